@@ -1,0 +1,327 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "framework/CodecOSCReceiver.h"
+#include "framework/MidiBinding.h"
+#include "framework/MyThreadAgitator.h"
+#include "framework/PluginManager.h"
+#include "framework/SyncControl.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class MyEditor;
+class OlvParameter;
+
+// The processor base of every product. It adds to JUCE's processor a fixed set of
+// virtual operations, the per-parameter bookkeeping, the tick clock, the 50 ms
+// timer and the agitator thread. Flags shared between threads are relaxed atomics:
+// they carry single values, never records.
+class MyEffect : public juce::AudioProcessor,
+                 public juce::ChangeBroadcaster,
+                 public juce::ChangeListener,
+                 public juce::Timer,
+                 public CodecOSCReceiver
+{
+public:
+    explicit MyEffect (const juce::AudioProcessor::BusesProperties& buses);
+    ~MyEffect() override;
+
+    // Every product destructor calls this first, so no thread, timer or OSC message
+    // reaches the product while it is torn down. Idempotent.
+    void stopFrameworkServices();
+
+    //==========================================================================
+    // JUCE processor operations
+    const juce::String getName() const override = 0;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override = 0;
+    void releaseResources() override = 0;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    double getTailLengthSeconds() const override { return 100000.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override = 0;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override = 0;
+    int getCurrentProgram() override = 0;
+    void setCurrentProgram (int) override = 0;
+    const juce::String getProgramName (int) override = 0;
+    void changeProgramName (int, const juce::String&) override = 0;
+    void getStateInformation (juce::MemoryBlock&) override = 0;
+    void setStateInformation (const void*, int) override = 0;
+    void updateTrackProperties (const TrackProperties& properties) override;
+
+    //==========================================================================
+    // The framework's own operations, in their fixed order.
+    virtual bool getIndexedParameterDiscrete (int i);
+    virtual int getIndexedParameterNumSteps (int i);
+    virtual juce::String getIndexedParameterTextFromValue (int i, float v, int maxLength) = 0;
+    virtual float getIndexedParameterValueFromText (int i, juce::String text) = 0;
+    virtual juce::String getIndexedParameterText (int i) = 0;
+    virtual void setIndexedParameter (int i, float v) = 0;
+    virtual float getIndexedParameter (int i) = 0;
+    virtual juce::String getIndexedParameterName (int i) = 0;
+    virtual bool getIndexedParameterStat (int i);
+    virtual float getIndexedDefaultValue (int i);
+    virtual bool isMetaIndexedParameter (int i) const;
+    virtual bool isIndexedParameterAutomatable (int i) const;
+    virtual void beginParameterChangeGesture (int i);
+    virtual void endParameterChangeGesture (int i);
+    virtual int getMyNumParameters();
+    virtual void getPresetStates (int* states) = 0;
+    virtual void initPreset() = 0;
+    virtual void SetPreset (long i, long mode) = 0;
+    virtual bool getUpdatePresetStatus();
+    virtual bool isPreset (int i);
+    virtual void* getPresetPointer (int i) = 0;
+    virtual void* getPresetPointerAP (int i) = 0;
+    virtual int getPresetSize();
+    void timerCallback() override;
+    virtual void threadCallback();
+    virtual void updateEditor();
+    virtual void startProcess();
+    virtual bool isLatencyChanged();
+    virtual void save();
+    virtual void load();
+    virtual bool saveSelf (juce::FileOutputStream* stream);
+    virtual bool loadSelf (juce::FileInputStream* stream);
+    virtual int getProgramSize() = 0;
+    virtual uint32_t getProgramID() = 0;
+    virtual int getNumChunk();
+    virtual bool areMonoAndStereoChunkDifferents();
+    virtual bool isChunkTypeValid (uint32_t type, uint32_t version);
+    virtual bool compareStateInformation (void* data, int size);
+    virtual bool undo();
+    virtual bool redo();
+    virtual bool noUndoRedo (int i);
+    virtual void InitMIDI();
+    virtual bool isMidiBind();
+    virtual void setMidiBind (bool on);
+    virtual void unBindCurrentParameter();
+    virtual void ResetAllMidiBinding();
+    virtual void setMidiInformation (uint8_t* data);
+    virtual juce::String getCurrentParameterName();
+    virtual juce::String getCurrentControlMessage();
+    virtual MidiBinding* getMidiBinding (int i);
+    virtual float getOldPreset (int);
+    virtual float getNewPreset (int);
+    virtual float getOriPreset (int);
+    virtual float getOldAgitation (int);
+    virtual float getNewAgitation (int);
+    virtual float getOriAgitation (int);
+    virtual void DoAgitation();
+    virtual int getLastAgitatedParameters();
+    virtual void setParameterNoAgit (int i, float v);
+    virtual float setAgitationForParam (int i, int generator, float v);
+    virtual bool doSpecificAgitation (int i, float v);
+    virtual bool doSpecificRandomizeAgitation (int i, float v);
+    virtual void setSpecificAgitationInitialization (int i);
+    virtual void SetControlHighliteInfo (long i, short on, short colour);
+    virtual void RefreshHighlight (MyEditor* editor);
+    virtual void getHighlightInfo (int i, short* on, short* colour);
+    virtual bool isAgitatorParam (int i);
+    virtual void resetStateInformation();
+    virtual bool getParameterVisibility (int i);
+    virtual bool isSuperSlider (int i);
+    virtual float getAlfa();
+    virtual bool isMono() const;
+    virtual bool isStereo() const;
+    virtual bool isMonoStereo() const;
+    virtual bool isInMono() const;
+    virtual bool isInStereo() const;
+    virtual bool isOutMono() const;
+    virtual bool isOutStereo() const;
+    virtual bool isOutQuad() const;
+    virtual bool isOut5() const;
+    virtual bool isOut5p1() const;
+    virtual bool isOut7() const;
+    virtual bool isOut8() const;
+    virtual bool supportMultichannel();
+    virtual void allocateSurroundOut (juce::AudioBuffer<float>& buffer);
+    virtual bool checkInOutCompatibility();
+    virtual bool getAcceptMultichannelFiles();
+    virtual void forceInitInputOutput();
+    virtual int getMaxInputChannels();
+    virtual void setSuperState (long slot, long preset);
+    virtual long getSuperState (long slot);
+    virtual void getSuperText (float v, char* text);
+    virtual void InitNonInterpolatedParameters();
+    virtual void NonInterpolateParameter (int i, bool excluded);
+    virtual void StopInterpolation();
+    virtual void setAs (bool on);
+    virtual bool IsAS();
+    virtual int getNaxOutputChannels();
+    virtual int convertIndexValue (int i);
+    virtual juce::String getPluginType();
+    virtual juce::String getHostName();
+    virtual juce::String getTrackName();
+    virtual void startLeap();
+    virtual void stopLeap();
+    virtual bool SetSyncMode (int i, bool on);
+    virtual void UpdateSyncParameters();
+    virtual void UpdateSyncParameter (int i);
+    virtual float SearchSyncValue (int i, float v);
+    virtual int GetNombreMax (int i);
+    virtual float getSyncMsFromValue (int i, float v);
+    virtual float getSyncValueFromMs (int i, float ms);
+    virtual float getValueForMax (int i);
+    virtual bool isInHerz (int i);
+    virtual bool ReadTimeInfo();
+    virtual int GetSyncNombre (int i);
+    virtual int GetSyncNote (int i);
+    virtual bool GetSyncMode (int i);
+    virtual bool GetSyncAble (int i);
+    virtual void SetSyncNombre (int i, int count);
+    virtual void SetSyncNote (int i, int note);
+    virtual void ToggleSyncMode (int i);
+    virtual void SyncToDelaiStr (int i, char* text);
+    virtual void IncSync (int i);
+    virtual void DecSync (int i);
+    virtual void SetSyncNoteFromBar (int i);
+    virtual bool CheckForBar (int i);
+    virtual void interpolTask();
+    virtual double TickCount();
+    virtual double MillisecondCount();
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    virtual void processMidiMessages();
+    virtual float convertKeyBoardValue (int i, int key, int referenceKey);
+    virtual void updateLatency (int frameSize, float overlap, int extra);
+
+    //==========================================================================
+    // Non-virtual services.
+
+    // The way editors, OSC and panels set a parameter: it becomes the current one.
+    void setParameterNotifyingHost (int i, float v);
+    bool isParameterChanged (int i);
+    void setParameterChanged (int i, bool v);
+    void initAllParameterChanged (bool v);
+    bool isAgitationControlsChanged();
+    void setAgitationControlsChanged (bool v);
+    bool isParameterNonInterpolated (int i) const;
+    int getCurrentParameter() const { return currentParameter.load (std::memory_order_relaxed); }
+
+    // Host block size, clamped to 1024; the VST 2 wrapper calls it before each block.
+    void setBlockSize (int n);
+    int getBlockSize() const { return blockSize.load (std::memory_order_relaxed); }
+
+    // The process-wide host code, detected at the first question.
+    static int getHostType();
+    static void setHostTypeForTesting (int code);  // -1 detects again
+
+    bool isNonRealtime() const noexcept;
+    bool maxChannelsForced() const { return true; }
+
+    bool isBypassed() const { return bypassed.load (std::memory_order_relaxed); }
+    bool isRenderingOffline() const { return nonRealtime.load (std::memory_order_relaxed); }
+    bool isAgitatorThreadRunning() const { return agitatorThread.isThreadRunning(); }
+    bool isFollowingAudioClock() const { return followAudioClock.load (std::memory_order_relaxed); }
+    int64_t getInterpolationStartTick() const { return interpolationStartTick.load (std::memory_order_relaxed); }
+    int64_t getAgitationStartTick() const { return agitationStartTick.load (std::memory_order_relaxed); }
+
+    // The millisecond source of the tick clock: 64-bit and monotonic; tests drive it.
+    using MillisecondSource = double (*)();
+    void setMillisecondSource (MillisecondSource source) { millisecondSource = source; }
+
+    static int getBundleCurrentVersion (juce::PropertiesFile& props);
+    static juce::String getBundleString() { return "Brisquel "; }
+
+    juce::WaitableEvent& getBlockEvent() { return *blockEvent; }
+
+    static constexpr int scratchSize = 2048;
+    static constexpr int maxBlockSize = 1024;
+    static constexpr int timerPeriodMs = 50;
+
+protected:
+    // Adds the product's parameter of the next index; called in index order.
+    OlvParameter* addOlvParameter();
+
+    // Sizes the per-parameter flag tables; the product's parameters all exist by now.
+    void initParameterFlags();
+
+    double getWorkingSampleRate() const;
+    double millisecondTicks() const;
+
+public:
+    // Fields the products and editors share with the framework.
+    int64_t editorWidth = 0, editorHeight = 0;
+    juce::SharedResourcePointer<PluginManager> pluginManager;
+    std::unique_ptr<SyncControl[]> syncControls;
+    std::atomic<int> interpolationTarget { 0 };
+    std::atomic<bool> updatePresetStatus { false };
+    std::atomic<float> interpolationProgress { 1.0f };
+    std::atomic<float> interpolationSpeed { 1.0f };
+    std::atomic<int64_t> interpolationStartTick { 0 };
+    std::atomic<bool> settingAllParameters { false };
+    std::atomic<bool> followAudioClock { false };
+    float superSliderPositions[8] {};
+    int64_t superSliderSlots[8] { 0, 1, 2, 3, 4, 5, 6, 7 };
+    std::atomic<bool> superSliderRebuild { false };
+    int numPrograms = 1;
+    int currentProgram = 0;
+    std::atomic<bool> nonRealtime { false };
+    std::atomic<bool> bypassed { false };
+    std::atomic<int> numInputs { 2 }, numOutputs { 2 };
+    std::atomic<float> wholeNoteMs { 4000.0f };
+    std::atomic<int> timeSigNumerator { 4 };
+    std::atomic<float> timeSigDenominator { 4.0f };
+    std::atomic<bool> syncUpdating { false };
+    double sampleRate = 44100.0;
+    std::atomic<bool> editorNeedsUpdate { false };
+    std::unique_ptr<short[]> highlightTable;
+    bool asMode = false;
+    juce::MidiMessageCollector midiCollector;
+    std::atomic<bool> midiLearn { false };
+    std::atomic<int> currentParameter { -1 };
+    MidiBinding currentControlMessage {};
+    std::unique_ptr<MidiBinding[]> midiBindings;
+    std::atomic<double> audioTicks { 0.0 }, lastAudioTicks { 0.0 };
+    std::atomic<bool> audioAdvanced { false };
+    juce::String trackName;
+    MyThreadCheckVersion checkVersionThread;
+    float* surroundOut[8] {};
+    std::unique_ptr<float[]> scratchA, scratchB;
+    std::unique_ptr<juce::WaitableEvent> blockEvent;
+    std::atomic<int> blockSize { 0 };
+    std::atomic<bool> latencyChanged { false };
+    std::atomic<bool> agitationControlsChanged { false };
+    MyThreadAgitator agitatorThread;
+    std::atomic<float> agitationSpeeds[4] { { 1.0f }, { 1.0f }, { 1.0f }, { 1.0f } };
+    std::atomic<int> currentAgitation { 0 };
+    std::atomic<int64_t> agitationStartTick { 0 };
+    std::atomic<bool> agitating { false }, agitationSuspended { false };
+    std::atomic<float> agitationAmplitudes[4] { { 0.0f }, { 0.0f }, { 0.0f }, { 0.0f } };
+    std::atomic<float> agitationSpeedValues[4] { { 0.0f }, { 0.0f }, { 0.0f }, { 0.0f } };
+    std::atomic<float> agitationMasterValue { 0.0f };
+    std::atomic<bool> agitationOn { false };
+    std::atomic<bool> oscHighlight { false };
+    int undoPosition = -1;
+    std::atomic<bool> anyNonInterpolated { false };
+    float wrapperGain = 1.0f;
+    juce::String newVersionText;
+
+    // 5 outputs: Quillane takes the centre from the host's fifth channel, the
+    // others from the third.
+    bool centreFromFifthChannel = false;
+
+private:
+    void clearEditorRequest();
+
+    std::unique_ptr<std::atomic<uint8_t>[]> parameterChanged;
+    std::unique_ptr<std::atomic<uint8_t>[]> nonInterpolated;
+    std::atomic<int> numParameterFlags { 0 };
+
+    // One interpolation-and-agitation step at a time, whichever thread runs it.
+    std::atomic<bool> stepRunning { false };
+    std::atomic<bool> servicesStopped { false };
+    std::atomic<bool> fontAcquired { false };
+    bool productNameLogged = false;
+
+    MillisecondSource millisecondSource;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyEffect)
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+// Tempo-sync record of one parameter; stored whole in programs and state chunks,
+// so its layout is fixed.
+struct SyncControl
+{
+    uint8_t able;    // the product marked the parameter syncable
+    uint8_t on;      // sync switched on
+    uint16_t pad;    // zeroed when a table is initialised
+    uint32_t count;  // bars (note 0) or note values, 0..101
+    uint32_t note;   // index into the note-value tables, 0..21; 0 means bars
+};
+
+static_assert(sizeof(SyncControl) == 12, "SyncControl is stored in state chunks");
+static_assert(offsetof(SyncControl, able) == 0 && offsetof(SyncControl, on) == 1, "layout");
+static_assert(offsetof(SyncControl, count) == 4 && offsetof(SyncControl, note) == 8, "layout");
+static_assert(std::is_trivially_copyable<SyncControl>::value, "copied as bytes");

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+// Runs the message loop in short slices until the condition holds or the time
+// is up; returns the condition's last answer. Timers and async updates are driven
+// this way instead of by sleeping.
+template <typename Condition>
+bool pumpMessagesUntil (Condition condition, int timeoutMs = 2000)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return condition();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+
+inline void pumpMessagesFor (int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}

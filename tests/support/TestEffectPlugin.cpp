@@ -1,0 +1,6 @@
+#include "tests/support/TestEffect.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TestEffect();
+}

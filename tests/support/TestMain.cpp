@@ -1,0 +1,24 @@
+// Test main: one JUCE GUI initialiser per process (the tests run under Xvfb),
+// except when CTest only lists the tests.
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+int main (int argc, char** argv)
+{
+    bool listingOnly = false;
+    for (int i = 1; i < argc; ++i)
+        listingOnly = listingOnly || std::strcmp (argv[i], "--gtest_list_tests") == 0;
+
+    ::testing::InitGoogleTest (&argc, argv);
+
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
+    if (! listingOnly)
+        juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+
+    return RUN_ALL_TESTS();
+}

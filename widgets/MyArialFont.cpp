@@ -1,0 +1,56 @@
+#include "widgets/MyArialFont.h"
+
+int MyArialFont::initCount = 0;
+MyArialFont MyArialFont::sShared;
+
+juce::String MyArialFont::chooseFamily (const juce::StringArray& installed)
+{
+    for (const char* preferred : { "Arial", "Liberation Sans" })
+        if (installed.contains (preferred, true))
+            return preferred;
+
+    for (const char* fallback : { "DejaVu Sans", "Noto Sans", "FreeSans" })
+        if (installed.contains (fallback, true))
+            return fallback;
+
+    for (const auto& name : installed)
+        if (name.containsIgnoreCase ("Sans") && ! name.containsIgnoreCase ("Mono"))
+            return name;
+
+    return juce::Font::getDefaultSansSerifFontName();
+}
+
+void MyArialFont::initFont()
+{
+    if (initCount++ > 0 && holder != nullptr)
+        return;
+
+    holder = new MyTypeFace();
+    holder->familyName = chooseFamily (juce::Font::findAllTypefaceNames());
+    holder->typeface = juce::Typeface::createSystemTypefaceFor (juce::Font (holder->familyName, 12.0f, juce::Font::plain));
+}
+
+void MyArialFont::releaseFont()
+{
+    if (initCount <= 0)
+        return;
+
+    if (--initCount == 0)
+    {
+        delete holder;
+        holder = nullptr;
+    }
+}
+
+juce::String MyArialFont::getFamilyName() const
+{
+    return holder != nullptr ? holder->familyName : juce::String();
+}
+
+juce::Font MyArialFont::getArialFont (float height, bool bold, bool) const
+{
+    // Bold is a style of the named family: a typeface object alone cannot be emboldened.
+    juce::Font font (holder != nullptr ? holder->familyName : juce::Font::getDefaultSansSerifFontName(),
+                     height, bold ? juce::Font::bold : juce::Font::plain);
+    return font;
+}
