@@ -12,7 +12,7 @@ PACKAGES = cmake g++ make juce-modules-source fst-dev pkg-config xvfb xauth \
            fonts-liberation ccache locales libgtest-dev libgmock-dev libbenchmark-dev \
            liblo-tools
 
-.PHONY: run test test-sanitize test-tsan bench deps build install clean
+.PHONY: run test test-sanitize test-tsan bench deps build install clean test-locale
 
 # Installs what the build needs from Debian; skipped when everything is present.
 deps:
@@ -24,6 +24,11 @@ deps:
 	    $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
 	fi
 
+# The converter tests also run under a decimal-comma locale; make it once, up front,
+# rather than from several test processes at the same time.
+test-locale:
+	@locale -a 2>/dev/null | grep -qi '^de_DE.utf8$$' || $(SUDO) localedef -i de_DE -f UTF-8 de_DE.UTF-8 || true
+
 build: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -34,18 +39,18 @@ install: build
 run: install
 	@scripts/start.sh $(BUILD_DIR)
 
-test: build
+test: build test-locale
 	cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
 
-test-sanitize: deps
+test-sanitize: deps test-locale
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOLV_SANITIZE=address,undefined -DOLV_BUILD_BENCHMARKS=OFF
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS) -E '^Vst3HostCheck$$'
+	    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
 
 # ThreadSanitizer over the tests that start threads (suites named *Thread*,
 # *Lifecycle* or *Concurrency*).
-test-tsan: deps
+test-tsan: deps test-locale
 	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOLV_SANITIZE=thread -DOLV_BUILD_BENCHMARKS=OFF
 	cmake --build $(TSAN_DIR) -j $(JOBS)
 	cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
