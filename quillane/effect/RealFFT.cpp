@@ -1,0 +1,630 @@
+#include "quillane/effect/RealFFT.h"
+
+#include "quillane/effect/WideSimd.h"
+
+#include <algorithm>
+
+// A real row of N = 2^M points (M >= 5) is read as N/2 complex points
+// z[n] = x[2n] + i x[2n+1] and transformed by a decimation-in-time complex FFT
+// of order Mc = M - 1: a bit reversal merged with the first radix-2 pass, one
+// radix-2 or radix-4 pass where (Mc - 1) is not a multiple of 3, then radix-8
+// passes (depth first above kLeafOrder). A split stage turns the half-length
+// spectrum into the packed real one. The inverse runs the mirror image with
+// conjugate twiddles. Complex data are interleaved (re, im). The pass
+// routines serve both directions: <true> is the inverse (conjugate twiddles).
+//
+// A radix-8 pass multiplies seven of its eight streams by their twiddles and
+// runs a DFT of 8 on them. Its loop runs over the butterfly index k of eight
+// contiguous streams, with the twiddles gathered from the quarter-wave table
+// into small contiguous arrays first, so the compiler can vectorise it.
+
+namespace
+{
+constexpr float kSqrtHalf = 0.70710678118654752f;
+constexpr float kCosPi8 = 0.92387953251128676f;
+constexpr float kSinPi8 = 0.38268343236508977f;
+
+// 2^11 complex points = 16 KB: blocks up to this order run their radix-8
+// passes one after the other; larger ones recurse so the working set stays in L1/L2.
+constexpr long kLeafOrder = 11;
+constexpr long kTwiddleChunk = 64;
+
+// ---------------------------------------------------------------- closed forms
+
+// 8 real points read at `stride` to the packed spectrum in out[0..7].
+// All inputs are read before anything is written, so out may be x.
+inline void real8Forward(const float* x, long stride, float* out)
+{
+    const float x0 = x[0], x1 = x[stride], x2 = x[2 * stride], x3 = x[3 * stride];
+    const float x4 = x[4 * stride], x5 = x[5 * stride], x6 = x[6 * stride], x7 = x[7 * stride];
+    const float a = x0 + x4, b = x0 - x4, c = x2 + x6, d = x2 - x6;
+    const float e = x1 + x5, f = x1 - x5, g = x3 + x7, h = x3 - x7;
+    const float fhMinus = kSqrtHalf * (f - h), fhPlus = kSqrtHalf * (f + h);
+    out[0] = (a + c) + (e + g);
+    out[1] = (a + c) - (e + g);
+    out[2] = b + fhMinus;
+    out[3] = -d - fhPlus;
+    out[4] = a - c;
+    out[5] = g - e;
+    out[6] = b - fhMinus;
+    out[7] = d - fhPlus;
+}
+
+// Packed 8-point spectrum p to real points out[i * stride] = scale * (8 * x[i]).
+inline void real8Inverse(const float* p, float scale, float* out, long stride)
+{
+    const float p0 = p[0], p1 = p[1], p2 = p[2], p3 = p[3], p4 = p[4], p5 = p[5], p6 = p[6], p7 = p[7];
+    const float sum = p0 + p1, diff = p0 - p1;
+    // Each value below is four times the matching term of real8Forward.
+    const float a = sum + 2.0f * p4, c = sum - 2.0f * p4;
+    const float g = diff + 2.0f * p5, e = diff - 2.0f * p5;
+    const float b = 2.0f * (p2 + p6), d = 2.0f * (p7 - p3);
+    const float fhMinus = 4.0f * kSqrtHalf * (p2 - p6);
+    const float fhPlus = -4.0f * kSqrtHalf * (p3 + p7);
+    const float f = 0.5f * (fhMinus + fhPlus), h = 0.5f * (fhPlus - fhMinus);
+    out[0] = scale * (a + b);
+    out[4 * stride] = scale * (a - b);
+    out[2 * stride] = scale * (c + d);
+    out[6 * stride] = scale * (c - d);
+    out[1 * stride] = scale * (e + f);
+    out[5 * stride] = scale * (e - f);
+    out[3 * stride] = scale * (g + h);
+    out[7 * stride] = scale * (g - h);
+}
+
+// W16^k = cos(2 pi k / 16) - i sin(2 pi k / 16) for k = 1, 2, 3.
+constexpr float kW16Cos[4] = {1.0f, kCosPi8, kSqrtHalf, kSinPi8};
+constexpr float kW16Sin[4] = {0.0f, kSinPi8, kSqrtHalf, kCosPi8};
+
+void rfft8pt(float* x)
+{
+    float e[8], o[8];
+    real8Forward(x, 2, e);
+    real8Forward(x + 1, 2, o);
+    x[0] = e[0] + o[0];
+    x[1] = e[0] - o[0];
+    x[8] = e[1];
+    x[9] = -o[1];
+    for (int k = 1; k < 4; ++k)
+    {
+        const float c = kW16Cos[k], s = kW16Sin[k];
+        const float er = e[2 * k], ei = e[2 * k + 1], orr = o[2 * k], oi = o[2 * k + 1];
+        const float tr = c * orr + s * oi, ti = c * oi - s * orr;
+        x[2 * k] = er + tr;
+        x[2 * k + 1] = ei + ti;
+        x[2 * (8 - k)] = er - tr;
+        x[2 * (8 - k) + 1] = ti - ei;
+    }
+}
+
+void rifft8pt(float* x)
+{
+    float e[8], o[8];
+    e[0] = x[0] + x[1];
+    o[0] = x[0] - x[1];
+    e[1] = 2.0f * x[8];
+    o[1] = -2.0f * x[9];
+    for (int k = 1; k < 4; ++k)
+    {
+        const float c = kW16Cos[k], s = kW16Sin[k];
+        const float ar = x[2 * k], ai = x[2 * k + 1];
+        const float br = x[2 * (8 - k)], bi = -x[2 * (8 - k) + 1];
+        const float dr = ar - br, di = ai - bi;
+        e[2 * k] = ar + br;
+        e[2 * k + 1] = ai + bi;
+        o[2 * k] = c * dr - s * di;
+        o[2 * k + 1] = c * di + s * dr;
+    }
+    real8Inverse(e, 1.0f / 16.0f, x, 2);
+    real8Inverse(o, 1.0f / 16.0f, x + 1, 2);
+}
+
+// ---------------------------------------------------------------- complex passes
+
+// Butterflies the four points at src (and src + half) onto the four at dst and,
+// unless selfMirror, the four at dst onto those at src.
+inline void bitrevGroup(float* src, float* dst, long half, float scale, bool selfMirror)
+{
+    const float a0r = src[0], a0i = src[1], a1r = src[2], a1i = src[3];
+    const float a2r = src[half], a2i = src[half + 1], a3r = src[half + 2], a3i = src[half + 3];
+    const float b0r = dst[0], b0i = dst[1], b1r = dst[2], b1i = dst[3];
+    const float b2r = dst[half], b2i = dst[half + 1], b3r = dst[half + 2], b3i = dst[half + 3];
+    dst[0] = scale * (a0r + a2r);
+    dst[1] = scale * (a0i + a2i);
+    dst[2] = scale * (a0r - a2r);
+    dst[3] = scale * (a0i - a2i);
+    dst[half] = scale * (a1r + a3r);
+    dst[half + 1] = scale * (a1i + a3i);
+    dst[half + 2] = scale * (a1r - a3r);
+    dst[half + 3] = scale * (a1i - a3i);
+    if (selfMirror)
+        return;
+    src[0] = scale * (b0r + b2r);
+    src[1] = scale * (b0i + b2i);
+    src[2] = scale * (b0r - b2r);
+    src[3] = scale * (b0i - b2i);
+    src[half] = scale * (b1r + b3r);
+    src[half + 1] = scale * (b1i + b3i);
+    src[half + 2] = scale * (b1r - b3r);
+    src[half + 3] = scale * (b1i - b3i);
+}
+
+// Bit reversal of the Mc-bit complex index merged with the first radix-2 pass.
+// Input i = t * 2^(Mc-1) + 2q + u goes to rev(i) = u * 2^(Mc-1) + 2 rev(q) + t,
+// so the four points of q (t, u = 0, 1) land on the four of rev(q): each q is
+// handled together with its mirror, in place. The middle index q has Mc - 2
+// bits: a high and a low part reversed through the table, with one middle bit
+// left in place when Mc is odd.
+void scbitrevR2(float* x, long Mc, const std::int16_t* bitRev, float scale)
+{
+    const long half = 2L << (Mc - 1); // float offset of the top bit
+    const long lowBits = Mc / 2 - 1;
+    const long midBits = Mc & 1;
+    const long partCount = 1L << lowBits;
+    const long hiShift = lowBits + midBits;
+
+    // q < rq exactly when hi < rev(lo); hi == rev(lo) gives q == rq.
+    for (long lo = 0; lo < partCount; ++lo)
+    {
+        const long revLo = bitRev[lo];
+        for (long hi = 0; hi <= revLo; ++hi)
+            for (long mid = 0; mid < (1L << midBits); ++mid)
+            {
+                const long q = (hi << hiShift) | (mid << lowBits) | lo;
+                const long rq = (revLo << hiShift) | (mid << lowBits) | bitRev[hi];
+                bitrevGroup(x + 4 * q, x + 4 * rq, half, scale, hi == revLo);
+            }
+    }
+}
+
+// Multiplies (re, im) by -i (forward) or +i (inverse).
+template <bool Inverse>
+inline void rotateQuarter(float& re, float& im)
+{
+    const float r = re;
+    if (Inverse)
+    {
+        re = -im;
+        im = r;
+    }
+    else
+    {
+        re = im;
+        im = -r;
+    }
+}
+
+// Multiplies (re, im) by W8 = sqrt(1/2) (1 -+ i) (forward / inverse).
+template <bool Inverse>
+inline void rotateEighth(float& re, float& im)
+{
+    const float r = re;
+    if (Inverse)
+    {
+        re = kSqrtHalf * (r - im);
+        im = kSqrtHalf * (r + im);
+    }
+    else
+    {
+        re = kSqrtHalf * (r + im);
+        im = kSqrtHalf * (im - r);
+    }
+}
+
+inline void butterfly(float& ar, float& ai, float& br, float& bi)
+{
+    const float tr = br, ti = bi;
+    br = ar - tr;
+    bi = ai - ti;
+    ar += tr;
+    ai += ti;
+}
+
+// The radix-2 pass between points two apart, in groups of four (blocks of 2 -> 4).
+template <bool Inverse>
+void radix2Pass(float* x, long complexCount)
+{
+    for (long g = 0; g < complexCount; g += 4)
+    {
+        float* p = x + 2 * g;
+        rotateQuarter<Inverse>(p[6], p[7]);
+        butterfly(p[0], p[1], p[4], p[5]);
+        butterfly(p[2], p[3], p[6], p[7]);
+    }
+}
+
+// The last two radix-2 stages of a DFT of 8 whose input is in bit-reversed
+// order and whose first stage is done: distance 2 with W4, distance 4 with W8^j.
+template <bool Inverse>
+inline void dft8LastStages(float* re, float* im)
+{
+    rotateQuarter<Inverse>(re[3], im[3]);
+    rotateQuarter<Inverse>(re[7], im[7]);
+    for (int j : {0, 1, 4, 5})
+        butterfly(re[j], im[j], re[j + 2], im[j + 2]);
+    rotateEighth<Inverse>(re[5], im[5]);
+    rotateQuarter<Inverse>(re[6], im[6]);
+    rotateEighth<Inverse>(re[7], im[7]);
+    rotateQuarter<Inverse>(re[7], im[7]);
+    for (int j = 0; j < 4; ++j)
+        butterfly(re[j], im[j], re[j + 4], im[j + 4]);
+}
+
+// One radix-4 pass in groups of eight (blocks of 2 -> 8).
+template <bool Inverse>
+void bfR4(float* x, long complexCount)
+{
+    for (long g = 0; g < complexCount; g += 8)
+    {
+        float* p = x + 2 * g;
+        float re[8], im[8];
+        for (int j = 0; j < 8; ++j)
+        {
+            re[j] = p[2 * j];
+            im[j] = p[2 * j + 1];
+        }
+        dft8LastStages<Inverse>(re, im);
+        for (int j = 0; j < 8; ++j)
+        {
+            p[2 * j] = re[j];
+            p[2 * j + 1] = im[j];
+        }
+    }
+}
+
+// W_{8L}^(d k) for d = 1 ... 7 and the k of one chunk.
+struct Twiddles
+{
+    float re[8][kTwiddleChunk];
+    float im[8][kTwiddleChunk];
+};
+
+inline void complexMul(float wr, float wi, float& re, float& im)
+{
+    const float r = re;
+    re = wr * r - wi * im;
+    im = wr * im + wi * r;
+}
+
+// Eight streams p0..p7 at distance L, n butterflies each. Stream p holds the
+// sub-transform of decimation phase rev3(p): it is multiplied by W_{8L}^(rev3(p) k),
+// then the eight points go through a DFT of 8 (three radix-2 stages whose
+// only twiddles are W4 and W8).
+template <bool Inverse>
+void radix8Kernel(float* __restrict p0, float* __restrict p1, float* __restrict p2, float* __restrict p3,
+                  float* __restrict p4, float* __restrict p5, float* __restrict p6, float* __restrict p7,
+                  const Twiddles& tw, long n)
+{
+    // Twiddle power of each stream: rev3(p).
+    constexpr int kPower[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    for (long k = 0; k < n; ++k)
+    {
+        const long r = 2 * k, i = 2 * k + 1;
+        float re[8] = {p0[r], p1[r], p2[r], p3[r], p4[r], p5[r], p6[r], p7[r]};
+        float im[8] = {p0[i], p1[i], p2[i], p3[i], p4[i], p5[i], p6[i], p7[i]};
+        for (int j = 1; j < 8; ++j)
+            complexMul(tw.re[kPower[j]][k], tw.im[kPower[j]][k], re[j], im[j]);
+        for (int j = 0; j < 8; j += 2)
+            butterfly(re[j], im[j], re[j + 1], im[j + 1]);
+        dft8LastStages<Inverse>(re, im);
+        p0[r] = re[0], p1[r] = re[1], p2[r] = re[2], p3[r] = re[3];
+        p4[r] = re[4], p5[r] = re[5], p6[r] = re[6], p7[r] = re[7];
+        p0[i] = im[0], p1[i] = im[1], p2[i] = im[2], p3[i] = im[3];
+        p4[i] = im[4], p5[i] = im[5], p6[i] = im[6], p7[i] = im[7];
+    }
+}
+
+// cos and sin of 2 pi i / N for 0 <= i <= N/2, from the quarter-wave table.
+inline void tableCosSin(const float* table, long quarter, long i, float& c, float& s)
+{
+    if (i <= quarter)
+    {
+        c = table[i];
+        s = table[quarter - i];
+    }
+    else
+    {
+        c = -table[2 * quarter - i];
+        s = table[i - quarter];
+    }
+}
+
+// W^d for d = 1, 2, 4 come from the table; the odd powers and 6 are their
+// products, computed over the whole chunk at once.
+template <bool Inverse>
+void gatherTwiddles(Twiddles& tw, long k0, long n, long step, const float* table, long quarter)
+{
+    const float sign = Inverse ? 1.0f : -1.0f;
+    for (long j = 0; j < n; ++j)
+    {
+        const long i = (k0 + j) * step;
+        float c, s;
+        tableCosSin(table, quarter, i, c, s);
+        tw.re[1][j] = c;
+        tw.im[1][j] = sign * s;
+        tableCosSin(table, quarter, 2 * i, c, s);
+        tw.re[2][j] = c;
+        tw.im[2][j] = sign * s;
+        tableCosSin(table, quarter, 4 * i, c, s);
+        tw.re[4][j] = c;
+        tw.im[4][j] = sign * s;
+    }
+    for (long j = 0; j < n; ++j)
+    {
+        const float r1 = tw.re[1][j], i1 = tw.im[1][j], r2 = tw.re[2][j], i2 = tw.im[2][j];
+        const float r4 = tw.re[4][j], i4 = tw.im[4][j];
+        const float r3 = r1 * r2 - i1 * i2, i3 = r1 * i2 + i1 * r2;
+        tw.re[3][j] = r3;
+        tw.im[3][j] = i3;
+        tw.re[5][j] = r1 * r4 - i1 * i4;
+        tw.im[5][j] = r1 * i4 + i1 * r4;
+        tw.re[6][j] = r2 * r4 - i2 * i4;
+        tw.im[6][j] = r2 * i4 + i2 * r4;
+        tw.re[7][j] = r3 * r4 - i3 * i4;
+        tw.im[7][j] = r3 * i4 + i3 * r4;
+    }
+}
+
+// One radix-8 pass over blockLen complex points: every group of 8L becomes one
+// DFT of 8L from eight of L. `quarter` is N/4 of the real size the table serves.
+template <bool Inverse>
+void radix8Pass(float* x, long blockLen, long L, const float* table, long quarter)
+{
+    const long step = quarter / (2 * L); // table index of W_{8L}^1
+    Twiddles tw;
+    for (long k0 = 0; k0 < L; k0 += kTwiddleChunk)
+    {
+        const long n = std::min(kTwiddleChunk, L - k0);
+        gatherTwiddles<Inverse>(tw, k0, n, step, table, quarter);
+        for (long g = 0; g < blockLen; g += 8 * L)
+        {
+            float* p = x + 2 * (g + k0);
+            const long d = 2 * L;
+            radix8Kernel<Inverse>(p, p + d, p + 2 * d, p + 3 * d, p + 4 * d, p + 5 * d, p + 6 * d, p + 7 * d,
+                                  tw, n);
+        }
+    }
+}
+
+// The radix-8 passes of a block of 2^order complex points whose blocks of
+// firstL are already transformed, breadth first.
+template <bool Inverse>
+void bfstages(float* x, long order, long firstL, const float* table, long quarter)
+{
+    for (long L = firstL; L < (1L << order); L *= 8)
+        radix8Pass<Inverse>(x, 1L << order, L, table, quarter);
+}
+
+// Depth first: the eight sub-blocks of order - 3 are finished before the pass
+// that joins them, so only the last passes stream through the whole row.
+template <bool Inverse>
+OLV_WIDE_SIMD void fftrecurs(float* x, long order, long firstL, const float* table, long quarter)
+{
+    if (order <= kLeafOrder)
+    {
+        bfstages<Inverse>(x, order, firstL, table, quarter);
+        return;
+    }
+    const long sub = 1L << (order - 3);
+    for (long j = 0; j < 8; ++j)
+        fftrecurs<Inverse>(x + 2 * j * sub, order - 3, firstL, table, quarter);
+    radix8Pass<Inverse>(x, 1L << order, sub, table, quarter);
+}
+
+// ---------------------------------------------------------------- real split
+
+// For 0 < k < N/4, with A = Z[k] and B = conj Z[N/2 - k] (k counts complex
+// points; front holds k, back the mirrored ones counted from the row's end):
+// forward: S = A + B, T = -i W^k (A - B); X[k] = S + T, X[N/2 - k] = conj(S - T).
+// inverse: P = A + B, Q = i conj(W^k) (A - B); 2 Z[k] = P + Q, 2 Z[N/2 - k] = conj(P - Q).
+template <bool Inverse>
+void splitKernel(float* __restrict front, float* __restrict back, const float* __restrict cosTable,
+                 const float* __restrict sinTable, long quarter)
+{
+    // The mirrored points of each chunk go through a small array in their own
+    // (ascending) order, read backwards by the main loop: the compiler
+    // vectorises interleaved access and reversed access, but not both at once.
+    constexpr long kChunk = 64;
+    float mirrorRe[kChunk], mirrorIm[kChunk];
+    for (long k0 = 1; k0 < quarter; k0 += kChunk)
+    {
+        const long n = std::min(kChunk, quarter - k0);
+        // Complex points N/2 - k0 - n + 1 ... N/2 - k0, ascending.
+        float* __restrict m = back - 2 * (k0 + n - 1);
+        for (long i = 0; i < n; ++i)
+        {
+            mirrorRe[i] = m[2 * i];
+            mirrorIm[i] = -m[2 * i + 1];
+        }
+        float* __restrict f = front + 2 * k0;
+        const float* __restrict c = cosTable + k0;
+        const float* __restrict sn = sinTable - k0;
+        for (long j = 0; j < n; ++j)
+        {
+            const float ar = f[2 * j], ai = f[2 * j + 1];
+            const float br = mirrorRe[n - 1 - j], bi = mirrorIm[n - 1 - j];
+            const float cj = c[j], sj = sn[-j];
+            const float sr = ar + br, si = ai + bi;
+            const float dr = ar - br, di = ai - bi;
+            float tr, ti;
+            if (Inverse)
+            {
+                tr = -(cj * di + sj * dr);
+                ti = cj * dr - sj * di;
+            }
+            else
+            {
+                tr = cj * di - sj * dr;
+                ti = -(cj * dr + sj * di);
+            }
+            f[2 * j] = sr + tr;
+            f[2 * j + 1] = si + ti;
+            mirrorRe[n - 1 - j] = sr - tr;
+            mirrorIm[n - 1 - j] = ti - si;
+        }
+        for (long i = 0; i < n; ++i)
+        {
+            m[2 * i] = mirrorRe[i];
+            m[2 * i + 1] = mirrorIm[i];
+        }
+    }
+}
+
+// complexCount = N/2; the table is the one of order M (quarter = N/4).
+void frstage(float* x, long complexCount, const float* table)
+{
+    const long quarter = complexCount / 2;
+    const float r0 = x[0], i0 = x[1];
+    // The factor 2 undoes the 0.5 of the bit reversal.
+    x[0] = 2.0f * (r0 + i0);
+    x[1] = 2.0f * (r0 - i0);
+    x[complexCount] *= 2.0f;
+    x[complexCount + 1] *= -2.0f;
+    splitKernel<false>(x, x + 2 * complexCount, table, table + quarter, quarter);
+}
+
+void ifrstage(float* x, long complexCount, const float* table)
+{
+    const long quarter = complexCount / 2;
+    const float dc = x[0], nyquist = x[1];
+    x[0] = dc + nyquist;
+    x[1] = dc - nyquist;
+    x[complexCount] *= 2.0f;
+    x[complexCount + 1] *= -2.0f;
+    splitKernel<true>(x, x + 2 * complexCount, table, table + quarter, quarter);
+}
+
+// ---------------------------------------------------------------- drivers
+
+// The complex transform of a real row of order M >= 5 after its bit reversal:
+// one radix-2 or radix-4 pass when (M - 2) is not a multiple of 3, then the
+// radix-8 passes.
+template <bool Inverse>
+void passesAfterBitReversal(float* x, long M, const float* table)
+{
+    const long Mc = M - 1;
+    const long complexCount = 1L << Mc;
+    const long quarter = complexCount / 2;
+    const long s = (M - 2) % 3;
+    if (s == 2)
+        bfR4<Inverse>(x, complexCount);
+    else if (s == 1)
+        radix2Pass<Inverse>(x, complexCount);
+    const long firstL = 2L << s;
+    if (Mc > kLeafOrder)
+        fftrecurs<Inverse>(x, Mc, firstL, table, quarter);
+    else
+        bfstages<Inverse>(x, Mc, firstL, table, quarter);
+}
+
+OLV_WIDE_SIMD void rffts1(float* x, long M, const float* table, const std::int16_t* bitRev)
+{
+    switch (M)
+    {
+    case 0:
+        return;
+    case 1:
+    {
+        const float x0 = x[0], x1 = x[1];
+        x[0] = x0 + x1;
+        x[1] = x0 - x1;
+        return;
+    }
+    case 2:
+    {
+        const float x0 = x[0], x1 = x[1], x2 = x[2], x3 = x[3];
+        x[0] = x0 + x2 + (x1 + x3);
+        x[1] = x0 + x2 - (x1 + x3);
+        x[2] = x0 - x2;
+        x[3] = x3 - x1;
+        return;
+    }
+    case 3:
+        real8Forward(x, 1, x);
+        return;
+    case 4:
+        rfft8pt(x);
+        return;
+    default:
+        break;
+    }
+    scbitrevR2(x, M - 1, bitRev, 0.5f);
+    passesAfterBitReversal<false>(x, M, table);
+    frstage(x, 1L << (M - 1), table);
+}
+
+OLV_WIDE_SIMD void riffts1(float* x, long M, const float* table, const std::int16_t* bitRev)
+{
+    switch (M)
+    {
+    case 0:
+        return;
+    case 1:
+    {
+        const float x0 = x[0], x1 = x[1];
+        x[0] = 0.5f * (x0 + x1);
+        x[1] = 0.5f * (x0 - x1);
+        return;
+    }
+    case 2:
+    {
+        const float dc = x[0], nyquist = x[1], re = x[2], im = x[3];
+        const float even = dc + nyquist, odd = dc - nyquist;
+        x[0] = 0.25f * (even + 2.0f * re);
+        x[1] = 0.25f * (odd - 2.0f * im);
+        x[2] = 0.25f * (even - 2.0f * re);
+        x[3] = 0.25f * (odd + 2.0f * im);
+        return;
+    }
+    case 3:
+    {
+        float p[8];
+        std::copy(x, x + 8, p);
+        real8Inverse(p, 0.125f, x, 1);
+        return;
+    }
+    case 4:
+        rifft8pt(x);
+        return;
+    default:
+        break;
+    }
+    ifrstage(x, 1L << (M - 1), table);
+    scbitrevR2(x, M - 1, bitRev, static_cast<float>(1.0 / static_cast<double>(1L << M)));
+    passesAfterBitReversal<true>(x, M, table);
+}
+
+// Null tables (or a bad order) make the caller leave its data as it is.
+bool tablesFor(long M, const float*& table, const std::int16_t*& bitRev)
+{
+    if (M < 0 || M > kFftMaxOrder)
+        return false;
+    table = nullptr;
+    bitRev = nullptr;
+    if (M < 5)
+        return true;
+    table = UtblArray[M].load(std::memory_order_acquire);
+    bitRev = BRLowArray[(M - 1) / 2].load(std::memory_order_acquire);
+    return table != nullptr && bitRev != nullptr;
+}
+} // namespace
+
+void rffts(float* data, long M, long rows)
+{
+    const float* table;
+    const std::int16_t* bitRev;
+    if (data == nullptr || !tablesFor(M, table, bitRev))
+        return;
+    for (long r = 0; r < rows; ++r, data += 1L << M)
+        rffts1(data, M, table, bitRev);
+}
+
+void riffts(float* data, long M, long rows)
+{
+    const float* table;
+    const std::int16_t* bitRev;
+    if (data == nullptr || !tablesFor(M, table, bitRev))
+        return;
+    for (long r = 0; r < rows; ++r, data += 1L << M)
+        riffts1(data, M, table, bitRev);
+}

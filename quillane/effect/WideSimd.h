@@ -1,0 +1,16 @@
+#pragma once
+
+// Marks a hot function whose loops the compiler vectorises: on x86-64 with GCC
+// it gets a second copy built for AVX2 machines (twice the vector width),
+// chosen once at load time, and everything it calls is inlined into it so the
+// inner loops share that copy. The AVX2 copy may fuse multiply-adds, so
+// results can differ between machines by float rounding.
+//
+// ThreadSanitizer builds keep one copy: its runtime is not up yet when the
+// loader runs the copy-selecting resolvers, and the program crashes at start.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && __GNUC__ >= 11 && \
+    !defined(__SANITIZE_THREAD__)
+#define OLV_WIDE_SIMD __attribute__((target_clones("arch=x86-64-v3", "default"), flatten))
+#else
+#define OLV_WIDE_SIMD
+#endif
