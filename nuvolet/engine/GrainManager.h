@@ -1,0 +1,166 @@
+#pragma once
+
+#include "nuvolet/engine/Grain.h"
+#include "nuvolet/engine/sourcePoint.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+// Up to 50 grain voices played out of the processor's input rings. Each voice
+// owns two grains that take turns: when one enters its release the other is
+// drawn anew, so a voice sounds as an endless chain of overlapping grains.
+//
+// Threads:
+// - "grainManagerThread" (run) wakes every 50 ms and starts or stops whole
+//   voices until the running count equals numGrains. It touches a voice's
+//   grains only while the voice is idle; it draws grain 0 completely and only
+//   then clears `idle` (release store, acquire load on the audio thread). On a
+//   running voice it only sets the grains' stop flags.
+// - The audio thread (processBlock, processSample) alone steps, renders and
+//   chains grains, clears stop flags and sets `idle` again (release store, so
+//   the manager sees the grains' final state).
+// - Parameter threads write the parameter fields (relaxed atomics); a stale
+//   value only affects the next grain drawn.
+// - Other threads (the space view) read grain positions through
+//   getGrainPoint / copyGrainPoints, a snapshot refreshed once per slice.
+class GrainManager : public juce::Thread
+{
+public:
+    static constexpr int kNumVoices = 50;
+    static constexpr int kNumGrainSlots = 2 * kNumVoices;
+    static constexpr int kMaxInputs = 32;
+    // Length of every grain output buffer: processBlock must come at least
+    // this often.
+    static constexpr uint32_t kBufferLength = 1024;
+    static constexpr uint32_t kDefaultRingLength = 1764000; // 40 s at 44.1 kHz
+    static constexpr double kMaxSeconds = 10.0;              // longest duration and delay
+    static constexpr float kMaxSampleRate = 1.0e6f;
+    static constexpr int kCheckIntervalMs = 50;
+
+    // startManagerThread false leaves the voice count to checkVoices(), which
+    // tests call to step the manager synchronously.
+    explicit GrainManager(bool startManagerThread = true);
+    ~GrainManager() override;
+
+    GrainManager(const GrainManager&) = delete;
+    GrainManager& operator=(const GrainManager&) = delete;
+
+    // Setters take effect at the next check or the next grain drawn. Non-finite
+    // values are ignored; the rest are clamped to their range.
+    void setNumGrains(unsigned n);
+    void setProportionalFade(float p);
+    void setRandomPosition(float r);
+    void setDuration(double seconds);
+    void setDelay(float seconds);
+    void setSampleRate(float rate);
+    void setRingLength(uint32_t samples);
+    // Number of rings grains draw from: the active source count, 1 to 32.
+    void setNumInputs(unsigned n);
+
+    // 100 buffer pointers of at least kBufferLength floats: buffer 2v for grain
+    // 0 of voice v, 2v + 1 for grain 1. Not owned. Set before audio runs.
+    void setOutputBuffers(float** buffers);
+    // count rings of ringLength floats (at most 32). Not owned. Set before audio runs.
+    void setInputBuffers(float** rings, int count = kMaxInputs);
+    // 100 flag bytes, set for every grain that sounded in the current slice. Not owned.
+    void setActiveFlags(uint8_t* flags);
+
+    // Audio thread: once before each slice of at most kBufferLength samples.
+    void processBlock(unsigned numSamples, float x, float y);
+    // Audio thread: one sample of every voice; writePosition is the ring index
+    // of the input sample just recorded.
+    void processSample(unsigned writePosition);
+
+    // Draws every random value of g (grain k of the manager), publishes its
+    // start position and starts it at the current grain clock. Keeps a stop
+    // request that g already carries.
+    void initGrain(Grain* g, int k);
+
+    // The steps of the manager's check (manager thread, or a test with the
+    // thread not started).
+    void addGrain();
+    void delGrain();
+    void checkVoices();
+
+    unsigned getNumActiveGrains() const;
+    unsigned getNumGrain() const { return numActive.load(std::memory_order_relaxed); }
+    unsigned getInputIndex(int k) const;
+    // Snapshot of every running voice's grains, two entries per voice; any thread.
+    unsigned getParam(float* xs, float* ys, float* amps) const;
+    // Snapshot of grain k's published state as of the last processBlock; any thread.
+    sourcePoint getGrainPoint(int k) const;
+    void copyGrainPoints(sourcePoint* dest) const; // kNumGrainSlots entries
+
+    // Inspection for tests and the audio thread.
+    const Grain& getGrain(int k) const { return voices[k / 2].grains[k % 2]; }
+    bool isVoiceIdle(int v) const { return voices[v].idle.load(std::memory_order_acquire); }
+    uint64_t getSampleCounter() const { return sampleCounter.load(std::memory_order_relaxed); }
+
+    void run() override;
+
+    // Parameters, normalised unless said otherwise.
+    std::atomic<float> proportionalFade { 1.0f }; // attack and release each last half of this share
+    std::atomic<float> randomPosition { 0.2f };
+    std::atomic<double> duration { 0.1 }; // seconds
+    std::atomic<float> sampleRate { 44100.0f };
+    std::atomic<float> delay { 2.0f }; // seconds
+    std::atomic<float> delayRandom { 0.0f };
+    std::atomic<float> durationRandom { 0.0f };
+    std::atomic<float> density { 1.0f };
+    std::atomic<float> pitch { 0.0f }; // 0.5 is the recorded speed, +-0.5 is +-1 octave
+    std::atomic<float> pitchRandom { 0.0f };
+    std::atomic<float> randomPitchMode { 0.0f };
+    std::atomic<float> gainRandom { 0.0f };
+    std::atomic<float> backward { 0.0f };
+    std::atomic<float> motion { 0.0f };
+
+    // The published state of every grain, written by the audio thread only and
+    // read there by the processor after each slice.
+    std::vector<sourcePoint> grainPoints;
+
+private:
+    struct Voice
+    {
+        std::atomic<bool> idle { true };
+        Grain grains[2];
+    };
+
+    struct SharedPoint
+    {
+        std::atomic<float> x { 0.0f };
+        std::atomic<float> y { 0.0f };
+        std::atomic<float> amplitude { 0.0f };
+        std::atomic<float> mute { 0.0f };
+        std::atomic<float> shape { 0.0f };
+    };
+
+    void drawGrain(Grain& g, int k, bool publish);
+    bool isRunning(const Voice& v) const;
+    float renderGrain(const Grain& g, unsigned writePosition, uint32_t length) const;
+
+    Voice voices[kNumVoices];
+    std::atomic<uint64_t> sampleCounter { 0 }; // grain clock, never reset
+    std::atomic<uint32_t> numActive { 0 };
+    std::atomic<uint32_t> numGrains { 0 };
+    std::atomic<float> centreX { 0.5f };
+    std::atomic<float> centreY { 0.5f };
+    std::atomic<uint32_t> ringLength { kDefaultRingLength };
+    std::atomic<uint32_t> numInputs { 2 };
+    uint32_t sampleIndex = 0;
+
+    float* outputs[kNumGrainSlots];
+    float* inputs[kMaxInputs] = {};
+    uint8_t* activeFlags;
+
+    // proportionalFade at each grain's draw; written with the grain's values.
+    float drawnShape[kNumGrainSlots] = {};
+    std::atomic<uint32_t> inputIndex[kNumGrainSlots] = {};
+    SharedPoint shared[kNumGrainSlots];
+
+    // Stand-ins until the processor hands over its buffers.
+    float spareOutput[kBufferLength] = {};
+    uint8_t spareFlags[kNumGrainSlots] = {};
+};
