@@ -3,13 +3,23 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "framework/AgitationLists.h"
 #include "framework/CodecOSCReceiver.h"
 #include "framework/MidiBinding.h"
+#include "framework/MidiEventQueue.h"
+#include "framework/MidiLearn.h"
 #include "framework/MyThreadAgitator.h"
 #include "framework/PluginManager.h"
+#include "framework/ProgramFileDialogs.h"
+#include "framework/StateByteOrder.h"
+#include "framework/myMemoryBlock.h"
+#include "framework/stateHeader.h"
 #include "framework/SyncControl.h"
+#include "framework/TempoSync.h"
+#include "framework/UndoHistory.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -104,7 +114,7 @@ public:
     virtual void setMidiBind (bool on);
     virtual void unBindCurrentParameter();
     virtual void ResetAllMidiBinding();
-    virtual void setMidiInformation (uint8_t* data);
+    virtual void setMidiInformation (const uint8_t* data, size_t length);
     virtual juce::String getCurrentParameterName();
     virtual juce::String getCurrentControlMessage();
     virtual MidiBinding* getMidiBinding (int i);
@@ -121,7 +131,7 @@ public:
     virtual bool doSpecificAgitation (int i, float v);
     virtual bool doSpecificRandomizeAgitation (int i, float v);
     virtual void setSpecificAgitationInitialization (int i);
-    virtual void SetControlHighliteInfo (long i, short on, short colour);
+    virtual int SetControlHighliteInfo (long i, short on, short colour);
     virtual void RefreshHighlight (MyEditor* editor);
     virtual void getHighlightInfo (int i, short* on, short* colour);
     virtual bool isAgitatorParam (int i);
@@ -192,6 +202,13 @@ public:
     virtual float convertKeyBoardValue (int i, int key, int referenceKey);
     virtual void updateLatency (int frameSize, float overlap, int extra);
 
+    // Tempo sync: the plain display text of v for parameter i whatever its sync mode,
+    // into a buffer of size bytes, and its parser. The sync work calls these on the
+    // audio thread, so products override them without juce::String; the base goes
+    // through the String operations.
+    virtual void getPlainTextFromValue (int i, float v, char* text, int size);
+    virtual float getValueFromPlainText (int i, const char* text);
+
     //==========================================================================
     // Non-virtual services.
 
@@ -204,6 +221,25 @@ public:
     void setAgitationControlsChanged (bool v);
     bool isParameterNonInterpolated (int i) const;
     int getCurrentParameter() const { return currentParameter.load (std::memory_order_relaxed); }
+
+    // Tempo sync: the record table. All four do nothing while no table exists;
+    // table null means the live table.
+    void initSyncControl (SyncControl* table);
+    void enableSyncControl (int i, SyncControl* table, bool able);
+    void copySyncControlFrom (const SyncControl* src);
+    void copySyncControlTo (SyncControl* dst);
+
+    // Preset text (message thread).
+    juce::String getPresetString (int i);
+    bool isPresetStringValid (const juce::String& text);
+    juce::String getPresetStringTitle (const juce::String& text);
+    // Validates text, then pastes its bytes into preset i; true when pasted.
+    bool setPresetString (int i, const juce::String& text);
+
+    // Undo history (message thread).
+    bool canUndo() const { return undoHistory.canUndo(); }
+    bool canRedo() const { return undoHistory.canRedo(); }
+    const UndoHistory& getUndoHistory() const { return undoHistory; }
 
     // Host block size, clamped to 1024; the VST 2 wrapper calls it before each block.
     void setBlockSize (int n);
@@ -236,6 +272,46 @@ public:
     static constexpr int maxBlockSize = 1024;
     static constexpr int timerPeriodMs = 50;
 
+    //==========================================================================
+    // State chunks, program files, MIDI learn and control highlight.
+
+    // Byte order of the records that products store big-endian; the targets are
+    // little-endian, so both directions are the same reversal.
+    static uint32_t SwapLongToHost (long v) { return StateByteOrder::swapLong ((uint32_t) v); }
+    static uint32_t SwapLongToBig (unsigned int v) { return StateByteOrder::swapLong (v); }
+    static float SwapFloatToHost (float v) { return StateByteOrder::swapFloat (v); }
+    static float SwapFloatToBig (float v) { return StateByteOrder::swapFloat (v); }
+    static double SwapDoubleToHost (double v) { return StateByteOrder::swapDouble (v); }
+    static double SwapDoubleToBig (double v) { return StateByteOrder::swapDouble (v); }
+    static void SwapHeaderToBig (stateHeader* h) { if (h != nullptr) StateByteOrder::headerToBig (*h); }
+    static void SwapHeaderToHost (stateHeader* h) { if (h != nullptr) StateByteOrder::headerToHost (*h); }
+    static void SwapSuperConfigToBig (int* slots) { StateByteOrder::superConfigToBig (slots); }
+    static void SwapSuperConfigToHost (int* slots) { StateByteOrder::superConfigToHost (slots); }
+    static void SwapSyncControlToBig (SyncControl* r, int n) { StateByteOrder::syncControlToBig (r, n); }
+    static void SwapSyncControlToHost (SyncControl* r, int n) { StateByteOrder::syncControlToHost (r, n); }
+
+    static bool compareValue (float a, float b, float eps) { return std::abs (a - b) < eps; }
+
+    // The binding chunk every product writes after its program chunks: the
+    // records of all parameters in index order, host order.
+    void appendMidiBindingChunk (myMemoryBlock& block);
+
+    void setHighlightOSC (bool on);
+    bool getHighlightOSC() const { return oscHighlight.load (std::memory_order_relaxed); }
+
+    // save() and load() ask the user through this; tests put their own.
+    void setProgramFileDialogs (std::unique_ptr<ProgramFileDialogs> dialogs);
+
+private:
+    void applyMidiEvent (const MidiLearn::Event& event);
+    void ensureMidiBindings();
+    ProgramFileDialogs& getProgramFileDialogs();
+    void writeProgramFile (const juce::File& file);
+    void readProgramFile (const juce::File& file);
+
+    std::unique_ptr<ProgramFileDialogs> programFileDialogs;
+    std::atomic<int> numMidiBindings { 0 }, numHighlights { 0 };
+
 protected:
     // Adds the product's parameter of the next index; called in index order.
     OlvParameter* addOlvParameter();
@@ -250,7 +326,7 @@ public:
     // Fields the products and editors share with the framework.
     int64_t editorWidth = 0, editorHeight = 0;
     juce::SharedResourcePointer<PluginManager> pluginManager;
-    std::unique_ptr<SyncControl[]> syncControls;
+    SyncTable syncControls;  // created by the product; absent: nothing is syncable
     std::atomic<int> interpolationTarget { 0 };
     std::atomic<bool> updatePresetStatus { false };
     std::atomic<float> interpolationProgress { 1.0f };
@@ -259,7 +335,8 @@ public:
     std::atomic<bool> settingAllParameters { false };
     std::atomic<bool> followAudioClock { false };
     float superSliderPositions[8] {};
-    int64_t superSliderSlots[8] { 0, 1, 2, 3, 4, 5, 6, 7 };
+    // Read by the host's text requests and the products' glides while panels write them.
+    std::atomic<int64_t> superSliderSlots[8] { { 0 }, { 1 }, { 2 }, { 3 }, { 4 }, { 5 }, { 6 }, { 7 } };
     std::atomic<bool> superSliderRebuild { false };
     int numPrograms = 1;
     int currentProgram = 0;
@@ -274,7 +351,7 @@ public:
     std::atomic<bool> editorNeedsUpdate { false };
     std::unique_ptr<short[]> highlightTable;
     bool asMode = false;
-    juce::MidiMessageCollector midiCollector;
+    MidiEventQueue midiCollector;  // filled by processBlock, drained by the timer
     std::atomic<bool> midiLearn { false };
     std::atomic<int> currentParameter { -1 };
     MidiBinding currentControlMessage {};
@@ -298,8 +375,24 @@ public:
     std::atomic<float> agitationSpeedValues[4] { { 0.0f }, { 0.0f }, { 0.0f }, { 0.0f } };
     std::atomic<float> agitationMasterValue { 0.0f };
     std::atomic<bool> agitationOn { false };
+
+    // Agitation (AgitationLists): the four generators' lists, and the operations
+    // the products call from their setIndexedParameter.
+    using agitationStruct = AgitationNode;
+    AgitationLists agitationLists;
+    void SetAgitation();
+    void resetAgitation (int param);
+    int getAgitationForParameter (int param) const;
+    // The value without agitation; not for the audio thread (it may wait for the lists).
+    float getOriginalValue (int param);
+    // Applies the changes posted while the lists were busy; the step calls it.
+    void applyPendingAgitation();
+    // True while the calling thread is inside setParameterNoAgit: a write made by
+    // the agitation step itself. Per thread, unlike the agitating flag.
+    static bool isAgitationWrite();
+    void setWrapperGain (float v);
     std::atomic<bool> oscHighlight { false };
-    int undoPosition = -1;
+    UndoHistory undoHistory;
     std::atomic<bool> anyNonInterpolated { false };
     float wrapperGain = 1.0f;
     juce::String newVersionText;
@@ -315,6 +408,17 @@ private:
     std::unique_ptr<std::atomic<uint8_t>[]> nonInterpolated;
     std::atomic<int> numParameterFlags { 0 };
 
+    // Agitation helpers; the Locked ones run with agitationLists' lock held.
+    bool mayWaitForAgitationLists() const;
+    void assignAgitationLocked (int param, float oldValue, float newValue);
+    void restartAgitationNodeLocked (AgitationNode& node, float spread);
+    void restartAllAgitationLocked();
+    void recentreAgitationLocked (int param);
+    void applyPendingAgitationLocked();
+    float agitationSpread (int generator) const;
+    // The message thread (it builds the lists) may wait for them; so may the agitator.
+    std::atomic<juce::Thread::ThreadID> agitationListsBuilder { nullptr };
+
     // One interpolation-and-agitation step at a time, whichever thread runs it.
     std::atomic<bool> stepRunning { false };
     std::atomic<bool> servicesStopped { false };
@@ -322,6 +426,17 @@ private:
     bool productNameLogged = false;
 
     MillisecondSource millisecondSource;
+
+    // Tempo sync helpers.
+    SyncTempo getSyncTempo() const;
+    bool isSyncActive (int i) const;            // table, able and on
+    float readPlainNumber (int i, float v, bool& endless);  // the leading number of the plain text
+    void reapplySyncParameter (int i);          // with syncUpdating already raised
+
+    // Undo: sets a recorded value again between host gestures.
+    void applyUndoRecord (const undoStruct& record);
+
+    juce::String getPresetWord() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyEffect)
 };

@@ -38,7 +38,7 @@ TEST (MyEffectLifecycle, StartsWithTheDesignedValues)
     EXPECT_DOUBLE_EQ (effect.sampleRate, 44100.0);
     EXPECT_FLOAT_EQ (effect.wholeNoteMs.load(), 4000.0f);
     EXPECT_EQ (effect.getCurrentParameter(), -1);
-    EXPECT_EQ (effect.undoPosition, -1);
+    EXPECT_EQ (effect.getUndoHistory().getPosition(), -1);
     EXPECT_EQ (effect.getBlockSize(), 0);
     for (int k = 0; k < 8; ++k)
         EXPECT_EQ (effect.getSuperState (k), k);

@@ -1,9 +1,13 @@
 #include "tests/support/TestEffect.h"
 
+#include "framework/AgitationID.h"
+#include "framework/NumericHelpers.h"
 #include "framework/OlvParameter.h"
+#include "framework/ValueConverters.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -38,6 +42,34 @@ TestEffect::Config TestEffect::defaultConfig()
     return c;
 }
 
+TestEffect::Config TestEffect::agitationConfig()
+{
+    Config c = defaultConfig();
+    c.parameters.push_back ({ "Speed Agit 1", 0, 0.0f });
+    c.parameters.push_back ({ "Gain Agit", 8, 0.0f });
+    c.parameters.push_back ({ "Mix Agit", 8, 0.0f });
+    c.parameters.push_back ({ "Time Agit", 8, 0.0f });
+    c.agitationSpeedIndex = 7;
+    c.agitationAssignments = { { 8, 0 }, { 9, 1 }, { 10, 3 } };
+    return c;
+}
+
+int TestEffect::agitationTargetOf (int assignmentIndex) const
+{
+    for (const auto& [assignment, target] : config.agitationAssignments)
+        if (assignment == assignmentIndex)
+            return target;
+    return -1;
+}
+
+bool TestEffect::isAgitationTarget (int i) const
+{
+    for (const auto& assignment : config.agitationAssignments)
+        if (assignment.second == i)
+            return true;
+    return false;
+}
+
 TestEffect::TestEffect (Config c)
     : MyEffect (BusesProperties()
                     .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -54,6 +86,10 @@ TestEffect::TestEffect (Config c)
 
     presets.assign (16, std::vector<uint8_t> ((size_t) juce::jmax (0, config.presetSize), 0));
     numPrograms = config.numPrograms;
+
+    syncControls.create ((int) count);
+    initSyncControl (nullptr);
+    enableSyncControl (config.syncableIndex, nullptr, true);
 
     InitMIDI();
 }
@@ -90,7 +126,61 @@ bool TestEffect::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 juce::AudioProcessorEditor* TestEffect::createEditor()
 {
+    if (config.editorFactory)
+        return config.editorFactory (*this);
     return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void TestEffect::getStateInformation (juce::MemoryBlock& dest)
+{
+    myMemoryBlock writer;
+    writer.destination = &dest;
+
+    const stateHeader header { stateHeader::olvMagic, getProgramID(), stateHeader::currentVersion };
+    writer.appendBlock (&header, sizeof (header));
+
+    std::vector<float> stored (config.parameters.size());
+    for (size_t i = 0; i < stored.size(); ++i)
+        stored[i] = values[i].load (relaxed);
+    writer.appendBlock (stored.data(), (long) (stored.size() * sizeof (float)));
+
+    appendMidiBindingChunk (writer);
+}
+
+void TestEffect::setStateInformation (const void* data, int size)
+{
+    myMemoryBlock reader;
+    reader.setDataBlock (data, 0, (size_t) juce::jmax (0, size));
+
+    const uint8_t* chunk = reader.getNextBlock();
+    if (chunk == nullptr || reader.getLastLength() < sizeof (stateHeader))
+        return;
+
+    stateHeader header;
+    std::memcpy (&header, chunk, sizeof (header));
+    SwapHeaderToHost (&header);
+    if (header.magic != stateHeader::olvMagic || header.pluginCode != getProgramID() || header.version < 102)
+        return;
+
+    statesApplied.fetch_add (1, relaxed);
+
+    // Whatever follows is applied as far as it is whole.
+    if ((chunk = reader.getNextBlock()) == nullptr)
+        return;
+
+    const size_t count = juce::jmin (config.parameters.size(), (size_t) reader.getLastLength() / sizeof (float));
+    for (size_t i = 0; i < count; ++i)
+    {
+        float v;
+        std::memcpy (&v, chunk + i * sizeof (float), sizeof (v));
+        if (std::isfinite (v))
+            setIndexedParameter ((int) i, juce::jlimit (0.0f, 1.0f, v));
+    }
+
+    if ((chunk = reader.getNextBlock()) != nullptr)
+        setMidiInformation (chunk, reader.getLastLength());
+
+    setCurrentProgram (currentProgram);
 }
 
 void TestEffect::setCurrentProgram (int index)
@@ -121,6 +211,13 @@ juce::String TestEffect::getIndexedParameterTextFromValue (int i, float v, int m
     if (i < 0 || i >= (int) config.parameters.size())
         return " ";
 
+    if (agitationTargetOf (i) >= 0)
+    {
+        char id[kDisplayTextSize];
+        FloatToAgitationIDStr (v, id, maxLength);
+        return id;
+    }
+
     const auto text = i == config.syncableIndex ? formatNumber ("%f s", 10.0 * v) : formatNumber ("%4.2f", v);
     return text.substring (0, juce::jmax (0, maxLength));
 }
@@ -134,7 +231,36 @@ float TestEffect::getIndexedParameterValueFromText (int i, juce::String text)
 
 juce::String TestEffect::getIndexedParameterText (int i)
 {
+    if (GetSyncMode (i))
+    {
+        char text[kDisplayTextSize];
+        SyncToDelaiStr (i, text);
+        return text;
+    }
     return getIndexedParameterTextFromValue (i, getIndexedParameter (i), OlvParameter::textLength);
+}
+
+void TestEffect::getPlainTextFromValue (int i, float v, char* text, int size)
+{
+    if (text == nullptr || size <= 0)
+        return;
+
+    char plain[kDisplayTextSize];
+    if (i == config.syncableIndex)
+        FormatDisplayText (plain, "%f s", 10.0 * v);
+    else
+        FormatDisplayText (plain, "%4.2f", v);
+    std::snprintf (text, (size_t) size, "%s", plain);
+}
+
+float TestEffect::getValueFromPlainText (int i, const char* text)
+{
+    double number = 0.0;
+    if (text == nullptr || ! ReadLeadingNumber (text, &number))
+        number = 0.0;
+
+    const double value = i == config.syncableIndex ? number / 10.0 : number;
+    return Clip (0.0f, 1.0f, (float) value);
 }
 
 void TestEffect::setIndexedParameter (int i, float v)
@@ -142,13 +268,32 @@ void TestEffect::setIndexedParameter (int i, float v)
     if (i < 0 || i >= (int) config.parameters.size())
         return;
 
+    if (const int target = agitationTargetOf (i); target >= 0)
+        v = setAgitationForParam (target, i, v);
+
+    if (i == config.syncableIndex)
+        v = SearchSyncValue (i, v);
+
     values[(size_t) i].store (v, relaxed);
     setCalls.fetch_add (1, relaxed);
 
     if (i == config.agitationOnIndex)
-        agitationOn.store (v > 0.5f, relaxed);
+    {
+        const bool on = v > 0.5f;
+        if (! agitationOn.exchange (on, relaxed) && on && ! isAgitationWrite())
+            SetAgitation();
+    }
     if (i == config.agitationAmplIndex)
         agitationAmplitudes[0].store (v, relaxed);
+    if (i == config.agitationSpeedIndex)
+    {
+        float perTick = 1.0f;
+        if (v != 0.0f)
+            FloatToAgitationSpeed (v, &perTick);
+        agitationSpeeds[0].store (perTick, relaxed);
+    }
+    if (isAgitationTarget (i))
+        resetAgitation (i);
 
     NonInterpolateParameter (i, true);
     updateEditor();
@@ -214,4 +359,5 @@ void TestEffect::interpolTask()
 void TestEffect::DoAgitation()
 {
     agitationSteps.fetch_add (1, relaxed);
+    MyEffect::DoAgitation();
 }

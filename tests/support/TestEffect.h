@@ -3,6 +3,7 @@
 #include "framework/MyEffect.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,11 +27,24 @@ public:
         int syncableIndex = -1;        // its text is "%f s" of 10 s × value
         int agitationOnIndex = -1;     // value above 0.5 switches agitation on
         int agitationAmplIndex = -1;   // amplitude of the first generator
+        int agitationSpeedIndex = -1;  // speed of the first generator
+        // Assignment parameters: { assignment index, agitated parameter }.
+        std::vector<std::pair<int, int>> agitationAssignments;
         int presetSize = 32;
         int numPrograms = 2;
+        // Undo: gestures on these clear the history (isPreset, isSuperSlider) or
+        // stay out of it (noUndoRedo); -1 for none.
+        int presetSelectorIndex = -1;
+        int superSliderIndex = -1;
+        int noUndoIndex = -1;
+        // The editor createEditor returns; a generic one when empty.
+        std::function<juce::AudioProcessorEditor* (TestEffect&)> editorFactory;
     };
 
     static Config defaultConfig();
+    // The default table plus "Speed Agit 1" (7) and the assignment parameters
+    // "Gain Agit" (8, of 0), "Mix Agit" (9, of 1) and "Time Agit" (10, of 3).
+    static Config agitationConfig();
 
     explicit TestEffect (Config config = defaultConfig());
     ~TestEffect() override;
@@ -47,8 +61,9 @@ public:
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    // Header (host order, code "OlTe"), one float per parameter, the binding chunk.
+    void getStateInformation (juce::MemoryBlock&) override;
+    void setStateInformation (const void*, int) override;
 
     bool getIndexedParameterDiscrete (int i) override;
     int getIndexedParameterNumSteps (int i) override;
@@ -62,7 +77,16 @@ public:
 
     void getPresetStates (int* states) override;
     void initPreset() override;
-    void SetPreset (long, long) override {}
+    void SetPreset (long i, long mode) override
+    {
+        lastSetPreset.store (i);
+        lastSetPresetMode.store (mode);
+    }
+    bool isPreset (int i) override { return i >= 0 && i == config.presetSelectorIndex; }
+    bool isSuperSlider (int i) override { return i >= 0 && i == config.superSliderIndex; }
+    bool noUndoRedo (int i) override { return i >= 0 && i == config.noUndoIndex; }
+    void getPlainTextFromValue (int i, float v, char* text, int size) override;
+    float getValueFromPlainText (int i, const char* text) override;
     void* getPresetPointer (int i) override;
     void* getPresetPointerAP (int i) override;
     int getPresetSize() override { return config.presetSize; }
@@ -78,6 +102,8 @@ public:
     std::atomic<int> blocksSeenBypassed { 0 };
     std::atomic<int> blocksProcessed { 0 };
     std::atomic<int> setCalls { 0 };
+    std::atomic<long> lastSetPreset { -1 }, lastSetPresetMode { -1 };
+    std::atomic<int> statesApplied { 0 };
 
     // Optional wait inside the step, to let tests overlap two steps.
     std::atomic<int> stepSleepMs { 0 };
@@ -85,6 +111,9 @@ public:
     std::atomic<int> maxConcurrentSteps { 0 };
 
 private:
+    int agitationTargetOf (int assignmentIndex) const;
+    bool isAgitationTarget (int i) const;
+
     Config config;
     std::unique_ptr<std::atomic<float>[]> values;
     std::vector<std::vector<uint8_t>> presets;

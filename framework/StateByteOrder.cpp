@@ -1,0 +1,90 @@
+#include "framework/StateByteOrder.h"
+
+#include <cstring>
+
+std::atomic<bool> swapRTAS { false };
+
+namespace StateByteOrder
+{
+uint32_t swapLong (uint32_t v)
+{
+    return ((v & 0xffu) << 24) | ((v & 0xff00u) << 8) | ((v >> 8) & 0xff00u) | (v >> 24);
+}
+
+float swapFloat (float v)
+{
+    uint32_t bits;
+    std::memcpy (&bits, &v, sizeof (bits));
+    bits = swapLong (bits);
+    std::memcpy (&v, &bits, sizeof (v));
+    return v;
+}
+
+double swapDouble (double v)
+{
+    uint64_t bits;
+    std::memcpy (&bits, &v, sizeof (bits));
+    bits = ((uint64_t) swapLong ((uint32_t) bits) << 32) | swapLong ((uint32_t) (bits >> 32));
+    std::memcpy (&v, &bits, sizeof (v));
+    return v;
+}
+
+void headerToBig (stateHeader& header)
+{
+    header.magic = swapLong (header.magic);
+    header.pluginCode = swapLong (header.pluginCode);
+    header.version = swapLong (header.version);
+}
+
+void headerToHost (stateHeader& header)
+{
+    if (header.magic != stateHeader::olvMagic)
+        headerToBig (header);
+}
+
+void superConfigToBig (int* slots)
+{
+    if (slots == nullptr)
+        return;
+
+    for (int k = 0; k < superConfigSlots; ++k)
+        slots[k] = (int) swapLong ((uint32_t) slots[k]);
+}
+
+void superConfigToHost (int* slots)
+{
+    if (slots == nullptr)
+        return;
+
+    // Preset indices are 0..15 and -1 (empty); -1 reads the same in both orders.
+    bool allSmall = true;
+    for (int k = 0; k < superConfigSlots; ++k)
+        allSmall = allSmall && (uint32_t) slots[k] < 17u;
+
+    if (! allSmall)
+        superConfigToBig (slots);
+}
+
+void syncControlToBig (SyncControl* records, int n)
+{
+    if (records == nullptr)
+        return;
+
+    for (int k = 0; k < n; ++k)
+    {
+        records[k].count = swapLong (records[k].count);
+        records[k].note = swapLong (records[k].note);
+    }
+}
+
+void syncControlToHost (SyncControl* records, int n)
+{
+    if (records == nullptr || n < 1)
+        return;
+
+    if (records[0].count >= 1 && records[0].count <= 19)
+        return;
+
+    syncControlToBig (records, n);
+}
+} // namespace StateByteOrder

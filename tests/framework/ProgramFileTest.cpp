@@ -1,0 +1,247 @@
+#include "tests/support/MessageLoop.h"
+#include "tests/support/TestEffect.h"
+
+#include "framework/ProgramFile.h"
+#include "framework/ProgramFileDialogs.h"
+#include "framework/StateByteOrder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+class ScratchFolder
+{
+public:
+    ScratchFolder()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("olv-program-files", ""))
+    {
+        folder.createDirectory();
+    }
+    ~ScratchFolder() { folder.deleteRecursively(); }
+    juce::File file (const char* name) const { return folder.getChildFile (name); }
+
+private:
+    juce::File folder;
+};
+
+juce::MemoryBlock stateOf (TestEffect& effect)
+{
+    juce::MemoryBlock block;
+    effect.getCurrentProgramStateInformation (block);
+    return block;
+}
+
+uint32_t wordAt (const juce::MemoryBlock& block, size_t offset)
+{
+    uint32_t w = 0;
+    std::memcpy (&w, static_cast<const uint8_t*> (block.getData()) + offset, 4);
+    return w;
+}
+
+bool saveTo (TestEffect& effect, const juce::File& file)
+{
+    juce::FileOutputStream out (file);
+    return effect.saveSelf (&out);
+}
+
+bool loadFrom (TestEffect& effect, const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    return effect.loadSelf (&in);
+}
+
+void writeBytes (const juce::File& file, const std::vector<uint8_t>& bytes)
+{
+    file.deleteFile();
+    file.appendData (bytes.data(), bytes.size());
+}
+} // namespace
+
+TEST (ProgramFile, WriteReadRoundTripGivesIdSizeAndTheSameBlock)
+{
+    const ScratchFolder scratch;
+    const auto file = scratch.file ("a.olvp");
+
+    TestEffect source;
+    source.setIndexedParameter (1, 0.125f);
+    source.setIndexedParameter (3, 0.875f);
+    *source.getMidiBinding (2) = { 1, 5, 21, 60, 0 };
+    const auto block = stateOf (source);
+
+    ASSERT_TRUE (saveTo (source, file));
+
+    juce::MemoryBlock written;
+    ASSERT_TRUE (file.loadFileAsData (written));
+    ASSERT_EQ (written.getSize(), 8 + block.getSize());
+    EXPECT_EQ (wordAt (written, 0), source.getProgramID());
+    EXPECT_EQ (wordAt (written, 4), (uint32_t) block.getSize());
+    EXPECT_EQ (std::memcmp (static_cast<const uint8_t*> (written.getData()) + 8, block.getData(), block.getSize()), 0);
+
+    TestEffect target;
+    ASSERT_TRUE (loadFrom (target, file));
+    EXPECT_EQ (target.statesApplied.load(), 1);
+    EXPECT_FLOAT_EQ (target.getIndexedParameter (1), 0.125f);
+    EXPECT_FLOAT_EQ (target.getIndexedParameter (3), 0.875f);
+    EXPECT_EQ (target.getMidiBinding (2)->number, 21u);
+}
+
+TEST (ProgramFile, SavingOverAnOlderLongerFileLeavesOnlyTheNewProgram)
+{
+    const ScratchFolder scratch;
+    const auto file = scratch.file ("old.olvp");
+    writeBytes (file, std::vector<uint8_t> (5000, 0x5a));
+
+    TestEffect effect;
+    ASSERT_TRUE (saveTo (effect, file));
+
+    const auto block = stateOf (effect);
+    EXPECT_EQ (file.getSize(), (int64_t) (8 + block.getSize()));
+    TestEffect target;
+    EXPECT_TRUE (loadFrom (target, file));
+    EXPECT_EQ (target.statesApplied.load(), 1);
+}
+
+TEST (ProgramFile, FilesWhoseSizeWordLiesOrIsShortAreRefused)
+{
+    const ScratchFolder scratch;
+    TestEffect source;
+    const auto block = stateOf (source);
+    const auto* data = static_cast<const uint8_t*> (block.getData());
+
+    auto programFile = [&] (uint32_t id, uint32_t size, size_t bodyBytes) {
+        std::vector<uint8_t> bytes (8);
+        std::memcpy (bytes.data(), &id, 4);
+        std::memcpy (bytes.data() + 4, &size, 4);
+        bytes.insert (bytes.end(), data, data + juce::jmin (bodyBytes, block.getSize()));
+        bytes.resize (8 + bodyBytes, 0);
+        return bytes;
+    };
+
+    const auto n = (uint32_t) block.getSize();
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        { "exact", programFile (1, n, n), true },
+        { "one byte missing", programFile (1, n, n - 1), false },
+        { "size 0xffffffff", programFile (1, 0xffffffffu, n), false },
+        // Read as big-endian: 0x40000070 × 4 is 448 in 32 bits, and the body has 500 bytes.
+        { "swapped size x4 wraps 32 bits", programFile (1, StateByteOrder::swapLong (0x40000070u), 500), false },
+        { "just below the big-endian threshold", programFile (1, ProgramFile::bigEndianSizeThreshold - 1, n), false },
+        { "seven bytes", std::vector<uint8_t> (7, 0), false },
+        { "empty", {}, false },
+        { "trailing bytes are not read", programFile (1, n, n + 10), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto file = scratch.file ("lie.olvp");
+        writeBytes (file, c.bytes);
+        TestEffect target;
+        EXPECT_EQ (loadFrom (target, file), c.accepted);
+        EXPECT_EQ (target.statesApplied.load(), c.accepted ? 1 : 0);
+    }
+}
+
+TEST (ProgramFile, BigEndianHeaderWordsAreSwappedAndTheirSizeTimesFour)
+{
+    std::vector<uint8_t> bytes = { 'O', 'l', 'T', 'e', 0, 0, 0, 16 };  // N = 16 × 4
+    for (int k = 0; k < 64; ++k)
+        bytes.push_back ((uint8_t) k);
+
+    juce::MemoryInputStream in (bytes.data(), bytes.size(), false);
+    uint32_t id = 0;
+    juce::MemoryBlock block;
+    ASSERT_TRUE (ProgramFile::read (in, id, block));
+    EXPECT_EQ (id, 0x4f6c5465u);
+    EXPECT_EQ (block.getSize(), 64u);
+    EXPECT_EQ (static_cast<const uint8_t*> (block.getData())[63], 63);
+
+    bytes.pop_back();
+    juce::MemoryInputStream shortIn (bytes.data(), bytes.size(), false);
+    EXPECT_FALSE (ProgramFile::read (shortIn, id, block));
+}
+
+TEST (ProgramFile, StreamsThatCannotBeUsedReportFailure)
+{
+    TestEffect effect;
+    EXPECT_FALSE (effect.saveSelf (nullptr));
+    EXPECT_FALSE (effect.loadSelf (nullptr));
+
+    juce::FileOutputStream unwritable (juce::File ("/proc/olv-no-such-dir/x.olvp"));
+    EXPECT_FALSE (effect.saveSelf (&unwritable));
+    juce::FileInputStream missing (juce::File ("/proc/olv-no-such-dir/x.olvp"));
+    EXPECT_FALSE (effect.loadSelf (&missing));
+}
+
+//==============================================================================
+// save() and load(): the user's choice and the failure message, through the seam.
+
+namespace
+{
+struct FakeDialogs : ProgramFileDialogs
+{
+    juce::File answer;
+    std::vector<juce::String>* failures;
+
+    explicit FakeDialogs (juce::File f, std::vector<juce::String>* log) : answer (std::move (f)), failures (log) {}
+
+    void chooseFileToSave (FileCallback done) override { later (std::move (done)); }
+    void chooseFileToLoad (FileCallback done) override { later (std::move (done)); }
+    void showFailure (const juce::String& title, const juce::String&) override { failures->push_back (title); }
+
+    void later (FileCallback done)
+    {
+        // Asynchronous like the real chooser.
+        auto file = answer;
+        juce::MessageManager::callAsync ([done = std::move (done), file] { done (file); });
+    }
+};
+} // namespace
+
+TEST (ProgramFile, SaveAndLoadGoThroughTheChooserAndReportFailures)
+{
+    const ScratchFolder scratch;
+    const auto file = scratch.file ("chosen.olvp");
+    std::vector<juce::String> failures;
+
+    TestEffect source;
+    source.setIndexedParameter (1, 0.3f);
+    source.setProgramFileDialogs (std::make_unique<FakeDialogs> (file, &failures));
+    source.save();
+    EXPECT_FALSE (file.existsAsFile()) << "nothing happens before the chooser answers";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return file.existsAsFile(); }));
+    EXPECT_TRUE (failures.empty());
+
+    TestEffect target;
+    target.setProgramFileDialogs (std::make_unique<FakeDialogs> (file, &failures));
+    target.load();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return target.statesApplied.load() == 1; }));
+    EXPECT_FLOAT_EQ (target.getIndexedParameter (1), 0.3f);
+    EXPECT_TRUE (failures.empty());
+
+    // A file that is not a program, a folder that does not exist, and a cancelled chooser.
+    const auto junk = scratch.file ("junk.olvp");
+    writeBytes (junk, { 1, 2, 3 });
+    target.setProgramFileDialogs (std::make_unique<FakeDialogs> (junk, &failures));
+    target.load();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return failures.size() == 1; }));
+    EXPECT_EQ (failures.back(), "Load Program");
+
+    source.setProgramFileDialogs (std::make_unique<FakeDialogs> (juce::File ("/proc/olv-no-such-dir/p.olvp"), &failures));
+    source.save();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return failures.size() == 2; }));
+    EXPECT_EQ (failures.back(), "Save Program");
+
+    target.setProgramFileDialogs (std::make_unique<FakeDialogs> (juce::File(), &failures));
+    target.load();
+    pumpMessagesFor (50);
+    EXPECT_EQ (failures.size(), 2u) << "cancelling is not a failure";
+    EXPECT_EQ (target.statesApplied.load(), 1);
+}
