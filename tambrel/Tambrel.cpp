@@ -1,0 +1,261 @@
+#include "tambrel/Tambrel.h"
+
+#include "framework/OlvParameter.h"
+#include "framework/ValueConverters.h"
+#include "tambrel/TambrelConverters.h"
+#include "tambrel/TambrelPresetTable.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+constexpr auto relaxed = std::memory_order_relaxed;
+} // namespace
+
+Tambrel::Tambrel()
+    // The input starts mono: a default layout that isBusesLayoutSupported refuses
+    // would be what the VST 2 wrapper sizes the plug-in by.
+    : MyEffect (BusesProperties()
+                    .withInput ("Input", juce::AudioChannelSet::mono(), true)
+                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    if (supportMultichannel())
+        setChannelLayoutOfBus (false, 0, juce::AudioChannelSet::canonicalChannelSet (8));
+
+    busy.store (true);
+    // Detected now, so that the first audio block does not do it.
+    getHostType();
+
+    SetDimBuf (MultiTapEngine::kLineLength);
+    syncControls.create (kNumParameters);
+    initSyncControl (nullptr);
+
+    numPrograms = kNumPrograms;
+    programs = std::make_unique<TambrelProgram[]> ((size_t) kNumPrograms);
+    workBank = std::make_unique<TambrelProgram[]> ((size_t) kNumPrograms);
+    for (int p = 0; p < kNumPrograms; ++p)
+    {
+        // A new program sounds like factory row 0 at the sample rate of the moment.
+        float sound[kTambrelNumSoundValues];
+        FactorySoundValues (0, sound);
+        setSoundValuesToProgram (programs[(size_t) p], sound);
+    }
+
+    for (int i = 0; i < kNumParameters; ++i)
+    {
+        live[i].store (0.0f, relaxed);
+        addOlvParameter();
+    }
+
+    live[0].store (0.0f, relaxed);
+    std::memset (static_cast<void*> (livePresets), 0, sizeof (livePresets));
+    std::memset (static_cast<void*> (&oldPreset), 0, sizeof (oldPreset));
+    std::memset (static_cast<void*> (&targetPreset), 0, sizeof (targetPreset));
+    // Factory presets in every program and in the live set; no glide running.
+    initPreset();
+
+    for (int k = 0; k < 8; ++k)
+        superSliderPositions[k] = (float) k / 7.0f;
+    superSliderRebuild.store (true);
+
+    InitDSP();
+    InitMIDI();
+
+    setCurrentProgram (0);
+    setIndexedParameter (1, 0.0f);
+    setIndexedParameter (1, 0.0f);
+
+    presetAction.store (false);
+    busy.store (false);
+    startLeap();
+    startProcess();
+}
+
+Tambrel::~Tambrel()
+{
+    stopFrameworkServices();
+    stopLeap();
+}
+
+void Tambrel::loadLiveValuesFromFactory()
+{
+    float sound[kTambrelNumSoundValues];
+    FactorySoundValues (0, sound);
+    live[5].store (sound[kSoundFirst], relaxed);
+    live[6].store (sound[kSoundLast], relaxed);
+    live[7].store ((sound[kSoundFirst] + sound[kSoundLast]) / 2.0f, relaxed);
+    live[8].store (sound[kSoundLast] - sound[kSoundFirst], relaxed);
+    live[9].store (sound[kSoundNr], relaxed);
+    live[10].store (sound[kSoundAmpDist], relaxed);
+    live[11].store (sound[kSoundDelDist], relaxed);
+    live[12].store (sound[kSoundRandom], relaxed);
+    live[13].store (sound[kSoundRate], relaxed);
+    live[14].store (sound[kSoundFeedback], relaxed);
+    live[15].store (sound[kSoundStereo], relaxed);
+    live[4].store (sound[kSoundGain], relaxed);
+    live[3].store (sound[kSoundMix], relaxed);
+}
+
+void Tambrel::InitDSP()
+{
+    loadLiveValuesFromFactory();
+    live[1].store (0.0f, relaxed);
+    live[2].store (0.06666667f, relaxed);
+    live[16].store (0.0f, relaxed);
+    live[0].store (0.0f, relaxed);
+    live[5].store (0.0f, relaxed);
+    for (int i = 20; i <= 30; ++i)
+        live[i].store (0.0f, relaxed);
+    engine.reset();
+}
+
+void Tambrel::setSoundValuesToProgram (TambrelProgram& p, const float* sound)
+{
+    p.first = sound[kSoundFirst];
+    p.last = sound[kSoundLast];
+    p.center = (p.first + p.last) / 2.0f;
+    p.width = p.last - p.first;
+    p.nr = sound[kSoundNr];
+    p.ampDist = sound[kSoundAmpDist];
+    p.delDist = sound[kSoundDelDist];
+    p.random = sound[kSoundRandom];
+    p.rate = sound[kSoundRate];
+    p.feedback = sound[kSoundFeedback];
+    p.stereo = sound[kSoundStereo];
+    p.gain = sound[kSoundGain];
+    p.mix = sound[kSoundMix];
+}
+
+//==============================================================================
+void Tambrel::prepareToPlay (double rate, int)
+{
+    const auto* in = getBus (true, 0);
+    const auto* out = getBus (false, 0);
+    numInputs.store (in != nullptr && in->isEnabled() ? in->getNumberOfChannels() : 0, relaxed);
+    numOutputs.store (out != nullptr && out->isEnabled() ? out->getNumberOfChannels() : 0, relaxed);
+    engine.setChannelCounts (numInputs.load (relaxed), numOutputs.load (relaxed));
+    engine.clearLines();
+
+    const double working = rate > 22000.0 ? rate : 44100.0;
+    SetUtilSampleRate ((long) working);
+    sampleRate = working;
+    midiCollector.reset (rate > 0.0 ? rate : working);
+}
+
+bool Tambrel::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    getHostType(); // read, as the design does; no host changes the answer
+
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+    if (in.isDisabled() || out.isDisabled())
+        return false;
+    return in == juce::AudioChannelSet::mono()
+        && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo());
+}
+
+bool Tambrel::isAudioThread() const
+{
+    return juce::Thread::getCurrentThreadId() == audioThread.load (relaxed);
+}
+
+void Tambrel::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    audioThread.store (juce::Thread::getCurrentThreadId(), relaxed);
+
+    const int n = buffer.getNumSamples();
+    // The wrapper does not report each block's length: the block tells it.
+    setBlockSize (n);
+    MyEffect::processBlock (buffer, midi);
+
+    const int channels = buffer.getNumChannels();
+    if (busy.load (relaxed))
+    {
+        if (! buffer.hasBeenCleared())
+            buffer.clear();
+        return;
+    }
+
+    // Counts cached at prepareToPlay may be stale: never past the buffer.
+    const int inputs = std::min (numInputs.load (relaxed), channels);
+    const int outputs = std::min (numOutputs.load (relaxed), channels);
+    if (n <= 0)
+        return;
+    if (! MultiTapEngine::isLayoutSupported (inputs, outputs))
+    {
+        buffer.clear();
+        return;
+    }
+
+    const float* in[2] {};
+    float* out[MultiTapEngine::kMaxOutputs] {};
+    const bool bypass = isBypassed();
+
+    // Pieces of at most 2048 samples, each with its agitation step.
+    for (int offset = 0; offset < n; offset += MultiTapEngine::kMaxPiece)
+    {
+        const int piece = std::min (MultiTapEngine::kMaxPiece, n - offset);
+
+        if (agitationOn.load (relaxed) && interpolationProgress.load (relaxed) >= 1.0f)
+            DoAgitation();
+
+        for (int c = 0; c < inputs; ++c)
+            in[c] = buffer.getReadPointer (c, offset);
+        for (int c = 0; c < outputs; ++c)
+            out[c] = buffer.getWritePointer (c, offset);
+        engine.process (in, inputs, out, outputs, piece, bypass);
+    }
+
+    // Channels past the outputs would carry host input.
+    for (int c = outputs; c < channels; ++c)
+        buffer.clear (c, 0, n);
+}
+
+juce::AudioProcessorEditor* Tambrel::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+//==============================================================================
+const juce::String Tambrel::getProgramName (int i)
+{
+    if (i < 0 || i >= kNumPrograms)
+        return {};
+    char name[sizeof (TambrelProgram::name)];
+    std::memcpy (name, programs[(size_t) i].name, sizeof (name));
+    name[sizeof (name) - 1] = 0;
+    return juce::String::fromUTF8 (name);
+}
+
+void Tambrel::changeProgramName (int i, const juce::String& newName)
+{
+    if (i < 0 || i >= kNumPrograms)
+        return;
+
+    char name[sizeof (TambrelProgram::name)] {};
+    const char* utf8 = newName.toRawUTF8();
+    size_t length = std::strlen (utf8);
+    if (length > sizeof (name) - 1)
+    {
+        // Cut before a continuation byte would split a character.
+        length = sizeof (name) - 1;
+        while (length > 0 && ((uint8_t) utf8[length] & 0xC0) == 0x80)
+            --length;
+    }
+    std::memcpy (name, utf8, length);
+    std::memcpy (programs[(size_t) i].name, name, sizeof (name));
+}
+
+int Tambrel::getNDelay()
+{
+    return engine.getNDelay();
+}
+
+int Tambrel::getFrequencesDelay (float* positions, float* amplitudes)
+{
+    if (positions == nullptr || amplitudes == nullptr)
+        return 0;
+    return engine.getFrequencesDelay (positions, amplitudes);
+}

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "framework/MyEffect.h"
+#include "tambrel/MultiTapEngine.h"
+#include "tambrel/TambrelProgram.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+// The multi-tap delay processor: five programs of sixteen presets, the live
+// parameter block, preset glides and the super slider, the state chunks, and the
+// engine it drives.
+//
+// Threads. processBlock runs on the audio thread, parameter changes on any
+// thread. The whole-value-set operations (program change, preset recall, store
+// and reset, the super slider, the glide step, the state readers) run one at a
+// time under one recursive mutex; the audio thread only tries it and, when it is
+// busy, leaves the request for the next glide step.
+class Tambrel : public MyEffect
+{
+public:
+    static constexpr int kNumParameters = kTambrelNumParameters;
+    static constexpr int kNumPrograms = kTambrelNumPrograms;
+    static constexpr int kProgramChunkSize = (int) sizeof (TambrelProgram);
+    static constexpr int kBankChunkSize = kNumPrograms * kProgramChunkSize;
+    static constexpr int kOldProgramSize = 5848;
+
+    Tambrel();
+    ~Tambrel() override;
+
+    const juce::String getName() const override { return "Olv Tambrel"; }
+    void prepareToPlay (double sampleRate, int blockSize) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using MyEffect::processBlock;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    int getNumPrograms() override { return kNumPrograms; }
+    int getCurrentProgram() override { return currentProgram; }
+    void setCurrentProgram (int p) override;
+    const juce::String getProgramName (int i) override;
+    void changeProgramName (int i, const juce::String& name) override;
+
+    void getStateInformation (juce::MemoryBlock&) override;
+    void getCurrentProgramStateInformation (juce::MemoryBlock&) override;
+    void setStateInformation (const void* data, int size) override;
+    void setCurrentProgramStateInformation (const void* data, int size) override;
+
+    bool getIndexedParameterDiscrete (int i) override;
+    int getIndexedParameterNumSteps (int i) override;
+    juce::String getIndexedParameterTextFromValue (int i, float v, int maxLength) override;
+    float getIndexedParameterValueFromText (int i, juce::String text) override;
+    juce::String getIndexedParameterText (int i) override;
+    void setIndexedParameter (int i, float v) override;
+    float getIndexedParameter (int i) override;
+    juce::String getIndexedParameterName (int i) override;
+    bool getIndexedParameterStat (int i) override;
+    float getIndexedDefaultValue (int i) override;
+    bool isMetaIndexedParameter (int i) const override;
+    void getPresetStates (int* states) override;
+    void initPreset() override;
+    void SetPreset (long k, long action) override;
+    bool isPreset (int i) override { return i == 0; }
+    void* getPresetPointer (int k) override;
+    void* getPresetPointerAP (int k) override;
+    int getPresetSize() override { return (int) sizeof (TambrelPreset); }
+    int getProgramSize() override { return (int) (sizeof (stateHeader) + sizeof (TambrelProgram)); }
+    uint32_t getProgramID() override { return fourCharCode ("OTmS"); }
+    bool compareStateInformation (void* data, int size) override;
+    bool isAgitatorParam (int i) override { return i == 17 || i == 18; }
+    bool isSuperSlider (int i) override { return i == 1; }
+    void StopInterpolation() override;
+    bool SetSyncMode (int i, bool on) override;
+    float SearchSyncValue (int i, float v) override;
+    float getSyncMsFromValue (int i, float v) override;
+    float getSyncValueFromMs (int i, float ms) override;
+    void interpolTask() override;
+    void getPlainTextFromValue (int i, float v, char* text, int size) override;
+    float getValueFromPlainText (int i, const char* text) override;
+
+    // The tap view's questions (message thread).
+    virtual int getNDelay();
+    virtual int getFrequencesDelay (float* positions, float* amplitudes);
+    // The target of a glide towards the random presets 14 and 15.
+    virtual void RandomizePreset (int k);
+
+    // One glide step (agitator thread, or the audio thread when rendering offline).
+    void DoInterpolation();
+    // Blends the two slot presets around the SuperSlider position.
+    void MakeSuperSlider();
+    // Applies the 31 values of a whole set (see setAllParameter's order).
+    void setAllParameter (const float* values);
+
+    // For tests and the editor: read-only views.
+    const TambrelProgram& getProgram (int p) const { return programs[(size_t) juce::jlimit (0, kNumPrograms - 1, p)]; }
+    const TambrelPreset& getLivePreset (int k) const { return livePresets[juce::jlimit (0, 15, k)]; }
+    const MultiTapEngine& getEngine() const { return engine; }
+    float getLast() const { return live[6].load (std::memory_order_relaxed); }
+
+    // The current text of a parameter into a fixed buffer (no allocation).
+    void getTextOfCurrentValue (int i, char* text, int size);
+
+private:
+    struct WholeSetLock;
+
+    void InitDSP();
+    void loadLiveValuesFromFactory();
+    void applyDelayRange();
+    void setSoundValuesToProgram (TambrelProgram& p, const float* sound);
+    void copyLiveValuesTo (TambrelPreset& p);
+    void gatherSetValues (const TambrelPreset& p, float* values);
+    void storeSlotsIntoProgram();
+    void applyPendingRequests();
+    bool isAudioThread() const;
+    void writeValueText (int i, float v, char* text, int size);
+    float parseValueText (int i, const char* text, float current);
+    void writeState (juce::MemoryBlock& block, bool bankOnly);
+    void finishStateRead (myMemoryBlock& reader);
+    int openEditorWidth();
+    int openEditorHeight();
+
+    MultiTapEngine engine;
+    std::unique_ptr<TambrelProgram[]> programs, workBank;
+    TambrelPreset livePresets[kTambrelNumPresets];
+    TambrelPreset oldPreset, targetPreset;
+
+    // Live normalised values by parameter index; [6] holds Last (First + Range),
+    // [16] the LoadSpeed switch as 0 or 1. Agitation amplitudes, speeds and the
+    // master value live in the framework's agitation fields.
+    std::atomic<float> live[kNumParameters];
+
+    std::atomic<bool> busy { true };
+    std::atomic<bool> presetAction { false };
+
+    std::recursive_mutex wholeSetMutex;
+    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
+    // Requests the audio thread could not run: preset index * 8 + action, or -1.
+    std::atomic<int> pendingPreset { -1 };
+    std::atomic<bool> pendingSuperSlider { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tambrel)
+};
+
+// Held for one whole-value-set operation. The audio thread never waits: it only
+// tries, and owns() tells whether the operation may run.
+struct Tambrel::WholeSetLock
+{
+    explicit WholeSetLock (Tambrel& t) : mutex (t.wholeSetMutex)
+    {
+        if (t.isAudioThread())
+            locked = mutex.try_lock();
+        else
+        {
+            mutex.lock();
+            locked = true;
+        }
+    }
+    ~WholeSetLock()
+    {
+        if (locked)
+            mutex.unlock();
+    }
+    WholeSetLock (const WholeSetLock&) = delete;
+    WholeSetLock& operator= (const WholeSetLock&) = delete;
+
+    bool owns() const { return locked; }
+
+private:
+    std::recursive_mutex& mutex;
+    bool locked = false;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "tambrel/TambrelProgram.h"
+
+// The older program format (5848 bytes, every field big-endian) and its
+// conversion into a TambrelProgram.
+
+struct TambrelOldPreset
+{
+    int32_t state;
+    float sound[kTambrelNumSoundValues];
+    float interSpeed;
+    SyncControl sync[16];  // parameters 0 to 15
+    uint8_t notRead[96];
+};
+
+struct TambrelOldProgram
+{
+    float values[12];  // Center, Width, First, Last, Nr, Amp, Del, Random, Rate, Feedback, Stereo, Gain
+    float superSlider;
+    float interSpeed;
+    uint8_t loadSpeed;
+    uint8_t pad[3];
+    float mix;
+    int32_t slots[8];
+    SyncControl sync[16];  // parameters 0 to 15
+    uint8_t notRead[96];
+    TambrelOldPreset presets[kTambrelNumPresets];
+    uint8_t tail[24];
+};
+
+static_assert (sizeof (TambrelOldPreset) == 340, "old presets are read from state chunks");
+static_assert (offsetof (TambrelOldPreset, interSpeed) == 48 && offsetof (TambrelOldPreset, sync) == 52, "layout");
+static_assert (sizeof (TambrelOldProgram) == 5848, "old programs are read from state chunks");
+static_assert (offsetof (TambrelOldProgram, superSlider) == 48 && offsetof (TambrelOldProgram, loadSpeed) == 56, "layout");
+static_assert (offsetof (TambrelOldProgram, mix) == 60 && offsetof (TambrelOldProgram, slots) == 64, "layout");
+static_assert (offsetof (TambrelOldProgram, sync) == 96 && offsetof (TambrelOldProgram, presets) == 384, "layout");
+static_assert (std::is_trivially_copyable<TambrelOldProgram>::value, "copied as bytes");
+
+// Converts old into dest. dest should hold the destination program beforehand:
+// the name and everything the old format lacks come from it, except that the
+// agitation values (which the old format predates) become 0 and the reserved
+// areas zero. The editor size becomes editorWidth by editorHeight.
+void ConvertAndSwapProgram (TambrelProgram* dest, const TambrelOldProgram* old, int editorWidth, int editorHeight);

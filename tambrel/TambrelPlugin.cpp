@@ -1,0 +1,3 @@
+#include "tambrel/Tambrel.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new Tambrel(); }

@@ -1,0 +1,67 @@
+#include "tambrel/TambrelPresetTable.h"
+
+#include "tambrel/TambrelConverters.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+// Columns: First, Range, Gain, Mix, Nr, Amp Dist, Del Dist, Random, Rate, Feedback, Stereo.
+const char PresetString[kTambrelNumPresets][kNumFactoryColumns][10] = {
+    { "   0", " 200", "   0", " 100", "  14", "    1", "    1", "   0", "   0", "  0", " 100" },
+    { "   0", "3329", "   0", " 100", "  24", "0.829", "    1", "   0", "   0", "  0", " 100" },
+    { "   0", "3229", "   0", " 100", "  24", "1.198", "    1", "   0", "   0", "  0", " 100" },
+    { "   0", "3229", "   0", " 100", "  24", "1.198", "0.888", "   0", "   0", "  0", " 100" },
+    { "   0", "3229", "   0", " 100", "  24", "0.764", "1.079", "   0", "   0", "  0", " 100" },
+    { " 583", "4838", "   0", " 100", "  24", "0.835", "1.056", "96.1", "  11", "  0", " 100" },
+    { " 583", "4838", "   0", " 100", "  24", "1.108", "0.937", "96.1", "  11", "100", " 100" },
+    { "1137", "1244", "   0", " 100", "  24", "1.079", "1.557", "   0", "   0", "  0", " 100" },
+    { "   0", " 200", "   0", " 100", "  50", "    1", "    1", " 0.6", "   0", "  0", " 100" },
+    { "   0", " 200", "   0", " 100", "  40", "    1", "0.985", "   0", "   0", "  0", " 100" },
+    { "   0", "1000", "   0", " 100", "  68", "    1", "0.989", "   0", "   0", "  0", " 100" },
+    { "   0", "1000", "   0", " 100", "  68", "1.035", "0.989", "   0", "   0", "  0", " 100" },
+    { "   0", "1000", "   0", " 100", "  68", "1.035", "0.916", "   0", "   0", "  0", " 100" },
+    { "   0", "1000", "   0", " 100", "  68", "0.888", "1.003", "   0", "   0", "  0", " 100" },
+    { "   0", "1000", "   0", " 100", "  68", "0.888", "1.003", "1000", "   0", "  0", " 100" },
+    { "  10", "1000", "   0", " 100", "  68", "0.888", "1.003", "1000", "   0", "100", " 100" },
+};
+
+void FactorySoundValues (int k, float* sound)
+{
+    k = std::min (kTambrelNumPresets - 1, std::max (0, k));
+    const auto& row = PresetString[k];
+
+    float first = 0.0f, range = 0.0f;
+    DelayStrToFloat (row[kColFirst], &first);
+    DelayStrToFloat (row[kColRange], &range);
+
+    float v[kTambrelNumSoundValues] {};
+    v[kSoundFirst] = first;
+    v[kSoundLast] = std::min (1.0f, first + range);
+    LoopStrToFloat (row[kColNr], &v[kSoundNr]);
+    DistStrToFloat (row[kColAmpDist], &v[kSoundAmpDist]);
+    DistStrToFloat (row[kColDelDist], &v[kSoundDelDist]);
+    RandomStrToFloat (row[kColRandom], &v[kSoundRandom]);
+    RateStrToFloat (row[kColRate], &v[kSoundRate]);
+    StereoStrToFloat (row[kColFeedback], &v[kSoundFeedback]);
+    StereoStrToFloat (row[kColStereo], &v[kSoundStereo]);
+    GainStrToFloat (row[kColGain], &v[kSoundGain]);
+    // " 100" read as a gain text is +100 dB: clipped to 1, fully wet.
+    GainStrToFloat (row[kColMix], &v[kSoundMix]);
+    std::memcpy (sound, v, sizeof (v));
+}
+
+void InitPreset (TambrelPreset* p, int k)
+{
+    if (p == nullptr)
+        return;
+    FactorySoundValues (k, p->sound);
+    p->agitationAmpl1 = p->agitationSpeed1 = p->agitation = 0.0f;
+    for (int g = 0; g < 3; ++g)
+        p->agitationAmpl[g] = p->agitationSpeed[g] = 0.0f;
+    std::memset (p->reserved1, 0, sizeof (p->reserved1));
+    std::fill (std::begin (p->agitationIds), std::end (p->agitationIds), 0.0f);
+    std::memset (p->reserved2, 0, sizeof (p->reserved2));
+    std::memset (p->reserved3, 0, sizeof (p->reserved3));
+    InitTambrelSyncTable (p->sync);
+}

@@ -1,0 +1,473 @@
+// Tambrel's presets: recall with a timed glide, store, reset and select, the two
+// random presets, the glide step, the super slider and program switching.
+
+#include "tambrel/Tambrel.h"
+
+#include "framework/MyPluginHostType.h"
+#include "framework/NumericHelpers.h"
+#include "framework/PresetText.h"
+#include "framework/RandomGenerator.h"
+#include "tambrel/TambrelPresetTable.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr auto relaxed = std::memory_order_relaxed;
+constexpr int kNumSetValues = 31;
+
+// The parameter index of each of the 31 values of setAllParameter after the first
+// two (First and Last): Nr, Amp, Del, Random, Rate, Feedback, Stereo, Gain, Mix,
+// agitation amplitudes 1 to 4, speeds 1 to 4, the master value, assignments 20 to 30.
+constexpr int kSetOrder[kNumSetValues] = { 5, 6, 9, 10, 11, 12, 13, 14, 15, 4, 3, 17, 31, 32, 33,
+                                           18, 34, 35, 36, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30 };
+
+float Blend (float a, float b, double e)
+{
+    return (float) ((double) a * e + (double) b * (1.0 - e));
+}
+} // namespace
+
+//==============================================================================
+void Tambrel::getPresetStates (int* states)
+{
+    if (states == nullptr)
+        return;
+    for (int k = 0; k < kTambrelNumPresets; ++k)
+        states[k] = livePresets[k].state;
+}
+
+void* Tambrel::getPresetPointer (int k)
+{
+    return k >= 0 && k < kTambrelNumPresets ? &livePresets[k] : nullptr;
+}
+
+void* Tambrel::getPresetPointerAP (int k)
+{
+    if (k < 0 || k >= kTambrelNumPresets)
+        return nullptr;
+    return &programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].presets[k];
+}
+
+void Tambrel::initPreset()
+{
+    WholeSetLock lock (*this);
+    for (int p = 0; p < kNumPrograms; ++p)
+        for (int k = 0; k < kTambrelNumPresets; ++k)
+        {
+            programs[(size_t) p].presets[k].state = 2;
+            InitPreset (&programs[(size_t) p].presets[k], k);
+        }
+    interpolationProgress.store (1.0f);
+    interpolationSpeed.store (1.0f);
+    for (int k = 0; k < kTambrelNumPresets; ++k)
+    {
+        livePresets[k].state = 2;
+        InitPreset (&livePresets[k], k);
+    }
+}
+
+// The current live values in the preset layout.
+void Tambrel::copyLiveValuesTo (TambrelPreset& p)
+{
+    p.sound[kSoundFirst] = live[5].load (relaxed);
+    p.sound[kSoundLast] = live[6].load (relaxed);
+    p.sound[kSoundNr] = live[9].load (relaxed);
+    p.sound[kSoundAmpDist] = live[10].load (relaxed);
+    p.sound[kSoundDelDist] = live[11].load (relaxed);
+    p.sound[kSoundRandom] = live[12].load (relaxed);
+    p.sound[kSoundRate] = live[13].load (relaxed);
+    p.sound[kSoundFeedback] = live[14].load (relaxed);
+    p.sound[kSoundStereo] = live[15].load (relaxed);
+    p.sound[kSoundGain] = live[4].load (relaxed);
+    p.sound[kSoundMix] = live[3].load (relaxed);
+    p.agitationAmpl1 = agitationAmplitudes[0].load (relaxed);
+    p.agitationSpeed1 = agitationSpeedValues[0].load (relaxed);
+    p.agitation = agitationMasterValue.load (relaxed);
+    for (int g = 0; g < 3; ++g)
+    {
+        p.agitationAmpl[g] = agitationAmplitudes[g + 1].load (relaxed);
+        p.agitationSpeed[g] = agitationSpeedValues[g + 1].load (relaxed);
+    }
+    for (int k = 0; k < kTambrelNumAgitationIds; ++k)
+        p.agitationIds[k] = live[20 + k].load (relaxed);
+    copySyncControlTo (p.sync);
+}
+
+void Tambrel::SetPreset (long k, long action)
+{
+    if (k < 0 || k > 15)
+        return;
+
+    WholeSetLock lock (*this);
+    if (! lock.owns())
+    {
+        pendingPreset.store ((int) (k * 8 + (action & 7)), relaxed);
+        return;
+    }
+
+    presetAction.store (true);
+    const int i = (int) k;
+    TambrelProgram& program = programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)];
+
+    switch (action)
+    {
+        case 0:
+        case 3:
+        {
+            copyLiveValuesTo (oldPreset);
+            interpolationTarget.store (i, relaxed);
+
+            if (i < 14 || livePresets[i].state == 1)
+                targetPreset = livePresets[i];
+            else
+            {
+                targetPreset = oldPreset;
+                RandomizePreset (i);
+            }
+
+            // LoadSpeed off: the glide keeps its time and its tempo sync.
+            const SyncControl keptSpeed = syncControls.get (2);
+            copySyncControlFrom (targetPreset.sync);
+            if (live[16].load (relaxed) >= 0.5f)
+                setIndexedParameter (2, targetPreset.interSpeed);
+            else
+                syncControls.set (2, keptSpeed);
+
+            interpolationProgress.store (0.0f);
+            if (action == 3)
+                livePresets[i].state = 3;
+            interpolationStartTick.store ((int64_t) TickCount(), relaxed);
+            InitNonInterpolatedParameters();
+            break;
+        }
+        case 1:
+        {
+            TambrelPreset stored = livePresets[i];
+            copyLiveValuesTo (stored);
+            stored.interSpeed = live[2].load (relaxed);
+            stored.state = 1;
+            livePresets[i] = stored;
+            program.presets[i] = stored;
+            updateEditor();
+            break;
+        }
+        case 2:
+            livePresets[i].state = 2;
+            InitPreset (&livePresets[i], i);
+            program.presets[i] = livePresets[i];
+            updateEditor();
+            break;
+        case 5:
+            livePresets[i].state = 1;
+            presetAction.store (false);
+            setIndexedParameter (0, (float) i / 15.0f);
+            break;
+        default:
+            break;
+    }
+
+    presetAction.store (false);
+}
+
+void Tambrel::RandomizePreset (int k)
+{
+    auto& t = targetPreset.sound;
+    const auto& o = oldPreset.sound;
+    if (k == 15)
+    {
+        const float c = Rand();
+        const float w = Rand();
+        t[kSoundFirst] = Clip (0.0f, 1.0f, (float) ((double) c - (double) w / 2.0));
+        t[kSoundLast] = Clip (0.0f, 1.0f, (float) ((double) c + (double) w / 2.0));
+        for (int s = kSoundNr; s <= kSoundStereo; ++s)
+            t[s] = Rand();
+    }
+    else if (k == 14)
+    {
+        const float c = Clip (0.0f, 1.0f, (o[kSoundFirst] + o[kSoundLast]) / 2.0f + 0.1f * RandC());
+        const float w = Clip (0.0f, 1.0f, o[kSoundLast] - o[kSoundFirst] + 0.1f * RandC());
+        t[kSoundFirst] = Clip (0.0f, 1.0f, (float) ((double) c - (double) w / 2.0));
+        t[kSoundLast] = Clip (0.0f, 1.0f, (float) ((double) c + (double) w / 2.0));
+        for (int s = kSoundNr; s <= kSoundStereo; ++s)
+            t[s] = Clip (0.0f, 1.0f, o[s] + 0.1f * RandC());
+    }
+}
+
+void Tambrel::StopInterpolation()
+{
+    interpolationProgress.store (1.0f);
+    for (int k : { 14, 15 })
+        if (livePresets[k].state == 3)
+            livePresets[k].state = 0;
+}
+
+// The 31 values of a preset, in setAllParameter's order.
+void Tambrel::gatherSetValues (const TambrelPreset& p, float* v)
+{
+    for (int s = 0; s < kTambrelNumSoundValues; ++s)
+        v[s] = p.sound[s];
+    v[11] = p.agitationAmpl1;
+    for (int g = 0; g < 3; ++g)
+        v[12 + g] = p.agitationAmpl[g];
+    v[15] = p.agitationSpeed1;
+    for (int g = 0; g < 3; ++g)
+        v[16 + g] = p.agitationSpeed[g];
+    v[19] = p.agitation;
+    for (int k = 0; k < kTambrelNumAgitationIds; ++k)
+        v[20 + k] = p.agitationIds[k];
+}
+
+void Tambrel::DoInterpolation()
+{
+    if (presetAction.load())
+        return;
+
+    WholeSetLock lock (*this);
+    if (! lock.owns())
+        return;
+
+    const int64_t now = (int64_t) TickCount();
+    const int64_t last = interpolationStartTick.load (relaxed);
+    if (now > last + 2)
+    {
+        float e = interpolationProgress.load (relaxed);
+        if (e < 1.0f)
+            e += (float) (now - last) * interpolationSpeed.load (relaxed);
+
+        const int target = interpolationTarget.load (relaxed);
+        if (e >= 1.0f)
+        {
+            e = 1.0f;
+            interpolationProgress.store (1.0f);
+            superSliderRebuild.store (false, relaxed);
+            for (int j = 0; j < 8; ++j)
+                if (superSliderSlots[j].load (relaxed) == target)
+                    setIndexedParameter (1, (float) j / 7.0f);
+        }
+        else
+        {
+            interpolationProgress.store (e);
+        }
+
+        float a[kNumSetValues], b[kNumSetValues], values[kNumSetValues];
+        gatherSetValues (targetPreset, a);
+        gatherSetValues (oldPreset, b);
+        for (int k = 0; k < 20; ++k)
+            values[k] = Blend (a[k], b[k], e);
+        for (int k = 20; k < kNumSetValues; ++k)
+            values[k] = e < 0.5f ? b[k] : a[k];
+
+        const bool superTouched = isParameterNonInterpolated (1);
+        if (anyNonInterpolated.load (relaxed))
+        {
+            auto touched = [this] (int i) { return isParameterNonInterpolated (i); };
+            if (touched (5) || touched (7) || touched (8))
+                values[0] = live[5].load (relaxed);
+            if (touched (6) || touched (7) || touched (8))
+                values[1] = live[6].load (relaxed);
+            for (int k = 2; k < kNumSetValues; ++k)
+                if (touched (kSetOrder[k]))
+                    values[k] = getIndexedParameter (kSetOrder[k]);
+        }
+
+        setAllParameter (values);
+        if (superTouched)
+            StopInterpolation();
+        interpolationStartTick.store (now, relaxed);
+    }
+
+    if (interpolationProgress.load() >= 1.0f)
+    {
+        const int target = interpolationTarget.load (relaxed);
+        if (target == 15 && livePresets[15].state == 3)
+            SetPreset (15, 3);
+        if (interpolationProgress.load() >= 1.0f && target == 14 && livePresets[14].state == 3)
+            SetPreset (14, 3);
+    }
+}
+
+void Tambrel::MakeSuperSlider()
+{
+    WholeSetLock lock (*this);
+    if (! lock.owns())
+    {
+        pendingSuperSlider.store (true, relaxed);
+        return;
+    }
+
+    const float a = live[1].load (relaxed);
+    int64_t slots[kNumSuperSlots];
+    for (int k = 0; k < kNumSuperSlots; ++k)
+        slots[k] = superSliderSlots[k].load (relaxed);
+
+    int lower = 0, upper = 0;
+    if (! FindSuperSlots (a, slots, lower, upper))
+        return; // every slot empty
+
+    double e = 0.0;
+    if (a != 1.0f && upper != lower)
+    {
+        const float above = superSliderPositions[upper] - a;
+        const float span = superSliderPositions[upper] - superSliderPositions[lower];
+        e = juce::jlimit (0.0, 1.0, (double) above / (double) span);
+    }
+    if (e < 0.01)
+        e = 0.0;
+
+    const TambrelPreset& c = livePresets[slots[upper]];
+    const TambrelPreset& d = livePresets[slots[lower]];
+    const TambrelPreset& nearer = e < 0.5 ? c : d;
+
+    for (int i : { 18, 34, 35, 36, 5, 6 })
+        syncControls.set (i, nearer.sync[i]);
+
+    float cv[kNumSetValues], dv[kNumSetValues], nv[kNumSetValues], values[kNumSetValues];
+    gatherSetValues (c, cv);
+    gatherSetValues (d, dv);
+    gatherSetValues (nearer, nv);
+    for (int k = 0; k < 20; ++k)
+        values[k] = Blend (dv[k], cv[k], e);
+    for (int k = 20; k < kNumSetValues; ++k)
+        values[k] = nv[k];
+    setAllParameter (values);
+}
+
+void Tambrel::setAllParameter (const float* v)
+{
+    settingAllParameters.store (true, relaxed);
+    const int generator = currentAgitation.load (relaxed);
+
+    SetSyncMode (5, syncControls.get (5).on != 0);
+    SetSyncMode (6, syncControls.get (6).on != 0);
+
+    setIndexedParameter (5, v[0]);
+    setIndexedParameter (6, v[1] - v[0]);
+    for (int k = 2; k < kNumSetValues; ++k)
+        setIndexedParameter (kSetOrder[k], v[k]);
+
+    currentAgitation.store (generator, relaxed);
+    setAgitationControlsChanged (true);
+    updateEditor();
+    settingAllParameters.store (false, relaxed);
+    initAllParameterChanged (true);
+    updateEditor();
+}
+
+void Tambrel::storeSlotsIntoProgram()
+{
+    TambrelProgram& program = programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)];
+    for (int k = 0; k < kNumSuperSlots; ++k)
+        program.slots[k] = (int32_t) RepairSuperSlot (superSliderSlots[k].load (relaxed));
+}
+
+void Tambrel::setCurrentProgram (int p)
+{
+    if (p < 0 || p >= kNumPrograms)
+        return;
+
+    WholeSetLock lock (*this);
+    if (! lock.owns())
+        return; // a program change from the audio thread while another runs: dropped
+
+    const int host = getHostType();
+    const bool suspend = host >= 1 && host <= 4;
+    const bool wasSuspended = suspend && syncUpdating.exchange (true, relaxed);
+
+    StopInterpolation();
+    ReadTimeInfo();
+
+    if (p != currentProgram)
+        storeSlotsIntoProgram();
+
+    currentProgram = p;
+    TambrelProgram& program = programs[(size_t) p];
+    for (int k = 0; k < kTambrelNumPresets; ++k)
+        livePresets[k] = program.presets[k];
+    for (int k = 0; k < kNumSuperSlots; ++k)
+        setSuperState (k, program.slots[k]);
+    copySyncControlFrom (program.sync);
+    for (int i : { 5, 6, 18, 34, 35, 36, 2 })
+        enableSyncControl (i, nullptr, true);
+
+    float v[kNumSetValues];
+    v[0] = program.first;
+    v[1] = program.last;
+    v[2] = program.nr;
+    v[3] = program.ampDist;
+    v[4] = program.delDist;
+    v[5] = program.random;
+    v[6] = program.rate;
+    v[7] = program.feedback;
+    v[8] = program.stereo;
+    v[9] = program.gain;
+    v[10] = program.mix;
+    v[11] = program.agitationAmpl1;
+    for (int g = 0; g < 3; ++g)
+        v[12 + g] = program.agitationAmpl[g];
+    v[15] = program.agitationSpeed1;
+    for (int g = 0; g < 3; ++g)
+        v[16 + g] = program.agitationSpeed[g];
+    v[19] = program.agitation;
+    for (int k = 0; k < kTambrelNumAgitationIds; ++k)
+        v[20 + k] = program.agitationIds[k];
+    const float interSpeed = program.interSpeed;
+    const bool loadSpeed = program.loadSpeed != 0;
+    const float agitation = program.agitation;
+
+    setAllParameter (v);
+    setIndexedParameter (2, interSpeed);
+    setParameterNotifyingHost (16, loadSpeed ? 1.0f : 0.0f);
+    setIndexedParameter (19, agitation);
+    SetAgitation();
+
+    for (int i : { 2, 18, 34, 35, 36, 5, 6 })
+        SetSyncMode (i, GetSyncMode (i));
+
+    if (suspend)
+        syncUpdating.store (wasSuspended, relaxed);
+}
+
+bool Tambrel::SetSyncMode (int i, bool on)
+{
+    if (MyEffect::SetSyncMode (i, on) && i >= 0 && i < kNumParameters)
+    {
+        const SyncControl record = syncControls.get (i);
+        auto& stored = programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i];
+        stored.on = record.on;
+        stored.count = record.count;
+        stored.note = record.note;
+    }
+    return true;
+}
+
+float Tambrel::SearchSyncValue (int i, float v)
+{
+    const float snapped = MyEffect::SearchSyncValue (i, v);
+    if (syncControls.contains (i))
+    {
+        const SyncControl record = syncControls.get (i);
+        auto& stored = programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i];
+        stored.on = record.on;
+        stored.count = record.count;
+        stored.note = record.note;
+    }
+    return snapped;
+}
+
+void Tambrel::applyPendingRequests()
+{
+    const int request = pendingPreset.exchange (-1, relaxed);
+    if (request >= 0)
+        SetPreset (request / 8, request % 8);
+    if (pendingSuperSlider.exchange (false, relaxed))
+        MakeSuperSlider();
+}
+
+void Tambrel::interpolTask()
+{
+    applyPendingRequests();
+    if (interpolationProgress.load() < 1.0f)
+        DoInterpolation();
+}

@@ -1,0 +1,154 @@
+#include "tambrel/TambrelProgram.h"
+
+#include "framework/StateByteOrder.h"
+
+#include <cstring>
+#include <initializer_list>
+
+namespace
+{
+constexpr int kSyncParameters[] = { 2, 5, 6, 18, 34, 35, 36 };
+
+// Byte-swaps n consecutive 32-bit fields starting at p.
+void SwapWords (void* p, int n)
+{
+    auto* bytes = static_cast<uint8_t*> (p);
+    for (int k = 0; k < n; ++k)
+    {
+        uint32_t w;
+        std::memcpy (&w, bytes + 4 * k, 4);
+        w = StateByteOrder::swapLong (w);
+        std::memcpy (bytes + 4 * k, &w, 4);
+    }
+}
+
+// The preset's numeric fields: state to the last speed (22 words) and the
+// agitation assignments.
+void SwapPresetNumbers (TambrelPreset& p)
+{
+    SwapWords (&p.state, 22);
+    SwapWords (p.agitationIds, kTambrelNumAgitationIds);
+}
+
+void RepairSync102 (SyncControl* sync)
+{
+    for (int i : { 31, 32, 33 })
+        sync[i] = SyncControl { 0, 0, 0, 1, 4 };
+    for (int i : { 34, 35, 36 })
+        sync[i] = SyncControl { 1, 0, 0, 1, 4 };
+    sync[18].able = 1;
+}
+} // namespace
+
+bool IsTambrelSyncParameter (int index)
+{
+    for (int i : kSyncParameters)
+        if (i == index)
+            return true;
+    return false;
+}
+
+void InitTambrelSyncTable (SyncControl* table)
+{
+    for (int i = 0; i < kTambrelNumParameters; ++i)
+        table[i] = SyncControl { 0, 0, 0, 1, 4 };
+    for (int i : kSyncParameters)
+        table[i].able = 1;
+}
+
+TambrelProgram::TambrelProgram()
+{
+    std::memset (static_cast<void*> (this), 0, sizeof (*this));
+    marker = 1;
+
+    // Factory row 0 at 44.1 kHz: 0 to 200 ms, 14 taps, even spacing and level,
+    // no random or feedback, full stereo, 0 dB, fully wet.
+    first = 0.0f;
+    last = (float) (200.0 / (262144.0 * 1000.0 / 44100.0));
+    center = (first + last) / 2.0f;
+    width = last - first;
+    nr = 12.0f / 126.0f;
+    ampDist = delDist = 0.5f;
+    stereo = 1.0f;
+    gain = 0.8f;
+    mix = 1.0f;
+    interSpeed = 0.06666667f;
+    for (int k = 0; k < 8; ++k)
+        slots[k] = k;
+    InitTambrelSyncTable (sync);
+    std::strncpy (name, "Init Delay", sizeof (name) - 1);
+}
+
+void TambrelProgram::SwapToBig()
+{
+    // center .. interSpeed, then mix .. the last speed.
+    SwapWords (&center, 14);
+    SwapWords (&mix, 10);
+    SwapWords (agitationIds, kTambrelNumAgitationIds);
+    StateByteOrder::superConfigToBig (slots);
+    StateByteOrder::syncControlToBig (sync, kTambrelNumParameters);
+    SwapWords (&editorWidth, 2);
+    for (auto& p : presets)
+    {
+        SwapPresetNumbers (p);
+        StateByteOrder::syncControlToBig (p.sync, kTambrelNumParameters);
+    }
+}
+
+void TambrelProgram::SwapToHost()
+{
+    if (editorWidth >= 1 && editorWidth <= 9999)
+        return;
+
+    SwapWords (&center, 14);
+    SwapWords (&mix, 10);
+    SwapWords (agitationIds, kTambrelNumAgitationIds);
+    StateByteOrder::superConfigToHost (slots);
+    StateByteOrder::syncControlToHost (sync, kTambrelNumParameters);
+    SwapWords (&editorWidth, 2);
+    for (auto& p : presets)
+    {
+        SwapPresetNumbers (p);
+        StateByteOrder::syncControlToHost (p.sync, kTambrelNumParameters);
+    }
+}
+
+void TambrelProgram::Sanitise()
+{
+    for (auto& s : slots)
+        if (s < -1 || s > 15)
+            s = -1;
+    for (auto& p : presets)
+        if (p.state < 0 || p.state > 3)
+            p.state = 1;
+    name[sizeof (name) - 1] = 0;
+    loadSpeed = loadSpeed != 0 ? 1 : 0;
+    // Padding and reserved bytes carry no meaning; zero keeps stored states deterministic.
+    std::memset (pad, 0, sizeof (pad));
+    std::memset (reserved1, 0, sizeof (reserved1));
+    std::memset (reserved2, 0, sizeof (reserved2));
+    std::memset (reserved3, 0, sizeof (reserved3));
+    for (auto& r : sync)
+        r.pad = 0;
+    for (auto& p : presets)
+    {
+        std::memset (p.reserved1, 0, sizeof (p.reserved1));
+        std::memset (p.reserved2, 0, sizeof (p.reserved2));
+        std::memset (p.reserved3, 0, sizeof (p.reserved3));
+        for (auto& r : p.sync)
+            r.pad = 0;
+    }
+}
+
+void TambrelProgram::RepairVersion102()
+{
+    RepairSync102 (sync);
+    for (int g = 0; g < 3; ++g)
+        agitationAmpl[g] = agitationSpeed[g] = 0.0f;
+    for (auto& p : presets)
+    {
+        RepairSync102 (p.sync);
+        for (int g = 0; g < 3; ++g)
+            p.agitationAmpl[g] = p.agitationSpeed[g] = 0.0f;
+    }
+}

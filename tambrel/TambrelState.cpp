@@ -1,0 +1,227 @@
+// Tambrel's state chunks: a big-endian header, the program records (all five, or
+// the current one) big-endian, and the MIDI bindings; and the older 5848-byte
+// program format. Host data is untrusted: every chunk is checked against the
+// data before it is read, and a state that fails a check changes nothing.
+
+#include "tambrel/Tambrel.h"
+
+#include "tambrel/TambrelOldProgram.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr uint32_t kAcceptedCodes[] = { fourCharCode ("Tmbl"), fourCharCode ("OTmS"), fourCharCode ("OlTb") };
+
+bool IsAcceptedHeader (const stateHeader& h)
+{
+    if (h.magic != stateHeader::olvMagic || h.version < 102)
+        return false;
+    for (uint32_t code : kAcceptedCodes)
+        if (h.pluginCode == code)
+            return true;
+    return false;
+}
+
+// Reads the header chunk (exactly 12 bytes) and swaps it to host order.
+bool ReadHeader (myMemoryBlock& reader, stateHeader& header)
+{
+    const uint8_t* chunk = reader.getNextBlock();
+    if (chunk == nullptr || reader.getLastLength() != sizeof (stateHeader))
+        return false;
+    std::memcpy (&header, chunk, sizeof (header));
+    MyEffect::SwapHeaderToHost (&header);
+    return IsAcceptedHeader (header);
+}
+
+// One record from a state chunk, made ready for use.
+void ReadRecord (TambrelProgram& dest, const uint8_t* bytes, uint32_t version)
+{
+    std::memcpy (static_cast<void*> (&dest), bytes, sizeof (TambrelProgram));
+    dest.SwapToHost();
+    if (version == 102)
+        dest.RepairVersion102();
+    dest.Sanitise();
+}
+
+// The one-program form: a header and a chunk of at least one record, read into
+// dest. The reader is left after the record's chunk.
+bool ReadProgramChunk (myMemoryBlock& reader, const void* data, int size, TambrelProgram& dest)
+{
+    reader.setDataBlock (data, 0, (size_t) size);
+    stateHeader header {};
+    if (! ReadHeader (reader, header))
+        return false;
+
+    const uint8_t* chunk = reader.getNextBlock();
+    if (chunk == nullptr || reader.getLastLength() < (uint32_t) sizeof (TambrelProgram))
+        return false;
+
+    ReadRecord (dest, chunk, header.version);
+    return true;
+}
+
+bool SameSound (const TambrelProgram& a, const TambrelProgram& b)
+{
+    return a.first == b.first && a.last == b.last && a.nr == b.nr && a.ampDist == b.ampDist
+        && a.delDist == b.delDist && a.random == b.random && a.rate == b.rate && a.feedback == b.feedback
+        && a.stereo == b.stereo && a.gain == b.gain;
+}
+} // namespace
+
+//==============================================================================
+// The size an old program takes over: the open editor's, none without one.
+int Tambrel::openEditorWidth()
+{
+    return getActiveEditor() != nullptr ? (int) editorWidth : 0;
+}
+
+int Tambrel::openEditorHeight()
+{
+    return getActiveEditor() != nullptr ? (int) editorHeight : 0;
+}
+
+void Tambrel::writeState (juce::MemoryBlock& block, bool bank)
+{
+    WholeSetLock lock (*this);
+
+    storeSlotsIntoProgram();
+    TambrelProgram& current = programs[(size_t) currentProgram];
+    current.editorWidth = (int32_t) editorWidth;
+    current.editorHeight = (int32_t) editorHeight;
+
+    myMemoryBlock writer;
+    writer.destination = &block;
+
+    stateHeader header { stateHeader::olvMagic, stateHeader::tambrelCode, stateHeader::currentVersion };
+    SwapHeaderToBig (&header);
+    writer.appendBlock (&header, sizeof (header));
+
+    const int first = bank ? 0 : currentProgram;
+    const int count = bank ? kNumPrograms : 1;
+    for (int k = 0; k < count; ++k)
+    {
+        workBank[(size_t) k] = programs[(size_t) (first + k)];
+        workBank[(size_t) k].Sanitise();
+        workBank[(size_t) k].SwapToBig();
+    }
+    writer.appendBlock (workBank.get(), (long) count * (long) sizeof (TambrelProgram));
+
+    appendMidiBindingChunk (writer);
+}
+
+void Tambrel::getStateInformation (juce::MemoryBlock& block)
+{
+    writeState (block, true);
+}
+
+void Tambrel::getCurrentProgramStateInformation (juce::MemoryBlock& block)
+{
+    writeState (block, false);
+}
+
+// The editor size and the bindings after the programs, then the restored
+// program made live.
+void Tambrel::finishStateRead (myMemoryBlock& reader)
+{
+    const TambrelProgram& current = programs[(size_t) currentProgram];
+    editorWidth = current.editorWidth;
+    editorHeight = current.editorHeight;
+
+    if (const uint8_t* midi = reader.getNextBlock())
+        setMidiInformation (midi, reader.getLastLength());
+
+    setCurrentProgram (currentProgram);
+}
+
+void Tambrel::setStateInformation (const void* data, int size)
+{
+    if (data == nullptr || size <= 0)
+        return;
+
+    WholeSetLock lock (*this);
+    StopInterpolation();
+
+    const auto* bytes = static_cast<const uint8_t*> (data);
+    if (size == kNumPrograms * kOldProgramSize)
+    {
+        for (int p = 0; p < kNumPrograms; ++p)
+        {
+            TambrelOldProgram old;
+            std::memcpy (static_cast<void*> (&old), bytes + (size_t) p * kOldProgramSize, sizeof (old));
+            workBank[(size_t) p] = programs[(size_t) p];
+            ConvertAndSwapProgram (&workBank[(size_t) p], &old, openEditorWidth(), openEditorHeight());
+        }
+        for (int p = 0; p < kNumPrograms; ++p)
+            programs[(size_t) p] = workBank[(size_t) p];
+        setCurrentProgram (currentProgram);
+        return;
+    }
+
+    myMemoryBlock reader;
+    reader.setDataBlock (data, 0, (size_t) size);
+    stateHeader header {};
+    if (! ReadHeader (reader, header))
+        return;
+
+    const uint8_t* chunk = reader.getNextBlock();
+    if (chunk == nullptr || reader.getLastLength() != (uint32_t) kBankChunkSize)
+        return;
+
+    for (int p = 0; p < kNumPrograms; ++p)
+        ReadRecord (workBank[(size_t) p], chunk + (size_t) p * sizeof (TambrelProgram), header.version);
+    for (int p = 0; p < kNumPrograms; ++p)
+        programs[(size_t) p] = workBank[(size_t) p];
+
+    finishStateRead (reader);
+}
+
+void Tambrel::setCurrentProgramStateInformation (const void* data, int size)
+{
+    if (data == nullptr || size <= 0)
+        return;
+
+    WholeSetLock lock (*this);
+    StopInterpolation();
+
+    TambrelProgram& current = programs[(size_t) currentProgram];
+    if (size == kOldProgramSize)
+    {
+        TambrelOldProgram old;
+        std::memcpy (static_cast<void*> (&old), data, sizeof (old));
+        workBank[0] = current;
+        ConvertAndSwapProgram (&workBank[0], &old, openEditorWidth(), openEditorHeight());
+        current = workBank[0];
+        setCurrentProgram (currentProgram);
+        return;
+    }
+
+    myMemoryBlock reader;
+    if (! ReadProgramChunk (reader, data, size, workBank[0]))
+        return;
+    current = workBank[0];
+
+    finishStateRead (reader);
+}
+
+bool Tambrel::compareStateInformation (void* data, int size)
+{
+    if (data == nullptr || size <= 0)
+        return false;
+
+    WholeSetLock lock (*this);
+    TambrelProgram& work = workBank[(size_t) currentProgram];
+    const TambrelProgram& current = programs[(size_t) currentProgram];
+
+    if (size == kOldProgramSize)
+    {
+        TambrelOldProgram old;
+        std::memcpy (static_cast<void*> (&old), data, sizeof (old));
+        work = current;
+        ConvertAndSwapProgram (&work, &old, openEditorWidth(), openEditorHeight());
+        return SameSound (work, current);
+    }
+
+    myMemoryBlock reader;
+    return ReadProgramChunk (reader, data, size, work) && SameSound (work, current);
+}

@@ -1,0 +1,197 @@
+// Loads the Tambrel VST 2 plug-in the way a VST 2 host does: dlopen, the entry
+// point with a host callback, the dispatcher and processReplacing. No JUCE and
+// no display; the plug-in interface comes from the fst header alone.
+#include <pluginterfaces/fst/aeffectx.h>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string pluginPath;
+
+constexpr double kRate = 44100.0;
+constexpr int kBlock = 512;
+
+t_fstPtrInt HostCallback (AEffect*, int opcode, int, t_fstPtrInt, void* const, float)
+{
+    switch (opcode)
+    {
+        case audioMasterVersion: return 2400;
+        case audioMasterGetSampleRate: return (t_fstPtrInt) kRate;
+        case audioMasterGetBlockSize: return kBlock;
+        default: return 0; // no time info, no automation feedback
+    }
+}
+
+using EntryPoint = AEffect* (*) (audioMasterCallback);
+
+class HostedTambrel : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        library = dlopen (pluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE (library, nullptr) << dlerror();
+        auto entry = reinterpret_cast<EntryPoint> (dlsym (library, "VSTPluginMain"));
+        ASSERT_NE (entry, nullptr);
+        effect = entry (&HostCallback);
+        ASSERT_NE (effect, nullptr);
+        ASSERT_EQ (effect->magic, 0x56737450); // 'VstP'
+        dispatch (effOpen);
+        dispatch (effSetSampleRate, 0, 0, nullptr, (float) kRate);
+        dispatch (effSetBlockSize, 0, kBlock);
+    }
+
+    void TearDown() override
+    {
+        if (effect != nullptr)
+            dispatch (effClose);
+        // The library stays loaded: JUCE's message thread may outlive the instance.
+    }
+
+    t_fstPtrInt dispatch (int opcode, int index = 0, t_fstPtrInt value = 0, void* ptr = nullptr, float opt = 0.0f)
+    {
+        return effect->dispatcher (effect, opcode, index, value, ptr, opt);
+    }
+
+    std::string text (int opcode, int index = 0)
+    {
+        char buffer[256] {};
+        dispatch (opcode, index, 0, buffer);
+        return buffer;
+    }
+
+    void* library = nullptr;
+    AEffect* effect = nullptr;
+};
+
+TEST_F (HostedTambrel, PresentsItsIdentity)
+{
+    const int32_t expectedId = ('O' << 24) | ('l' << 16) | ('T' << 8) | 'b';
+    EXPECT_EQ (effect->uniqueID, expectedId);
+    EXPECT_EQ (effect->version, 0x00030a00);
+    EXPECT_EQ (dispatch (effGetVendorVersion), 0x00030a00);
+    EXPECT_EQ (text (effGetEffectName), "Olv Tambrel");
+    EXPECT_EQ (text (effGetProductString), "Olv Tambrel");
+    EXPECT_EQ (text (effGetVendorString), "Pemra-Olv");
+
+    EXPECT_NE (effect->flags & effFlagsHasEditor, 0);
+    EXPECT_NE (effect->flags & effFlagsCanReplacing, 0);
+    EXPECT_NE (effect->flags & effFlagsProgramChunks, 0);
+    EXPECT_EQ (effect->flags & effFlagsIsSynth, 0);
+
+    // Mono in, mono or stereo out: the host sees the widest, one in and two out.
+    EXPECT_EQ (effect->numInputs, 1);
+    EXPECT_EQ (effect->numOutputs, 2);
+}
+
+TEST_F (HostedTambrel, HasItsParametersWithNamesAndTexts)
+{
+    ASSERT_EQ (effect->numParams, 37);
+
+    const char* const someNames[][2] = { { "0", "Preset" }, { "4", "Gain" }, { "9", "Nr of Tambrel" },
+                                         { "28", "Sterero Agit" }, { "36", "Agitation 4 Speed" } };
+    for (const auto& entry : someNames)
+        EXPECT_EQ (text (effGetParamName, std::stoi (entry[0])), entry[1]);
+
+    for (int i = 0; i < effect->numParams; ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_FALSE (text (effGetParamName, i).empty());
+        EXPECT_FALSE (text (effGetParamDisplay, i).empty());
+        const float v = effect->getParameter (effect, i);
+        EXPECT_TRUE (v >= 0.0f && v <= 1.0f);
+    }
+
+    // Gain at its default of 0 dB, Mix at 100 %.
+    EXPECT_NE (text (effGetParamDisplay, 4).find ("0 dB"), std::string::npos);
+    EXPECT_NE (text (effGetParamDisplay, 3).find ("100"), std::string::npos);
+}
+
+TEST_F (HostedTambrel, HasFiveNamedPrograms)
+{
+    ASSERT_EQ (effect->numPrograms, 5);
+    for (int p = 0; p < 5; ++p)
+    {
+        char name[256] {};
+        EXPECT_EQ (dispatch (effGetProgramNameIndexed, p, 0, name), 1);
+        EXPECT_STREQ (name, "Init Delay");
+    }
+    dispatch (effSetProgram, 0, 2);
+    EXPECT_EQ (dispatch (effGetProgram), 2);
+}
+
+TEST_F (HostedTambrel, ProcessesFiniteAudio)
+{
+    dispatch (effMainsChanged, 0, 1);
+
+    std::vector<float> input ((size_t) kBlock), left ((size_t) kBlock), right ((size_t) kBlock);
+    float* inputs[] = { input.data() };
+    float* outputs[] = { left.data(), right.data() };
+
+    double energy = 0.0;
+    for (int block = 0; block < 40; ++block)
+    {
+        for (int i = 0; i < kBlock; ++i)
+            input[(size_t) i] = (float) std::sin (0.05 * (block * kBlock + i));
+        effect->processReplacing (effect, inputs, outputs, kBlock);
+        for (int i = 0; i < kBlock; ++i)
+        {
+            ASSERT_TRUE (std::isfinite (left[(size_t) i]) && std::isfinite (right[(size_t) i]));
+            energy += (double) left[(size_t) i] * left[(size_t) i];
+        }
+    }
+    // The wet mix glides in from silence; half a second later there is sound.
+    EXPECT_GT (energy, 1.0);
+
+    dispatch (effMainsChanged, 0, 0);
+}
+
+TEST_F (HostedTambrel, SavesAndRestoresItsBankChunk)
+{
+    void* chunk = nullptr;
+    const auto size = dispatch (effGetChunk, 0, 0, &chunk);
+    ASSERT_GT (size, 12);
+    ASSERT_NE (chunk, nullptr);
+    std::vector<uint8_t> copy ((const uint8_t*) chunk, (const uint8_t*) chunk + size);
+    // Length word (host order), then the big-endian header "Olv " "OlTb" 103.
+    EXPECT_EQ (std::memcmp (copy.data() + 4, "Olv OlTb", 8), 0);
+    EXPECT_EQ (copy[12], 0);
+    EXPECT_EQ (copy[15], 103);
+
+    // Restoring takes the programs back byte for byte (the unbound MIDI records
+    // settle after the first restore, so compare the second round).
+    dispatch (effSetChunk, 0, size, copy.data());
+    void* again = nullptr;
+    const auto size2 = dispatch (effGetChunk, 0, 0, &again);
+    ASSERT_EQ (size2, size);
+    std::vector<uint8_t> second ((const uint8_t*) again, (const uint8_t*) again + size2);
+    const size_t bindingsAt = 4 + 12 + 4 + 5 * 17148;
+    EXPECT_EQ (std::memcmp (second.data(), copy.data(), bindingsAt), 0);
+
+    dispatch (effSetChunk, 0, size2, second.data());
+    void* third = nullptr;
+    ASSERT_EQ (dispatch (effGetChunk, 0, 0, &third), size2);
+    EXPECT_EQ (std::memcmp (third, second.data(), (size_t) size2), 0);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    if (argc < 2)
+    {
+        std::fprintf (stderr, "usage: %s <path of the Tambrel VST 2 .so>\n", argv[0]);
+        return 2;
+    }
+    pluginPath = argv[1];
+    return RUN_ALL_TESTS();
+}

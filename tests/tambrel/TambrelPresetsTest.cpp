@@ -1,0 +1,226 @@
+#include "tambrel/TambrelPresetTable.h"
+#include "tests/tambrel/TambrelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace TambrelTest;
+
+namespace
+{
+class TambrelPresets : public ::testing::Test
+{
+protected:
+    void SetUp() override { t = MakeTambrel (7); }
+
+    // Glide steps until the glide ends (at most n of them, 50 ms apart).
+    void Glide (int n = 200)
+    {
+        for (int k = 0; k < n && t->getAlfa() < 1.0f; ++k)
+            Step (*t, 50.0);
+    }
+
+    std::unique_ptr<Tambrel> t;
+};
+
+struct FactoryCase
+{
+    int row;
+    int taps;
+    const char* first;
+    const char* range;
+    const char* ampDist;
+    const char* random;
+};
+} // namespace
+
+TEST_F (TambrelPresets, FactoryRowsReadThroughTheConverters)
+{
+    const FactoryCase cases[] = {
+        { 0, 14, "   0 ms", " 200 ms", "1.000 ", "  0.0 ms" },
+        { 1, 24, "   0 ms", "3329 ms", "0.829 ", "  0.0 ms" },
+        { 5, 24, " 583 ms", "4838 ms", "0.835 ", " 96.1 ms" },
+        { 10, 68, "   0 ms", "1000 ms", "1.000 ", "  0.0 ms" },
+        { 13, 68, "   0 ms", "1000 ms", "0.888 ", "  0.0 ms" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.row);
+        t->SetPreset (c.row, 0);
+        Glide();
+        EXPECT_EQ (t->getNDelay(), c.taps);
+        EXPECT_EQ (Text (*t, 5), c.first);
+        EXPECT_EQ (Text (*t, 6), c.range);
+        EXPECT_EQ (Text (*t, 10), c.ampDist);
+        EXPECT_EQ (Text (*t, 12), c.random);
+        EXPECT_EQ (Text (*t, 3), "100 %");
+    }
+}
+
+TEST_F (TambrelPresets, RecallGlidesAndPresetsOutOfRangeDoNothing)
+{
+    t->SetPreset (16, 0);
+    t->SetPreset (-1, 0);
+    EXPECT_EQ (t->getAlfa(), 1.0f);
+
+    // Glide time 0: one step more than two ticks later reaches the preset.
+    t->setIndexedParameter (2, 0.0f);
+    t->SetPreset (3, 0);
+    EXPECT_EQ (t->getAlfa(), 0.0f);
+    Step (*t, 20.0); // 1.2 ticks: too soon
+    EXPECT_EQ (t->getAlfa(), 0.0f);
+    Step (*t, 40.0);
+    EXPECT_EQ (t->getAlfa(), 1.0f);
+    EXPECT_EQ (t->getNDelay(), 24);
+    EXPECT_EQ (Text (*t, 11), "0.888 ");
+    // Slot 3 holds preset 3: the super slider lands on its position.
+    EXPECT_NEAR (t->getIndexedParameter (1), 3.0f / 7.0f, 1e-6f);
+
+    // A timed glide passes through values between.
+    t->setIndexedParameter (2, 0.1f);
+    t->SetPreset (0, 0);
+    Step (*t, 100.0);
+    EXPECT_GT (t->getAlfa(), 0.0f);
+    EXPECT_LT (t->getAlfa(), 1.0f);
+    const int between = t->getNDelay();
+    EXPECT_GT (between, 14);
+    EXPECT_LT (between, 24);
+    Glide();
+    EXPECT_EQ (t->getNDelay(), 14);
+}
+
+TEST_F (TambrelPresets, AParameterTouchedDuringAGlideKeepsItsValue)
+{
+    t->setIndexedParameter (2, 0.1f);
+    t->SetPreset (5, 0);
+    Step (*t, 100.0);
+    t->setIndexedParameter (14, 0.9f);
+    Glide();
+    EXPECT_FLOAT_EQ (t->getIndexedParameter (14), 0.9f);
+    EXPECT_EQ (t->getNDelay(), 24);
+}
+
+TEST_F (TambrelPresets, StoreResetAndSelect)
+{
+    t->setIndexedParameter (9, 1.0f);
+    t->setIndexedParameter (14, 0.5f);
+    t->SetPreset (6, 1);
+    EXPECT_EQ (t->getLivePreset (6).state, 1);
+    EXPECT_FLOAT_EQ (t->getLivePreset (6).sound[kSoundFeedback], 0.5f);
+    EXPECT_FLOAT_EQ (t->getProgram (0).presets[6].sound[kSoundNr], 1.0f);
+
+    t->setIndexedParameter (9, 0.0f);
+    t->setIndexedParameter (2, 0.0f);
+    t->SetPreset (6, 0);
+    Glide();
+    EXPECT_EQ (t->getNDelay(), 128);
+
+    t->SetPreset (6, 2);
+    EXPECT_EQ (t->getLivePreset (6).state, 2);
+    EXPECT_EQ (t->getProgram (0).presets[6].state, 2);
+    float factory[kTambrelNumSoundValues];
+    FactorySoundValues (6, factory);
+    EXPECT_FLOAT_EQ (t->getLivePreset (6).sound[kSoundFeedback], factory[kSoundFeedback]);
+
+    int states[16];
+    t->getPresetStates (states);
+    EXPECT_EQ (states[6], 2);
+
+    // Select (after a paste): user state and a recall.
+    t->SetPreset (8, 5);
+    EXPECT_EQ (t->getLivePreset (8).state, 1);
+    EXPECT_NEAR (t->getIndexedParameter (0), 8.0f / 15.0f, 1e-6f);
+    EXPECT_LT (t->getAlfa(), 1.0f);
+}
+
+TEST_F (TambrelPresets, LoadSpeedDecidesWhetherAPresetBringsItsGlideTime)
+{
+    t->SetPreset (4, 1); // stores the current glide time 0.0667
+    t->setIndexedParameter (2, 0.3f);
+    t->SetPreset (4, 0);
+    EXPECT_FLOAT_EQ (t->getIndexedParameter (2), 0.3f);
+    t->StopInterpolation();
+
+    t->setIndexedParameter (16, 1.0f);
+    t->SetPreset (4, 0);
+    EXPECT_NEAR (t->getIndexedParameter (2), 0.06666667f, 1e-6f);
+}
+
+TEST_F (TambrelPresets, RandomPresetsKeepDrawingUntilStopped)
+{
+    t->setIndexedParameter (2, 0.0f);
+    t->SetPreset (15, 3);
+    EXPECT_EQ (t->getLivePreset (15).state, 3);
+    float lastFirst = -1.0f;
+    int changes = 0;
+    for (int k = 0; k < 10; ++k)
+    {
+        Step (*t, 60.0);
+        if (t->getIndexedParameter (5) != lastFirst)
+            ++changes;
+        lastFirst = t->getIndexedParameter (5);
+        EXPECT_LT (t->getAlfa(), 1.0f); // a new glide starts whenever one ends
+    }
+    EXPECT_GT (changes, 3);
+    t->StopInterpolation();
+    EXPECT_EQ (t->getLivePreset (15).state, 0);
+    EXPECT_EQ (t->getAlfa(), 1.0f);
+
+    // Preset 14 jitters around the current values.
+    t->setIndexedParameter (9, 0.5f);
+    t->SetPreset (14, 0);
+    Glide();
+    EXPECT_NEAR (t->getIndexedParameter (9), 0.5f, 0.051f);
+}
+
+TEST_F (TambrelPresets, SuperSliderBlendsTheSlotPresets)
+{
+    t->setIndexedParameter (2, 0.0f);
+    t->SetPreset (1, 0);
+    Glide();
+    t->SetPreset (1, 1); // slot 1 now holds a stored preset 1 (24 taps)
+
+    // A slot position applies that slot's preset exactly.
+    t->setIndexedParameter (1, 1.0f / 7.0f);
+    EXPECT_EQ (t->getNDelay(), 24);
+    // a = 1: the preset of slot 7.
+    t->setIndexedParameter (1, 1.0f);
+    EXPECT_EQ (t->getNDelay(), 24); // preset 7 has 24 taps as well
+    EXPECT_EQ (Text (*t, 5), "1137 ms");
+
+    // Halfway between slots 0 (14 taps) and 1 (24 taps).
+    t->setIndexedParameter (1, 0.5f / 7.0f);
+    EXPECT_NEAR (t->getIndexedParameter (9), 0.5f * (12.0f + 22.0f) / 126.0f, 1e-4f);
+
+    // Empty slots (preset 10 has 68 taps): the search stays within them and falls back to the other side.
+    for (int s = 0; s < 8; ++s)
+        t->setSuperState (s, s == 2 ? 10 : -1);
+    t->setIndexedParameter (1, 0.9f);
+    EXPECT_EQ (t->getNDelay(), 68);
+    t->setIndexedParameter (1, 0.0f);
+    EXPECT_EQ (t->getNDelay(), 68);
+
+    // All empty: nothing moves.
+    for (int s = 0; s < 8; ++s)
+        t->setSuperState (s, -1);
+    t->setIndexedParameter (9, 0.0f);
+    t->setIndexedParameter (1, 0.6f);
+    EXPECT_EQ (t->getNDelay(), 2);
+}
+
+TEST_F (TambrelPresets, ProgramSwitchKeepsEachProgramsSlots)
+{
+    t->setSuperState (0, 9);
+    t->setCurrentProgram (1);
+    EXPECT_EQ (t->getSuperState (0), 0);
+    EXPECT_EQ (t->getProgram (0).slots[0], 9);
+    t->setSuperState (0, 11);
+    t->setCurrentProgram (1); // the same program: slots are not stored
+    EXPECT_EQ (t->getSuperState (0), 0);
+    t->setCurrentProgram (0);
+    EXPECT_EQ (t->getSuperState (0), 9);
+    EXPECT_EQ (t->getCurrentProgram(), 0);
+    t->setCurrentProgram (9);
+    EXPECT_EQ (t->getCurrentProgram(), 0);
+}

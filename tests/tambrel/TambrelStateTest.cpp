@@ -1,0 +1,389 @@
+#include "tambrel/TambrelOldProgram.h"
+#include "tests/tambrel/TambrelTestSupport.h"
+
+#include "framework/StateByteOrder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+
+using namespace TambrelTest;
+
+namespace
+{
+constexpr size_t kHeaderAt = 4;                 // after the header's length word
+constexpr size_t kProgramsAt = 4 + 12 + 4;     // after the program chunk's length word
+
+uint32_t Be32 (const uint8_t* p)
+{
+    return (uint32_t) p[0] << 24 | (uint32_t) p[1] << 16 | (uint32_t) p[2] << 8 | p[3];
+}
+
+void PutBe32 (uint8_t* p, uint32_t v)
+{
+    p[0] = (uint8_t) (v >> 24);
+    p[1] = (uint8_t) (v >> 16);
+    p[2] = (uint8_t) (v >> 8);
+    p[3] = (uint8_t) v;
+}
+
+void PutBeFloat (uint8_t* p, float f)
+{
+    uint32_t v;
+    std::memcpy (&v, &f, 4);
+    PutBe32 (p, v);
+}
+
+size_t FirstDifference (const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+        if (a[i] != b[i])
+            return i;
+    return a.size() == b.size() ? std::string::npos : std::min (a.size(), b.size());
+}
+
+// Changes a saved program so that a restore is visible.
+void Customise (Tambrel& t)
+{
+    t.setCurrentProgram (2);
+    t.setIndexedParameter (9, 0.5f);   // 64 taps
+    t.setIndexedParameter (14, 0.25f); // feedback
+    t.setIndexedParameter (19, 1.0f);  // agitation on
+    t.setIndexedParameter (17, 0.3f);
+    t.setIndexedParameter (20, 0.9f);  // First agitated
+    t.changeProgramName (2, "Echoes");
+    t.setSuperState (3, 12);
+    t.SetPreset (4, 1);
+    t.editorWidth = 640;
+    t.editorHeight = 480;
+    if (auto* binding = t.getMidiBinding (14))
+        *binding = MidiBinding { MidiBinding::controlChange, 3, 7, 60, 0 };
+}
+} // namespace
+
+TEST (TambrelState, BankBeginsWithTheBigEndianHeaderAndHasItsChunks)
+{
+    auto t = MakeTambrel();
+    for (int p : { 0, 3 })
+    {
+        t->setCurrentProgram (p);
+        const auto bank = Bank (*t);
+        ASSERT_EQ (bank.size(), 4 + 12 + 4 + 85740 + 4 + 740u);
+        EXPECT_EQ (std::memcmp (bank.data() + kHeaderAt, "Olv OlTb", 8), 0);
+        EXPECT_EQ (Be32 (bank.data() + kHeaderAt + 8), 103u);
+        // Record marker as is, then Center big-endian.
+        EXPECT_EQ (bank[kProgramsAt], 1);
+        float centre;
+        uint32_t word = Be32 (bank.data() + kProgramsAt + 4);
+        std::memcpy (&centre, &word, 4);
+        EXPECT_FLOAT_EQ (centre, t->getProgram (0).center);
+    }
+
+    juce::MemoryBlock one;
+    t->getCurrentProgramStateInformation (one);
+    EXPECT_EQ (one.getSize(), 4 + 12 + 4 + 17148 + 4 + 740u);
+    EXPECT_EQ (t->getProgramSize(), 17160);
+    EXPECT_EQ (t->getProgramID(), fourCharCode ("OTmS"));
+}
+
+TEST (TambrelState, BankRoundTripIsByteIdenticalAndRestoresEverything)
+{
+    auto a = MakeTambrel (3);
+    Customise (*a);
+    const auto saved = Bank (*a);
+    EXPECT_EQ (FirstDifference (saved, Bank (*a)), std::string::npos) << "saving twice";
+
+    auto b = MakeTambrel (4);
+    b->setCurrentProgram (2);
+    b->setStateInformation (saved.data(), (int) saved.size());
+    const auto again = Bank (*b);
+    // Header and programs come back byte for byte. The framework reads an unbound
+    // MIDI record back as {none, 1, 0, 0}, so the bindings settle after one load.
+    const size_t bindingsAt = 4 + 12 + 4 + 85740;
+    ASSERT_EQ (again.size(), saved.size());
+    EXPECT_EQ (FirstDifference (std::vector<uint8_t> (saved.begin(), saved.begin() + (long) bindingsAt),
+                                std::vector<uint8_t> (again.begin(), again.begin() + (long) bindingsAt)),
+               std::string::npos);
+    auto c = MakeTambrel (5);
+    c->setStateInformation (again.data(), (int) again.size());
+    EXPECT_EQ (FirstDifference (again, Bank (*c)), std::string::npos);
+
+    // Restored and live: the program, its values, slots, editor size and bindings.
+    EXPECT_EQ (b->getProgramName (2), "Echoes");
+    EXPECT_EQ (b->getNDelay(), 64);
+    EXPECT_FLOAT_EQ (b->getIndexedParameter (14), 0.25f);
+    EXPECT_EQ (b->getSuperState (3), 12);
+    EXPECT_EQ (b->getLivePreset (4).state, 1);
+    EXPECT_EQ (b->editorWidth, 640);
+    EXPECT_EQ (b->editorHeight, 480);
+    ASSERT_NE (b->getMidiBinding (14), nullptr);
+    EXPECT_EQ (b->getMidiBinding (14)->type, (uint32_t) MidiBinding::controlChange);
+    EXPECT_EQ (b->getMidiBinding (14)->number, 7u);
+}
+
+TEST (TambrelState, ProgramChunkRestoresTheCurrentProgramOnly)
+{
+    auto a = MakeTambrel();
+    Customise (*a);
+    juce::MemoryBlock one;
+    a->getCurrentProgramStateInformation (one);
+
+    auto b = MakeTambrel();
+    b->setCurrentProgram (1);
+    b->setCurrentProgramStateInformation (one.getData(), (int) one.getSize());
+    EXPECT_EQ (b->getProgramName (1), "Echoes");
+    EXPECT_EQ (b->getProgramName (2), "Init Delay");
+    EXPECT_EQ (b->getNDelay(), 64);
+    EXPECT_TRUE (b->compareStateInformation (one.getData(), (int) one.getSize()));
+}
+
+TEST (TambrelState, RecordsInHostOrderAreTakenAsTheyAre)
+{
+    auto a = MakeTambrel();
+    a->setIndexedParameter (9, 1.0f);
+    auto bank = Bank (*a);
+    // Rewrite program 0 in host order with an editor width of 700.
+    TambrelProgram p = a->getProgram (0);
+    p.editorWidth = 700;
+    p.editorHeight = 500;
+    std::memcpy (bank.data() + kProgramsAt, &p, sizeof (p));
+
+    auto b = MakeTambrel();
+    b->setStateInformation (bank.data(), (int) bank.size());
+    EXPECT_EQ (b->getNDelay(), 128);
+    EXPECT_EQ (b->editorWidth, 700);
+}
+
+TEST (TambrelState, Version102GainsTheLaterAgitationGenerators)
+{
+    auto a = MakeTambrel();
+    a->setIndexedParameter (31, 0.7f);
+    auto bank = Bank (*a);
+    PutBe32 (bank.data() + kHeaderAt + 8, 102);
+
+    auto b = MakeTambrel();
+    b->setStateInformation (bank.data(), (int) bank.size());
+    EXPECT_EQ (b->getIndexedParameter (31), 0.0f);
+    for (int p = 0; p < 5; ++p)
+    {
+        const auto& program = b->getProgram (p);
+        EXPECT_EQ (program.agitationAmpl[0], 0.0f);
+        EXPECT_EQ (program.sync[34].able, 1);
+        EXPECT_EQ (program.sync[31].able, 0);
+        EXPECT_EQ (program.presets[5].sync[36].able, 1);
+    }
+}
+
+TEST (TambrelState, RefusedStatesChangeNothing)
+{
+    auto a = MakeTambrel();
+    a->setIndexedParameter (9, 1.0f);
+    const auto good = Bank (*a);
+
+    struct Case
+    {
+        const char* what;
+        size_t at;
+        uint8_t value;
+        size_t cut; // 0: whole
+    };
+    const Case cases[] = {
+        { "magic", kHeaderAt, 'X', 0 },
+        { "code", kHeaderAt + 4, 'X', 0 },
+        { "version 101", kHeaderAt + 11, 101, 0 },
+        { "header length", 0, 13, 0 },
+        { "bank length", 16, 0x10, 0 },
+        { "cut inside the programs", 0, 0, 20 + 40000 },
+        { "cut inside the header", 0, 0, 10 },
+    };
+    for (const auto& c : cases)
+    {
+        auto b = MakeTambrel();
+        const auto before = Bank (*b);
+        auto bad = good;
+        if (c.cut > 0)
+            bad.resize (c.cut);
+        else
+            bad[c.at] = c.value;
+        b->setStateInformation (bad.data(), (int) bad.size());
+        EXPECT_EQ (FirstDifference (before, Bank (*b)), std::string::npos) << c.what;
+        EXPECT_EQ (b->getNDelay(), 14) << c.what;
+    }
+}
+
+TEST (TambrelState, AShortBindingChunkKeepsTheBindingsAndAppliesThePrograms)
+{
+    auto a = MakeTambrel();
+    a->setIndexedParameter (9, 1.0f);
+    auto bank = Bank (*a);
+    bank.resize (bank.size() - 700); // 40 bytes of the binding chunk remain, two records
+
+    auto b = MakeTambrel();
+    if (auto* binding = b->getMidiBinding (30))
+        *binding = MidiBinding { MidiBinding::key, 2, 1, 64, 0 };
+    b->setStateInformation (bank.data(), (int) bank.size());
+    EXPECT_EQ (b->getNDelay(), 128);
+    EXPECT_EQ (b->getMidiBinding (30)->type, (uint32_t) MidiBinding::key);
+}
+
+TEST (TambrelState, HostileFieldsAreRepairedOnLoad)
+{
+    auto a = MakeTambrel();
+    auto bank = Bank (*a);
+    uint8_t* p0 = bank.data() + kProgramsAt;
+    PutBe32 (p0 + 252, 99);                    // a slot past the presets
+    PutBe32 (p0 + 1052, 7);                    // preset 0's state word
+    std::memset (p0 + 17116, 'A', 24);         // a name without terminator
+    PutBeFloat (p0 + 20, std::nanf (""));      // Nr of taps
+    PutBeFloat (p0 + 40, 7.0f);                // feedback far above 1
+
+    auto b = MakeTambrel();
+    b->setStateInformation (bank.data(), (int) bank.size());
+    EXPECT_EQ (b->getSuperState (0), -1);
+    EXPECT_EQ (b->getLivePreset (0).state, 1);
+    EXPECT_EQ (b->getProgramName (0), juce::String (std::string (23, 'A')));
+    EXPECT_LE (b->getIndexedParameter (14), 1.0f);
+    EXPECT_GE (b->getNDelay(), 2);
+    EXPECT_LE (b->getNDelay(), 128);
+}
+
+namespace
+{
+// An old-format program: every field big-endian.
+std::vector<uint8_t> OldProgram (float nr, float gain)
+{
+    std::vector<uint8_t> old (5848, 0);
+    const float values[12] = { 0.2f, 0.1f, 0.15f, 0.25f, nr, 0.5f, 0.5f, 0.0f, 0.0f, 0.1f, 1.0f, gain };
+    for (int k = 0; k < 12; ++k)
+        PutBeFloat (old.data() + 4 * k, values[k]);
+    PutBeFloat (old.data() + 52, 0.2f); // InterSpeed
+    old[56] = 1;                         // LoadSpeed
+    PutBeFloat (old.data() + 60, 0.75f); // Mix
+    for (int s = 0; s < 8; ++s)
+        PutBe32 (old.data() + 64 + 4 * s, (uint32_t) (7 - s));
+    for (int r = 0; r < 16; ++r)
+    {
+        PutBe32 (old.data() + 96 + 12 * r + 4, 1);
+        PutBe32 (old.data() + 96 + 12 * r + 8, 4);
+    }
+    for (int k = 0; k < 16; ++k)
+    {
+        uint8_t* preset = old.data() + 384 + 340 * k;
+        PutBe32 (preset, 1);
+        for (int s = 0; s < 11; ++s)
+            PutBeFloat (preset + 4 + 4 * s, 0.01f * (float) k);
+        for (int r = 0; r < 16; ++r)
+        {
+            PutBe32 (preset + 52 + 12 * r + 4, 1);
+            PutBe32 (preset + 52 + 12 * r + 8, 4);
+        }
+    }
+    return old;
+}
+} // namespace
+
+TEST (TambrelState, AnOldSingleProgramConvertsIntoTheCurrentOneAndKeepsItsName)
+{
+    auto t = MakeTambrel();
+    t->setCurrentProgram (1);
+    t->changeProgramName (1, "Kept");
+    t->setIndexedParameter (31, 0.6f); // generator 2: the old format predates it
+    const auto old = OldProgram (1.0f, 0.8f);
+    t->setCurrentProgramStateInformation (old.data(), (int) old.size());
+
+    const auto& p = t->getProgram (1);
+    EXPECT_EQ (t->getProgramName (1), "Kept");
+    EXPECT_FLOAT_EQ (p.first, 0.15f);
+    EXPECT_FLOAT_EQ (p.mix, 0.75f);
+    EXPECT_EQ (p.loadSpeed, 1);
+    EXPECT_EQ (p.slots[0], 7);
+    EXPECT_EQ (p.agitationAmpl[0], 0.0f);
+    EXPECT_EQ (p.sync[20].count, 1u);
+    EXPECT_EQ (p.presets[3].state, 1);
+    EXPECT_FLOAT_EQ (p.presets[3].sound[0], 0.03f);
+    EXPECT_EQ (p.presets[3].agitationSpeed[2], 0.0f);
+    EXPECT_EQ (t->getNDelay(), 128); // live
+    EXPECT_EQ (t->getIndexedParameter (31), 0.0f);
+    EXPECT_TRUE (t->compareStateInformation ((void*) old.data(), (int) old.size()));
+}
+
+TEST (TambrelState, AnOldBankConvertsEveryProgram)
+{
+    auto t = MakeTambrel();
+    std::vector<uint8_t> bank;
+    for (int p = 0; p < 5; ++p)
+    {
+        const auto old = OldProgram ((float) p / 10.0f, 0.5f);
+        bank.insert (bank.end(), old.begin(), old.end());
+    }
+    ASSERT_EQ (bank.size(), 29240u);
+    t->setStateInformation (bank.data(), (int) bank.size());
+    for (int p = 0; p < 5; ++p)
+    {
+        EXPECT_FLOAT_EQ (t->getProgram (p).nr, (float) p / 10.0f);
+        EXPECT_EQ (t->getProgramName (p), "Init Delay");
+    }
+    EXPECT_FLOAT_EQ (t->getIndexedParameter (4), 0.5f);
+}
+
+TEST (TambrelState, MutatedStatesNeverCrashAndLeaveAUsableEffect)
+{
+    auto source = MakeTambrel();
+    Customise (*source);
+    const auto good = Bank (*source);
+    juce::MemoryBlock one;
+    source->getCurrentProgramStateInformation (one);
+    const auto* p = static_cast<const uint8_t*> (one.getData());
+    const std::vector<uint8_t> program (p, p + one.getSize());
+
+    auto t = MakeTambrel();
+    std::mt19937 random (20261215);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+    int rounds = 0;
+    for (; rounds < 400 && std::chrono::steady_clock::now() < end; ++rounds)
+    {
+        auto bytes = rounds % 2 == 0 ? good : program;
+        const int edits = 1 + (int) (random() % 16);
+        for (int e = 0; e < edits; ++e)
+        {
+            const size_t at = random() % bytes.size();
+            switch (random() % 4)
+            {
+                case 0: bytes[at] = (uint8_t) random(); break;
+                case 1: bytes.resize (at); break;
+                case 2: if (at + 4 <= bytes.size()) PutBe32 (bytes.data() + at, (uint32_t) random()); break;
+                default: bytes[at] ^= 0x80; break;
+            }
+            if (bytes.empty())
+                break;
+        }
+        if (bytes.empty())
+            continue;
+        if (rounds % 2 == 0)
+            t->setStateInformation (bytes.data(), (int) bytes.size());
+        else
+            t->setCurrentProgramStateInformation (bytes.data(), (int) bytes.size());
+        t->compareStateInformation (bytes.data(), (int) bytes.size());
+    }
+    EXPECT_GT (rounds, 10);
+
+    // Still sound: every value in range, and the output finite.
+    for (int i = 0; i < Tambrel::kNumParameters; ++i)
+    {
+        const float v = t->getIndexedParameter (i);
+        EXPECT_TRUE (v >= 0.0f && v <= 1.0f) << i;
+    }
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 20; ++block)
+    {
+        for (int i = 0; i < 512; ++i)
+            buffer.setSample (0, i, std::sin (0.01f * (float) i));
+        t->processBlock (buffer, midi);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (c, i)));
+    }
+}
