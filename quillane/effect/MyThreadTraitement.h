@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+
+class QuillaneStereo;
+
+// The spectral worker: woken by every audio block, and at least every 100 ms,
+// it processes what the input ring holds. Idle while the host renders offline
+// (the audio thread does the work then).
+class MyThreadTraitement : public juce::Thread
+{
+public:
+    MyThreadTraitement() : juce::Thread ("Quillane") {}
+    void run() override;
+
+    std::atomic<QuillaneStereo*> owner { nullptr };
+
+    static constexpr int maxWaitMs = 100;
+};

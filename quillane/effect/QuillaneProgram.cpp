@@ -1,0 +1,237 @@
+#include "quillane/effect/QuillaneProgram.h"
+
+#include "framework/StateByteOrder.h"
+#include "framework/ValueConverters.h"
+#include "quillane/effect/QuillaneConverters.h"
+
+#include <cstring>
+#include <initializer_list>
+
+namespace
+{
+using StateByteOrder::swapFloat;
+using StateByteOrder::swapLong;
+
+void swapFloats (float* values, int n)
+{
+    for (int k = 0; k < n; ++k)
+        values[k] = swapFloat (values[k]);
+}
+
+void swapInt (int32_t& v)
+{
+    v = (int32_t) swapLong ((uint32_t) v);
+}
+
+// The preset fields that are stored big-endian, other than the state and the
+// sync records: 4 to 48, 56 to 96, 140 to 171.
+void swapPresetFloats (QuillanePreset& p)
+{
+    swapFloats (&p.bands, 12);
+    swapFloats (&p.mode, 11);
+    swapFloats (p.agitTargets, kQuillaneNumAgitTargets);
+}
+
+// The program floats stored big-endian: 4 to 24, 32 to 64, 72 to 108 and 152 to 183.
+void swapProgramFloats (QuillaneProgram& p)
+{
+    swapFloats (&p.superSlider, 6);
+    swapFloats (&p.quillane, 9);
+    swapFloats (&p.mode, 10);
+    swapFloats (p.agitTargets, kQuillaneNumAgitTargets);
+}
+
+constexpr SyncControl kSyncUnable { 0, 0, 0, 1, 4 };
+constexpr SyncControl kSyncAble { 1, 0, 0, 1, 4 };
+
+void migrateSync (SyncControl* sync)
+{
+    for (int p = 30; p <= 32; ++p)
+        sync[p] = kSyncUnable;
+    for (int p = 33; p <= 35; ++p)
+        sync[p] = kSyncAble;
+    sync[20].able = 1;
+}
+
+// Factory rows as the texts the converters read: Speed (s), Purity, Grain (%),
+// Gain (dB), Mix (%), Threshold (factor), Scale (semitones), Shift (Hz), Bands.
+struct FactoryRow
+{
+    const char* speed;
+    const char* purity;
+    const char* grain;
+    const char* gain;
+    const char* mix;
+    const char* threshold;
+    const char* scale;
+    const char* shift;
+    const char* bands;
+};
+
+constexpr FactoryRow kFactoryRows[] = {
+    { "  3", "    0", "  0", "  0", "100", "    1", "  0", "  0", " 8192" },
+    { " 15", "    0", "  0", "  0", "100", "    1", "  0", "  0", " 8192" },
+    { "  3", "   50", "  0", "  0", "100", "    1", "  0", "  0", " 8192" },
+    { " 15", "   50", "  0", "  0", "100", "    1", "  0", "  0", " 8192" },
+    { "  3", "   26", "100", "  0", "100", "    1", "  0", "  0", " 1024" },
+    { "  3", "    0", "100", "  0", "100", "    1", "  0", "  0", "  128" },
+    { " 60", "    0", "100", "  0", "100", "    1", "  0", "  0", "  128" },
+};
+constexpr int kNumFactoryRows = (int) (sizeof (kFactoryRows) / sizeof (kFactoryRows[0]));
+
+template <typename Parser>
+float parsed (const char* text, Parser parser)
+{
+    char buffer[kDisplayTextSize] {};
+    std::strncpy (buffer, text, sizeof (buffer) - 1);
+    float v = 0.0f;
+    parser (buffer, &v);
+    return v;
+}
+} // namespace
+
+//==============================================================================
+// Both directions reverse the same fields; only the conditional framework swaps of
+// the slots and sync records differ.
+void swapProgram (QuillaneProgram& p, bool toBig)
+{
+    swapProgramFloats (p);
+    if (toBig)
+        StateByteOrder::superConfigToBig (p.superSlots);
+    else
+        StateByteOrder::superConfigToHost (p.superSlots);
+
+    const auto swapSync = toBig ? StateByteOrder::syncControlToBig : StateByteOrder::syncControlToHost;
+    swapSync (p.sync, kQuillaneNumParameters);
+
+    for (auto& preset : p.presets)
+    {
+        swapInt (preset.state);
+        swapPresetFloats (preset);
+        swapSync (preset.sync, kQuillaneNumParameters);
+    }
+
+    swapInt (p.editorWidth);
+    swapInt (p.editorHeight);
+}
+
+void QuillaneProgram::SwapToBig()
+{
+    swapProgram (*this, true);
+}
+
+void QuillaneProgram::SwapToHost()
+{
+    if (! isInHostOrder())
+        swapProgram (*this, false);
+}
+
+void QuillaneProgram::MigrateFrom102()
+{
+    migrateSync (sync);
+    for (int g = 0; g < 3; ++g)
+        agitAmpl[g] = agitSpeed[g] = 0.0f;
+
+    for (auto& preset : presets)
+    {
+        migrateSync (preset.sync);
+        for (int g = 0; g < 3; ++g)
+            preset.agitAmpl[g] = preset.agitSpeed[g] = 0.0f;
+    }
+}
+
+//==============================================================================
+const int kQuillaneGlideOrder[kQuillaneNumGlideValues] = {
+    5, 9, 10, 6, 15, 14, 17, 16, 18, 7, 8, 13, 4, 19, 30, 31, 32, 20, 33, 34, 35, 21,
+    22, 23, 24, 25, 26, 27, 28, 29,
+};
+
+float* presetFieldForParameter (QuillanePreset& p, int parameter)
+{
+    switch (parameter)
+    {
+        case 2:  return &p.interSpeed;
+        case 4:  return &p.mode;
+        case 5:  return &p.bands;
+        case 6:  return &p.speed;
+        case 7:  return &p.purity;
+        case 8:  return &p.grain;
+        case 9:  return &p.gain;
+        case 10: return &p.mix;
+        case 13: return &p.threshold;
+        case 14: return &p.freqShift;
+        case 15: return &p.freqScale;
+        case 16: return &p.lockShift;
+        case 17: return &p.lockScale;
+        case 18: return &p.musicScale;
+        case 19: return &p.agitAmpl1;
+        case 20: return &p.agitSpeed1;
+        case 21: return &p.agitation;
+        case 30: case 31: case 32: return &p.agitAmpl[parameter - 30];
+        case 33: case 34: case 35: return &p.agitSpeed[parameter - 33];
+        default: break;
+    }
+
+    if (parameter >= 22 && parameter <= 29)
+        return &p.agitTargets[parameter - 22];
+    return nullptr;
+}
+
+float presetValueForParameter (const QuillanePreset& preset, int parameter)
+{
+    const float* field = presetFieldForParameter (const_cast<QuillanePreset&> (preset), parameter);
+    return field != nullptr ? *field : 0.0f;
+}
+
+void InitPreset (QuillanePreset& preset, int k)
+{
+    const int32_t state = preset.state;
+    std::memset (&preset, 0, sizeof (preset));
+    preset.state = state;
+
+    const FactoryRow& row = kFactoryRows[k >= 0 && k < kNumFactoryRows ? k : 0];
+    preset.speed = parsed (row.speed, SEchStrToFloat);
+    preset.purity = parsed (row.purity, PerCentStrToFloat);
+    preset.grain = parsed (row.grain, PerCentStrToFloat);
+    preset.gain = parsed (row.gain, GainACStrToFloat);
+    preset.mix = parsed (row.mix, PerCentStrToFloat);
+    preset.threshold = parsed (row.threshold, ThresholdStrToFloat);
+    preset.freqScale = parsed (row.scale, ScaleTStrToFloat);
+    preset.freqShift = parsed (row.shift, ShiftStrToFloat);
+    preset.bands = parsed (row.bands, [] (char* text, float* v) { FFTStrToFloat (text, v, 10); });
+    preset.interSpeed = 1.0f / 15.0f;
+
+    for (auto& record : preset.sync)
+        record = kSyncUnable;
+    for (int p : { 2, 6, 20 })
+        preset.sync[p].able = 1;
+}
+
+void InitProgram (QuillaneProgram& program)
+{
+    std::memset (&program, 0, sizeof (program));
+    program.constant = 1;
+    program.interSpeed = 1.0f / 15.0f;
+    program.bands = 6.0f / 9.0f;
+    program.mix = 1.0f;
+    program.gain = 0.8f;
+    program.speed = parsed ("  3", SEchStrToFloat);
+    program.freqScale = 0.5f;
+    program.freqShift = 0.5f;
+    program.threshold = 1.0f / 3.0f;
+
+    for (int s = 0; s < 8; ++s)
+        program.superSlots[s] = s;
+    for (auto& record : program.sync)
+        record = kSyncUnable;
+    for (int p : { 2, 6, 20, 33, 34, 35 })
+        program.sync[p].able = 1;
+
+    for (int k = 0; k < kQuillaneNumPresets; ++k)
+    {
+        program.presets[k].state = 0;
+        InitPreset (program.presets[k], k);
+    }
+
+    std::strncpy (program.name, "Init Quillane", sizeof (program.name) - 1);
+}

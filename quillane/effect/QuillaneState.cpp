@@ -1,0 +1,145 @@
+#include "quillane/effect/QuillaneStereo.h"
+
+#include "framework/PresetText.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr uint32_t kOldestVersion = 102;
+} // namespace
+
+//==============================================================================
+// Writing
+
+void QuillaneStereo::writeState (juce::MemoryBlock& dest)
+{
+    const std::lock_guard<std::recursive_mutex> lock (valueSetLock);
+
+    for (int s = 0; s < kNumSuperSlots; ++s)
+        program->superSlots[s] = (int32_t) superSliderSlots[s].load (std::memory_order_relaxed);
+    program->editorWidth = (int32_t) juce::jlimit<int64_t> (INT32_MIN, INT32_MAX, editorWidth);
+    program->editorHeight = (int32_t) juce::jlimit<int64_t> (INT32_MIN, INT32_MAX, editorHeight);
+
+    dest.reset();
+    myMemoryBlock block;
+    block.destination = &dest;
+
+    stateHeader header { stateHeader::olvMagic, stateHeader::quillaneCode, stateHeader::currentVersion };
+    SwapHeaderToBig (&header);
+    block.appendBlock (&header, (long) sizeof (header));
+
+    *scratchProgram = *program;
+    scratchProgram->SwapToBig();
+    block.appendBlock (scratchProgram.get(), (long) sizeof (QuillaneProgram));
+
+    appendMidiBindingChunk (block);
+}
+
+void QuillaneStereo::getStateInformation (juce::MemoryBlock& dest)
+{
+    writeState (dest);
+}
+
+// One program: the bank and the current program are the same state.
+void QuillaneStereo::getCurrentProgramStateInformation (juce::MemoryBlock& dest)
+{
+    writeState (dest);
+}
+
+//==============================================================================
+// Reading
+
+const uint8_t* QuillaneStereo::findProgramChunk (const void* data, int size, myMemoryBlock& block, uint32_t& version) const
+{
+    if (data == nullptr || size <= 0)
+        return nullptr;
+
+    block.setDataBlock (data, 0, (size_t) size);
+    const uint8_t* headerChunk = block.getNextBlock();
+    if (! readHeader (headerChunk, block.getLastLength(), version))
+        return nullptr;
+
+    // A program chunk shorter than its record is refused whole, like a bad header.
+    const uint8_t* programChunk = block.getNextBlock();
+    return programChunk != nullptr && block.getLastLength() >= sizeof (QuillaneProgram) ? programChunk : nullptr;
+}
+
+bool QuillaneStereo::readHeader (const uint8_t* chunk, uint32_t length, uint32_t& version) const
+{
+    if (chunk == nullptr || length < sizeof (stateHeader))
+        return false;
+
+    stateHeader header {};
+    std::memcpy (&header, chunk, sizeof (header));
+    SwapHeaderToHost (&header);
+
+    version = header.version;
+    return header.magic == stateHeader::olvMagic && header.pluginCode == stateHeader::quillaneCode
+        && header.version >= kOldestVersion;
+}
+
+bool QuillaneStereo::readState (const void* data, int size)
+{
+    swapRTAS.store (false);
+    myMemoryBlock block;
+    uint32_t version = 0;
+    const uint8_t* programChunk = findProgramChunk (data, size, block, version);
+    if (programChunk == nullptr)
+        return false;
+
+    const std::lock_guard<std::recursive_mutex> lock (valueSetLock);
+    StopInterpolation();
+
+    std::memcpy (scratchProgram.get(), programChunk, sizeof (QuillaneProgram));
+    scratchProgram->SwapToHost();
+    if (version == kOldestVersion)
+        scratchProgram->MigrateFrom102();
+    scratchProgram->name[sizeof (scratchProgram->name) - 1] = 0;
+    scratchProgram->constant = 1;
+    for (auto& slot : scratchProgram->superSlots)
+        slot = (int32_t) RepairSuperSlot (slot);
+    *program = *scratchProgram;
+    swapRTAS.store (false);
+
+    editorWidth = program->editorWidth;
+    editorHeight = program->editorHeight;
+
+    // Only whole binding records; a missing chunk leaves the bindings as they were.
+    if (const uint8_t* bindings = block.getNextBlock())
+        setMidiInformation (bindings, block.getLastLength());
+
+    // The state is made live: it sounds and shows as saved.
+    setCurrentProgram (0);
+    return true;
+}
+
+void QuillaneStereo::setStateInformation (const void* data, int size)
+{
+    readState (data, size);
+}
+
+void QuillaneStereo::setCurrentProgramStateInformation (const void* data, int size)
+{
+    readState (data, size);
+}
+
+bool QuillaneStereo::compareStateInformation (void* data, int size)
+{
+    myMemoryBlock block;
+    uint32_t version = 0;
+    const uint8_t* programChunk = findProgramChunk (data, size, block, version);
+    if (programChunk == nullptr)
+        return false;
+
+    const std::lock_guard<std::recursive_mutex> lock (valueSetLock);
+    QuillaneProgram& other = *scratchProgram;
+    std::memcpy (&other, programChunk, sizeof (QuillaneProgram));
+    other.SwapToHost();
+
+    const QuillaneProgram& p = *program;
+    return other.bands == p.bands && other.gain == p.gain && other.mix == p.mix && other.speed == p.speed
+        && other.purity == p.purity && other.freqScale == p.freqScale && other.freqShift == p.freqShift
+        && other.lockScale == p.lockScale && other.lockShift == p.lockShift && other.musicScale == p.musicScale
+        && other.grain == p.grain && other.threshold == p.threshold && other.mode == p.mode;
+}

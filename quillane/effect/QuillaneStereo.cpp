@@ -1,0 +1,458 @@
+#include "quillane/effect/QuillaneStereo.h"
+
+#include "framework/MyPluginHostType.h"
+#include "framework/OlvParameter.h"
+#include "framework/RandomGenerator.h"
+#include "quillane/effect/QuillaneConverters.h"
+#include "quillane/effect/RealFFT.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr auto relaxed = std::memory_order_relaxed;
+constexpr int kStopWaitMs = 1000;
+constexpr int kAudioBlockWaitMs = 100;
+// The worker may be inside a hop of the largest frame when asked to exit.
+constexpr int kWorkerExitWaitMs = 2000;
+
+double nowMs()
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
+
+// Spins (yielding) while busy holds, for at most timeoutMs; true when it cleared.
+bool waitWhileSet (const std::atomic<bool>& busy, int timeoutMs)
+{
+    const double start = nowMs();
+    while (busy.load())
+    {
+        if (nowMs() - start > timeoutMs)
+            return false;
+        juce::Thread::yield();
+    }
+    return true;
+}
+} // namespace
+
+//==============================================================================
+void MyThreadTraitement::run()
+{
+    while (! threadShouldExit())
+    {
+        if (auto* effect = owner.load(); effect != nullptr && ! effect->nonRealtime.load (relaxed))
+            effect->DoTraitement();
+
+        wait (maxWaitMs);
+    }
+}
+
+//==============================================================================
+QuillaneStereo::QuillaneStereo()
+    : MyEffect (BusesProperties()
+                    .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    for (auto& v : values)
+        v.store (0.0f, relaxed);
+
+    StopProcess();
+
+    engine = std::make_unique<SpectralProcessor> (2);
+    inputRing = std::make_unique<MyRingBuffers> (kRingFrames, false);
+    outputRing = std::make_unique<MyRingBuffers> (kRingFrames, false);
+    inputRing->SetNumChannels (2);
+    outputRing->SetNumChannels (2);
+
+    const size_t maxHop = (size_t) SpectralProcessor::kMaxFrameSize / 4;
+    for (int c = 0; c < 2; ++c)
+    {
+        hopIn[c] = std::make_unique<float[]> (maxHop);
+        hopOut[c] = std::make_unique<float[]> (maxHop);
+    }
+    spectrumCopy = std::make_unique<float[]> ((size_t) SpectralProcessor::kMaxFrameSize + 4);
+
+    syncControls.create (kQuillaneNumParameters);
+    program = std::make_unique<QuillaneProgram>();
+    scratchProgram = std::make_unique<QuillaneProgram>();
+    InitProgram (*program);
+    InitProgram (*scratchProgram);
+
+    for (int i = 0; i < kQuillaneNumParameters; ++i)
+        addOlvParameter();
+
+    values[pPreset].store (0.0f, relaxed);
+    for (int k = 0; k < kQuillaneNumPresets; ++k)
+    {
+        program->presets[k].state = 0;
+        InitPreset (program->presets[k], k);
+        livePresets[k] = program->presets[k];
+    }
+    for (int s = 0; s < 8; ++s)
+        superSliderPositions[s] = (float) s / 7.0f;
+    superSliderArmed.store (true, relaxed);
+
+    fftAttachUser();
+    for (long m = SpectralProcessor::kMinOrder; m <= SpectralProcessor::kMaxOrder; ++m)
+        fftInit (m);
+
+    InitMIDI();
+    for (int i = 0; i < kQuillaneNumParameters; ++i)
+        values[i].store (getIndexedDefaultValue (i), relaxed);
+    bandIndex.store (-1, relaxed);  // the first program load always sets the frame size
+
+    setCurrentProgram (0);
+    setIndexedParameter (pSuperSlider, 0.0f);
+
+    worker.owner.store (this);
+    values[pFreeze].store (0.0f, relaxed);
+    engine->setFreeze (false);
+    hostBlockSize.store (1024, relaxed);
+
+    startLeap();
+    StartProcess();
+}
+
+QuillaneStereo::~QuillaneStereo()
+{
+    // No timer, agitator step or OSC message reaches the processor from here on.
+    stopFrameworkServices();
+
+    StopProcess();
+    worker.signalThreadShouldExit();
+    worker.notify();
+    worker.stopThread (kWorkerExitWaitMs);
+    worker.owner.store (nullptr);
+
+    stopLeap();
+    fftDetachUser();
+}
+
+//==============================================================================
+bool QuillaneStereo::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+    if (in.isDisabled() || out.isDisabled())
+        return false;
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+    return in == out;
+}
+
+juce::AudioProcessorEditor* QuillaneStereo::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void QuillaneStereo::prepareToPlay (double newSampleRate, int maxBlock)
+{
+    // The application may call this while its device runs: the callback lock keeps
+    // its blocks out, and the stop keeps the worker (and any other caller) out.
+    const juce::ScopedLock callbackLock (getCallbackLock());
+    StopProcess();
+    waitForAudioBlock (kAudioBlockWaitMs);
+
+    hostBlockSize.store (maxBlock, relaxed);
+
+    if (getHostType() == MyPluginHostType::reaper)
+    {
+        blockSize.store (juce::jmin (maxBlock, maxBlockSize), relaxed);
+        updateLatency ((int) frameSize.load(), 0.75f, maxBlock);
+    }
+
+    nonRealtime.store (isNonRealtime(), relaxed);
+
+    const double r = newSampleRate < 22000.0 ? 44100.0 : newSampleRate;
+    SetUtilSampleRate ((long) r);
+    sampleRate = r;
+
+    const auto* inBus = getBus (true, 0);
+    const auto* outBus = getBus (false, 0);
+    numInputs.store (inBus != nullptr ? inBus->getNumberOfChannels() : 0, relaxed);
+    numOutputs.store (outBus != nullptr ? outBus->getNumberOfChannels() : 0, relaxed);
+
+    // The rings keep at least one channel, so a block never meets a ring without one.
+    const auto ringChannels = [] (int n) { return (unsigned) juce::jlimit (1, 2, n); };
+    if (inputRing->GetNumChannels() != ringChannels (numInputs))
+        inputRing->SetNumChannels (ringChannels (numInputs));
+    if (outputRing->GetNumChannels() != ringChannels (numOutputs))
+        outputRing->SetNumChannels (ringChannels (numOutputs));
+    engine->setNumChannels (isMono() ? 1 : 2);
+
+    const double hostRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    engine->setSampleRates (getSampleRate() > 0.0 ? getSampleRate() : hostRate, r);
+
+    ResetProcess();
+    midiCollector.reset (r);
+
+    StartProcess();
+}
+
+//==============================================================================
+// Audio thread
+
+void QuillaneStereo::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    MyEffect::processBlock (buffer, midi);
+
+    // Busy before the stop test: a stop either sees this block or this block sees it.
+    audioBusy.store (true);
+
+    const int n = buffer.getNumSamples();
+    const int bufferChannels = buffer.getNumChannels();
+
+    if (processStopped.load() || bufferChannels == 0)
+    {
+        if (! buffer.hasBeenCleared())
+            buffer.clear();
+        audioBusy.store (false);
+        return;
+    }
+
+    blockBypass.store (isBypassed(), relaxed);
+    engine->setBypass (blockBypass.load (relaxed));
+    nonRealtime.store (isNonRealtime(), relaxed);
+
+    // An empty block has nothing to move, and would make the meter's step infinite.
+    if (n <= 0)
+    {
+        audioBusy.store (false);
+        return;
+    }
+
+    float* inPtrs[2] {};
+    float* outPtrs[2] {};
+    const unsigned outChannels = outputRing->GetNumChannels();
+    for (unsigned c = 0; c < 2; ++c)
+    {
+        inPtrs[c] = buffer.getWritePointer (juce::jmin ((int) c, bufferChannels - 1));
+        outPtrs[c] = inPtrs[c];
+    }
+
+    const long N = frameSize.load (relaxed);
+
+    if (inputRing->AvailForPut() < (unsigned) n)
+        loadMeter.store (1.0f, relaxed);  // the worker is far behind: this input is lost
+    else
+        inputRing->Put (inPtrs, (unsigned) n, false);
+
+    if (loadStartMs.load (relaxed) == 0.0 && inputRing->AvailForGet() >= (unsigned) N)
+        loadStartMs.store (nowMs(), relaxed);
+
+    if (nonRealtime.load (relaxed))
+        DoTraitement();
+    else
+        worker.notify();
+
+    float a = loadMeter.load (relaxed);
+    if (outputRing->AvailForGet() < (unsigned) n)
+    {
+        buffer.clear();
+        loadMeter.store (1.0f, relaxed);
+        a = 1.0f;
+    }
+    else
+    {
+        outputRing->Get (outPtrs, (unsigned) n, false);
+        for (int c = (int) outChannels; c < bufferChannels; ++c)
+            buffer.clear (c, 0, n);
+    }
+
+    const float c = 0.05f * std::log ((float) n) / std::log (1024.0f);
+    loadMeter.store (a + (loadTarget.load (relaxed) - a) * c, relaxed);
+
+    audioBusy.store (false);
+}
+
+bool QuillaneStereo::waitForAudioBlock (int timeoutMs)
+{
+    return waitWhileSet (audioBusy, timeoutMs);
+}
+
+//==============================================================================
+// Worker (or audio thread offline)
+
+void QuillaneStereo::DoTraitement()
+{
+    // Busy before the stop test, and one pass at a time whichever thread asks.
+    if (workerBusy.exchange (true))
+        return;
+
+    long done = 0;
+    while (! processStopped.load())
+    {
+        const unsigned hop = (unsigned) engine->getHopSize();
+        // A full output ring keeps the input queued rather than overrun the ring.
+        if (inputRing->AvailForGet() < hop || outputRing->AvailForPut() < hop)
+            break;
+
+        float* in[2] = { hopIn[0].get(), hopIn[1].get() };
+        float* out[2] = { hopOut[0].get(), hopOut[1].get() };
+        inputRing->Get (in, hop, false);
+
+        engine->processFrame (in, out);
+
+        outputRing->Put (out, hop, false);
+        ++done;
+    }
+
+    workerBusy.store (false);
+
+    if (done > 0)
+        finishLoadMeasurement (done);
+}
+
+void QuillaneStereo::finishLoadMeasurement (long)
+{
+    const double start = loadStartMs.load (relaxed);
+    if (start == 0.0)
+        return;
+
+    const double sr = getWorkingSampleRate();
+    const double b = (double) juce::jmax (1, (int) blockSize.load (relaxed));
+    const double budgetMs = juce::jmax (b, (double) frameSize.load (relaxed) / 4.0) * 1000.0 / sr;
+    const double load = (nowMs() - start) / budgetMs;
+    loadTarget.store ((float) juce::jlimit (0.0, 1.0, load), relaxed);
+    loadStartMs.store (0.0, relaxed);
+}
+
+//==============================================================================
+// Stop, start, reset
+
+void QuillaneStereo::StopProcess()
+{
+    processStopped.store (true);
+    // A worker that does not finish in time keeps seeing the stop between hops.
+    waitWhileSet (workerBusy, kStopWaitMs);
+    stopNesting.fetch_add (1);
+}
+
+void QuillaneStereo::StartProcess()
+{
+    const int n = stopNesting.fetch_sub (1);
+    if (n <= 1)
+    {
+        stopNesting.store (0);
+        loadStartMs.store (nowMs(), relaxed);
+        processStopped.store (false);
+        if (! worker.isThreadRunning())
+            worker.startThread (juce::Thread::Priority::normal);
+        worker.notify();
+    }
+    startProcess();
+}
+
+void QuillaneStereo::ResetProcess()
+{
+    engine->setSampleRates (getWorkingSampleRate(), (double) GetUtilSampleRate());
+    engine->reset();
+
+    // The engine keeps its own frame history and overlap-add tail: the rings carry
+    // plain hops.
+    inputRing->Reset (0, 0);
+    outputRing->Reset (0, 0);
+    inputRing->readOverlap.store (0);
+    outputRing->writeOverlap.store (0);
+
+    const int baseBlock = juce::AudioProcessor::getBlockSize();
+    if (baseBlock > 1)
+        blockSize.store (juce::jmin (baseBlock, maxBlockSize), relaxed);
+    else if (blockSize.load (relaxed) < 2)
+        return;
+
+    updateLatency ((int) frameSize.load (relaxed), 0.75f, hostBlockSize.load (relaxed));
+}
+
+void QuillaneStereo::setFrameSizeIndex (int index, float v)
+{
+    if (getHostType() == MyPluginHostType::adobeAudition)
+        index = juce::jmin (index, 7);
+    index = juce::jlimit (0, kNumBandSizes - 1, index);
+
+    if (index == bandIndex.load (relaxed))
+        return;
+
+    StopProcess();
+    waitForAudioBlock (kAudioBlockWaitMs);
+
+    program->bands = v;
+    values[pBands].store (v, relaxed);
+    const long order = SpectralProcessor::kMinOrder + index;
+    frameSize.store (1L << order, relaxed);
+    bandIndex.store (index, relaxed);
+    fftInit (order);
+
+    engine->setFrameSize (1L << order);
+    ResetProcess();
+    StartProcess();
+}
+
+void QuillaneStereo::interpolTask()
+{
+    if (interpolationProgress.load (relaxed) < 1.0f)
+        DoInterpolation();
+
+    applyPendingRequests();
+
+    if (latencyChanged.load (relaxed))
+    {
+        StopProcess();
+        updateLatency ((int) frameSize.load (relaxed), 0.75f, hostBlockSize.load (relaxed));
+        latencyChanged.store (false, relaxed);
+        StartProcess();
+    }
+}
+
+//==============================================================================
+// Message thread
+
+void QuillaneStereo::timerCallback()
+{
+    if (modeIndex() == random)
+    {
+        // High-resolution milliseconds never wrap, so the trigger keeps firing.
+        const double now = nowMs();
+        if (nextRandomMs.load (relaxed) - now < 0.0)
+        {
+            const float threshold = values[pThreshold].load (relaxed);
+            lastRandomThreshold.store (threshold, relaxed);
+            nextRandomMs.store (now + (double) Rand() * 1000.0 * (double) FloatToSEchSec (threshold), relaxed);
+            setIndexedParameter (pSample, 1.0f);
+            setIndexedParameter (pSample, 0.0f);
+        }
+    }
+
+    MyEffect::timerCallback();
+}
+
+bool QuillaneStereo::GetSpectrum (long* count, float** spectrum)
+{
+    long n = 0;
+    const bool ready = engine->readDisplaySpectrum (spectrumCopy.get(), SpectralProcessor::kMaxFrameSize + 4, n);
+    if (count != nullptr)
+        *count = n;
+    if (spectrum != nullptr)
+        *spectrum = spectrumCopy.get();
+    return ready;
+}
+
+float QuillaneStereo::getVuMeter() const
+{
+    if (modeIndex() == automatic)
+        return std::pow (juce::jmax (0.0f, engine->getOnsetFlux()), 0.3f);
+    return engine->getGlideProgress (0);
+}
+
+float QuillaneStereo::getThreshold() const
+{
+    if (modeIndex() == automatic)
+        return std::pow (juce::jmax (0.0f, engine->getOnsetThreshold()), 0.3f);
+    return -1.0f;
+}
+
+int QuillaneStereo::modeIndex() const
+{
+    return FloatToIndexPopup (values[pMode].load (relaxed), 4);
+}

@@ -1,0 +1,195 @@
+#pragma once
+
+#include "framework/MyEffect.h"
+#include "quillane/effect/MyThreadTraitement.h"
+#include "framework/MyRingBuffers.h"
+#include "quillane/effect/QuillaneProgram.h"
+#include "quillane/effect/SpectralProcessor.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+// The spectral effect's processor. Audio blocks only move samples through two
+// rings; the worker thread (or, offline, the audio thread) runs the spectral
+// engine one hop at a time between them.
+class QuillaneStereo : public MyEffect
+{
+public:
+    QuillaneStereo();
+    ~QuillaneStereo() override;
+
+    static QuillaneStereo* create() { return new QuillaneStereo(); }
+
+    // Parameter indices the frame and the programs refer to by name.
+    enum Param
+    {
+        pPreset = 0, pSuperSlider = 1, pInterSpeed = 2, pLoadSpeed = 3, pMode = 4, pBands = 5,
+        pSpeed = 6, pPurity = 7, pGrain = 8, pGain = 9, pMix = 10, pQuillane = 11, pSample = 12,
+        pThreshold = 13, pFreqShift = 14, pFreqScale = 15, pLockShift = 16, pLockScale = 17,
+        pMusicScale = 18, pAgitAmpl1 = 19, pAgitSpeed1 = 20, pAgitation = 21, pFirstAgitTarget = 22,
+        pLastAgitTarget = 29, pAgitAmpl2 = 30, pAgitSpeed2 = 33, pFreeze = 36, pSilence = 37,
+    };
+    enum Mode { periodic = 0, oneShot = 1, random = 2, automatic = 3 };
+
+    //==========================================================================
+    // Frame
+    const juce::String getName() const override { return "Olv Quillane"; }
+    void prepareToPlay (double sampleRate, int maxBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using MyEffect::processBlock;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool isLatencyChanged() override { return false; }
+    void interpolTask() override;
+    void timerCallback() override;
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int p) override;
+    const juce::String getProgramName (int p) override;
+    void changeProgramName (int p, const juce::String& name) override;
+
+    //==========================================================================
+    // Parameters
+    bool getIndexedParameterDiscrete (int i) override;
+    int getIndexedParameterNumSteps (int i) override;
+    juce::String getIndexedParameterTextFromValue (int i, float v, int maxLength) override;
+    float getIndexedParameterValueFromText (int i, juce::String text) override;
+    juce::String getIndexedParameterText (int i) override;
+    void setIndexedParameter (int i, float v) override;
+    float getIndexedParameter (int i) override;
+    juce::String getIndexedParameterName (int i) override;
+    bool getIndexedParameterStat (int i) override;
+    float getIndexedDefaultValue (int i) override;
+    bool isMetaIndexedParameter (int i) const override;
+    bool isAgitatorParam (int i) override;
+    bool isSuperSlider (int i) override { return i == pSuperSlider; }
+    bool isPreset (int i) override { return i == pPreset; }
+    float convertKeyBoardValue (int i, int key, int referenceKey) override;
+    void getPlainTextFromValue (int i, float v, char* text, int size) override;
+    float getValueFromPlainText (int i, const char* text) override;
+
+    // The texts without juce::String, for the audio and agitator threads.
+    void formatParameterText (int i, float v, bool current, char* text, int size);
+
+    //==========================================================================
+    // Presets, glide and super slider
+    void getPresetStates (int* states) override;
+    void initPreset() override;
+    void SetPreset (long k, long action) override;
+    void* getPresetPointer (int k) override;
+    void* getPresetPointerAP (int k) override;
+    int getPresetSize() override { return (int) sizeof (QuillanePreset); }
+    void StopInterpolation() override;
+    bool SetSyncMode (int i, bool on) override;
+    float SearchSyncValue (int i, float v) override;
+    void setSuperState (long slot, long preset) override;
+
+    virtual void RandomizePreset (long k);
+    void DoInterpolation();
+    void MakeSuperSlider();
+    void setAllParameter (const float* values);
+
+    //==========================================================================
+    // State
+    void getStateInformation (juce::MemoryBlock& dest) override;
+    void setStateInformation (const void* data, int size) override;
+    void getCurrentProgramStateInformation (juce::MemoryBlock& dest) override;
+    void setCurrentProgramStateInformation (const void* data, int size) override;
+    bool compareStateInformation (void* data, int size) override;
+    int getProgramSize() override { return (int) (sizeof (stateHeader) + sizeof (QuillaneProgram)); }
+    uint32_t getProgramID() override { return stateHeader::quillaneCode; }
+
+    //==========================================================================
+    // Processing control
+    virtual void StopProcess();
+    virtual void StartProcess();
+    virtual void ResetProcess();
+    virtual void DoTraitement();
+
+    // What the panel reads (message thread).
+    bool GetSpectrum (long* count, float** spectrum);
+    float getVuMeter() const;
+    float getThreshold() const;
+    bool isThresholdRandom() const { return modeIndex() == random; }
+    std::atomic<float> loadMeter { 1.0f };
+    // Advances at every snapshot; the display follows the difference.
+    uint32_t getSnapshotCount() const { return engine->getSnapshotCount(); }
+    // The spectrum display's frozen look, set by the Quillane switch.
+    bool isDisplayFrozen() const { return displayFrozen.load (std::memory_order_relaxed); }
+
+    long getFrameSize() const { return frameSize.load (std::memory_order_relaxed); }
+    bool isProcessStopped() const { return processStopped.load(); }
+    // Input samples the worker has not taken yet.
+    unsigned getPendingInput() const { return inputRing->AvailForGet(); }
+    bool isWorkerBusy() const { return workerBusy.load(); }
+    int getHostBlockSize() const { return hostBlockSize.load (std::memory_order_relaxed); }
+    const QuillaneProgram& getProgram() const { return *program; }
+    QuillaneProgram& getProgramForTesting() { return *program; }
+
+    static constexpr unsigned kRingFrames = 262152;
+    static constexpr int kNumBandSizes = 10;
+
+private:
+    friend class MyThreadTraitement;
+
+    int modeIndex() const;
+    void setFrameSizeIndex (int index, float v);
+    void applyProgramFields (const QuillaneProgram& p);
+    void captureCurrentValues (QuillanePreset& preset);
+    void storePreset (int k);
+    void applySuperSlots (const int32_t* slots);
+    // Both readers: the state is made live; false when it is refused whole.
+    bool readState (const void* data, int size);
+    bool readHeader (const uint8_t* chunk, uint32_t length, uint32_t& version) const;
+    // The program chunk of a state whose header is ours, or null.
+    const uint8_t* findProgramChunk (const void* data, int size, myMemoryBlock& block, uint32_t& version) const;
+    void writeState (juce::MemoryBlock& dest);
+    void copySyncToProgram (int i);
+    void finishLoadMeasurement (long framesDone);
+    bool waitForAudioBlock (int timeoutMs);
+    bool mayWaitForValueSetLock() const;
+    void applyPendingRequests();
+
+    // Whole-value-set operations (program load, preset recall, super slider, glide
+    // step, state) take this; the audio thread only tries it and posts the request.
+    std::recursive_mutex valueSetLock;
+    std::atomic<int> pendingPreset { -1 };
+    std::atomic<bool> pendingSuperSlider { false };
+
+    std::unique_ptr<SpectralProcessor> engine;
+    std::unique_ptr<MyRingBuffers> inputRing, outputRing;
+    std::unique_ptr<float[]> hopIn[2], hopOut[2];
+    std::unique_ptr<float[]> spectrumCopy;
+    MyThreadTraitement worker;
+
+    std::unique_ptr<QuillaneProgram> program, scratchProgram;
+    QuillanePreset livePresets[kQuillaneNumPresets] {};
+    QuillanePreset originPreset {}, targetPreset {};
+
+    std::atomic<float> values[kQuillaneNumParameters];
+    std::atomic<bool> loadSpeedOn { false }, lockShift { false }, lockScale { false }, musicScale { false };
+    std::atomic<bool> superSliderArmed { false };
+    std::atomic<bool> displayFrozen { false };
+
+    std::atomic<long> frameSize { 16384 };
+    std::atomic<int> bandIndex { -1 };
+
+    std::atomic<bool> processStopped { true };
+    std::atomic<bool> workerBusy { false };
+    std::atomic<bool> audioBusy { false };
+    std::atomic<int> stopNesting { 0 };
+    std::atomic<int> hostBlockSize { 1024 };
+    std::atomic<float> loadTarget { 0.0f };
+    std::atomic<double> loadStartMs { 0.0 };
+    std::atomic<bool> blockBypass { false };
+
+    // Random mode: the next trigger time in high-resolution milliseconds.
+    std::atomic<double> nextRandomMs { 0.0 };
+    std::atomic<float> lastRandomThreshold { 0.0f };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillaneStereo)
+};

@@ -1,0 +1,271 @@
+#include "tests/quillane/QuillaneTestRig.h"
+#include "tests/support/AllocationCounter.h"
+
+#include "framework/RandomGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace QuillaneTest;
+
+namespace
+{
+struct DelayCase
+{
+    int bandsIndex;
+    int block;
+    bool offline;
+    int channels;
+};
+
+std::string delayCaseName (const ::testing::TestParamInfo<DelayCase>& info)
+{
+    const auto& c = info.param;
+    return "N" + std::to_string (256 << c.bandsIndex) + "_block" + std::to_string (c.block)
+         + (c.offline ? "_offline" : "_realtime") + (c.channels == 1 ? "_mono" : "_stereo");
+}
+
+class QuillaneProcessorThread : public ::testing::TestWithParam<DelayCase>
+{
+};
+} // namespace
+
+// The rings and the engine together delay the dry path by the reported latency in
+// real time (the worker answers after the block that woke it) and by one host block
+// less offline (the block does the work before it reads).
+TEST_P (QuillaneProcessorThread, NeutralSettingsGiveTheInputDelayedByTheLatency)
+{
+    const auto& p = GetParam();
+    Rig rig (p.bandsIndex, p.block, p.offline, p.channels);
+    const long N = rig.frameSize();
+    ASSERT_EQ (N, 256L << p.bandsIndex);
+    EXPECT_EQ (rig.fx->getLatencySamples(), (int) N);
+
+    rig.run (1);
+    if (N / 4 > p.block)
+    {
+        // It jumps to 1 for want of output, then takes one smoothing step.
+        EXPECT_GT (rig.fx->loadMeter.load(), 0.9f) << "nothing to output yet";
+    }
+
+    rig.run ((int) (8 * N / p.block));
+    for (int c = 0; c < p.channels; ++c)
+    {
+        double error = 0.0;
+        const long delay = rig.findDelay (c, 2 * N, 2 * N, kDryGain, &error);
+        EXPECT_LT (error, 1e-3) << "channel " << c;
+        const long latency = rig.fx->getLatencySamples();
+        if (N / 4 % p.block != 0)
+        {
+            // Hops that do not fill whole blocks leave a block's worth of slack.
+            EXPECT_NEAR ((double) delay, (double) latency, (double) p.block) << delay;
+        }
+        else if (p.offline)
+            EXPECT_EQ (delay, latency - p.block);
+        else
+            EXPECT_TRUE (delay == latency || delay == latency - p.block)
+                << delay;
+    }
+    EXPECT_LT (rig.fx->loadMeter.load(), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, QuillaneProcessorThread,
+                          ::testing::Values (DelayCase { 2, 256, true, 2 }, DelayCase { 2, 256, false, 2 },
+                                             DelayCase { 4, 512, true, 1 }, DelayCase { 4, 512, false, 2 },
+                                             DelayCase { 0, 64, false, 2 }, DelayCase { 3, 100, true, 2 }),
+                          delayCaseName);
+
+TEST (QuillaneProcessorThreadRendering, OfflineRenderingEqualsRealTimeOneBlockEarlier)
+{
+    constexpr int block = 256;
+    Rig offline (2, block, true);
+    Rig realtime (2, block, false);
+    for (auto* rig : { &offline, &realtime })
+    {
+        rig->fx->setIndexedParameter (QuillaneStereo::pMix, 1.0f);
+        rig->fx->setIndexedParameter (QuillaneStereo::pQuillane, 1.0f);
+        rig->fx->setIndexedParameter (QuillaneStereo::pSpeed, 0.1f);
+        rig->fx->setIndexedParameter (QuillaneStereo::pFreqShift, 0.6f);
+        rig->fx->setIndexedParameter (QuillaneStereo::pPurity, 0.3f);
+        rig->run (120);
+    }
+
+    // Offline and real time may start reading their output at different blocks
+    // (the worker may or may not answer within the block that woke it); the
+    // processed streams are the same.
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto a = offline.producedStream (c);
+        const auto b = realtime.producedStream (c);
+        ASSERT_GT (a.size(), 20u * block);
+        const size_t n = std::min (a.size(), b.size());
+        EXPECT_GE (n + 2 * block, a.size());
+        double error = 0.0, level = 0.0;
+        for (size_t t = 0; t < n; ++t)
+        {
+            error = std::max (error, (double) std::abs (a[t] - b[t]));
+            level = std::max (level, (double) std::abs (a[t]));
+        }
+        EXPECT_GT (level, 0.05);
+        EXPECT_LT (error, 1e-6) << "channel " << c;
+    }
+}
+
+// Blocks keep coming from an audio thread while the message thread changes the frame
+// size and prepares the processor again: no crash, no non-finite or wild sample, and
+// the output settles back on the delayed input.
+TEST (QuillaneConcurrency, FrameSizeChangesAndPrepareWhileAudioRuns)
+{
+    constexpr int block = 256;
+    Rig rig (2, block, false);
+
+    std::atomic<bool> stop { false };
+    std::atomic<bool> wild { false };
+    std::atomic<long> blocks { 0 };
+    std::vector<float> in, out;
+    in.reserve (1 << 22);
+    out.reserve (1 << 22);
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        long t = 0;
+        while (! stop.load() && in.size() + block < in.capacity())
+        {
+            for (int i = 0; i < block; ++i)
+            {
+                buffer.setSample (0, i, testSignal (0, t + i));
+                buffer.setSample (1, i, testSignal (1, t + i));
+                in.push_back (buffer.getSample (0, i));
+            }
+            rig.fx->processBlock (buffer, midi);
+            for (int i = 0; i < block; ++i)
+            {
+                const float y = buffer.getSample (0, i);
+                out.push_back (y);
+                if (! std::isfinite (y) || std::abs (y) > 2.0f)
+                    wild = true;
+            }
+            t += block;
+            blocks.fetch_add (1);
+            std::this_thread::sleep_for (std::chrono::microseconds (1500));
+        }
+    });
+
+    const int sizes[] = { 0, 3, 1, 4, 2, 5, 2 };
+    for (int k = 0; k < (int) std::size (sizes); ++k)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (60));
+        rig.fx->setIndexedParameter (QuillaneStereo::pBands, bandsValue (sizes[k]));
+        if (k == 3)
+            rig.fx->prepareToPlay (kRate, block);
+    }
+    const long settled = blocks.load();
+    while (blocks.load() < settled + 200)
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    stop = true;
+    audio.join();
+
+    EXPECT_FALSE (wild.load());
+    ASSERT_EQ (rig.frameSize(), 1024);
+
+    Rig check (2, block, false);  // borrow its delay search over this run's samples
+    check.in[0] = in;
+    check.out[0] = out;
+    double error = 0.0;
+    const long delay = check.findDelay (0, 8 * 1024, 2048, kDryGain, &error);
+    EXPECT_GE (delay, 0);
+    EXPECT_LT (error, 1e-3);
+}
+
+TEST (QuillaneProcessorThreadAllocation, ProcessBlockUnderAutomationAllocatesNothing)
+{
+    if (! AllocationCounter::isAvailable())
+        GTEST_SKIP() << "allocation counting needs the interposed allocator";
+
+    for (bool offline : { true, false })
+    {
+        Rig rig (6, 512, offline);
+        rig.fx->setIndexedParameter (QuillaneStereo::pQuillane, 1.0f);
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        auto& parameters = rig.fx->getParameters();
+
+        for (int b = 0; b < 40; ++b)
+            rig.fx->processBlock (buffer, midi);
+
+        int64_t count = 0;
+        {
+            AllocationCounter::Scope scope;
+            for (int b = 0; b < 200; ++b)
+            {
+                buffer.clear();
+                buffer.setSample (0, 3, 0.5f);
+                const float x = (float) (b % 10) / 10.0f;
+                for (int p : { 6, 7, 8, 9, 10, 13, 14, 15, 36, 12, 37, 4 })
+                    parameters[p]->setValue (x);
+                if (b % 50 == 0)
+                    parameters[QuillaneStereo::pPreset]->setValue ((float) ((b / 50) % 2) / 15.0f);
+                rig.fx->processBlock (buffer, midi);
+            }
+            count = scope.count();
+        }
+        EXPECT_EQ (count, 0) << (offline ? "offline" : "real time");
+    }
+}
+
+// Random mode: the 50 ms tick takes a snapshot when the drawn time has passed, and
+// a much lower Threshold (the longest interval) draws again at once.
+TEST (QuillaneProcessorThreadRandomMode, TimerTriggersSnapshotsAtDrawnTimes)
+{
+    SeedRand (99u);
+    Rig rig (2, 256, true);
+    rig.fx->setIndexedParameter (QuillaneStereo::pQuillane, 1.0f);
+    rig.fx->setIndexedParameter (QuillaneStereo::pThreshold, 0.9f);  // up to 26 s
+    rig.fx->setIndexedParameter (QuillaneStereo::pMode, 2.0f / 3.0f);
+    rig.run (8);
+    const uint32_t settled = rig.fx->getSnapshotCount();
+
+    rig.fx->timerCallback();  // entering random mode: a trigger at the first tick
+    rig.run (2);
+    const uint32_t first = rig.fx->getSnapshotCount();
+    EXPECT_GT (first, settled);
+
+    rig.fx->timerCallback();
+    rig.run (2);
+    EXPECT_EQ (rig.fx->getSnapshotCount(), first) << "the next time lies seconds ahead";
+
+    rig.fx->setIndexedParameter (QuillaneStereo::pThreshold, 0.1f);
+    rig.fx->timerCallback();
+    rig.run (2);
+    EXPECT_GT (rig.fx->getSnapshotCount(), first);
+}
+
+// The stop handshake: once StopProcess returns, the worker is out of its pass and
+// takes no further hop, even with a long backlog; StartProcess resumes it.
+TEST (QuillaneConcurrency, StopProcessHaltsTheWorkerBetweenHops)
+{
+    Rig rig (0, 65536, false);
+    juce::AudioBuffer<float> buffer (2, 65536);
+    juce::MidiBuffer midi;
+    for (int round = 0; round < 5; ++round)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (c, i, testSignal (c, i));
+        rig.fx->processBlock (buffer, midi);  // wakes the worker on 256 hops of backlog
+        std::this_thread::sleep_for (std::chrono::microseconds (200 * round));
+
+        rig.fx->StopProcess();
+        EXPECT_FALSE (rig.fx->isWorkerBusy());
+        const unsigned pending = rig.fx->getPendingInput();
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        EXPECT_EQ (rig.fx->getPendingInput(), pending) << "no hop after the stop";
+
+        rig.fx->StartProcess();
+        rig.waitForWorker();
+        EXPECT_LT (rig.fx->getPendingInput(), 64u);
+    }
+}

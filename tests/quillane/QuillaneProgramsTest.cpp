@@ -1,0 +1,221 @@
+#include "quillane/effect/QuillaneStereo.h"
+
+#include "framework/RandomGenerator.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The tick clock's millisecond source, moved by the tests.
+double fakeMs = 1000.0;
+double fakeClock() { return fakeMs; }
+
+class QuillanePrograms : public ::testing::Test
+{
+protected:
+    QuillanePrograms()
+    {
+        fakeMs = 1000.0;
+        fx.setMillisecondSource (fakeClock);
+    }
+
+    // One glide step after ticks 1/60-second ticks.
+    void step (double ticks)
+    {
+        fakeMs += ticks * 1000.0 / 60.0;
+        fx.interpolTask();
+    }
+
+    void glideToTheEnd()
+    {
+        for (int n = 0; n < 2000 && fx.getAlfa() < 1.0f; ++n)
+            step (5);
+    }
+
+    float value (int i) { return fx.getIndexedParameter (i); }
+
+    QuillaneStereo fx;
+};
+} // namespace
+
+TEST_F (QuillanePrograms, FactoryPresetsHoldTheirRows)
+{
+    struct Row
+    {
+        int k;
+        const char* speed;
+        const char* purity;
+        const char* grain;
+        const char* bands;
+    };
+    const Row rows[] = {
+        { 0, "3.00", "  0 %", "  0 %", "8192" },  { 1, "15.00", "  0 %", "  0 %", "8192" },
+        { 2, "3.00", " 50 %", "  0 %", "8192" },  { 3, "15.00", " 50 %", "  0 %", "8192" },
+        { 4, "3.00", " 26 %", "100 %", "1024" },  { 5, "3.00", "  0 %", "100 %", "128" },
+        { 6, "60.00", "  0 %", "100 %", "128" },  { 7, "3.00", "  0 %", "  0 %", "8192" },
+        { 15, "3.00", "  0 %", "  0 %", "8192" },
+    };
+    for (const auto& r : rows)
+    {
+        const auto& preset = *static_cast<const QuillanePreset*> (fx.getPresetPointer (r.k));
+        EXPECT_EQ (preset.state, 0) << r.k;
+        EXPECT_EQ (fx.getIndexedParameterTextFromValue (6, preset.speed, 64), r.speed) << r.k;
+        EXPECT_EQ (fx.getIndexedParameterTextFromValue (7, preset.purity, 64), r.purity) << r.k;
+        EXPECT_EQ (fx.getIndexedParameterTextFromValue (8, preset.grain, 64), r.grain) << r.k;
+        EXPECT_EQ (fx.getIndexedParameterTextFromValue (5, preset.bands, 64), r.bands) << r.k;
+        EXPECT_FLOAT_EQ (preset.gain, 0.8f);
+        EXPECT_FLOAT_EQ (preset.mix, 1.0f);
+        EXPECT_NEAR (preset.threshold, 1.0f / 3.0f, 1e-6);
+        EXPECT_FLOAT_EQ (preset.freqShift, 0.5f);
+        EXPECT_FLOAT_EQ (preset.interSpeed, 1.0f / 15.0f);
+        EXPECT_EQ (preset.sync[6].able, 1);
+        EXPECT_EQ (preset.sync[33].able, 0);
+        EXPECT_EQ (preset.sync[7].count, 1u);
+        EXPECT_EQ (preset.sync[7].note, 4u);
+    }
+
+    fx.initPreset();
+    int states[16];
+    fx.getPresetStates (states);
+    for (int s : states)
+        EXPECT_EQ (s, 2);
+    EXPECT_EQ (fx.getProgramName (0), "Init Quillane");
+}
+
+TEST_F (QuillanePrograms, RecallGlidesLinearlyToTheStoredPreset)
+{
+    fx.setIndexedParameter (QuillaneStereo::pPurity, 0.8f);
+    fx.setIndexedParameter (QuillaneStereo::pFreqShift, 0.9f);
+    fx.SetPreset (3, 1);
+    EXPECT_EQ (static_cast<QuillanePreset*> (fx.getPresetPointerAP (3))->state, 1);
+
+    fx.setIndexedParameter (QuillaneStereo::pPurity, 0.2f);
+    fx.setIndexedParameter (QuillaneStereo::pFreqShift, 0.5f);
+    fx.setIndexedParameter (QuillaneStereo::pPreset, 3.0f / 15.0f);
+    EXPECT_FLOAT_EQ (fx.getAlfa(), 0.0f);
+    EXPECT_TRUE (fx.getUpdatePresetStatus());
+
+    step (1);  // within two ticks: nothing yet
+    EXPECT_FLOAT_EQ (value (QuillaneStereo::pPurity), 0.2f);
+
+    while (fx.getAlfa() < 0.45f)
+        step (3);
+    const float p = fx.getAlfa();
+    EXPECT_NEAR (value (QuillaneStereo::pPurity), 0.2f + 0.6f * p, 1e-5);
+    EXPECT_NEAR (value (QuillaneStereo::pFreqShift), 0.5f + 0.4f * p, 1e-5);
+
+    glideToTheEnd();
+    EXPECT_FLOAT_EQ (fx.getAlfa(), 1.0f);
+    EXPECT_NEAR (value (QuillaneStereo::pPurity), 0.8f, 1e-6);
+    EXPECT_NEAR (value (QuillaneStereo::pFreqShift), 0.9f, 1e-6);
+}
+
+TEST_F (QuillanePrograms, ExemptedParameterKeepsTheUserValueDuringAGlide)
+{
+    fx.setIndexedParameter (QuillaneStereo::pGrain, 0.9f);
+    fx.SetPreset (2, 1);
+    fx.setIndexedParameter (QuillaneStereo::pGrain, 0.1f);
+    fx.SetPreset (2, 0);
+    step (10);
+    fx.setIndexedParameter (QuillaneStereo::pGrain, 0.33f);  // the user, during the glide
+    glideToTheEnd();
+    EXPECT_FLOAT_EQ (value (QuillaneStereo::pGrain), 0.33f);
+}
+
+TEST_F (QuillanePrograms, LoadSpeedDecidesWhetherTheRecallBringsItsInterSpeed)
+{
+    fx.setIndexedParameter (QuillaneStereo::pInterSpeed, 0.5f);
+    fx.SetPreset (4, 1);
+    for (bool loadSpeed : { false, true })
+    {
+        fx.setIndexedParameter (QuillaneStereo::pInterSpeed, 0.2f);
+        fx.setIndexedParameter (QuillaneStereo::pLoadSpeed, loadSpeed ? 1.0f : 0.0f);
+        fx.SetPreset (4, 0);
+        EXPECT_FLOAT_EQ (value (QuillaneStereo::pInterSpeed), loadSpeed ? 0.5f : 0.2f) << loadSpeed;
+        fx.StopInterpolation();
+    }
+}
+
+TEST_F (QuillanePrograms, RandomSlotsWalkUntilStopped)
+{
+    SeedRand (7u);
+    fx.SetPreset (15, 3);
+    EXPECT_EQ (static_cast<QuillanePreset*> (fx.getPresetPointer (15))->state, 3);
+    glideToTheEnd();
+    step (5);  // the finished glide starts the next one
+    EXPECT_LT (fx.getAlfa(), 1.0f);
+    const float purity = value (QuillaneStereo::pPurity);
+    glideToTheEnd();
+    step (5);
+    EXPECT_NE (value (QuillaneStereo::pPurity), purity);
+
+    fx.StopInterpolation();
+    EXPECT_EQ (static_cast<QuillanePreset*> (fx.getPresetPointer (15))->state, 0);
+    EXPECT_FLOAT_EQ (fx.getAlfa(), 1.0f);
+
+    // Slot 14 jitters around the present sound by at most 5 %.
+    fx.setIndexedParameter (QuillaneStereo::pPurity, 0.5f);
+    fx.SetPreset (14, 0);
+    glideToTheEnd();
+    EXPECT_NEAR (value (QuillaneStereo::pPurity), 0.5f, 0.0501f);
+}
+
+TEST_F (QuillanePrograms, SuperSliderBlendsNeighbouringSlots)
+{
+    const auto& p0 = *static_cast<const QuillanePreset*> (fx.getPresetPointer (0));
+    const auto& p1 = *static_cast<const QuillanePreset*> (fx.getPresetPointer (1));
+
+    fx.setIndexedParameter (QuillaneStereo::pSuperSlider, 0.5f / 7.0f);
+    EXPECT_NEAR (value (QuillaneStereo::pSpeed), 0.5f * (p0.speed + p1.speed), 1e-5);
+
+    fx.setIndexedParameter (QuillaneStereo::pSuperSlider, 1.0f);
+    EXPECT_NEAR (value (QuillaneStereo::pSpeed), p0.speed, 1e-6) << "slot 7 holds preset 7, row 0";
+
+    // An empty slot is skipped; an out-of-range preset empties the slot.
+    fx.setSuperState (1, 99);
+    EXPECT_EQ (fx.getSuperState (1), -1);
+    fx.setSuperState (2, 1);
+    fx.setIndexedParameter (QuillaneStereo::pSuperSlider, 1.0f / 7.0f);
+    EXPECT_NEAR (value (QuillaneStereo::pSpeed), 0.5f * (p0.speed + p1.speed), 1e-5);
+
+    for (int s = 0; s < 8; ++s)
+        fx.setSuperState (s, -1);
+    fx.setIndexedParameter (QuillaneStereo::pSpeed, 0.123f);
+    fx.setIndexedParameter (QuillaneStereo::pSuperSlider, 0.6f);
+    EXPECT_FLOAT_EQ (value (QuillaneStereo::pSpeed), 0.123f) << "no slot: nothing changes";
+}
+
+TEST_F (QuillanePrograms, MovingTheSuperSliderEndsAGlide)
+{
+    fx.SetPreset (1, 0);
+    step (5);
+    ASSERT_LT (fx.getAlfa(), 1.0f);
+    fx.setIndexedParameter (QuillaneStereo::pSuperSlider, 0.3f);
+    step (5);
+    EXPECT_FLOAT_EQ (fx.getAlfa(), 1.0f);
+}
+
+TEST_F (QuillanePrograms, ResetAndPasteActions)
+{
+    fx.setIndexedParameter (QuillaneStereo::pGrain, 0.7f);
+    fx.SetPreset (5, 1);
+    fx.SetPreset (5, 2);
+    const auto& reset = *static_cast<const QuillanePreset*> (fx.getPresetPointerAP (5));
+    EXPECT_EQ (reset.state, 0);
+    EXPECT_FLOAT_EQ (reset.grain, 1.0f);
+
+    const auto text = fx.getPresetString (2);
+    EXPECT_TRUE (text.startsWith ("Quillane 3 "));
+    EXPECT_TRUE (fx.setPresetString (6, text));
+    EXPECT_EQ (static_cast<QuillanePreset*> (fx.getPresetPointer (6))->state, 1);
+    EXPECT_FLOAT_EQ (fx.getAlfa(), 0.0f) << "a paste recalls the preset";
+}
+
+TEST_F (QuillanePrograms, ProgramNameIsCutAtACharacterBoundary)
+{
+    fx.changeProgramName (0, juce::String::fromUTF8 ("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"));
+    EXPECT_EQ (fx.getProgramName (0).length(), 11);
+    EXPECT_EQ (fx.getProgram().name[22], 0);
+    fx.changeProgramName (0, "Short");
+    EXPECT_EQ (fx.getProgramName (0), "Short");
+}
