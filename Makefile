@@ -10,7 +10,7 @@ SUDO           := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 PACKAGES = cmake g++ make juce-modules-source fst-dev pkg-config xvfb xauth \
            fonts-liberation ccache locales libgtest-dev libgmock-dev libbenchmark-dev \
-           liblo-tools
+           liblo-tools libfftw3-dev ardour
 
 .PHONY: run test test-sanitize test-tsan bench deps build install clean test-locale
 

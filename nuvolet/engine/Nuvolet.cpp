@@ -1,0 +1,634 @@
+#include "nuvolet/engine/Nuvolet.h"
+
+#include "framework/NumericHelpers.h"
+#include "framework/OlvParameter.h"
+#include "nuvolet/engine/NuvoletConverters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+constexpr auto relaxed = std::memory_order_relaxed;
+
+int BusChannels (const juce::AudioProcessor::Bus* bus)
+{
+    return bus != nullptr && bus->isEnabled() ? bus->getNumberOfChannels() : 0;
+}
+
+// Hosts that want stereo layouts whatever their buses say: Ableton Live (1 to
+// 4), Digital Performer (14) and Reaper (22).
+bool PrefersStereoLayouts()
+{
+    const int host = MyEffect::getHostType();
+    return (host >= 1 && host <= 4) || host == 14 || host == 22;
+}
+} // namespace
+
+//==============================================================================
+// Studio One (host type 44) is offered a 5.1 input as well.
+juce::AudioProcessor::BusesProperties Nuvolet::makeBuses()
+{
+    const auto surround = juce::AudioChannelSet::canonicalChannelSet (6);
+    const auto input = MyEffect::getHostType() == 44 ? surround : juce::AudioChannelSet::stereo();
+    return BusesProperties()
+        .withInput ("Input", input, true)
+        .withOutput ("Output", surround, true);
+}
+
+Nuvolet::Nuvolet (int numIn, int numOut, bool startGrainThread)
+    : MyEffect (makeBuses()),
+      speakers (2),
+      grains (false),
+      sources (1)
+{
+    stopCounter = 0;
+    StopProcess();
+
+    numInputs.store (std::clamp (numIn, 0, kMaxChannels), relaxed);
+    numOutputs.store (std::clamp (numOut, 0, kMaxChannels), relaxed);
+
+    for (int i = 0; i < kNumParameters; ++i)
+    {
+        live[i].store (0.0f, relaxed);
+        addOlvParameter();
+    }
+    for (int s = 0; s < kGainRowLength; ++s)
+    {
+        peaks[s].store (0.0f, relaxed);
+        gainView[s].store (0.0f, relaxed);
+    }
+
+    grainBufferData = std::make_unique<float[]> ((size_t) kNumGrainBuffers * kSliceLength);
+    for (int i = 0; i < kNumGrainBuffers; ++i)
+        grainBuffers[i] = grainBufferData.get() + (size_t) i * kSliceLength;
+    std::memset (grainActive, 0, sizeof (grainActive));
+
+    // calloc: pages are mapped on first touch, so only the rings that record
+    // cost memory; prepareToPlay touches those.
+    for (auto& ring : rings)
+        ring = static_cast<float*> (std::calloc (kRingLength, sizeof (float)));
+    // Sources beyond a failed allocation are never recorded.
+    while (availableRings < kMaxChannels && rings[availableRings] != nullptr)
+        ++availableRings;
+    inputCopyData = std::make_unique<float[]> ((size_t) kMaxChannels * kInputCopyLength);
+    for (int k = 0; k < kMaxChannels; ++k)
+        inputCopies[k] = inputCopyData.get() + (size_t) k * kInputCopyLength;
+
+    // Rows are 64 wide whatever the output count, so no layout can overflow them.
+    targetRows = std::make_unique<float[]> ((size_t) kNumGrainBuffers * kGainRowLength);
+    smoothedRows = std::make_unique<float[]> ((size_t) kNumGrainBuffers * kGainRowLength);
+    accumulators = std::make_unique<float[]> ((size_t) kMaxChannels * kSliceLength);
+    silentSlice = std::make_unique<float[]> ((size_t) kSliceLength);
+    discardSlice = std::make_unique<float[]> ((size_t) kSliceLength);
+    for (int n = 0; n <= kSliceLength; ++n)
+        glide[n] = (float) std::pow (0.99, (double) n);
+
+    // Everything the manager reads is in place before it is given a voice.
+    float* ringPointers[kMaxChannels];
+    for (int k = 0; k < kMaxChannels; ++k)
+        ringPointers[k] = rings[k];
+    grains.setOutputBuffers (grainBuffers);
+    if (availableRings > 0)
+    {
+        grains.setInputBuffers (ringPointers, availableRings);
+        grains.setRingLength (kRingLength);
+    }
+    else
+    {
+        float* silent = silentSlice.get();
+        grains.setInputBuffers (&silent, 1);
+        grains.setRingLength ((uint32_t) kSliceLength);
+    }
+    grains.setActiveFlags (grainActive);
+    grains.setNumGrains (1);
+    writePosition = 0;
+    recordLevel = 1.0f;
+
+    speakers.setNumChannels (numOutputs.load (relaxed));
+    sources.setSpeakersManager (&speakers);
+    sources.setNumSources (numInputs.load (relaxed));
+    panner = std::make_unique<AlgoDBAP>();
+
+    syncControls.create (kNumParameters);
+    initSyncControl (nullptr);
+    numPrograms = kNumPrograms;
+    programs = std::make_unique<NuvoletProgram[]> ((size_t) kNumPrograms);
+    comparisonPrograms = std::make_unique<NuvoletProgram[]> ((size_t) kNumPrograms);
+    std::memset (static_cast<void*> (livePresets), 0, sizeof (livePresets));
+    std::memset (static_cast<void*> (&interpolationStart), 0, sizeof (interpolationStart));
+    std::memset (static_cast<void*> (&interpolationTarget), 0, sizeof (interpolationTarget));
+    initPreset();
+
+    for (int k = 0; k < 8; ++k)
+        superSliderPositions[k] = (float) k / 7.0f;
+    superSliderRebuild.store (true);
+    {
+        const NuvoletProgram defaults;
+        for (int i = 1; i < kNumParameters; ++i)
+            if (const int offset = NuvoletProgramOffset (i); offset >= 0)
+                live[i].store (*reinterpret_cast<const float*> (reinterpret_cast<const char*> (&defaults) + offset), relaxed);
+        live[3].store (defaults.loadSpeed != 0 ? 1.0f : 0.0f, relaxed);
+    }
+    agitationMasterValue.store (0.0f, relaxed);
+
+    numOutputs.store (BusChannels (getBus (false, 0)), relaxed);
+    numInputs.store (BusChannels (getBus (true, 0)), relaxed);
+    sources.setNumSources (numInputs.load (relaxed));
+    speakers.setNumChannels (numOutputs.load (relaxed));
+    initVectors();
+
+    NuvoletUnits::setNumGrainForUtils (GrainManager::kNumVoices);
+    forceBestLayouts.store (true);
+
+    // The parameter flags and agitation pool exist before the first program applies.
+    InitMIDI();
+
+    programs[0].speakersLayout = getIndexedDefaultValue (20);
+    programs[0].sourcesLayout = getIndexedDefaultValue (21);
+    setCurrentProgram (0);
+
+    routing.setNumInput (numInputs.load (relaxed), sources.getNumActive());
+    routing.setNumOutput (numOutputs.load (relaxed), speakers.readCurrent()->count);
+
+    // Last: the manager thread only ever sees a configured engine.
+    if (startGrainThread)
+        grains.startThread();
+}
+
+Nuvolet::~Nuvolet()
+{
+    stopFrameworkServices();
+
+    // The manager's loop sleeps at most 50 ms and then sees the request: wait for
+    // it rather than risk a forced kill.
+    grains.signalThreadShouldExit();
+    grains.notify();
+    grains.waitForThreadToExit (-1);
+
+    for (auto& ring : rings)
+    {
+        std::free (ring);
+        ring = nullptr;
+    }
+}
+
+//==============================================================================
+bool Nuvolet::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+    if (in.isDisabled() || out.isDisabled())
+        return false;
+    if (in.size() > 2 || out.size() > 6)
+        return false;
+    return in.getAmbisonicOrder() < 0 && out.getAmbisonicOrder() < 0;
+}
+
+juce::AudioProcessorEditor* Nuvolet::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool Nuvolet::isAudioThread() const
+{
+    return juce::Thread::getCurrentThreadId() == audioThread.load (relaxed);
+}
+
+float Nuvolet::bestLayoutValue (int channels) const
+{
+    return IndexPopupToFloat (speakers.getBestSetForChannels (channels), SpeakersManager::kNumSlots);
+}
+
+void Nuvolet::StopProcess()
+{
+    ++stopCounter;
+    reconfiguring.store (true, relaxed);
+}
+
+void Nuvolet::StartProcess()
+{
+    const int before = stopCounter--;
+    if (before <= 1)
+    {
+        stopCounter = 0;
+        reconfiguring.store (false, relaxed);
+    }
+}
+
+void Nuvolet::ResetProcess() {}
+
+void Nuvolet::prepareToPlay (double rate, int)
+{
+    // A side whose channel count changed keeps its layout value, unless the
+    // layout in use no longer fits or best layouts are forced.
+    auto adaptSide = [this] (bool input) {
+        const int channels = std::min (BusChannels (getBus (input, 0)), kMaxChannels);
+        auto& count = input ? numInputs : numOutputs;
+        if (channels == count.load (relaxed))
+            return false;
+        count.store (channels, relaxed);
+        const int before = input ? speakers.getNumSpeakersInSet (sources.getCurrentSet())
+                                 : (int) speakers.readCurrent()->count;
+        if (input)
+            sources.setNumSources (channels);
+        else
+            speakers.setNumChannels (channels);
+
+        const int parameter = input ? 21 : 20;
+        float value = live[parameter].load (relaxed);
+        if (before > channels || forceBestLayouts.load())
+        {
+            value = bestLayoutValue (PrefersStereoLayouts() ? 2 : channels);
+            forceBestLayouts.store (true);
+        }
+        setIndexedParameter (parameter, value);
+        // Applied here even when this thread is the host's audio thread.
+        if (input)
+            applySourcesLayout (value);
+        else
+            applySpeakersLayout (value);
+        return true;
+    };
+    const bool inputsChanged = adaptSide (true);
+    const bool outputsChanged = adaptSide (false);
+    const bool changed = inputsChanged || outputsChanged;
+
+    forceBestLayouts.store (false);
+
+    SetUtilSampleRate ((long) rate);
+    if (rate > 0.0)
+        grains.setSampleRate ((float) rate);
+
+    if (changed)
+        initVectors();
+    setPannerCount();
+    grains.setNumInputs ((unsigned) std::max (1, sources.getNumActive()));
+    ResetProcess();
+
+    if (changed)
+    {
+        routing.setNumInput (numInputs.load (relaxed), sources.getNumActive());
+        routing.setNumOutput (numOutputs.load (relaxed), speakers.readCurrent()->count);
+    }
+
+    if (rate > 0.0)
+        sampleRate = rate;
+    midiCollector.reset (rate > 0.0 ? rate : sampleRate);
+
+    // Layouts asked for on the audio thread before now are applied here, and the
+    // rings about to record are mapped before the audio thread writes them.
+    applyPendingRequests();
+    touchRecordedRings();
+
+    StartProcess();
+}
+
+void Nuvolet::touchRecordedRings()
+{
+    const int count = std::clamp (std::max (numInputs.load (relaxed), sources.getNumActive()), 0, kMaxChannels);
+    constexpr size_t floatsPerPage = 4096 / sizeof (float);
+    for (int k = 0; k < count; ++k)
+    {
+        volatile float* ring = rings[k];
+        if (ring == nullptr)
+            continue;
+        for (size_t i = 0; i < kRingLength; i += floatsPerPage)
+            ring[i] = ring[i];
+    }
+}
+
+void Nuvolet::initVectors()
+{
+    const bool wasReconfiguring = reconfiguring.exchange (true, relaxed);
+    setPannerCount();
+    std::fill_n (targetRows.get(), (size_t) kNumGrainBuffers * kGainRowLength, 0.0f);
+    std::fill_n (smoothedRows.get(), (size_t) kNumGrainBuffers * kGainRowLength, 0.0f);
+    for (auto& p : peaks)
+        p.store (0.0f, relaxed);
+    if (! wasReconfiguring)
+        reconfiguring.store (false, relaxed);
+}
+
+// The panner only ever counts speakers the layout has and the outputs carry.
+void Nuvolet::setPannerCount()
+{
+    const int count = speakers.readCurrent()->count;
+    panner->setNumSpeakers (std::clamp (std::min (count, numOutputs.load (relaxed)), 0, kGainRowLength));
+}
+
+void Nuvolet::applySpeakersLayout (float v)
+{
+    speakers.setSpeakersSet (FloatToIndexPopup (v, SpeakersManager::kNumSlots));
+    setPannerCount();
+    routing.setNumOutput (numOutputs.load (relaxed), speakers.readCurrent()->count);
+}
+
+void Nuvolet::applySourcesLayout (float v)
+{
+    sources.setSourcesSet (FloatToIndexPopup (v, SourcesManager::kNumSlots));
+    grains.setNumInputs ((unsigned) std::max (1, sources.getNumActive()));
+}
+
+void Nuvolet::applyPendingRequests()
+{
+    if (isAudioThread())
+        return;
+    const float speakersValue = pendingSpeakersLayout.exchange (-1.0f, relaxed);
+    if (speakersValue >= 0.0f)
+        applySpeakersLayout (speakersValue);
+    const float sourcesValue = pendingSourcesLayout.exchange (-1.0f, relaxed);
+    if (sourcesValue >= 0.0f)
+        applySourcesLayout (sourcesValue);
+    const int program = pendingProgram.exchange (-1, relaxed);
+    if (program >= 0)
+        setCurrentProgram (program);
+}
+
+void Nuvolet::timerCallback()
+{
+    applyPendingRequests();
+    MyEffect::timerCallback();
+}
+
+void Nuvolet::threadCallback()
+{
+    applyPendingRequests();
+    MyEffect::threadCallback();
+}
+
+//==============================================================================
+// Audio thread
+
+void Nuvolet::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    audioThread.store (juce::Thread::getCurrentThreadId(), relaxed);
+
+    // Host time, tick clock and the offline step: once per host block.
+    MyEffect::processBlock (buffer, midi);
+
+    const int n = buffer.getNumSamples();
+    if (reconfiguring.load (relaxed))
+    {
+        if (! buffer.hasBeenCleared())
+            buffer.clear();
+        return;
+    }
+
+    for (int offset = 0; offset < n; offset += kSliceLength)
+        processSlice (buffer, offset, std::min (kSliceLength, n - offset));
+}
+
+void Nuvolet::allocateBrisquelSurround (juce::AudioBuffer<float>& buffer, float** ptrs, int offset,
+                                        const IOMaps& maps, bool output)
+{
+    const int count = std::min ((output ? numOutputs : numInputs).load (relaxed),
+                                std::min (buffer.getNumChannels(), kMaxChannels));
+    const uint32_t* map = output ? maps.outputMap : maps.inputMap;
+    for (int c = 0; c < count; ++c)
+        if (map[c] < (uint32_t) kMaxChannels)
+            ptrs[map[c]] = buffer.getWritePointer (c, offset);
+}
+
+void Nuvolet::processSlice (juce::AudioBuffer<float>& buffer, int offset, int n)
+{
+    const int channels = buffer.getNumChannels();
+    const int nIn = std::clamp (numInputs.load (relaxed), 0, std::min (channels, kMaxChannels));
+    const int nOut = std::clamp (numOutputs.load (relaxed), 0, std::min (channels, kMaxChannels));
+
+    // Engine channels no host channel reaches read silence and write nowhere.
+    float* in[kMaxChannels];
+    float* out[kMaxChannels];
+    std::fill_n (in, kMaxChannels, silentSlice.get());
+    std::fill_n (out, kMaxChannels, discardSlice.get());
+    std::fill_n (silentSlice.get(), kSliceLength, 0.0f);
+
+    const auto maps = routing.readMaps();
+    allocateBrisquelSurround (buffer, in, offset, *maps, false);
+    allocateBrisquelSurround (buffer, out, offset, *maps, true);
+
+    // Inputs are saved before any output is written: both share the host's
+    // channels. A non-finite sample would sound from the ring for 40 s.
+    for (int k = 0; k < nIn; ++k)
+    {
+        const float* src = in[k];
+        float* copy = inputCopies[k];
+        for (int t = 0; t < n; ++t)
+            copy[t] = std::isfinite (src[t]) ? src[t] : 0.0f;
+    }
+
+    grains.processBlock ((unsigned) n, live[7].load (relaxed), live[8].load (relaxed));
+
+    const int recorded = std::min ({ nIn, sources.getNumActive(), availableRings });
+    const float hold = live[22].load (relaxed);
+    double g = recordLevel;
+    for (int t = 0; t < n; ++t)
+    {
+        writePosition = (writePosition + 1) % kRingLength;
+        const uint32_t pos = writePosition;
+
+        bool crossfade = false;
+        if (hold > 0.5f && g > 0.0)
+        {
+            g = (float) std::max (0.0, g - 0.0001);
+            crossfade = true;
+        }
+        else if (hold < 0.5f && g < 1.0)
+        {
+            g = (float) std::min (1.0, g + 0.0001);
+            crossfade = true;
+        }
+
+        if (crossfade)
+        {
+            for (int k = 0; k < recorded; ++k)
+            {
+                const float x = inputCopies[k][t];
+                rings[k][pos] = (float) ((double) ((float) g * x) + (1.0 - g) * (double) rings[k][pos]);
+            }
+        }
+        else if (g > 0.0)
+        {
+            for (int k = 0; k < recorded; ++k)
+                rings[k][pos] = (float) g * inputCopies[k][t];
+        }
+        // Hold on and the level at 0: the recording is frozen.
+
+        grains.processSample (pos);
+    }
+    recordLevel = (float) g;
+
+    activeCount = 0;
+    for (int i = 0; i < kNumGrainBuffers; ++i)
+    {
+        if (grainActive[i] == 0)
+            continue;
+        activeBuffers[activeCount] = grainBuffers[i];
+        activePositions[activeCount] = grains.grainPoints[(size_t) i];
+        activeIndexes[activeCount] = i;
+        ++activeCount;
+    }
+
+    const int dryCount = std::min (nIn, nOut);
+    for (int s = 0; s < dryCount; ++s)
+        std::copy_n (inputCopies[s], n, out[s]);
+    for (int s = dryCount; s < nOut; ++s)
+        std::fill_n (out[s], n, 0.0f);
+
+    processSpat (out, nOut, dryCount, n);
+
+    // Host outputs that carry no speaker would keep the host's input.
+    for (int c = 0; c < channels; ++c)
+    {
+        const uint32_t speaker = c < nOut ? maps->outputMap[c] : (uint32_t) kMaxChannels;
+        const float* channel = buffer.getReadPointer (c, offset);
+        if (speaker >= (uint32_t) kMaxChannels || out[speaker] != channel)
+            buffer.clear (c, offset, n);
+    }
+}
+
+void Nuvolet::processSpat (float* const* out, int numOut, int dryCount, int n)
+{
+    const auto layout = speakers.readCurrent();
+    const int S = std::clamp (std::min (numOut, (int) layout->count), 0, kMaxChannels);
+    panner->setNumSpeakers (S);
+    const float mixTarget = isBypassed() ? 0.0f : live[4].load (relaxed);
+    const float spread = live[9].load (relaxed);
+    const float gainTarget = targetGain.load (relaxed);
+
+    for (int j = 0; j < activeCount; ++j)
+        panner->getSpeakersAmplitude (targetRows.get() + (size_t) j * kGainRowLength, *layout,
+                                      activePositions[j], spread, 1.0f);
+
+    // The output gain and the mix glide per sample (one-pole, in double).
+    double gain = std::isfinite (smoothedGain) ? smoothedGain : gainTarget;
+    double mix = std::isfinite (smoothedMix) ? smoothedMix : mixTarget;
+    for (int t = 0; t < n; ++t)
+    {
+        gain = (float) (gain + ((double) gainTarget - gain) * 0.001);
+        mix = (float) (mix + ((double) mixTarget - mix) * 0.01);
+        gainCurve[t] = (float) gain;
+        mixCurve[t] = (float) mix;
+    }
+    smoothedGain = (float) gain;
+    smoothedMix = (float) mix;
+
+    float* acc = accumulators.get();
+    std::fill_n (acc, (size_t) S * kSliceLength, 0.0f);
+
+    // Each grain-to-speaker gain glides towards its target by 1 % per sample:
+    // c(t) = target + (c0 - target) * 0.99^(t + 1), the closed form of the glide,
+    // so the inner loop has no dependency between samples.
+    float weighted[kSliceLength];
+    for (int j = 0; j < activeCount; ++j)
+    {
+        const float* x = activeBuffers[j];
+        for (int t = 0; t < n; ++t)
+            weighted[t] = x[t] * gainCurve[t];
+
+        const float* target = targetRows.get() + (size_t) j * kGainRowLength;
+        float* smooth = smoothedRows.get() + (size_t) activeIndexes[j] * kGainRowLength;
+        for (int s = 0; s < S; ++s)
+        {
+            const float goal = target[s];
+            const float start = std::isfinite (smooth[s]) ? smooth[s] : goal;
+            const float delta = start - goal;
+            float* a = acc + (size_t) s * kSliceLength;
+            for (int t = 0; t < n; ++t)
+                a[t] += (goal + delta * glide[t + 1]) * weighted[t];
+            smooth[s] = goal + delta * glide[n];
+        }
+    }
+
+    for (int s = 0; s < S; ++s)
+    {
+        const float* a = acc + (size_t) s * kSliceLength;
+        float* y = out[s];
+        float peak = 0.0f;
+        if (s < dryCount)
+        {
+            for (int t = 0; t < n; ++t)
+            {
+                const double m = mixCurve[t];
+                y[t] = (float) ((1.0 - m) * (double) y[t] + (double) (a[t] * mixCurve[t]));
+                peak = std::max (peak, std::abs (y[t]));
+            }
+        }
+        else
+        {
+            for (int t = 0; t < n; ++t)
+            {
+                y[t] = a[t] * mixCurve[t];
+                peak = std::max (peak, std::abs (y[t]));
+            }
+        }
+        if (peak > peaks[s].load (relaxed))
+            peaks[s].store (peak, relaxed);
+    }
+    for (int s = S; s < numOut; ++s)
+        std::fill_n (out[s], n, 0.0f);
+
+    // What the space view draws: each speaker's loudest grain of the sources.
+    const int rows = std::min (activeCount, sources.getNumActive());
+    for (int s = 0; s < kGainRowLength; ++s)
+    {
+        float largest = 0.0f;
+        if (s < S)
+            for (int j = 0; j < rows; ++j)
+            {
+                const float t = targetRows[(size_t) j * kGainRowLength + (size_t) s];
+                largest = std::max (largest, t * t);
+            }
+        gainView[s].store (std::sqrt (largest), relaxed);
+    }
+}
+
+//==============================================================================
+// Views for the editor (message thread)
+
+int Nuvolet::getChannelForSpeaker (int speaker)
+{
+    const IOMaps maps = routing.getMaps();
+    const int count = std::clamp (numOutputs.load (relaxed), 0, IOMaps::kSize);
+    for (int c = 0; c < count; ++c)
+        if ((int) maps.outputMap[c] == speaker)
+            return c;
+    return 0;
+}
+
+float* Nuvolet::getSpeakersGains()
+{
+    const int count = std::min ((int) speakers.readCurrent()->count, numOutputs.load (relaxed));
+    for (int s = 0; s < kGainRowLength; ++s)
+        levels[s] = s < count && sources.getNumActive() > 0 ? gainView[s].load (relaxed) : 0.0f;
+    return levels;
+}
+
+float* Nuvolet::getSpeakersLevels()
+{
+    const int count = std::min ((int) speakers.readCurrent()->count, numOutputs.load (relaxed));
+    for (int s = 0; s < kGainRowLength; ++s)
+        levels[s] = s < count ? peaks[s].exchange (0.0f, relaxed) : 0.0f;
+    return levels;
+}
+
+void Nuvolet::openLayoutEditor()
+{
+    // The layout editor belongs to this product's own editor; the generic editor has none.
+}
+
+//==============================================================================
+// The state chunk (programs, layouts and routing) is written and read by the
+// state operations that build on setAllParameter and the whole-set lock.
+
+void Nuvolet::getStateInformation (juce::MemoryBlock&) {}
+
+void Nuvolet::setStateInformation (const void*, int) {}
+
+juce::AudioProcessor* createPluginFilter (int numInputs, int numOutputs)
+{
+    return new Nuvolet (numInputs, numOutputs);
+}

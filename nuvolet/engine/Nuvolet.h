@@ -1,0 +1,244 @@
+#pragma once
+
+#include "framework/MyEffect.h"
+#include "nuvolet/engine/AlgoDBAP.h"
+#include "nuvolet/engine/GrainManager.h"
+#include "nuvolet/engine/IOConfig.h"
+#include "nuvolet/engine/NuvoletProgram.h"
+#include "nuvolet/engine/SourcesManager.h"
+#include "nuvolet/engine/SpeakersManager.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+// The granular spatialiser's processor. It records every source into a long
+// ring, plays up to 50 grain voices out of the rings, pans each grain over the
+// current speaker layout and mixes the wet sum with the dry input.
+//
+// Threads. processBlock runs on the audio thread; parameters arrive on the
+// message thread, the agitator thread and the audio thread (host automation,
+// offline glides). Nothing reached from the audio thread allocates or waits: a
+// layout change asked for there is applied by the next timer tick or agitator
+// step, since the layout bank takes a lock. The whole-value-set operations
+// (program change, and the preset and state operations built on setAllParameter)
+// run one at a time under one recursive mutex, which the audio thread only tries.
+class Nuvolet : public MyEffect
+{
+public:
+    static constexpr int kNumParameters = kNuvoletNumParameters;
+    static constexpr int kNumPrograms = kNuvoletNumPrograms;
+    static constexpr int kNumSetValues = 50;
+    static constexpr int kSliceLength = (int) GrainManager::kBufferLength;
+    static constexpr int kNumGrainBuffers = GrainManager::kNumGrainSlots;
+    static constexpr int kMaxChannels = 32;              // engine channels per side
+    static constexpr int kGainRowLength = SpatAlgo::kMaxSpeakers;
+    static constexpr uint32_t kRingLength = GrainManager::kDefaultRingLength;
+    static constexpr int kInputCopyLength = 2048;
+    static constexpr int kHoldFadeSamples = 10000;
+
+    // startGrainThread false leaves the voice count to the grain manager's
+    // checkVoices(), which tests call to step it synchronously.
+    Nuvolet (int numInputs, int numOutputs, bool startGrainThread = true);
+    ~Nuvolet() override;
+
+    const juce::String getName() const override { return "Olv Nuvolet"; }
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using MyEffect::processBlock;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void timerCallback() override;
+    void threadCallback() override;
+
+    int getNumPrograms() override { return kNumPrograms; }
+    int getCurrentProgram() override { return currentProgram; }
+    void setCurrentProgram (int i) override;
+    const juce::String getProgramName (int i) override;
+    void changeProgramName (int i, const juce::String& name) override;
+
+    void getStateInformation (juce::MemoryBlock&) override;
+    void setStateInformation (const void* data, int size) override;
+
+    bool getIndexedParameterDiscrete (int i) override;
+    int getIndexedParameterNumSteps (int i) override;
+    juce::String getIndexedParameterTextFromValue (int i, float v, int maxLength) override;
+    float getIndexedParameterValueFromText (int i, juce::String text) override;
+    juce::String getIndexedParameterText (int i) override;
+    void setIndexedParameter (int i, float v) override;
+    float getIndexedParameter (int i) override;
+    juce::String getIndexedParameterName (int i) override;
+    bool getIndexedParameterStat (int i) override;
+    float getIndexedDefaultValue (int i) override;
+    bool isMetaIndexedParameter (int i) const override;
+    void getPresetStates (int* states) override;
+    void initPreset() override;
+    void SetPreset (long k, long action) override;
+    bool isPreset (int i) override { return i == 0; }
+    void* getPresetPointer (int k) override;
+    void* getPresetPointerAP (int k) override;
+    int getPresetSize() override { return (int) sizeof (NuvoletPreset); }
+    int getProgramSize() override { return (int) sizeof (NuvoletProgram); }
+    uint32_t getProgramID() override { return stateHeader::nuvoletCode; }
+    bool isSuperSlider (int i) override { return i == 1; }
+    bool SetSyncMode (int i, bool on) override;
+    float SearchSyncValue (int i, float v) override;
+    void getPlainTextFromValue (int i, float v, char* text, int size) override;
+    float getValueFromPlainText (int i, const char* text) override;
+    bool checkInOutCompatibility() override { return false; }
+    bool getAcceptMultichannelFiles() override { return true; }
+    void forceInitInputOutput() override { forceBestLayouts.store (true); }
+
+    // Appended operations, in this order.
+    virtual void StopProcess();
+    virtual void StartProcess();
+    virtual void ResetProcess();
+    virtual void RandomizePreset (int k);
+
+    void initVectors();
+    // Fills ptrs (kMaxChannels slots) with the buffer's channels at offset by the
+    // input or output map. Slots no channel reaches keep what they held.
+    void allocateBrisquelSurround (juce::AudioBuffer<float>& buffer, float** ptrs, int offset,
+                                   const IOMaps& maps, bool output);
+    int getChannelForSpeaker (int speaker);
+    // 64 floats, valid until the next call of either; speakers past the layout
+    // or the outputs read 0.
+    float* getSpeakersGains();
+    float* getSpeakersLevels();
+    void openLayoutEditor();
+
+    // Fills a preset with factory preset k (0 to 15).
+    void InitPreset (NuvoletPreset* p, int k);
+    // Applies the 50 values of a whole set, in the order of kSetOrder.
+    void setAllParameter (const float* values);
+    static const int kSetOrder[kNumSetValues];
+    // The blend between the super slider's presets, and its rebuild.
+    void MakeSuperSlider();
+
+    // Layout changes asked for on the audio thread, applied on this thread now.
+    void applyPendingRequests();
+
+    // Engine objects, for the editor and tests.
+    SpeakersManager& getSpeakersManager() { return speakers; }
+    GrainManager& getGrainManager() { return grains; }
+    SourcesManager& getSourcesManager() { return sources; }
+    IOConfig& getIOConfig() { return routing; }
+    SpatAlgo& getPanner() { return *panner; }
+    const NuvoletProgram& getProgram (int p) const { return programs[juce::jlimit (0, kNumPrograms - 1, p)]; }
+    const NuvoletPreset& getLivePreset (int k) const { return livePresets[juce::jlimit (0, 15, k)]; }
+    bool isReconfiguring() const { return reconfiguring.load (std::memory_order_relaxed); }
+    float getRecordLevel() const { return recordLevel; }
+    float getSmoothedMix() const { return smoothedMix; }
+    float getSmoothedGain() const { return smoothedGain; }
+    const float* getRing (int k) const { return rings[juce::jlimit (0, kMaxChannels - 1, k)]; }
+    uint32_t getWritePosition() const { return writePosition; }
+
+    // The current text of a parameter into a fixed buffer (no allocation).
+    void getTextOfCurrentValue (int i, char* text, int size);
+    void getTextOfValue (int i, float v, char* text, int size, bool syncTexts);
+
+private:
+    struct WholeSetLock;
+
+    static BusesProperties makeBuses();
+    void processSlice (juce::AudioBuffer<float>& buffer, int offset, int n);
+    void processSpat (float* const* out, int numOut, int dryCount, int n);
+    bool isAudioThread() const;
+    void applySpeakersLayout (float v);
+    void applySourcesLayout (float v);
+    void setPannerCount();
+    void touchRecordedRings();
+    float* programField (NuvoletProgram& p, int i);
+    void gatherProgramValues (const NuvoletProgram& p, float* values) const;
+    float bestLayoutValue (int channels) const;
+    void writeStraight (int i, float v);
+
+    SpeakersManager speakers;
+    GrainManager grains;
+    SourcesManager sources;
+    IOConfig routing;
+    std::unique_ptr<AlgoDBAP> panner;
+
+    std::unique_ptr<NuvoletProgram[]> programs, comparisonPrograms;
+    NuvoletPreset livePresets[kNuvoletNumPresets];
+    NuvoletPreset interpolationStart, interpolationTarget;
+
+    // Live normalised values by index; [3] is Load speed as 0 or 1. Parameters 25
+    // to 33 live in the framework's agitation fields.
+    std::atomic<float> live[kNumParameters];
+
+    std::atomic<bool> reconfiguring { true };
+    int stopCounter = 0;
+    std::atomic<bool> forceBestLayouts { true };
+    std::atomic<float> targetGain { 1.0f };
+    float smoothedGain = 0.0f;
+    float smoothedMix = 0.0f;
+    float recordLevel = 1.0f;
+
+    // Audio memory, all allocated at construction.
+    std::unique_ptr<float[]> grainBufferData;     // 100 x 1024
+    float* grainBuffers[kNumGrainBuffers] {};
+    uint8_t grainActive[kNumGrainBuffers] {};
+    float* rings[kMaxChannels] {};                // calloc'd, kRingLength each
+    int availableRings = 0;
+    std::unique_ptr<float[]> inputCopyData;        // 32 x 2048
+    float* inputCopies[kMaxChannels] {};
+    std::unique_ptr<float[]> targetRows, smoothedRows; // 100 x 64 each
+    std::unique_ptr<float[]> accumulators;         // 32 x 1024
+    float gainCurve[kSliceLength] {};
+    float mixCurve[kSliceLength] {};
+    float glide[kSliceLength + 1] {};              // 0.99^n
+    std::unique_ptr<float[]> silentSlice, discardSlice;
+    float* activeBuffers[kNumGrainBuffers] {};
+    int activeIndexes[kNumGrainBuffers] {};
+    sourcePoint activePositions[kNumGrainBuffers] {};
+    int activeCount = 0;
+    uint32_t writePosition = 0;
+
+    // Meters and gain views, read by the editor without a lock.
+    std::atomic<float> peaks[kGainRowLength];
+    std::atomic<float> gainView[kGainRowLength];
+    float levels[kGainRowLength] {};
+
+    std::recursive_mutex wholeSetMutex;
+    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
+    std::atomic<int> pendingProgram { -1 };
+    std::atomic<float> pendingSpeakersLayout { -1.0f };
+    std::atomic<float> pendingSourcesLayout { -1.0f };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Nuvolet)
+};
+
+// The factory for hosts that name their channel counts.
+juce::AudioProcessor* createPluginFilter (int numInputs, int numOutputs);
+
+// Held for one whole-value-set operation. The audio thread never waits: it only
+// tries, and owns() tells whether the operation may run.
+struct Nuvolet::WholeSetLock
+{
+    explicit WholeSetLock (Nuvolet& n) : mutex (n.wholeSetMutex)
+    {
+        if (n.isAudioThread())
+            locked = mutex.try_lock();
+        else
+        {
+            mutex.lock();
+            locked = true;
+        }
+    }
+    ~WholeSetLock()
+    {
+        if (locked)
+            mutex.unlock();
+    }
+    WholeSetLock (const WholeSetLock&) = delete;
+    WholeSetLock& operator= (const WholeSetLock&) = delete;
+
+    bool owns() const { return locked; }
+
+private:
+    std::recursive_mutex& mutex;
+    bool locked = false;
+};

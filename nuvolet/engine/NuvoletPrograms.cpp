@@ -1,0 +1,480 @@
+// Nuvolet's programs and presets: the records' defaults, the factory presets,
+// program switching and the application of a whole value set.
+
+#include "nuvolet/engine/Nuvolet.h"
+
+#include "framework/ValueConverters.h"
+#include "nuvolet/engine/NuvoletConverters.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+using namespace NuvoletUnits;
+
+namespace
+{
+constexpr auto relaxed = std::memory_order_relaxed;
+
+// Parameters that are tempo-syncable, in the order a program change re-applies them.
+constexpr int kSyncParameters[] = { 2, 29, 30, 31, 32, 13, 15 };
+
+// A factory text through a family's parser (they take writable buffers).
+float Parse (void (*parser) (char*, float*), const char* text)
+{
+    char t[kDisplayTextSize];
+    std::snprintf (t, sizeof (t), "%s", text);
+    float v = 0.0f;
+    parser (t, &v);
+    return v;
+}
+
+// Factory presets, as texts in their display units (the table is read through
+// the same parsers as typed text): gain dB, random gain %, grains, envelope %,
+// random position %, duration s, random duration %, delay s, random delay %,
+// density %, pitch semitones, random pitch %, pitch mode, random pitch mode,
+// left/right, back/front.
+constexpr int kNumFactoryFields = 16;
+const char* const kFactoryPresets[kNuvoletNumPresets][kNumFactoryFields] = {
+    { "0", "0", "1", "79", "0", "2", "32", "0", "80", "100", "0", "0", "0", "0", "0", "0" },
+    { "0", "0", "1", "79", "98", "2", "32", "0", "80", "100", "0", "0", "0", "0", "0", "0" },
+    { "0", "0", "5", "79", "98", "2", "32", "2", "80", "100", "0", "0", "0", "0", "0", "0" },
+    { "0", "86", "50", "79", "98", "2", "32", "2", "80", "100", "0", "0", "0", "0", "0", "0" },
+    { "0", "86", "50", "79", "98", "2", "32", "2", "80", "100", "0", "98", "0", "0", "0", "0" },
+    { "0", "0", "12", "7", "98", "0.2", "32", "2", "80", "12", "0", "0", "0", "0", "0", "0" },
+    { "0", "86", "12", "7", "98", "0.1", "92", "2", "80", "15", "0", "98", "0", "0", "0", "0" },
+    { "0", "0", "1", "35", "93", "1", "0", "0", "0", "100", "0", "83", "0", "1", "0", "0" },
+    { "0", "0", "18", "79", "5", "3", "32", "1", "50", "100", "0", "0", "0", "0", "0", "0" },
+    { "0", "0", "6", "79", "74", "0.7", "32", "0.3", "93", "100", "0", "0", "0", "0", "0", "0" },
+    { "0", "50", "6", "79", "74", "0.7", "32", "0.3", "93", "100", "0", "0", "0", "0", "0", "0" },
+    { "-9", "0", "21", "50", "13", "0.005", "25", "0.3", "80", "100", "0", "0", "0", "0", "0", "0" },
+    { "0", "0", "1", "50", "13", "0.005", "25", "0.3", "80", "100", "0", "0", "0", "0", "0", "0" },
+    { "0", "0", "1", "100", "13", "0.001", "25", "0.01", "13", "100", "0", "0", "0", "0", "0", "0" },
+    { "0", "0", "1", "79", "0", "2", "32", "0", "80", "100", "0", "0", "0", "0", "0", "0" },
+    { "0", "0", "1", "79", "0", "2", "32", "0", "80", "100", "0", "0", "0", "0", "0", "0" },
+};
+
+// Preset value slot and parser of each factory field.
+struct FactoryField
+{
+    int slot;
+    void (*parser) (char*, float*);
+};
+
+const FactoryField kFactoryFields[kNumFactoryFields] = {
+    { 0, Gain24StrToFloat }, { 2, PerCentStrToFloat }, { 6, GrainStrToFloat }, { 7, PerCentStrToFloat },
+    { 8, PerCentStrToFloat }, { 10, DurationStrToFloat }, { 11, PerCentStrToFloat }, { 12, DelayStrToFloat },
+    { 15, PerCentStrToFloat }, { 13, PerCentStrToFloat }, { 14, FreqStrToFloat }, { 9, PerCentStrToFloat },
+    { 19, ValueStrToFloat }, { 20, ValueStrToFloat }, { 3, PositionStrToFloat }, { 4, PositionStrToFloat },
+};
+
+// Agitation of the factory presets: agitation, generator 1 amplitude % and speed
+// s, then the assignments of number of grains, left/right, back/front and gain.
+constexpr int kNumAgitationFields = 7;
+const char* const kFactoryAgitation[kNuvoletNumPresets][kNumAgitationFields] = {
+    { "0", "0", "0", "0", "0", "0", "0" }, { "0", "0", "0", "0", "0", "0", "0" },
+    { "0", "0", "0", "0", "0", "0", "0" }, { "0", "0", "0", "0", "0", "0", "0" },
+    { "0", "0", "0", "0", "0", "0", "0" }, { "0", "0", "0", "0", "0", "0", "0" },
+    { "0", "0", "0", "0", "0", "0", "0" }, { "0", "0", "0", "0", "0", "0", "0" },
+    { "1", "100", "2", "0", "1", "1", "0" }, { "1", "30", "0.5", "1", "0", "0", "0" },
+    { "1", "30", "0.5", "1", "0", "0", "0" }, { "1", "30", "0.5", "0", "1", "1", "1" },
+    { "1", "30", "0.5", "0", "1", "1", "0" }, { "1", "30", "0.5", "0", "1", "1", "0" },
+    { "0", "0", "0", "0", "0", "0", "0" }, { "0", "0", "0", "0", "0", "0", "0" },
+};
+
+// The preset value slot of each parameter, -1 for none.
+int PresetValueSlot (int i)
+{
+    static constexpr int kSlots[] = { 5, 4, 6, 7, 8, 9, 10, 11, 12, 19, 13, 14, 15, 17, 18, 16, 20, 21, 22, 23, 24 };
+    for (int k = 0; k < kNuvoletNumPresetValues; ++k)
+        if (kSlots[k] == i)
+            return k;
+    return -1;
+}
+} // namespace
+
+//==============================================================================
+// Record layout helpers
+
+int NuvoletAgitationIdSlot (int i)
+{
+    if (i >= 34 && i <= 42)
+        return i - 34;
+    if (i == 49)
+        return 9;
+    if (i >= 43 && i <= 48)
+        return i - 33;
+    if (i == 52 || i == 53)
+        return i - 36;
+    return -1;
+}
+
+void CopyUtf8Field (char* field, size_t size, const char* utf8)
+{
+    if (field == nullptr || size == 0)
+        return;
+    std::memset (field, 0, size);
+    if (utf8 == nullptr)
+        return;
+    size_t length = std::strlen (utf8);
+    if (length > size - 1)
+    {
+        // Never split a character: back up over continuation bytes.
+        length = size - 1;
+        while (length > 0 && ((uint8_t) utf8[length] & 0xC0) == 0x80)
+            --length;
+    }
+    std::memcpy (field, utf8, length);
+}
+
+bool IsNuvoletSyncParameter (int i)
+{
+    return i == 2 || i == 13 || i == 15 || (i >= 29 && i <= 32);
+}
+
+int NuvoletProgramOffset (int i)
+{
+    switch (i)
+    {
+        case 1: return (int) offsetof (NuvoletProgram, superSlider);
+        case 2: return (int) offsetof (NuvoletProgram, interSpeed);
+        case 4: return (int) offsetof (NuvoletProgram, mix);
+        case 5: return (int) offsetof (NuvoletProgram, gain);
+        case 6: return (int) offsetof (NuvoletProgram, randomGain);
+        case 7: return (int) offsetof (NuvoletProgram, leftRight);
+        case 8: return (int) offsetof (NuvoletProgram, backFront);
+        case 9: return (int) offsetof (NuvoletProgram, spread);
+        case 10: return (int) offsetof (NuvoletProgram, numGrains);
+        case 11: return (int) offsetof (NuvoletProgram, envelope);
+        case 12: return (int) offsetof (NuvoletProgram, randomPosition);
+        case 13: return (int) offsetof (NuvoletProgram, duration);
+        case 14: return (int) offsetof (NuvoletProgram, randomDuration);
+        case 15: return (int) offsetof (NuvoletProgram, delay);
+        case 16: return (int) offsetof (NuvoletProgram, randomDelay);
+        case 17: return (int) offsetof (NuvoletProgram, density);
+        case 18: return (int) offsetof (NuvoletProgram, pitch);
+        case 19: return (int) offsetof (NuvoletProgram, randomPitch);
+        case 20: return (int) offsetof (NuvoletProgram, speakersLayout);
+        case 21: return (int) offsetof (NuvoletProgram, sourcesLayout);
+        case 22: return (int) offsetof (NuvoletProgram, hold);
+        case 23: return (int) offsetof (NuvoletProgram, pitchMode);
+        case 24: return (int) offsetof (NuvoletProgram, randomPitchMode);
+        case 33: return (int) offsetof (NuvoletProgram, agitation);
+        case 50: return (int) offsetof (NuvoletProgram, motion);
+        case 51: return (int) offsetof (NuvoletProgram, forwardBackward);
+        default: break;
+    }
+    if (i >= 25 && i <= 28)
+        return (int) (offsetof (NuvoletProgram, agitationAmpl) + sizeof (float) * (size_t) (i - 25));
+    if (i >= 29 && i <= 32)
+        return (int) (offsetof (NuvoletProgram, agitationSpeed) + sizeof (float) * (size_t) (i - 29));
+    if (const int slot = NuvoletAgitationIdSlot (i); slot >= 0)
+        return (int) (offsetof (NuvoletProgram, agitationIds) + sizeof (float) * (size_t) slot);
+    return -1;
+}
+
+int NuvoletPresetOffset (int i)
+{
+    if (const int slot = PresetValueSlot (i); slot >= 0)
+        return (int) (offsetof (NuvoletPreset, values) + sizeof (float) * (size_t) slot);
+    switch (i)
+    {
+        case 2: return (int) offsetof (NuvoletPreset, interSpeed);
+        case 33: return (int) offsetof (NuvoletPreset, agitation);
+        case 50: return (int) offsetof (NuvoletPreset, motion);
+        case 51: return (int) offsetof (NuvoletPreset, forwardBackward);
+        default: break;
+    }
+    if (i >= 25 && i <= 28)
+        return (int) (offsetof (NuvoletPreset, agitationAmpl) + sizeof (float) * (size_t) (i - 25));
+    if (i >= 29 && i <= 32)
+        return (int) (offsetof (NuvoletPreset, agitationSpeed) + sizeof (float) * (size_t) (i - 29));
+    if (const int slot = NuvoletAgitationIdSlot (i); slot >= 0)
+        return (int) (offsetof (NuvoletPreset, agitationIds) + sizeof (float) * (size_t) slot);
+    return -1;
+}
+
+NuvoletProgram::NuvoletProgram()
+{
+    std::memset (static_cast<void*> (this), 0, sizeof (*this));
+    interSpeed = 1.0f / 15.0f;
+    gain = 0.8f;
+    mix = 1.0f;
+    leftRight = 0.5f;
+    backFront = 0.5f;
+    spread = 0.3f;
+    numGrains = 0.1f;
+    envelope = 0.8f;
+    randomPosition = 0.3f;
+    duration = 0.5f;
+    randomDuration = 0.3f;
+    delay = 0.5f;
+    density = 1.0f;
+    pitch = 0.5f;
+    randomDelay = 0.3f;
+    speakersLayout = IndexPopupToFloat (4, 32);
+    sourcesLayout = IndexPopupToFloat (1, 32);
+    for (int k = 0; k < 8; ++k)
+        slots[k] = k;
+    for (int i = 0; i < kNuvoletNumSyncRecords; ++i)
+    {
+        sync[i].count = 1;
+        sync[i].note = 4;
+        sync[i].able = (i == 2 || (i >= 29 && i <= 32)) ? 1 : 0;
+    }
+    std::snprintf (name, sizeof (name), "%s", "Init Nuvolet");
+}
+
+//==============================================================================
+const int Nuvolet::kSetOrder[Nuvolet::kNumSetValues] = {
+    5, 4, 6, 7, 8, 20, 21, 22, 9, 10, 11, 12, 19, 13, 14, 15, 16, 17, 18, 23, 24, 51, 50,
+    25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 49, 43, 44,
+    45, 46, 47, 48, 52, 53
+};
+
+void Nuvolet::InitPreset (NuvoletPreset* p, int k)
+{
+    if (p == nullptr || k < 0 || k >= kNuvoletNumPresets)
+        return;
+
+    std::memset (static_cast<void*> (p), 0, sizeof (*p));
+    p->state = 2;
+    for (int f = 0; f < kNumFactoryFields; ++f)
+        p->values[kFactoryFields[f].slot] = Parse (kFactoryFields[f].parser, kFactoryPresets[k][f]);
+    p->values[1] = 1.0f;                          // mix
+    p->values[5] = 0.3f;                          // spread
+    p->values[16] = IndexPopupToFloat (4, 32);    // speakers layout
+    p->values[17] = IndexPopupToFloat (1, 32);    // sources layout
+    p->values[18] = 0.0f;                         // hold
+    p->interSpeed = 0.0666667f;
+
+    const char* const* agitation = kFactoryAgitation[k];
+    p->agitation = Parse (ValueStrToFloat, agitation[0]);
+    p->agitationAmpl[0] = Parse (AgitationAmplStrToFloat, agitation[1]);
+    p->agitationSpeed[0] = Parse (AgitationSpeedStrToFloat, agitation[2]);
+    p->agitationIds[NuvoletAgitationIdSlot (38)] = Parse (ValueStrToFloat, agitation[3]);
+    p->agitationIds[NuvoletAgitationIdSlot (40)] = Parse (ValueStrToFloat, agitation[4]);
+    p->agitationIds[NuvoletAgitationIdSlot (41)] = Parse (ValueStrToFloat, agitation[5]);
+    p->agitationIds[NuvoletAgitationIdSlot (35)] = Parse (ValueStrToFloat, agitation[6]);
+
+    initSyncControl (p->sync);
+    for (int i : kSyncParameters)
+        enableSyncControl (i, p->sync, true);
+}
+
+void Nuvolet::initPreset()
+{
+    WholeSetLock lock (*this);
+    if (! lock.owns())
+        return;
+    for (int p = 0; p < kNumPrograms; ++p)
+        for (int k = 0; k < kNuvoletNumPresets; ++k)
+        {
+            programs[(size_t) p].presets[k].state = 2;
+            InitPreset (&programs[(size_t) p].presets[k], k);
+        }
+    for (int k = 0; k < kNuvoletNumPresets; ++k)
+    {
+        livePresets[k].state = 2;
+        InitPreset (&livePresets[k], k);
+    }
+    interpolationProgress.store (1.0f);
+    interpolationSpeed.store (1.0f);
+}
+
+void Nuvolet::getPresetStates (int* states)
+{
+    if (states == nullptr)
+        return;
+    for (int k = 0; k < kNuvoletNumPresets; ++k)
+        states[k] = livePresets[k].state;
+}
+
+void* Nuvolet::getPresetPointer (int k)
+{
+    return k >= 0 && k < kNuvoletNumPresets ? &livePresets[k] : nullptr;
+}
+
+void* Nuvolet::getPresetPointerAP (int k)
+{
+    if (k < 0 || k >= kNuvoletNumPresets)
+        return nullptr;
+    return &programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].presets[k];
+}
+
+// Preset recall, storing and resetting, the glide between presets and the super
+// slider's blend come with the preset interpolation; until then they do nothing.
+void Nuvolet::SetPreset (long, long) {}
+void Nuvolet::MakeSuperSlider() {}
+void Nuvolet::RandomizePreset (int) {}
+
+//==============================================================================
+const juce::String Nuvolet::getProgramName (int i)
+{
+    if (i < 0 || i >= kNumPrograms)
+        return {};
+    const char* name = programs[(size_t) i].name;
+    return juce::String::fromUTF8 (name, (int) strnlen (name, sizeof (NuvoletProgram::name)));
+}
+
+void Nuvolet::changeProgramName (int i, const juce::String& newName)
+{
+    if (i < 0 || i >= kNumPrograms)
+        return;
+
+    char name[sizeof (NuvoletProgram::name)];
+    CopyUtf8Field (name, sizeof (name), newName.toRawUTF8());
+    std::memcpy (programs[(size_t) i].name, name, sizeof (name));
+}
+
+void Nuvolet::gatherProgramValues (const NuvoletProgram& p, float* values) const
+{
+    for (int k = 0; k < kNumSetValues; ++k)
+        values[k] = *reinterpret_cast<const float*> (reinterpret_cast<const char*> (&p) + NuvoletProgramOffset (kSetOrder[k]));
+}
+
+void Nuvolet::setCurrentProgram (int i)
+{
+    if (i < 0 || i >= kNumPrograms)
+        return;
+    // A program change is far too much work for the audio thread.
+    if (isAudioThread())
+    {
+        pendingProgram.store (i, relaxed);
+        return;
+    }
+
+    WholeSetLock lock (*this);
+
+    const int host = getHostType();
+    const bool holdSync = host >= 1 && host <= 4;
+    const bool wasUpdating = syncUpdating.load (relaxed);
+    if (holdSync)
+        syncUpdating.store (true, relaxed);
+
+    StopInterpolation();
+    ReadTimeInfo();
+
+    if (i != currentProgram)
+        for (int k = 0; k < 8; ++k)
+            programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].slots[k]
+                = (int32_t) superSliderSlots[k].load (relaxed);
+
+    currentProgram = i;
+    NuvoletProgram& program = programs[(size_t) i];
+
+    std::memcpy (static_cast<void*> (livePresets), program.presets, sizeof (livePresets));
+    for (int k = 0; k < 8; ++k)
+        superSliderSlots[k].store (juce::jlimit (-1, 15, (int) program.slots[k]), relaxed);
+    copySyncControlFrom (program.sync);
+    for (int p : kSyncParameters)
+        enableSyncControl (p, nullptr, true);
+
+    float values[kNumSetValues];
+    gatherProgramValues (program, values);
+    setAllParameter (values);
+
+    setIndexedParameter (2, program.interSpeed);
+    setParameterNotifyingHost (3, program.loadSpeed != 0 ? 1.0f : 0.0f);
+    setIndexedParameter (33, program.agitation);
+    SetAgitation();
+
+    for (int p : kSyncParameters)
+        SetSyncMode (p, GetSyncMode (p));
+
+    if (holdSync)
+        syncUpdating.store (wasUpdating, relaxed);
+}
+
+void Nuvolet::setAllParameter (const float* values)
+{
+    if (values == nullptr)
+        return;
+    WholeSetLock lock (*this);
+    // Busy on the audio thread: the glide's next step brings newer values anyway.
+    if (! lock.owns())
+        return;
+
+    float byIndex[kNumParameters];
+    std::fill_n (byIndex, kNumParameters, std::nanf (""));
+    for (int k = 0; k < kNumSetValues; ++k)
+        byIndex[kSetOrder[k]] = values[k];
+
+    settingAllParameters.store (true, relaxed);
+    const int savedParameter = currentParameter.load (relaxed);
+
+    // Straight writes skip the per-parameter side effects; the engine is
+    // refreshed from the live values below.
+    auto straight = [&] (int i) {
+        if (std::isfinite (byIndex[i]))
+            writeStraight (i, Clip (0.0f, 1.0f, byIndex[i]));
+    };
+    auto indexed = [&] (int i) { setIndexedParameter (i, byIndex[i]); };
+
+    for (int i : { 5, 4, 6, 7, 8 })
+        straight (i);
+    if (! agitationOn.load (relaxed))
+    {
+        indexed (20);
+        indexed (21);
+    }
+    for (int i : { 22, 9, 10, 11, 12, 19 })
+        straight (i);
+    indexed (13);
+    straight (14);
+    indexed (15);
+    for (int i : { 16, 17, 18, 23, 24 })
+        straight (i);
+    for (int k = 21; k < kNumSetValues; ++k)
+        indexed (kSetOrder[k]);
+
+    float gain = 1.0f;
+    FloatToGain24 (live[5].load (relaxed), &gain);
+    targetGain.store (gain, relaxed);
+    grains.setProportionalFade (live[11].load (relaxed));
+    grains.setRandomPosition (live[12].load (relaxed));
+    grains.pitchRandom.store (live[19].load (relaxed), relaxed);
+    grains.setDuration (FloatToDuration (live[13].load (relaxed)));
+    grains.durationRandom.store (live[14].load (relaxed), relaxed);
+    grains.delayRandom.store (live[16].load (relaxed), relaxed);
+    grains.density.store (live[17].load (relaxed), relaxed);
+    grains.pitch.store (live[18].load (relaxed), relaxed);
+    grains.randomPitchMode.store (live[24].load (relaxed), relaxed);
+    grains.gainRandom.store (live[6].load (relaxed), relaxed);
+    grains.setNumGrains ((unsigned) FloatToGrain (live[10].load (relaxed)));
+
+    settingAllParameters.store (false, relaxed);
+    currentParameter.store (savedParameter, relaxed);
+    setAgitationControlsChanged (true);
+    updateEditor();
+    initAllParameterChanged (true);
+    updateEditor();
+}
+
+//==============================================================================
+bool Nuvolet::SetSyncMode (int i, bool on)
+{
+    if (MyEffect::SetSyncMode (i, on) && i >= 0 && i < kNumParameters)
+    {
+        const SyncControl record = syncControls.get (i);
+        SyncControl& stored = programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i];
+        stored.on = record.on;
+        stored.count = record.count;
+        stored.note = record.note;
+    }
+    return true;
+}
+
+float Nuvolet::SearchSyncValue (int i, float v)
+{
+    const float snapped = MyEffect::SearchSyncValue (i, v);
+    if (syncControls.contains (i) && i < kNumParameters)
+    {
+        const SyncControl record = syncControls.get (i);
+        SyncControl& stored = programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i];
+        stored.on = record.on;
+        stored.count = record.count;
+        stored.note = record.note;
+    }
+    return snapped;
+}

@@ -1,0 +1,216 @@
+// Loads Nuvolet's VST3 bundle through JUCE's VST3 hosting, as a host does, and
+// checks its identity, its parameters, its bus layouts and its audio.
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+juce::String bundlePath;
+
+struct ExpectedParameter
+{
+    const char* name;
+    const char* text; // of the default program, stereo in, 5.1 out
+};
+
+constexpr int kNumParameters = 54;
+const ExpectedParameter kExpected[kNumParameters] = {
+    { "Preset", " 1" },
+    { "Super slider", "" },
+    { "Interpolation speed", "" },
+    { "Load speed", "off" },
+    { "Mix", "100 %" },
+    { "Gain", "   0 dB" },
+    { "Random Gain", "  0 %" },
+    { "Left/Right", " 0.00" },
+    { "Back/Front", " 0.00" },
+    { "Spread", " 30 %" },
+    { "Number of Grains", "  6" },
+    { "Grain Envelope", " 80 %" },
+    { "Random Position", " 30 %" },
+    { "Duration", " 0.760" },
+    { "Random Duration", " 30 %" },
+    { "Delay", " 1.192" },
+    { "Random Delay", " 30 %" },
+    { "Density", "100 %" },
+    { "Pitch", " 0.0" },
+    { "Random Pitch", "  0 %" },
+    { "Speakers Layout", "5 Channels" },
+    { "Sources Layout", "Front Stereo" },
+    { "Hold", "off" },
+    { "Pitch Mode", "continuous pitch" },
+    { "Random Pitch Mode", "continuous random pitch" },
+    { "Agitation 1 Ampl", "" },
+    { "Agitation 2 Ampl", "" },
+    { "Agitation 3 Ampl", "" },
+    { "Agitation 4 Ampl", "" },
+    { "Agitation 1 Speed", "" },
+    { "Agitation 2 Speed", "" },
+    { "Agitation 3 Speed", "" },
+    { "Agitation 4 Speed", "" },
+    { "Agitation", "off" },
+    { "Mix Agit", "" },
+    { "Gain Agit", "" },
+    { "Random Gain Agit", "" },
+    { "Spread Agit", "" },
+    { "Number of grains Agit", "" },
+    { "Grain Envelope Agit", "" },
+    { "Left/Right Agit", "" },
+    { "Back/Front Agit", "" },
+    { "Random Position Agit", "" },
+    { "Duration Agit", "" },
+    { "Random Duration Agit", "" },
+    { "Delay Agit", "" },
+    { "Random Delay Agit", "" },
+    { "Density Agit", "" },
+    { "Pitch Agit", "" },
+    { "Random Pitch Agit", "" },
+    { "Motion", "  0 %" },
+    { "Forward/Backward", "  0 %" },
+    { "Motion Agit", "" },
+    { "Forward Agit", "" },
+};
+
+class HostedNuvolet : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, bundlePath);
+        ASSERT_EQ (types.size(), 1) << "bundle: " << bundlePath;
+        description = *types[0];
+
+        juce::String error;
+        instance = format.createInstanceFromDescription (description, 48000.0, 512, error);
+        ASSERT_NE (instance, nullptr) << error;
+    }
+
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+
+TEST_F (HostedNuvolet, IdentifiesItself)
+{
+    EXPECT_EQ (description.name, "Olv Nuvolet");
+    EXPECT_EQ (description.manufacturerName, "Pemra-Olv");
+    EXPECT_EQ (description.version, "3.10.0");
+    EXPECT_TRUE (description.category.contains ("Fx"));
+    EXPECT_EQ (instance->getName(), "Olv Nuvolet");
+}
+
+TEST_F (HostedNuvolet, ProductParametersComeFirstWithTheirNamesTextsAndHashedIds)
+{
+    const auto& parameters = instance->getParameters();
+    ASSERT_GT (parameters.size(), kNumParameters);
+
+    for (int i = 0; i < kNumParameters; ++i)
+    {
+        SCOPED_TRACE (i);
+        auto* parameter = parameters[i];
+        EXPECT_EQ (parameter->getName (100), juce::String (kExpected[i].name));
+        if (*kExpected[i].text != 0)
+        {
+            EXPECT_EQ (parameter->getCurrentValueAsText(), juce::String (kExpected[i].text));
+        }
+        EXPECT_TRUE (parameter->getLabel().isEmpty());
+        EXPECT_FALSE (parameter->isAutomatable());
+
+        // The wrapper's default IDs: the hash of the decimal index, sign bit cleared.
+        const auto expectedId = (juce::uint32) juce::String (i).hashCode() & 0x7fffffffu;
+        auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
+        ASSERT_NE (withId, nullptr);
+        EXPECT_EQ (withId->getParameterID(), juce::String (expectedId));
+    }
+
+    // JUCE's own parameters follow the product's.
+    bool bypass = false;
+    for (int i = kNumParameters; i < parameters.size(); ++i)
+        bypass = bypass || parameters[i]->getName (100) == "Bypass";
+    EXPECT_TRUE (bypass);
+}
+
+TEST_F (HostedNuvolet, AcceptsAtMostStereoInAndFivePointOneOut)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        Set in, out;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::stereo(), true },
+        { Set::stereo(), Set::quadraphonic(), true },
+        { Set::stereo(), Set::create5point1(), true },
+        { Set::mono(), Set::mono(), true },
+        { Set::stereo(), Set::create7point1(), false },
+        { Set::discreteChannels (3), Set::stereo(), false },
+        { Set::ambisonic (1), Set::stereo(), false },
+        { Set::stereo(), Set::ambisonic (1), false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((c.in.getDescription() + " -> " + c.out.getDescription()).toStdString());
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (instance->checkBusesLayoutSupported (layout), c.accepted);
+    }
+}
+
+TEST_F (HostedNuvolet, ProcessesFiniteAudioAfterPreparing)
+{
+    for (const int outputs : { 2, 6 })
+    {
+        SCOPED_TRACE (outputs);
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::stereo());
+        layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (outputs));
+        ASSERT_TRUE (instance->setBusesLayout (layout));
+        instance->prepareToPlay (48000.0, 512);
+
+        juce::AudioBuffer<float> buffer (outputs, 512);
+        juce::MidiBuffer midi;
+        juce::Random random (7);
+        float largest = 0.0f;
+        for (int block = 0; block < 200; ++block)
+        {
+            buffer.clear();
+            for (int c = 0; c < 2; ++c)
+                for (int s = 0; s < 512; ++s)
+                    buffer.setSample (c, s, random.nextFloat() * 2.0f - 1.0f);
+            instance->processBlock (buffer, midi);
+            for (int c = 0; c < outputs; ++c)
+                for (int s = 0; s < 512; ++s)
+                {
+                    const float y = buffer.getSample (c, s);
+                    ASSERT_TRUE (std::isfinite (y)) << "channel " << c << " sample " << s;
+                    largest = std::max (largest, std::abs (y));
+                }
+        }
+        EXPECT_GT (largest, 0.0f) << "the dry signal and the grains come through";
+        instance->releaseResources();
+    }
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    if (argc < 2)
+    {
+        std::fprintf (stderr, "usage: nuvolet_host_check <bundle.vst3>\n");
+        return 2;
+    }
+
+    bundlePath = juce::CharPointer_UTF8 (argv[1]);
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Smoke test in a real host: Ardour, headless, on its "None (Dummy)" back end.
+# Usage: ardour-smoke.sh VST3|LXVST <plug-in folder> <plug-in name> <parameter index> <value>
+# Inserts the plug-in on a track, runs a few seconds of the back end's input, sets
+# the parameter and reads it back. The index counts the parameters as Ardour lists
+# them: only those the plug-in reports as automatable. Exits 0 on success, 77 when Ardour is not
+# installed (CTest counts that as skipped), 1 on any failure.
+set -uo pipefail
+
+kind=${1:?kind VST3 or LXVST}
+folder=${2:?plug-in folder}
+name=${3:?plug-in name}
+index=${4:?parameter index}
+value=${5:?parameter value}
+
+lua=$(command -v ardour7-lua || true)
+scanner_dir=/usr/lib/ardour7
+if [ -z "$lua" ] || [ ! -d "$scanner_dir" ]; then
+    echo "Ardour (ardour7-lua) is not installed: skipped"
+    exit 77
+fi
+
+case "$kind" in
+    VST3)  plugin_type=7; scanner="$scanner_dir/ardour-vst3-scanner"; target="$folder/$name.vst3" ;;
+    LXVST) plugin_type=4; scanner="$scanner_dir/ardour-vst-scanner"
+           target=$(find "$folder" -maxdepth 1 -name '*.so' | head -n 1) ;;
+    *) echo "unknown kind $kind"; exit 1 ;;
+esac
+if [ ! -e "$target" ]; then
+    echo "no plug-in at $target"
+    exit 1
+fi
+
+scratch=$(mktemp -d /tmp/olv-ardour.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+export HOME="$scratch"
+
+# Ardour's headless session never scans: its scanner fills the cache first.
+echo "== scanner"
+if ! LD_LIBRARY_PATH="$scanner_dir" timeout 120 "$scanner" -f -v "$target" > "$scratch/scan.log" 2>&1; then
+    cat "$scratch/scan.log"
+    echo "FAIL: the scanner could not load $target"
+    exit 1
+fi
+grep -iE "input|output|channel|name" "$scratch/scan.log" | head -n 20
+
+cat > "$scratch/smoke.lua" <<LUA
+local be = AudioEngine:set_backend ("None (Dummy)", "", "")
+assert (be, "no dummy back end")
+be:set_buffer_size (256)
+local s = create_session ("$scratch/sess", "smoke", 48000)
+assert (s, "no session")
+local t = s:new_audio_track (2, 2, nil, 1, "T", ARDOUR.PresentationInfo.max_order,
+                             ARDOUR.TrackMode.Normal, true, false):front()
+t:monitoring_control ():set_value (ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
+local p = ARDOUR.LuaAPI.new_plugin (s, "$name", $plugin_type, "")
+assert (not p:isnil (), "plug-in not found: scanned, and on VST3_PATH / LXVST_PATH?")
+t:add_processor_by_index (p, -1, nil, true)
+local pi = p:to_insert ()
+print ("inputs", pi:natural_input_streams ():n_audio (), "outputs", pi:natural_output_streams ():n_audio ())
+local plugin = pi:plugin (0)
+local found, control = false, 0
+control = plugin:nth_parameter ($index, found)
+print ("parameters", plugin:parameter_count (), "setting", $index, plugin:parameter_label (control))
+sleep (3)
+assert (ARDOUR.LuaAPI.set_plugin_insert_param (pi, $index, $value), "set_plugin_insert_param refused")
+sleep (2)
+local v = ARDOUR.LuaAPI.get_plugin_insert_param (pi, $index, false)
+print ("parameter", $index, "read back", v)
+assert (math.abs (v - $value) < 1e-3, "parameter read back " .. tostring (v))
+sleep (1)
+local ok, stats = pi:get_stats (0, 0, 0, 0)
+print ("dsp stats", ok)
+print ("SMOKE-OK")
+s:save_state ("", false, false, false, false, false)
+close_session ()
+LUA
+
+echo "== session"
+VST3_PATH="$folder" LXVST_PATH="$folder" timeout 120 "$lua" "$scratch/smoke.lua" > "$scratch/run.log" 2>&1
+status=$?
+grep -vE "^\s*$" "$scratch/run.log" | tail -n 30
+if [ $status -ne 0 ]; then
+    echo "FAIL: ardour7-lua ended with status $status (crash or time-out)"
+    exit 1
+fi
+if ! grep -q "SMOKE-OK" "$scratch/run.log"; then
+    echo "FAIL: the script did not finish"
+    exit 1
+fi
+echo "PASS"

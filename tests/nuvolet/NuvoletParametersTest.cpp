@@ -1,0 +1,281 @@
+// The parameter table as the host and the editor see it, and what setting a
+// parameter does.
+#include "NuvoletTestRig.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+struct Row
+{
+    int index;
+    const char* name;
+    float defaultValue;
+    int steps;
+    bool discrete, meta, stat;
+    const char* text; // of the live value right after construction (stereo in, 5.1 out)
+};
+
+// Texts are those of program 0 (the program defaults with the best layouts).
+const Row kRows[] = {
+    { 0, "Preset", 0.0f, 16, true, true, false, " 1" },
+    { 1, "Super slider", 0.0f, 1024, false, true, false, nullptr },
+    { 2, "Interpolation speed", 0.0f, 1024, false, false, false, nullptr },
+    { 3, "Load speed", 0.0f, 2, true, false, false, "off" },
+    { 4, "Mix", 1.0f, 1024, false, false, false, "100 %" },
+    { 5, "Gain", 0.8f, 1024, false, false, false, "   0 dB" },
+    { 6, "Random Gain", 0.0f, 1024, false, false, true, "  0 %" },
+    { 7, "Left/Right", 0.5f, 1024, false, false, true, " 0.00" },
+    { 8, "Back/Front", 0.5f, 1024, false, false, true, " 0.00" },
+    { 9, "Spread", 0.3f, 1024, false, false, true, " 30 %" },
+    { 10, "Number of Grains", 0.2f, 1024, false, false, true, "  6" },
+    { 11, "Grain Envelope", 0.8f, 1024, false, false, true, " 80 %" },
+    { 12, "Random Position", 0.3f, 1024, false, false, true, " 30 %" },
+    { 13, "Duration", 0.6f, 1024, false, false, true, " 0.760" },
+    { 14, "Random Duration", 0.5f, 1024, false, false, true, " 30 %" },
+    { 15, "Delay", 0.3f, 1024, false, false, true, " 1.192" },
+    { 16, "Random Delay", 0.5f, 1024, false, false, true, " 30 %" },
+    { 17, "Density", 1.0f, 1024, false, false, true, "100 %" },
+    { 18, "Pitch", 0.5f, 1024, false, false, true, " 0.0" },
+    { 19, "Random Pitch", 0.0f, 1024, false, false, true, "  0 %" },
+    { 20, "Speakers Layout", -1.0f, 32, true, false, false, "5 Channels" },
+    { 21, "Sources Layout", -1.0f, 32, true, false, false, "Front Stereo" },
+    { 22, "Hold", 0.0f, 2, true, false, false, "off" },
+    { 23, "Pitch Mode", 0.0f, 2, true, true, false, "continuous pitch" },
+    { 24, "Random Pitch Mode", 0.0f, 2, true, true, false, "continuous random pitch" },
+    { 25, "Agitation 1 Ampl", 0.0f, 1024, false, false, false, nullptr },
+    { 28, "Agitation 4 Ampl", 0.0f, 1024, false, false, false, nullptr },
+    { 29, "Agitation 1 Speed", 0.0f, 1024, false, false, false, nullptr },
+    { 32, "Agitation 4 Speed", 0.0f, 1024, false, false, false, nullptr },
+    { 33, "Agitation", 0.0f, 2, true, false, false, "off" },
+    { 34, "Mix Agit", 0.0f, 8, true, false, false, nullptr },
+    { 38, "Number of grains Agit", 0.0f, 8, true, false, false, nullptr },
+    { 49, "Random Pitch Agit", 0.0f, 8, true, false, false, nullptr },
+    { 50, "Motion", 0.0f, 1024, false, false, false, "  0 %" },
+    { 51, "Forward/Backward", 0.0f, 1024, false, false, false, "  0 %" },
+    { 52, "Motion Agit", 0.0f, 8, true, false, false, nullptr },
+    { 53, "Forward Agit", 0.0f, 8, true, false, false, nullptr },
+    // Outside the table.
+    { -1, "", 0.0f, 1024, false, false, false, " " },
+    { 54, "", 0.0f, 1024, false, false, false, " " },
+    { 60, "", 0.0f, 1024, false, false, false, " " },
+};
+
+class NuvoletParameters : public testing::Test
+{
+protected:
+    NuvoletRig rig { 2, 6 };
+    Nuvolet& fx = *rig.effect;
+};
+
+TEST_F (NuvoletParameters, TableRowsForEveryIndexAndBeyond)
+{
+    for (const auto& row : kRows)
+    {
+        SCOPED_TRACE (row.index);
+        const int i = row.index;
+        EXPECT_EQ (fx.getIndexedParameterName (i), juce::String (row.name));
+        EXPECT_EQ (fx.getIndexedParameterNumSteps (i), row.steps);
+        EXPECT_EQ (fx.getIndexedParameterDiscrete (i), row.discrete);
+        EXPECT_EQ (fx.isMetaIndexedParameter (i), row.meta);
+        EXPECT_EQ (fx.getIndexedParameterStat (i), row.stat);
+        if (row.defaultValue >= 0.0f)
+        {
+            EXPECT_FLOAT_EQ (fx.getIndexedDefaultValue (i), row.defaultValue);
+        }
+        if (row.text != nullptr)
+        {
+            EXPECT_EQ (fx.getIndexedParameterText (i), juce::String (row.text));
+        }
+    }
+
+    // The layout defaults are the best layouts for the channel counts: "5 Channels"
+    // (slot 3) for six outputs, "Front Stereo" (slot 1) for two inputs.
+    EXPECT_FLOAT_EQ (fx.getIndexedDefaultValue (20), IndexPopupToFloat (3, 32));
+    EXPECT_FLOAT_EQ (fx.getIndexedDefaultValue (21), IndexPopupToFloat (1, 32));
+
+    // Every name of the table is unique and not empty.
+    juce::StringArray names;
+    for (int i = 0; i < Nuvolet::kNumParameters; ++i)
+        names.add (fx.getIndexedParameterName (i));
+    names.removeEmptyStrings();
+    names.removeDuplicates (false);
+    EXPECT_EQ (names.size(), Nuvolet::kNumParameters);
+}
+
+TEST_F (NuvoletParameters, IndicesOutsideTheTableChangeNothing)
+{
+    for (const int i : { -1, 54, 60 })
+    {
+        SCOPED_TRACE (i);
+        fx.setIndexedParameter (i, 0.7f);
+        EXPECT_EQ (fx.getIndexedParameter (i), 0.0f);
+        EXPECT_EQ (fx.getIndexedParameterTextFromValue (i, 0.5f, 10), " ");
+        EXPECT_FALSE (fx.isPreset (i));
+    }
+}
+
+TEST_F (NuvoletParameters, TextsOfValues)
+{
+    struct Case { int index; float v; const char* text; };
+    const Case cases[] = {
+        { 0, 1.0f, "16" },
+        { 3, 0.5f, "on" }, { 3, 0.49f, "off" },
+        { 13, 0.0f, " 0.001" }, { 13, 1.0f, "10.000" },
+        { 15, 0.0f, " 0.000" }, { 15, 1.0f, "10.000" },
+        { 10, 0.2f, " 11" }, { 10, 1.0f, " 50" }, { 10, 0.0f, "  1" },
+        { 7, 0.0f, "-1.00" }, { 8, 1.0f, " 1.00" },
+        { 18, 0.0f, "-12.0" }, { 18, 0.51f, " 0.2" },
+        { 22, 1.0f, "on" }, { 22, 0.5f, "off" },
+        { 23, 0.5f, "chromatic pitch" }, { 24, 1.0f, "chromatic random pitch" },
+        { 33, 0.0f, "off" }, { 33, 0.01f, "on" },
+        { 20, IndexPopupToFloat (4, 32), "Octophonic" }, { 21, 0.0f, "Mono" },
+        { 5, 0.725f, "  -9 dB" },
+        // Values from outside are clamped first.
+        { 4, 7.0f, "100 %" }, { 4, -3.0f, "  0 %" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.index);
+        EXPECT_EQ (fx.getIndexedParameterTextFromValue (c.index, c.v, 64), juce::String (c.text));
+    }
+}
+
+TEST_F (NuvoletParameters, ParsingTextsBackToValues)
+{
+    struct Case { int index; const char* text; float v; };
+    const Case cases[] = {
+        { 0, "16", 1.0f }, { 0, "1", 0.0f },
+        { 4, "50", 0.5f }, { 5, "-9", 0.725f }, { 7, "-1", 0.0f }, { 8, "0.5", 0.75f },
+        { 10, "50", 1.0f }, { 10, "0", 0.0f }, { 13, "10", 1.0f }, { 13, "0.000", 0.0f },
+        { 15, "0", 0.0f }, { 18, "12", 1.0f }, { 18, "-12", 0.0f },
+        { 4, "500", 1.0f }, // clamped
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.index);
+        EXPECT_NEAR (fx.getIndexedParameterValueFromText (c.index, c.text), c.v, 1e-5f);
+    }
+    // Texts without a number, and switches, keep the current value.
+    fx.setIndexedParameter (4, 0.4f);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameterValueFromText (4, "loud"), 0.4f);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameterValueFromText (22, "on"), fx.getIndexedParameter (22));
+}
+
+TEST_F (NuvoletParameters, SettingAppliesTheRowsEffects)
+{
+    // Load speed is a flag.
+    fx.setIndexedParameter (3, 0.5f);
+    EXPECT_EQ (fx.getIndexedParameter (3), 1.0f);
+
+    // Chromatic pitch quantises to semitones; switching the mode re-applies pitch.
+    fx.setIndexedParameter (23, 1.0f);
+    fx.setIndexedParameter (18, 0.51f);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (18), 0.5f);
+    EXPECT_EQ (fx.getIndexedParameterText (18), " 0.0");
+    fx.setIndexedParameter (23, 0.0f);
+    fx.setIndexedParameter (18, 0.51f);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (18), 0.51f);
+    EXPECT_EQ (fx.getIndexedParameterText (18), " 0.2");
+    fx.setIndexedParameter (23, 1.0f);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (18), 12.0f / 24.0f);
+
+    // Grain manager values.
+    auto& grains = fx.getGrainManager();
+    fx.setIndexedParameter (17, 0.25f);
+    EXPECT_FLOAT_EQ (grains.density.load(), 0.25f);
+    fx.setIndexedParameter (13, 1.0f);
+    EXPECT_NEAR (grains.duration.load(), 10.0, 1e-6);
+    fx.setIndexedParameter (10, 1.0f);
+    grains.checkVoices();
+    EXPECT_EQ (grains.getNumActiveGrains(), 50u);
+
+    // Layouts: a layout that fits the outputs is taken, one that does not is refused
+    // while the stored value still follows.
+    fx.setIndexedParameter (20, IndexPopupToFloat (2, 32)); // quad on 5.1
+    EXPECT_EQ (fx.getSpeakersManager().readCurrent()->count, 4);
+    EXPECT_EQ (fx.getPanner().getNumSpeakers(), 4);
+    fx.setIndexedParameter (20, IndexPopupToFloat (4, 32)); // octophonic: refused
+    EXPECT_EQ (fx.getSpeakersManager().readCurrent()->count, 4);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (20), IndexPopupToFloat (4, 32));
+    EXPECT_EQ (fx.getProgram (0).speakersLayout, IndexPopupToFloat (4, 32));
+
+    // Every value except Preset is also written into the current program.
+    fx.setIndexedParameter (9, 0.9f);
+    EXPECT_FLOAT_EQ (fx.getProgram (0).spread, 0.9f);
+    fx.setIndexedParameter (27, 0.6f);
+    EXPECT_FLOAT_EQ (fx.getProgram (0).agitationAmpl[2], 0.6f);
+    fx.setIndexedParameter (49, 1.0f);
+    EXPECT_FLOAT_EQ (fx.getProgram (0).agitationIds[9], fx.getIndexedParameter (49));
+}
+
+TEST_F (NuvoletParameters, ValuesFromOutsideAreClampedAndNonFiniteIgnored)
+{
+    const float hostile[] = { std::nanf (""), INFINITY, -INFINITY };
+    for (int i = 0; i < Nuvolet::kNumParameters; ++i)
+    {
+        SCOPED_TRACE (i);
+        const float before = fx.getIndexedParameter (i);
+        for (const float v : hostile)
+            fx.setIndexedParameter (i, v);
+        EXPECT_EQ (fx.getIndexedParameter (i), before);
+    }
+    for (const int i : { 4, 9, 10, 20, 21 })
+    {
+        fx.setIndexedParameter (i, 5.0f);
+        EXPECT_LE (fx.getIndexedParameter (i), 1.0f);
+        fx.setIndexedParameter (i, -5.0f);
+        EXPECT_GE (fx.getIndexedParameter (i), 0.0f);
+    }
+    EXPECT_LE (fx.getSpeakersManager().readCurrent()->count, 6);
+}
+
+// Texts and parsed values must not change under a decimal-comma locale.
+class NuvoletTextsUnderLocale : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved = std::setlocale (LC_ALL, nullptr);
+        static const int created = std::system (
+            "locale -a 2>/dev/null | grep -qix 'de_DE.utf-\\?8' || "
+            "localedef -i de_DE -f UTF-8 de_DE.UTF-8 >/dev/null 2>&1");
+        (void) created;
+        // The reference texts, in the C locale, before switching.
+        for (int i = 0; i < Nuvolet::kNumParameters; ++i)
+            reference.add (rig.effect->getIndexedParameterText (i));
+        if (std::setlocale (LC_ALL, "de_DE.UTF-8") == nullptr)
+            GTEST_SKIP() << "no decimal-comma locale here";
+        char probe[16];
+        std::snprintf (probe, sizeof (probe), "%4.2f", 0.5);
+        ASSERT_STREQ (probe, "0,50");
+    }
+    void TearDown() override { std::setlocale (LC_ALL, saved.c_str()); }
+
+    NuvoletRig rig { 2, 6 };
+    juce::StringArray reference;
+    std::string saved;
+};
+
+TEST_F (NuvoletTextsUnderLocale, TextsFactoryPresetsAndParsingDoNotChange)
+{
+    Nuvolet& fx = *rig.effect;
+    for (int i = 0; i < Nuvolet::kNumParameters; ++i)
+        EXPECT_EQ (fx.getIndexedParameterText (i), reference[i]) << i;
+
+    EXPECT_NEAR (fx.getIndexedParameterValueFromText (8, "0.5"), 0.75f, 1e-6f);
+    EXPECT_NEAR (fx.getIndexedParameterValueFromText (13, "10.000"), 1.0f, 1e-6f);
+
+    // Factory presets are parsed from texts such as "0.005" while the locale is live.
+    NuvoletPreset preset {};
+    fx.InitPreset (&preset, 11);
+    EXPECT_NEAR (preset.values[10], NuvoletUnits::DurationToFloat (0.005f), 1e-6f);
+    EXPECT_NEAR (preset.values[12], NuvoletUnits::DelayToFloat (0.3f), 1e-6f);
+    EXPECT_NEAR (preset.values[0], 0.725f, 1e-6f);
+}
+} // namespace

@@ -1,0 +1,215 @@
+// Programs and presets: the records, the factory values and program switching.
+#include "NuvoletTestRig.h"
+
+#include "framework/ValueConverters.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+bool AllZero (const uint8_t* bytes, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (bytes[i] != 0)
+            return false;
+    return true;
+}
+
+TEST (NuvoletPrograms, ConstructionBuildsFiveProgramsOfFactoryPresets)
+{
+    NuvoletRig rig (2, 2);
+    Nuvolet& fx = *rig.effect;
+
+    EXPECT_EQ (fx.getNumPrograms(), 5);
+    EXPECT_EQ (fx.getCurrentProgram(), 0);
+    EXPECT_EQ (fx.getProgramName (3), "Init Nuvolet");
+    EXPECT_EQ (fx.getProgramName (5), "");
+    EXPECT_EQ (fx.getProgramName (-1), "");
+    EXPECT_EQ (fx.getPresetSize(), 1284);
+    EXPECT_EQ (fx.getProgramSize(), 21896);
+
+    int states[16] {};
+    fx.getPresetStates (states);
+    for (int k = 0; k < 16; ++k)
+        EXPECT_EQ (states[k], 2) << k;
+
+    // Padding and reserved areas are zero, so the same construction gives the same bytes.
+    NuvoletRig other (2, 2);
+    for (int p = 1; p < 5; ++p)
+    {
+        const auto& program = fx.getProgram (p);
+        EXPECT_TRUE (AllZero (program.pad, sizeof (program.pad)));
+        EXPECT_TRUE (AllZero (program.reserved1, sizeof (program.reserved1)));
+        EXPECT_TRUE (AllZero (program.reserved2, sizeof (program.reserved2)));
+        EXPECT_EQ (std::memcmp (&program, &other.effect->getProgram (p), sizeof (NuvoletProgram)), 0) << p;
+        // Programs 1 to 4 keep the constructor's layouts.
+        EXPECT_FLOAT_EQ (program.speakersLayout, IndexPopupToFloat (4, 32));
+        EXPECT_FLOAT_EQ (program.sourcesLayout, IndexPopupToFloat (1, 32));
+        EXPECT_EQ (program.sync[2].able, 1);
+        EXPECT_EQ (program.sync[13].able, 0);
+        EXPECT_EQ (program.sync[30].able, 1);
+        EXPECT_EQ (program.slots[7], 7);
+    }
+    // Program 0 carries the best layouts for the channel counts (two of each).
+    EXPECT_FLOAT_EQ (fx.getProgram (0).speakersLayout, IndexPopupToFloat (1, 32));
+}
+
+TEST (NuvoletPrograms, FactoryPresetsReproduceTheirTables)
+{
+    NuvoletRig rig (2, 2);
+    Nuvolet& fx = *rig.effect;
+    using namespace NuvoletUnits;
+
+    struct Case
+    {
+        int k;
+        float gain, randomGain, grains, envelope, duration, delay, pitchMode, randomPitchMode;
+        float agitation, ampl1, speed1, grainsAgit, lrAgit, bfAgit, gainAgit;
+    };
+    // The agitation amplitudes and speeds follow the framework's laws.
+    float speed05 = 0.0f, speed2 = 0.0f, ampl30 = 0.0f, ampl100 = 0.0f;
+    {
+        char t[64];
+        std::snprintf (t, sizeof (t), "30");
+        AgitationAmplStrToFloat (t, &ampl30);
+        std::snprintf (t, sizeof (t), "100");
+        AgitationAmplStrToFloat (t, &ampl100);
+        std::snprintf (t, sizeof (t), "0.5");
+        AgitationSpeedStrToFloat (t, &speed05);
+        std::snprintf (t, sizeof (t), "2");
+        AgitationSpeedStrToFloat (t, &speed2);
+    }
+    const Case cases[] = {
+        { 0, 0.8f, 0.0f, 0.0f, 0.79f, DurationToFloat (2), 0.0f, 0, 0, 0, 0, 0, 0, 0, 0, 0 },
+        { 3, 0.8f, 0.86f, 1.0f, 0.79f, DurationToFloat (2), DelayToFloat (2), 0, 0, 0, 0, 0, 0, 0, 0, 0 },
+        { 7, 0.8f, 0.0f, 0.0f, 0.35f, DurationToFloat (1), 0.0f, 0, 1, 0, 0, 0, 0, 0, 0, 0 },
+        { 8, 0.8f, 0.0f, 17.0f / 49.0f, 0.79f, DurationToFloat (3), DelayToFloat (1), 0, 0, 1, ampl100, speed2, 0, 1, 1, 0 },
+        { 11, 0.725f, 0.0f, 20.0f / 49.0f, 0.5f, DurationToFloat (0.005f), DelayToFloat (0.3f), 0, 0, 1, ampl30, speed05, 0, 1, 1, 1 },
+        { 13, 0.8f, 0.0f, 0.0f, 1.0f, DurationToFloat (0.001f), DelayToFloat (0.01f), 0, 0, 1, ampl30, speed05, 0, 1, 1, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.k);
+        const NuvoletPreset& p = fx.getLivePreset (c.k);
+        EXPECT_EQ (p.state, 2);
+        EXPECT_NEAR (p.values[0], c.gain, 1e-6f);
+        EXPECT_NEAR (p.values[2], c.randomGain, 1e-6f);
+        EXPECT_NEAR (p.values[6], c.grains, 1e-6f);
+        EXPECT_NEAR (p.values[7], c.envelope, 1e-6f);
+        EXPECT_NEAR (p.values[10], c.duration, 1e-6f);
+        EXPECT_NEAR (p.values[12], c.delay, 1e-6f);
+        EXPECT_NEAR (p.values[19], c.pitchMode, 1e-6f);
+        EXPECT_NEAR (p.values[20], c.randomPitchMode, 1e-6f);
+        EXPECT_NEAR (p.agitation, c.agitation, 1e-6f);
+        EXPECT_NEAR (p.agitationAmpl[0], c.ampl1, 1e-6f);
+        EXPECT_NEAR (p.agitationSpeed[0], c.speed1, 1e-6f);
+        EXPECT_NEAR (p.agitationIds[4], c.grainsAgit, 1e-6f);
+        EXPECT_NEAR (p.agitationIds[6], c.lrAgit, 1e-6f);
+        EXPECT_NEAR (p.agitationIds[7], c.bfAgit, 1e-6f);
+        EXPECT_NEAR (p.agitationIds[1], c.gainAgit, 1e-6f);
+        // Common to every factory preset.
+        EXPECT_FLOAT_EQ (p.values[1], 1.0f);
+        EXPECT_FLOAT_EQ (p.values[3], 0.5f);
+        EXPECT_FLOAT_EQ (p.values[5], 0.3f);
+        EXPECT_FLOAT_EQ (p.values[16], IndexPopupToFloat (4, 32));
+        EXPECT_FLOAT_EQ (p.values[17], IndexPopupToFloat (1, 32));
+        EXPECT_FLOAT_EQ (p.interSpeed, 0.0666667f);
+        EXPECT_EQ (p.sync[13].able, 1);
+        EXPECT_EQ (p.sync[5].able, 0);
+        EXPECT_EQ (p.sync[0].count, 1u);
+        EXPECT_EQ (p.sync[0].note, 4u);
+        EXPECT_TRUE (AllZero (p.reserved1, sizeof (p.reserved1)));
+        EXPECT_TRUE (AllZero (p.reserved2, sizeof (p.reserved2)));
+        // Live presets equal the current program's.
+        EXPECT_EQ (std::memcmp (&p, &fx.getProgram (0).presets[c.k], sizeof (p)), 0);
+    }
+}
+
+TEST (NuvoletPrograms, SwitchingAppliesEveryValueAndKeepsSlots)
+{
+    NuvoletRig rig (2, 2);
+    Nuvolet& fx = *rig.effect;
+
+    // Program 0 changes, then program 1 differs in every set value.
+    fx.setSuperState (3, 12);
+    fx.setIndexedParameter (9, 0.9f);
+    fx.setCurrentProgram (1);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (9), 0.3f);
+    EXPECT_EQ (fx.getProgram (0).slots[3], 12) << "slots are saved into the program left";
+
+    for (int i = 4; i <= 19; ++i)
+        fx.setIndexedParameter (i, 0.25f + 0.01f * (float) i);
+    fx.setIndexedParameter (3, 1.0f);
+    fx.setIndexedParameter (22, 1.0f);
+    fx.setIndexedParameter (50, 0.4f);
+    fx.setIndexedParameter (51, 0.6f);
+    fx.setIndexedParameter (20, IndexPopupToFloat (0, 32));
+
+    fx.setCurrentProgram (0);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (9), 0.9f);
+    EXPECT_EQ (fx.getSuperState (3), 12);
+    EXPECT_EQ (fx.getIndexedParameter (3), 0.0f);
+
+    fx.setCurrentProgram (1);
+    for (int i = 4; i <= 19; ++i)
+    {
+        const float expected = 0.25f + 0.01f * (float) i;
+        EXPECT_NEAR (fx.getIndexedParameter (i), expected, 1e-6f) << i;
+    }
+    EXPECT_EQ (fx.getIndexedParameter (3), 1.0f);
+    EXPECT_EQ (fx.getIndexedParameter (22), 1.0f);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (50), 0.4f);
+    EXPECT_EQ (fx.getSpeakersManager().readCurrent()->count, 1);
+    // The engine follows the applied values.
+    EXPECT_NEAR (fx.getGrainManager().density.load(), 0.25f + 0.17f, 1e-6f);
+    EXPECT_FLOAT_EQ (fx.getGrainManager().motion.load(), 0.4f);
+
+    // Out-of-range programs are ignored.
+    fx.setCurrentProgram (7);
+    fx.setCurrentProgram (-2);
+    EXPECT_EQ (fx.getCurrentProgram(), 1);
+}
+
+TEST (NuvoletPrograms, ProgramChangeKeepsLayoutsWhileAgitating)
+{
+    NuvoletRig rig (2, 6);
+    Nuvolet& fx = *rig.effect;
+    fx.setIndexedParameter (20, IndexPopupToFloat (2, 32));
+    fx.setIndexedParameter (33, 1.0f);
+    fx.setCurrentProgram (2); // its layout would be octophonic (refused anyway) ...
+    fx.setIndexedParameter (33, 1.0f);
+    fx.setCurrentProgram (0); // ... and program 0's is "5 Channels"
+    EXPECT_EQ (fx.getSpeakersManager().readCurrent()->count, 4);
+}
+
+TEST (NuvoletPrograms, NamesAreBoundedAndCutAtCharacterBoundaries)
+{
+    NuvoletRig rig (2, 2);
+    Nuvolet& fx = *rig.effect;
+    fx.changeProgramName (2, "Ambiances granulaires");
+    EXPECT_EQ (fx.getProgramName (2), "Ambiances granulaires");
+
+    // 22 ASCII bytes and a two-byte character would end on byte 24: it is dropped whole.
+    const juce::String longName = juce::String ("abcdefghijklmnopqrstuv") + juce::String::charToString (0xE9) + "xyz";
+    fx.changeProgramName (1, longName);
+    EXPECT_EQ (fx.getProgramName (1), "abcdefghijklmnopqrstuv");
+    const auto& field = fx.getProgram (1).name;
+    EXPECT_EQ (field[22], 0);
+    EXPECT_EQ (field[23], 0);
+    fx.changeProgramName (9, "ignored");
+}
+
+TEST (NuvoletPrograms, SyncModeCopiesIntoTheProgram)
+{
+    NuvoletRig rig (2, 2);
+    Nuvolet& fx = *rig.effect;
+    EXPECT_TRUE (fx.SetSyncMode (13, true));
+    EXPECT_EQ (fx.getProgram (0).sync[13].on, 1);
+    // Not tempo-syncable: the record stays and the answer is still true.
+    const SyncControl before = fx.getProgram (0).sync[9];
+    EXPECT_TRUE (fx.SetSyncMode (9, true));
+    EXPECT_EQ (std::memcmp (&before, &fx.getProgram (0).sync[9], sizeof (before)), 0);
+}
+} // namespace
