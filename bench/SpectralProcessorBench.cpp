@@ -1,3 +1,4 @@
+#include "quillane/effect/FFTWBackend.h"
 #include "quillane/effect/RealFFT.h"
 #include "quillane/effect/SpectralProcessor.h"
 
@@ -12,8 +13,9 @@ namespace
 // One stereo hop through the whole engine per iteration: two forward and two
 // inverse transforms of N, the windows and the per-bin work. range(0): M,
 // N = 2^M; range(1): 1 with the glide processing on (purity, grain, shift and
-// scale in use), 0 for plain resynthesis. At 48 kHz a hop must fit one device
-// block: 10.7 ms for 512 samples, 2.67 ms for 128.
+// scale in use), 0 for plain resynthesis; range(2): 1 with the transforms on
+// FFTW, 0 on ours. At 48 kHz a hop must fit one device block: 10.7 ms for 512
+// samples, 2.67 ms for 128.
 void BM_SpectralProcessorStereoHop(benchmark::State& state)
 {
     const long M = long(state.range(0));
@@ -24,7 +26,17 @@ void BM_SpectralProcessorStereoHop(benchmark::State& state)
         state.SkipWithError("tables not built");
         return;
     }
+    // Planned once per size for the whole run (measuring takes seconds at 2^17).
+    static FFTWBackend fftw(FFTWBackend::Planning::measure);
+    const bool onFftw = state.range(2) != 0;
+    if (onFftw && !fftw.prepare(M))
+    {
+        state.SkipWithError("not planned");
+        return;
+    }
     auto engine = std::make_unique<SpectralProcessor>(2);
+    if (onFftw)
+        engine->setFFTWBackend(&fftw);
     engine->setSampleRates(48000.0, 48000.0);
     engine->setFrameSize(N);
     engine->reset();
@@ -70,9 +82,13 @@ void BM_SpectralProcessorStereoHop(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_SpectralProcessorStereoHop)
-    ->Args({12, 0})
-    ->Args({12, 1})
-    ->Args({15, 1})
-    ->Args({17, 0})
-    ->Args({17, 1})
+    ->ArgNames({"M", "glide", "fftw"})
+    ->Args({12, 0, 0})
+    ->Args({12, 1, 0})
+    ->Args({15, 1, 0})
+    ->Args({17, 0, 0})
+    ->Args({17, 1, 0})
+    ->Args({12, 1, 1})
+    ->Args({17, 0, 1})
+    ->Args({17, 1, 1})
     ->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,7 @@
 #include "framework/CodecOSC.h"
 
+#include "framework/TextHelpers.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
@@ -48,21 +50,6 @@ juce::String textFromField (const char* field, size_t width)
     if (! juce::CharPointer_UTF8::isValidString (field, (int) length))
         return {};
     return juce::String::fromUTF8 (field, (int) length);
-}
-
-// Cuts on a character boundary so the stored text stays valid UTF-8.
-void textToField (const juce::String& text, char* field, size_t width)
-{
-    std::memset (field, 0, width);
-    const char* utf8 = text.toRawUTF8();
-    size_t length = std::strlen (utf8);
-    if (length > width - 1)
-    {
-        length = width - 1;
-        while (length > 0 && (((unsigned char) utf8[length]) & 0xc0) == 0x80)
-            --length;
-    }
-    std::memcpy (field, utf8, length);
 }
 
 // The broadcast address of each interface that has one. JUCE's interface list
@@ -210,9 +197,9 @@ OSCDef CodecOSC::getOSCDef()
     def.on = on ? 1 : 0;
     def.localPort = (int16_t) localPort;
     def.remotePort = (int16_t) remotePort;
-    textToField (localIP, def.localIP, sizeof (def.localIP));
-    textToField (remoteIP, def.remoteIP, sizeof (def.remoteIP));
-    textToField (uuid, def.uuid, sizeof (def.uuid));
+    CopyUtf8Field (def.localIP, sizeof (def.localIP), localIP.toRawUTF8());
+    CopyUtf8Field (def.remoteIP, sizeof (def.remoteIP), remoteIP.toRawUTF8());
+    CopyUtf8Field (def.uuid, sizeof (def.uuid), uuid.toRawUTF8());
     return def;
 }
 

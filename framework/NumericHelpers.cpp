@@ -185,6 +185,11 @@ bool ReadLeadingNumber(const char* text, double* value)
     return true;
 }
 
+bool ReadFiniteNumber(const char* text, double* value)
+{
+    return ReadLeadingNumber(text, value) && std::isfinite(*value);
+}
+
 void FormatDisplayText(char* text, const char* format, double v)
 {
     if (text == nullptr || format == nullptr)
@@ -192,6 +197,15 @@ void FormatDisplayText(char* text, const char* format, double v)
     std::snprintf(text, kDisplayTextSize, format, v);
     if (char* comma = std::strchr(text, ','))
         *comma = '.';
+}
+
+void StepTextNumber(char* text, double step, double lo, double hi, const char* format)
+{
+    double d = 0.0;
+    if (!ReadFiniteNumber(text, &d))
+        return;
+    d += step;
+    FormatDisplayText(text, format, d < lo ? lo : (d > hi ? hi : d));
 }
 
 void mySprintf(char* text, const char* format, float v)

@@ -33,6 +33,9 @@ bool EqualData(const char* a, const char* b, long n);
 // exponent, hex, inf, nan) but independently of LC_NUMERIC, and accepts ',' as
 // well as '.' for the decimal mark. false when text holds no leading number.
 bool ReadLeadingNumber(const char* text, double* value);
+// The same, but a NaN or infinite number counts as no number: it would give no
+// order to clamp by.
+bool ReadFiniteNumber(const char* text, double* value);
 
 // Formats v with format (one floating-point conversion) into at most
 // kDisplayTextSize bytes, then turns the first ',' into '.', so the text never
@@ -40,6 +43,9 @@ bool ReadLeadingNumber(const char* text, double* value);
 void mySprintf(char* text, const char* format, float v);
 // The same for a double, for texts computed in double precision.
 void FormatDisplayText(char* text, const char* format, double v);
+// A text stepper: adds step to the finite leading number of text, bounds the sum
+// to [lo, hi] and rewrites text with format. Any other text stays as it was.
+void StepTextNumber(char* text, double step, double lo, double hi, const char* format);
 // Reads one float as sscanf(text, format, v) would, through ReadLeadingNumber for
 // a "%f"-style conversion. Returns the number of fields read (1 or 0), or -1 (EOF)
 // when the text ends before the number.

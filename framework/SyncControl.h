@@ -19,3 +19,12 @@ static_assert(sizeof(SyncControl) == 12, "SyncControl is stored in state chunks"
 static_assert(offsetof(SyncControl, able) == 0 && offsetof(SyncControl, on) == 1, "layout");
 static_assert(offsetof(SyncControl, count) == 4 && offsetof(SyncControl, note) == 8, "layout");
 static_assert(std::is_trivially_copyable<SyncControl>::value, "copied as bytes");
+
+// Mirrors the user's choice (on, count, note) of a live record into a program's
+// record; the program keeps its own able byte and padding.
+inline void StoreSyncSetting(const SyncControl& live, SyncControl& stored)
+{
+    stored.on = live.on;
+    stored.count = live.count;
+    stored.note = live.note;
+}

@@ -66,13 +66,6 @@ float ValueOf(const Family& f, double d)
     return Clip(0.0f, 1.0f, static_cast<float>(x));
 }
 
-// A NaN or infinite number is treated like no number: it would give no order to
-// clamp by.
-bool ReadFiniteNumber(const char* text, double* d)
-{
-    return ReadLeadingNumber(text, d) && std::isfinite(*d);
-}
-
 bool StartsWith(const char* text, const char* prefix)
 {
     for (; *prefix != '\0'; ++text, ++prefix)

@@ -1,5 +1,6 @@
 #include "tambrel/MultiTapEngine.h"
 
+#include "framework/FlushDenormals.h"
 #include "framework/RandomGenerator.h"
 #include "framework/SurroundPanning.h"
 
@@ -7,27 +8,9 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE__) || defined(__x86_64__)
-#include <xmmintrin.h>
-#endif
-
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
-
-// Denormals in the feedback loop and the decaying glides cost far more than the
-// rest of the loop; flushed to zero for the duration of a call.
-class FlushDenormals
-{
-public:
-#if defined(__SSE__) || defined(__x86_64__)
-    FlushDenormals() : saved (_mm_getcsr()) { _mm_setcsr (saved | 0x8040u); } // FTZ | DAZ
-    ~FlushDenormals() { _mm_setcsr (saved); }
-
-private:
-    unsigned saved;
-#endif
-};
 
 constexpr int kLanes = 8;
 
@@ -412,6 +395,8 @@ void MultiTapEngine::process (const float* const* inputs, int numInputs, float* 
                 std::memset (outputs[c], 0, sizeof (float) * size_t (numSamples));
         return;
     }
+    // Denormals in the feedback loop and the decaying glides cost far more than
+    // the rest of the loop.
     FlushDenormals noDenormals;
     for (int offset = 0; offset < numSamples; offset += kMaxPiece)
         processPiece (inputs, numInputs, outputs, numOutputs, offset,

@@ -1,6 +1,7 @@
 #include "tambrel/Tambrel.h"
 
 #include "framework/OlvParameter.h"
+#include "framework/TextHelpers.h"
 #include "framework/ValueConverters.h"
 #include "tambrel/TambrelConverters.h"
 #include "tambrel/TambrelPresetTable.h"
@@ -234,18 +235,7 @@ void Tambrel::changeProgramName (int i, const juce::String& newName)
     if (i < 0 || i >= kNumPrograms)
         return;
 
-    char name[sizeof (TambrelProgram::name)] {};
-    const char* utf8 = newName.toRawUTF8();
-    size_t length = std::strlen (utf8);
-    if (length > sizeof (name) - 1)
-    {
-        // Cut before a continuation byte would split a character.
-        length = sizeof (name) - 1;
-        while (length > 0 && ((uint8_t) utf8[length] & 0xC0) == 0x80)
-            --length;
-    }
-    std::memcpy (name, utf8, length);
-    std::memcpy (programs[(size_t) i].name, name, sizeof (name));
+    CopyUtf8Field (programs[(size_t) i].name, sizeof (TambrelProgram::name), newName.toRawUTF8());
 }
 
 int Tambrel::getNDelay()

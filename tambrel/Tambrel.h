@@ -1,12 +1,12 @@
 #pragma once
 
 #include "framework/MyEffect.h"
+#include "framework/WholeValueSetLock.h"
 #include "tambrel/MultiTapEngine.h"
 #include "tambrel/TambrelProgram.h"
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 
 // The multi-tap delay processor: five programs of sixteen presets, the live
 // parameter block, preset glides and the super slider, the state chunks, and the
@@ -103,8 +103,6 @@ public:
     void getTextOfCurrentValue (int i, char* text, int size);
 
 private:
-    struct WholeSetLock;
-
     void InitDSP();
     void loadLiveValuesFromFactory();
     void applyDelayRange();
@@ -134,40 +132,11 @@ private:
     std::atomic<bool> busy { true };
     std::atomic<bool> presetAction { false };
 
-    std::recursive_mutex wholeSetMutex;
+    WholeValueSetLock wholeSet;
     std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
     // Requests the audio thread could not run: preset index * 8 + action, or -1.
     std::atomic<int> pendingPreset { -1 };
     std::atomic<bool> pendingSuperSlider { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tambrel)
-};
-
-// Held for one whole-value-set operation. The audio thread never waits: it only
-// tries, and owns() tells whether the operation may run.
-struct Tambrel::WholeSetLock
-{
-    explicit WholeSetLock (Tambrel& t) : mutex (t.wholeSetMutex)
-    {
-        if (t.isAudioThread())
-            locked = mutex.try_lock();
-        else
-        {
-            mutex.lock();
-            locked = true;
-        }
-    }
-    ~WholeSetLock()
-    {
-        if (locked)
-            mutex.unlock();
-    }
-    WholeSetLock (const WholeSetLock&) = delete;
-    WholeSetLock& operator= (const WholeSetLock&) = delete;
-
-    bool owns() const { return locked; }
-
-private:
-    std::recursive_mutex& mutex;
-    bool locked = false;
 };

@@ -27,26 +27,10 @@ double ClampedV (float v)
     return Clamp01 ((double) v);
 }
 
-bool ReadFinite (const char* text, double* d)
-{
-    return text != nullptr && ReadLeadingNumber (text, d) && std::isfinite (*d);
-}
-
 void Store (float* v, double x)
 {
     if (v != nullptr)
         *v = (float) Clamp01 (x);
-}
-
-// Steps the number in text within [lo, hi] and writes it back with format.
-void StepText (char* text, double step, double lo, double hi, const char* format)
-{
-    double d = 0.0;
-    if (! ReadFinite (text, &d))
-        return;
-    d += step;
-    d = d < lo ? lo : (d > hi ? hi : d);
-    FormatDisplayText (text, format, d);
 }
 
 double SampleRate()
@@ -121,12 +105,12 @@ void FloatToDelayStr (float v, char* text)
 void DelayStrToFloat (const char* text, float* v)
 {
     double ms = 0.0;
-    if (ReadFinite (text, &ms))
+    if (ReadFiniteNumber (text, &ms))
         Store (v, ms / DelayLineMs());
 }
 
-void DecDelay (char* text, bool large) { StepText (text, large ? -100.0 : -1.0, 0.0, DelayLineMs(), "%4.0f ms"); }
-void IncDelay (char* text, bool large) { StepText (text, large ? 100.0 : 1.0, 0.0, DelayLineMs(), "%4.0f ms"); }
+void DecDelay (char* text, bool large) { StepTextNumber (text, large ? -100.0 : -1.0, 0.0, DelayLineMs(), "%4.0f ms"); }
+void IncDelay (char* text, bool large) { StepTextNumber (text, large ? 100.0 : 1.0, 0.0, DelayLineMs(), "%4.0f ms"); }
 
 //==============================================================================
 void FloatToDistStr (float v, char* text)
@@ -137,7 +121,7 @@ void FloatToDistStr (float v, char* text)
 void DistStrToFloat (const char* text, float* v)
 {
     double x = 0.0;
-    if (! ReadFinite (text, &x))
+    if (! ReadFiniteNumber (text, &x))
         return;
     const double z = x >= 1.0 ? x : 1.0 / x;
     const double arg = (z - kDistB) / kDistA;
@@ -151,8 +135,8 @@ void DistStrToFloat (const char* text, float* v)
     Store (v, x >= 1.0 ? (1.0 + y) / 2.0 : (1.0 - y) / 2.0);
 }
 
-void DecDist (char* text, bool large) { StepText (text, large ? -0.01 : -0.001, 0.5, 2.0, "%f"); }
-void IncDist (char* text, bool large) { StepText (text, large ? 0.01 : 0.001, 0.5, 2.0, "%f"); }
+void DecDist (char* text, bool large) { StepTextNumber (text, large ? -0.01 : -0.001, 0.5, 2.0, "%f"); }
+void IncDist (char* text, bool large) { StepTextNumber (text, large ? 0.01 : 0.001, 0.5, 2.0, "%f"); }
 
 float FloatToDist (float v)
 {
@@ -169,7 +153,7 @@ void FloatToRateStr (float v, char* text)
 void RateStrToFloat (const char* text, float* v)
 {
     double ms = 0.0;
-    if (! ReadFinite (text, &ms))
+    if (! ReadFiniteNumber (text, &ms))
         return;
     const double fs = SampleRate();
     const double c = fs / kRateDiv;
@@ -177,8 +161,8 @@ void RateStrToFloat (const char* text, float* v)
     Store (v, arg > 0.0 ? std::log (arg) / 4.0 : 0.0);
 }
 
-void DecRate (char* text, bool large) { StepText (text, large ? -10.0 : -1.0, 0.0, SampleRate(), "%f"); }
-void IncRate (char* text, bool large) { StepText (text, large ? 10.0 : 1.0, 0.0, SampleRate(), "%f"); }
+void DecRate (char* text, bool large) { StepTextNumber (text, large ? -10.0 : -1.0, 0.0, SampleRate(), "%f"); }
+void IncRate (char* text, bool large) { StepTextNumber (text, large ? 10.0 : 1.0, 0.0, SampleRate(), "%f"); }
 
 int64_t FloatToRate (float v)
 {
@@ -196,14 +180,14 @@ void FloatToRandomStr (float v, char* text)
 void RandomStrToFloat (const char* text, float* v)
 {
     double ms = 0.0;
-    if (! ReadFinite (text, &ms))
+    if (! ReadFiniteNumber (text, &ms))
         return;
     const double arg = (ms / 1000.0 + kRandomK) / kRandomK;
     Store (v, arg > 0.0 ? std::log (arg) / 7.0 : 0.0);
 }
 
-void DecRandom (char* text, bool large) { StepText (text, large ? -1.0 : -0.1, 0.0, 1000.0, "%f"); }
-void IncRandom (char* text, bool large) { StepText (text, large ? 1.0 : 0.1, 0.0, 1000.0, "%f"); }
+void DecRandom (char* text, bool large) { StepTextNumber (text, large ? -1.0 : -0.1, 0.0, 1000.0, "%f"); }
+void IncRandom (char* text, bool large) { StepTextNumber (text, large ? 1.0 : 0.1, 0.0, 1000.0, "%f"); }
 
 float FloatToRandom (float v)
 {
@@ -252,16 +236,16 @@ int FloatToLoop (float v)
 void StereoStrToFloat (const char* text, float* v)
 {
     double x = 0.0;
-    if (ReadFinite (text, &x))
+    if (ReadFiniteNumber (text, &x))
         Store (v, x / 100.0);
 }
 
-void DecStereo (char* text, bool large) { StepText (text, large ? -10.0 : -1.0, 0.0, 100.0, "%f"); }
-void IncStereo (char* text, bool large) { StepText (text, large ? 10.0 : 1.0, 0.0, 100.0, "%f"); }
+void DecStereo (char* text, bool large) { StepTextNumber (text, large ? -10.0 : -1.0, 0.0, 100.0, "%f"); }
+void IncStereo (char* text, bool large) { StepTextNumber (text, large ? 10.0 : 1.0, 0.0, 100.0, "%f"); }
 
 void InterStrToFloat (const char* text, float* v)
 {
     double x = 0.0;
-    if (ReadFinite (text, &x))
+    if (ReadFiniteNumber (text, &x))
         Store (v, x / 30.0);
 }

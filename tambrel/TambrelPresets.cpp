@@ -52,7 +52,7 @@ void* Tambrel::getPresetPointerAP (int k)
 
 void Tambrel::initPreset()
 {
-    WholeSetLock lock (*this);
+    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
     for (int p = 0; p < kNumPrograms; ++p)
         for (int k = 0; k < kTambrelNumPresets; ++k)
         {
@@ -100,7 +100,7 @@ void Tambrel::SetPreset (long k, long action)
     if (k < 0 || k > 15)
         return;
 
-    WholeSetLock lock (*this);
+    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
     if (! lock.owns())
     {
         pendingPreset.store ((int) (k * 8 + (action & 7)), relaxed);
@@ -224,7 +224,7 @@ void Tambrel::DoInterpolation()
     if (presetAction.load())
         return;
 
-    WholeSetLock lock (*this);
+    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
     if (! lock.owns())
         return;
 
@@ -290,7 +290,7 @@ void Tambrel::DoInterpolation()
 
 void Tambrel::MakeSuperSlider()
 {
-    WholeSetLock lock (*this);
+    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
     if (! lock.owns())
     {
         pendingSuperSlider.store (true, relaxed);
@@ -367,7 +367,7 @@ void Tambrel::setCurrentProgram (int p)
     if (p < 0 || p >= kNumPrograms)
         return;
 
-    WholeSetLock lock (*this);
+    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
     if (! lock.owns())
         return; // a program change from the audio thread while another runs: dropped
 
@@ -433,11 +433,7 @@ bool Tambrel::SetSyncMode (int i, bool on)
 {
     if (MyEffect::SetSyncMode (i, on) && i >= 0 && i < kNumParameters)
     {
-        const SyncControl record = syncControls.get (i);
-        auto& stored = programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i];
-        stored.on = record.on;
-        stored.count = record.count;
-        stored.note = record.note;
+        StoreSyncSetting (syncControls.get (i), programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i]);
     }
     return true;
 }
@@ -447,11 +443,7 @@ float Tambrel::SearchSyncValue (int i, float v)
     const float snapped = MyEffect::SearchSyncValue (i, v);
     if (syncControls.contains (i))
     {
-        const SyncControl record = syncControls.get (i);
-        auto& stored = programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i];
-        stored.on = record.on;
-        stored.count = record.count;
-        stored.note = record.note;
+        StoreSyncSetting (syncControls.get (i), programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i]);
     }
     return snapped;
 }

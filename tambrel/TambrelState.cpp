@@ -83,7 +83,7 @@ int Tambrel::openEditorHeight()
 
 void Tambrel::writeState (juce::MemoryBlock& block, bool bank)
 {
-    WholeSetLock lock (*this);
+    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
 
     storeSlotsIntoProgram();
     TambrelProgram& current = programs[(size_t) currentProgram];
@@ -139,7 +139,7 @@ void Tambrel::setStateInformation (const void* data, int size)
     if (data == nullptr || size <= 0)
         return;
 
-    WholeSetLock lock (*this);
+    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
     StopInterpolation();
 
     const auto* bytes = static_cast<const uint8_t*> (data);
@@ -181,7 +181,7 @@ void Tambrel::setCurrentProgramStateInformation (const void* data, int size)
     if (data == nullptr || size <= 0)
         return;
 
-    WholeSetLock lock (*this);
+    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
     StopInterpolation();
 
     TambrelProgram& current = programs[(size_t) currentProgram];
@@ -209,7 +209,7 @@ bool Tambrel::compareStateInformation (void* data, int size)
     if (data == nullptr || size <= 0)
         return false;
 
-    WholeSetLock lock (*this);
+    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
     TambrelProgram& work = workBank[(size_t) currentProgram];
     const TambrelProgram& current = programs[(size_t) currentProgram];
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/MyEffect.h"
+#include "framework/WholeValueSetLock.h"
 #include "nuvolet/engine/AlgoDBAP.h"
 #include "nuvolet/engine/GrainManager.h"
 #include "nuvolet/engine/IOConfig.h"
@@ -11,7 +12,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 // The granular spatialiser's processor. It records every source into a long
 // ring, plays up to 50 grain voices out of the rings, pans each grain over the
@@ -140,8 +140,6 @@ public:
     void getTextOfValue (int i, float v, char* text, int size, bool syncTexts);
 
 private:
-    struct WholeSetLock;
-
     static BusesProperties makeBuses();
     void processSlice (juce::AudioBuffer<float>& buffer, int offset, int n);
     void processSpat (float* const* out, int numOut, int dryCount, int n);
@@ -202,7 +200,7 @@ private:
     std::atomic<float> gainView[kGainRowLength];
     float levels[kGainRowLength] {};
 
-    std::recursive_mutex wholeSetMutex;
+    WholeValueSetLock wholeSet;
     std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
     std::atomic<int> pendingProgram { -1 };
     std::atomic<float> pendingSpeakersLayout { -1.0f };
@@ -213,32 +211,3 @@ private:
 
 // The factory for hosts that name their channel counts.
 juce::AudioProcessor* createPluginFilter (int numInputs, int numOutputs);
-
-// Held for one whole-value-set operation. The audio thread never waits: it only
-// tries, and owns() tells whether the operation may run.
-struct Nuvolet::WholeSetLock
-{
-    explicit WholeSetLock (Nuvolet& n) : mutex (n.wholeSetMutex)
-    {
-        if (n.isAudioThread())
-            locked = mutex.try_lock();
-        else
-        {
-            mutex.lock();
-            locked = true;
-        }
-    }
-    ~WholeSetLock()
-    {
-        if (locked)
-            mutex.unlock();
-    }
-    WholeSetLock (const WholeSetLock&) = delete;
-    WholeSetLock& operator= (const WholeSetLock&) = delete;
-
-    bool owns() const { return locked; }
-
-private:
-    std::recursive_mutex& mutex;
-    bool locked = false;
-};

@@ -17,24 +17,10 @@ constexpr double kMaxSeconds = 10.0;
 
 std::atomic<int> maxGrains { 50 };
 
-bool ReadFinite (const char* text, double* d)
-{
-    return text != nullptr && ReadLeadingNumber (text, d) && std::isfinite (*d);
-}
-
 void Store (float* v, double x)
 {
     if (v != nullptr)
         *v = Clip (0.0f, 1.0f, (float) x);
-}
-
-// Steps the leading number of text by ±step within [lo, hi] and rewrites it.
-void StepSeconds (char* text, double step, double lo, double hi, const char* format)
-{
-    double d = 0.0;
-    if (! ReadFinite (text, &d))
-        return;
-    FormatDisplayText (text, format, std::clamp (d + step, lo, hi));
 }
 } // namespace
 
@@ -59,18 +45,18 @@ void FloatToDurationStr (float v, char* text)
 void DurationStrToFloat (char* text, float* v)
 {
     double d = 0.0;
-    if (ReadFinite (text, &d))
+    if (ReadFiniteNumber (text, &d))
         Store (v, DurationToFloat ((float) d));
 }
 
 void DecDuration (char* text, bool large)
 {
-    StepSeconds (text, large ? -1.0 : -0.1, 0.0, kMaxSeconds, "%6.3f");
+    StepTextNumber (text, large ? -1.0 : -0.1, 0.0, kMaxSeconds, "%6.3f");
 }
 
 void IncDuration (char* text, bool large)
 {
-    StepSeconds (text, large ? 1.0 : 0.1, 0.0, kMaxSeconds, "%6.3f");
+    StepTextNumber (text, large ? 1.0 : 0.1, 0.0, kMaxSeconds, "%6.3f");
 }
 
 //==============================================================================
@@ -94,7 +80,7 @@ void FloatToDelayStr (float v, char* text)
 void DelayStrToFloat (char* text, float* v)
 {
     double d = 0.0;
-    if (ReadFinite (text, &d))
+    if (ReadFiniteNumber (text, &d))
         Store (v, DelayToFloat ((float) d));
 }
 
@@ -135,14 +121,14 @@ void FloatToGrainStr (float v, char* text)
 void GrainStrToFloat (char* text, float* v)
 {
     double d = 0.0;
-    if (ReadFinite (text, &d))
+    if (ReadFiniteNumber (text, &d))
         Store (v, (d - 1.0) / (getNumGrainForUtils() - 1.0));
 }
 
 void DecGrain (char* text, bool large)
 {
     double d = 0.0;
-    if (! ReadFinite (text, &d))
+    if (! ReadFiniteNumber (text, &d))
         return;
     d = std::max (0.0, d - (large ? 10.0 : 1.0));
     std::snprintf (text, kDisplayTextSize, "%3d", (int) d);
@@ -151,7 +137,7 @@ void DecGrain (char* text, bool large)
 void IncGrain (char* text, bool large)
 {
     double d = 0.0;
-    if (! ReadFinite (text, &d))
+    if (! ReadFiniteNumber (text, &d))
         return;
     d = std::min ((double) getNumGrainForUtils(), d + (large ? 10.0 : 1.0));
     std::snprintf (text, kDisplayTextSize, "%3d", (int) (d + 0.5));
@@ -166,7 +152,7 @@ void FloatToPositionStr (float v, char* text)
 void PositionStrToFloat (char* text, float* v)
 {
     double d = 0.0;
-    if (ReadFinite (text, &d))
+    if (ReadFiniteNumber (text, &d))
         Store (v, ConvertToFloat (d, -1.0, 1.0));
 }
 
@@ -179,18 +165,18 @@ void FloatToFreqStr (float v, char* text)
 void FreqStrToFloat (char* text, float* v)
 {
     double d = 0.0;
-    if (ReadFinite (text, &d))
+    if (ReadFiniteNumber (text, &d))
         Store (v, ConvertToFloat (d, -12.0, 12.0));
 }
 
 void DecFreq (char* text, bool large)
 {
-    StepSeconds (text, large ? -1.0 : -0.1, -12.0, 12.0, "%f");
+    StepTextNumber (text, large ? -1.0 : -0.1, -12.0, 12.0, "%f");
 }
 
 void IncFreq (char* text, bool large)
 {
-    StepSeconds (text, large ? 1.0 : 0.1, -12.0, 12.0, "%f");
+    StepTextNumber (text, large ? 1.0 : 0.1, -12.0, 12.0, "%f");
 }
 
 void FloatToSFreq (float v, float* out)

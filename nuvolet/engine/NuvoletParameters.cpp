@@ -4,6 +4,7 @@
 #include "nuvolet/engine/Nuvolet.h"
 
 #include "framework/AgitationID.h"
+#include "framework/TextHelpers.h"
 #include "framework/ValueConverters.h"
 #include "nuvolet/engine/NuvoletConverters.h"
 

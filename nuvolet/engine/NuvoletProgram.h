@@ -119,6 +119,3 @@ int NuvoletAgitationIdSlot (int parameter);
 // The parameters whose tempo-sync record is enabled: 2, 13, 15 and 29 to 32.
 bool IsNuvoletSyncParameter (int parameter);
 
-// Copies UTF-8 text into a fixed field of size bytes: cut before a character
-// that would not fit whole, NUL-terminated, zero-filled after the terminator.
-void CopyUtf8Field (char* field, size_t size, const char* utf8);

@@ -3,6 +3,7 @@
 
 #include "nuvolet/engine/Nuvolet.h"
 
+#include "framework/TextHelpers.h"
 #include "framework/ValueConverters.h"
 #include "nuvolet/engine/NuvoletConverters.h"
 
@@ -107,24 +108,6 @@ int NuvoletAgitationIdSlot (int i)
     if (i == 52 || i == 53)
         return i - 36;
     return -1;
-}
-
-void CopyUtf8Field (char* field, size_t size, const char* utf8)
-{
-    if (field == nullptr || size == 0)
-        return;
-    std::memset (field, 0, size);
-    if (utf8 == nullptr)
-        return;
-    size_t length = std::strlen (utf8);
-    if (length > size - 1)
-    {
-        // Never split a character: back up over continuation bytes.
-        length = size - 1;
-        while (length > 0 && ((uint8_t) utf8[length] & 0xC0) == 0x80)
-            --length;
-    }
-    std::memcpy (field, utf8, length);
 }
 
 bool IsNuvoletSyncParameter (int i)
@@ -264,7 +247,7 @@ void Nuvolet::InitPreset (NuvoletPreset* p, int k)
 
 void Nuvolet::initPreset()
 {
-    WholeSetLock lock (*this);
+    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
     if (! lock.owns())
         return;
     for (int p = 0; p < kNumPrograms; ++p)
@@ -344,7 +327,7 @@ void Nuvolet::setCurrentProgram (int i)
         return;
     }
 
-    WholeSetLock lock (*this);
+    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
 
     const int host = getHostType();
     const bool holdSync = host >= 1 && host <= 4;
@@ -390,7 +373,7 @@ void Nuvolet::setAllParameter (const float* values)
 {
     if (values == nullptr)
         return;
-    WholeSetLock lock (*this);
+    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
     // Busy on the audio thread: the glide's next step brings newer values anyway.
     if (! lock.owns())
         return;
@@ -456,11 +439,7 @@ bool Nuvolet::SetSyncMode (int i, bool on)
 {
     if (MyEffect::SetSyncMode (i, on) && i >= 0 && i < kNumParameters)
     {
-        const SyncControl record = syncControls.get (i);
-        SyncControl& stored = programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i];
-        stored.on = record.on;
-        stored.count = record.count;
-        stored.note = record.note;
+        StoreSyncSetting (syncControls.get (i), programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i]);
     }
     return true;
 }
@@ -470,11 +449,7 @@ float Nuvolet::SearchSyncValue (int i, float v)
     const float snapped = MyEffect::SearchSyncValue (i, v);
     if (syncControls.contains (i) && i < kNumParameters)
     {
-        const SyncControl record = syncControls.get (i);
-        SyncControl& stored = programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i];
-        stored.on = record.on;
-        stored.count = record.count;
-        stored.note = record.note;
+        StoreSyncSetting (syncControls.get (i), programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i]);
     }
     return snapped;
 }

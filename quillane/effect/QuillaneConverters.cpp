@@ -25,18 +25,10 @@ double unitValue (float x)
     return (double) Clip (0.0f, 1.0f, x);
 }
 
-bool readNumber (const char* text, double* d)
-{
-    return text != nullptr && ReadLeadingNumber (text, d) && std::isfinite (*d);
-}
-
-// Reads the text's number, adds the step, bounds it and writes it back with "%f".
+// The steppers write the bare number.
 void stepText (char* text, double step, double lo, double hi)
 {
-    double d = 0.0;
-    if (! readNumber (text, &d))
-        return;
-    FormatDisplayText (text, "%f", clampTo (lo, hi, d + step));
+    StepTextNumber (text, step, lo, hi, "%f");
 }
 
 double semitones (float x, bool music)
@@ -77,7 +69,7 @@ void FloatToShiftStr (float x, char* text)
 void ShiftStrToFloat (char* text, float* x)
 {
     double hz = 0.0;
-    if (x == nullptr || ! readNumber (text, &hz))
+    if (x == nullptr || ! ReadFiniteNumber (text, &hz))
         return;
     const double a = std::min (std::abs (hz), kMaxShiftHz);
     const double c = std::log ((a + kShiftScale) / kShiftScale) / 4.0;
@@ -102,7 +94,7 @@ void FloatToScaleTStr (float x, char* text, bool music)
 void ScaleTStrToFloat (char* text, float* x)
 {
     double st = 0.0;
-    if (x != nullptr && readNumber (text, &st))
+    if (x != nullptr && ReadFiniteNumber (text, &st))
         *x = Clip (0.0f, 1.0f, (float) (clampTo (-kMaxSemitones, kMaxSemitones, st) / 48.0 + 0.5));
 }
 
@@ -131,7 +123,7 @@ void FloatToSEchStr (float x, char* text)
 void SEchStrToFloat (char* text, float* x)
 {
     double s = 0.0;
-    if (x == nullptr || ! readNumber (text, &s))
+    if (x == nullptr || ! ReadFiniteNumber (text, &s))
         return;
     s = clampTo (0.0, kMaxSEchSeconds, s);
     *x = Clip (0.0f, 1.0f, (float) (std::log ((s + kSEchScale) / kSEchScale) / 4.0));
@@ -156,7 +148,7 @@ void FFTStrToFloat (const char* text, float* out, int steps)
         return;
 
     double d = 0.0;
-    if (! readNumber (text, &d))
+    if (! ReadFiniteNumber (text, &d))
         return;
 
     // "Anything larger" than the largest count falls back to the default size.
@@ -187,7 +179,7 @@ void FloatToThresholdStr (float x, char* text)
 void ThresholdStrToFloat (char* text, float* x)
 {
     double factor = 0.0;
-    if (x != nullptr && readNumber (text, &factor))
+    if (x != nullptr && ReadFiniteNumber (text, &factor))
         *x = Clip (0.0f, 1.0f, (float) ((factor - 0.5) / 1.5));
 }
 

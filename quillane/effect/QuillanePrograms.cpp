@@ -4,6 +4,7 @@
 #include "framework/NumericHelpers.h"
 #include "framework/PresetText.h"
 #include "framework/RandomGenerator.h"
+#include "framework/TextHelpers.h"
 
 #include <cstring>
 
@@ -54,7 +55,7 @@ void* QuillaneStereo::getPresetPointerAP (int k)
 
 void QuillaneStereo::initPreset()
 {
-    const std::lock_guard<std::recursive_mutex> lock (valueSetLock);
+    const WholeValueSetLock::Scoped lock (wholeSet, false);
     for (int k = 0; k < kQuillaneNumPresets; ++k)
     {
         program->presets[k].state = 2;
@@ -88,10 +89,8 @@ void QuillaneStereo::SetPreset (long k, long action)
     if (k < 0 || k >= kQuillaneNumPresets)
         return;
 
-    std::unique_lock<std::recursive_mutex> lock (valueSetLock, std::defer_lock);
-    if (mayWaitForValueSetLock())
-        lock.lock();
-    else if (! lock.try_lock())
+    WholeValueSetLock::Scoped lock (wholeSet, ! mayWaitForValueSetLock());
+    if (! lock.owns())
     {
         // The audio thread never waits: the agitator's next step recalls it.
         if (action == 0)
@@ -184,10 +183,8 @@ void QuillaneStereo::setAllParameter (const float* v)
 
 void QuillaneStereo::DoInterpolation()
 {
-    std::unique_lock<std::recursive_mutex> lock (valueSetLock, std::defer_lock);
-    if (mayWaitForValueSetLock())
-        lock.lock();
-    else if (! lock.try_lock())
+    WholeValueSetLock::Scoped lock (wholeSet, ! mayWaitForValueSetLock());
+    if (! lock.owns())
         return;  // offline: the next block steps it
 
     const auto t = (int64_t) TickCount();
@@ -241,10 +238,8 @@ void QuillaneStereo::DoInterpolation()
 
 void QuillaneStereo::MakeSuperSlider()
 {
-    std::unique_lock<std::recursive_mutex> lock (valueSetLock, std::defer_lock);
-    if (mayWaitForValueSetLock())
-        lock.lock();
-    else if (! lock.try_lock())
+    WholeValueSetLock::Scoped lock (wholeSet, ! mayWaitForValueSetLock());
+    if (! lock.owns())
     {
         pendingSuperSlider.store (true, relaxed);
         return;
@@ -302,7 +297,7 @@ void QuillaneStereo::setCurrentProgram (int p)
     if (p != 0)
         return;  // the only program
 
-    const std::lock_guard<std::recursive_mutex> lock (valueSetLock);
+    const WholeValueSetLock::Scoped lock (wholeSet, false);
     const int host = getHostType();
     const bool suspendSnap = host >= 1 && host <= 4;
     const bool wasUpdating = syncUpdating.load (relaxed);
@@ -384,13 +379,7 @@ void QuillaneStereo::changeProgramName (int p, const juce::String& name)
     if (p != 0)
         return;
 
-    // Cut at a character boundary so that the name and its NUL fit 24 bytes.
-    juce::String cut = name;
-    while (cut.getNumBytesAsUTF8() > sizeof (program->name) - 1)
-        cut = cut.dropLastCharacters (1);
-
-    std::memset (program->name, 0, sizeof (program->name));
-    cut.copyToUTF8 (program->name, sizeof (program->name));
+    CopyUtf8Field (program->name, sizeof (program->name), name.toRawUTF8());
 }
 
 //==============================================================================
@@ -400,11 +389,7 @@ void QuillaneStereo::copySyncToProgram (int i)
 {
     if (! syncControls.contains (i))
         return;
-    const SyncControl live = syncControls.get (i);
-    SyncControl& stored = program->sync[i];
-    stored.on = live.on;
-    stored.count = live.count;
-    stored.note = live.note;
+    StoreSyncSetting (syncControls.get (i), program->sync[i]);
 }
 
 bool QuillaneStereo::SetSyncMode (int i, bool on)

@@ -3,13 +3,13 @@
 #include "framework/MyEffect.h"
 #include "quillane/effect/MyThreadTraitement.h"
 #include "framework/MyRingBuffers.h"
+#include "framework/WholeValueSetLock.h"
 #include "quillane/effect/QuillaneProgram.h"
 #include "quillane/effect/SpectralProcessor.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 // The spectral effect's processor. Audio blocks only move samples through two
 // rings; the worker thread (or, offline, the audio thread) runs the spectral
@@ -156,7 +156,8 @@ private:
 
     // Whole-value-set operations (program load, preset recall, super slider, glide
     // step, state) take this; the audio thread only tries it and posts the request.
-    std::recursive_mutex valueSetLock;
+    // Anything but the message and agitator threads counts as the audio thread.
+    WholeValueSetLock wholeSet;
     std::atomic<int> pendingPreset { -1 };
     std::atomic<bool> pendingSuperSlider { false };
 

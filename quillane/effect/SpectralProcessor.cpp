@@ -1,6 +1,8 @@
 #include "quillane/effect/SpectralProcessor.h"
 
+#include "framework/FlushDenormals.h"
 #include "framework/RandomGenerator.h"
+#include "quillane/effect/FFTWBackend.h"
 #include "quillane/effect/RealFFT.h"
 #include "quillane/effect/VectorOps.h"
 #include "quillane/effect/WideSimd.h"
@@ -10,10 +12,6 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-
-#if defined(__SSE__) || defined(__x86_64__)
-#include <xmmintrin.h>
-#endif
 
 namespace
 {
@@ -29,20 +27,6 @@ constexpr float kInputLimit = 1.0e20f;
 
 // Below this magnitude a bin's phase is noise: its previous phase is kept.
 constexpr float kPhaseFloor = 1.0e-9f;
-
-// The worker thread has no denormal flushing of its own, and decaying glides
-// and silent inputs produce denormals everywhere.
-class FlushDenormals
-{
-public:
-#if defined(__SSE__) || defined(__x86_64__)
-    FlushDenormals() : saved(_mm_getcsr()) { _mm_setcsr(saved | 0x8040u); } // FTZ | DAZ
-    ~FlushDenormals() { _mm_setcsr(saved); }
-
-private:
-    unsigned saved;
-#endif
-};
 
 std::unique_ptr<float[]> NewFloats(long n)
 {
@@ -327,6 +311,8 @@ void SpectralProcessor::processFrame(const float* const* in, float* const* out)
         return;
     }
 
+    // The worker thread has no denormal flushing of its own, and decaying glides
+    // and silent inputs produce denormals everywhere.
     FlushDenormals noDenormals;
     const long M = frameOrder.load(relaxed);
 
@@ -342,7 +328,8 @@ void SpectralProcessor::processFrame(const float* const* in, float* const* out)
             newest[i] = std::isfinite(x) ? std::clamp(x, -kInputLimit, kInputLimit) : 0.0f;
         }
         VectorOps::multiply(ch.history.get(), 1, window.get(), 1, ch.inFrame.get(), 1, N);
-        rffts(ch.inFrame.get(), M, 1);
+        if (fftw == nullptr || !fftw->forward(ch.inFrame.get(), M, 1))
+            rffts(ch.inFrame.get(), M, 1);
     }
 
     // Requests posted by other threads since the last frame.
@@ -370,7 +357,8 @@ void SpectralProcessor::processFrame(const float* const* in, float* const* out)
     for (int c = 0; c < nc; ++c)
     {
         Channel& ch = channels[c];
-        riffts(ch.outFrame.get(), M, 1);
+        if (fftw == nullptr || !fftw->inverse(ch.outFrame.get(), M, 1))
+            riffts(ch.outFrame.get(), M, 1);
         float* tail = ch.outputTail.get();
         const float* frame = ch.outFrame.get();
         const float* w = window.get();

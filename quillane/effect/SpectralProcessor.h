@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+class FFTWBackend;
+
 // Quillane's spectral engine: a phase vocoder over frames of N = 2^M samples
 // (256 ... 131072) with a hop of N/4. Each call of processFrame takes one hop
 // of input per channel and returns one hop of output: the engine keeps the
@@ -66,6 +68,11 @@ public:
     long getFrameOrder() const { return frameOrder.load(std::memory_order_relaxed); }
     long getHopSize() const { return getFrameSize() / 4; }
     long getNumBins() const { return getFrameSize() / 2; }
+
+    // Processing stopped. Runs the transforms through FFTW instead of our FFT
+    // (null, the default: ours). The caller owns the backend and prepares every
+    // order it will use; a frame of an order it has not prepared uses ours.
+    void setFFTWBackend(FFTWBackend* backend) { fftw = backend; }
 
     // Processing stopped. 1 or 2, limited to the constructor's count. Mono
     // processes channel 0 only; stereo both, and the display shows their mean.
@@ -204,6 +211,8 @@ private:
     // Worker-side state.
     float glideStep = 1.0f;
     float runningLevel = 0.0f;
+
+    FFTWBackend* fftw = nullptr;
 
     std::unique_ptr<Channel[]> channels;
 

@@ -224,4 +224,32 @@ TEST(NumericHelpers, LogCurveAndItsInverse)
     EXPECT_EQ(fLogTofLin(0.5f, 0.0f), 0.0f);
 }
 
+TEST(NumericHelpers, TextStepperBoundsTheSumAndKeepsTextsWithoutAFiniteNumber)
+{
+    struct Case { const char* text; double step, lo, hi; const char* format, *expected; };
+    const Case cases[] = {
+        {"1.5 s", 0.1, 0.0, 10.0, "%3.1f s", "1.6 s"},
+        {"9.95", 1.0, 0.0, 10.0, "%4.2f", "10.00"},        // bounded above
+        {"0,05", -1.0, 0.0, 10.0, "%4.2f", "0.00"},        // decimal comma, bounded below
+        {"  -3", 1.0, -12.0, 12.0, "%f", "-2.000000"},
+        {"abc", 1.0, 0.0, 10.0, "%f", "abc"},              // no number: untouched
+        {"nan", 1.0, 0.0, 10.0, "%f", "nan"},
+        {"inf", -1.0, 0.0, 10.0, "%f", "inf"},
+    };
+    for (const Case& c : cases)
+    {
+        char text[kDisplayTextSize] {};
+        std::strncpy(text, c.text, sizeof(text) - 1);
+        StepTextNumber(text, c.step, c.lo, c.hi, c.format);
+        EXPECT_STREQ(text, c.expected) << c.text;
+    }
+    StepTextNumber(nullptr, 1.0, 0.0, 1.0, "%f"); // must not crash
+
+    double d = 7.0;
+    EXPECT_FALSE(ReadFiniteNumber(nullptr, &d));
+    EXPECT_FALSE(ReadFiniteNumber("-inf", &d));
+    EXPECT_TRUE(ReadFiniteNumber("2,5 dB", &d));
+    EXPECT_EQ(d, 2.5);
+}
+
 } // namespace

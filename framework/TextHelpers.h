@@ -1,0 +1,8 @@
+#pragma once
+
+#include <cstddef>
+
+// Copies UTF-8 text into a fixed field of size bytes: cut before a character
+// that would not fit whole, NUL-terminated, zero-filled after the terminator.
+// A null text leaves the field all zeros.
+void CopyUtf8Field (char* field, size_t size, const char* utf8);
