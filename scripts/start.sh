@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The main job: the Quillane application once it is built; until then, a summary.
+# The main job: the Quillane application where one is built; otherwise a summary
+# of what was built and installed.
 set -euo pipefail
 build_dir=${1:-build}
 
@@ -8,6 +9,8 @@ if [ -n "$app" ]; then
     exec "$app"
 fi
 
-echo "Built in $build_dir:"
-find "$build_dir" -maxdepth 1 -name '*.a' -printf '  %f\n' | sort
+echo "Plug-ins built in $build_dir (installed under ~/.vst3 and ~/.vst):"
+find "$build_dir" -maxdepth 4 \( -name '*.vst3' -o -name '*.so' \) -path '*_artefacts/Release/*' \
+    ! -path '*TestEffect*' -printf '  %P\n' | sort
+echo "No application is built, so nothing is started."
 echo "Tests: make test   Benchmarks: make bench"
