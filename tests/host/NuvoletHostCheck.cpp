@@ -1,16 +1,11 @@
 // Loads Nuvolet's VST3 bundle through JUCE's VST3 hosting, as a host does, and
 // checks its identity, its parameters, its bus layouts and its audio.
-#include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_events/juce_events.h>
-#include <juce_gui_basics/juce_gui_basics.h>
-
-#include <gtest/gtest.h>
+#include "tests/host/HostedVst3.h"
 
 #include <cmath>
 
 namespace
 {
-juce::String bundlePath;
 
 struct ExpectedParameter
 {
@@ -76,25 +71,7 @@ const ExpectedParameter kExpected[kNumParameters] = {
     { "Forward Agit", "" },
 };
 
-class HostedNuvolet : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, bundlePath);
-        ASSERT_EQ (types.size(), 1) << "bundle: " << bundlePath;
-        description = *types[0];
-
-        juce::String error;
-        instance = format.createInstanceFromDescription (description, 48000.0, 512, error);
-        ASSERT_NE (instance, nullptr) << error;
-    }
-
-    juce::PluginDescription description;
-    std::unique_ptr<juce::AudioPluginInstance> instance;
-};
+using HostedNuvolet = HostedVst3<48000>;
 
 TEST_F (HostedNuvolet, IdentifiesItself)
 {
@@ -203,14 +180,5 @@ TEST_F (HostedNuvolet, ProcessesFiniteAudioAfterPreparing)
 
 int main (int argc, char** argv)
 {
-    ::testing::InitGoogleTest (&argc, argv);
-    if (argc < 2)
-    {
-        std::fprintf (stderr, "usage: nuvolet_host_check <bundle.vst3>\n");
-        return 2;
-    }
-
-    bundlePath = juce::CharPointer_UTF8 (argv[1]);
-    juce::ScopedJuceInitialiser_GUI juceInit;
-    return RUN_ALL_TESTS();
+    return runHostChecks (argc, argv, "nuvolet_host_check");
 }

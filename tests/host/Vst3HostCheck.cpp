@@ -1,37 +1,14 @@
 // Loads the test product's VST3 bundle through JUCE's VST3 hosting, as a host
 // does, and checks what the host sees of its parameters.
-#include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_events/juce_events.h>
-#include <juce_gui_basics/juce_gui_basics.h>
-
-#include <gtest/gtest.h>
+#include "tests/host/HostedVst3.h"
 
 namespace
 {
-juce::String bundlePath;
 
 const char* const productNames[] = { "Gain", "Mix", "Mode", "Time", "Agitation", "Ampl Agit 1", " preset " };
 constexpr int numProductParameters = 7;
 
-class HostedTestEffect : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, bundlePath);
-        ASSERT_EQ (types.size(), 1) << "bundle: " << bundlePath;
-        description = *types[0];
-
-        juce::String error;
-        instance = format.createInstanceFromDescription (description, 44100.0, 512, error);
-        ASSERT_NE (instance, nullptr) << error;
-    }
-
-    juce::PluginDescription description;
-    std::unique_ptr<juce::AudioPluginInstance> instance;
-};
+using HostedTestEffect = HostedVst3<44100>;
 
 TEST_F (HostedTestEffect, IdentifiesItself)
 {
@@ -101,14 +78,5 @@ TEST_F (HostedTestEffect, ProcessesAudioAfterPreparing)
 
 int main (int argc, char** argv)
 {
-    ::testing::InitGoogleTest (&argc, argv);
-    if (argc < 2)
-    {
-        std::fprintf (stderr, "usage: vst3_host_check <bundle.vst3>\n");
-        return 2;
-    }
-
-    bundlePath = juce::CharPointer_UTF8 (argv[1]);
-    juce::ScopedJuceInitialiser_GUI juceInit;
-    return RUN_ALL_TESTS();
+    return runHostChecks (argc, argv, "vst3_host_check");
 }
