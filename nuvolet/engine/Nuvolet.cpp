@@ -620,14 +620,6 @@ void Nuvolet::openLayoutEditor()
     // The layout editor belongs to this product's own editor; the generic editor has none.
 }
 
-//==============================================================================
-// The state chunk (programs, layouts and routing) is written and read by the
-// state operations that build on setAllParameter and the whole-set lock.
-
-void Nuvolet::getStateInformation (juce::MemoryBlock&) {}
-
-void Nuvolet::setStateInformation (const void*, int) {}
-
 juce::AudioProcessor* createPluginFilter (int numInputs, int numOutputs)
 {
     return new Nuvolet (numInputs, numOutputs);

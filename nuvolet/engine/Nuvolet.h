@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 
+struct NuvoletProgramOld;
+
 // The granular spatialiser's processor. It records every source into a long
 // ring, plays up to 50 grain voices out of the rings, pans each grain over the
 // current speaker layout and mixes the wet sum with the dry input.
@@ -61,6 +63,9 @@ public:
 
     void getStateInformation (juce::MemoryBlock&) override;
     void setStateInformation (const void* data, int size) override;
+    void getCurrentProgramStateInformation (juce::MemoryBlock&) override;
+    void setCurrentProgramStateInformation (const void* data, int size) override;
+    bool compareStateInformation (void* data, int size) override;
 
     bool getIndexedParameterDiscrete (int i) override;
     int getIndexedParameterNumSteps (int i) override;
@@ -83,6 +88,9 @@ public:
     int getProgramSize() override { return (int) sizeof (NuvoletProgram); }
     uint32_t getProgramID() override { return stateHeader::nuvoletCode; }
     bool isSuperSlider (int i) override { return i == 1; }
+    void getSuperText (float v, char* text) override;
+    void StopInterpolation() override;
+    void interpolTask() override;
     bool SetSyncMode (int i, bool on) override;
     float SearchSyncValue (int i, float v) override;
     void getPlainTextFromValue (int i, float v, char* text, int size) override;
@@ -116,6 +124,12 @@ public:
     static const int kSetOrder[kNumSetValues];
     // The blend between the super slider's presets, and its rebuild.
     void MakeSuperSlider();
+    // One glide step towards the recalled preset.
+    void DoInterpolation();
+
+    // Stores the un-agitated values of the sound parameters into p.
+    void fixProgram (NuvoletProgram* p);
+    static void ConvertProgramFrom102To103 (NuvoletProgram* dst, const NuvoletProgramOld* src);
 
     // Layout changes asked for on the audio thread, applied on this thread now.
     void applyPendingRequests();
@@ -152,6 +166,14 @@ private:
     void gatherProgramValues (const NuvoletProgram& p, float* values) const;
     float bestLayoutValue (int channels) const;
     void writeStraight (int i, float v);
+
+    // Presets: the live values into a preset record, and a preset's 50 values.
+    void copyLiveValuesTo (NuvoletPreset& p);
+    static void gatherPresetValues (const NuvoletPreset& p, float* values);
+
+    // State chunks: the full bank or the current program only.
+    void writeState (juce::MemoryBlock& dest, bool allPrograms);
+    bool readState (const void* data, int size, bool allPrograms);
 
     SpeakersManager speakers;
     GrainManager grains;
@@ -203,6 +225,8 @@ private:
     WholeValueSetLock wholeSet;
     std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
     std::atomic<int> pendingProgram { -1 };
+    std::atomic<int> pendingPreset { -1 };       // k * 8 + action
+    std::atomic<bool> pendingSuperSlider { false };
     std::atomic<float> pendingSpeakersLayout { -1.0f };
     std::atomic<float> pendingSourcesLayout { -1.0f };
 

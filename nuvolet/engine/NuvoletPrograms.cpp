@@ -285,12 +285,6 @@ void* Nuvolet::getPresetPointerAP (int k)
     return &programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].presets[k];
 }
 
-// Preset recall, storing and resetting, the glide between presets and the super
-// slider's blend come with the preset interpolation; until then they do nothing.
-void Nuvolet::SetPreset (long, long) {}
-void Nuvolet::MakeSuperSlider() {}
-void Nuvolet::RandomizePreset (int) {}
-
 //==============================================================================
 const juce::String Nuvolet::getProgramName (int i)
 {
