@@ -144,6 +144,26 @@ void SpeakersManager::buildBuiltInLayouts()
             sp.angle = 0.0f;
 }
 
+bool SpeakersManager::restoreBuiltInSpeakersSet(int slot)
+{
+    if (!validSlot(slot))
+        return false;
+    std::lock_guard<std::mutex> lock(bankLock);
+    // The built-in bank is only ever made whole: make it, keep the one slot.
+    const auto savedSets = sets;
+    const auto savedNames = names;
+    buildBuiltInLayouts();
+    const SpeakerSets builtIn = sets[slot];
+    const juce::String builtInName = names[slot];
+    sets = savedSets;
+    names = savedNames;
+    sets[slot] = builtIn;
+    names.set(slot, builtInName);
+    if (slot == currentIndex.load(std::memory_order_relaxed))
+        publishSlotLocked(slot);
+    return true;
+}
+
 void SpeakersManager::initSetToDefault(int slot, int n)
 {
     if (!validSlot(slot))

@@ -206,6 +206,8 @@ public:
 
     void initSpeakersSets();
     void initSetToDefault(int slot, int n);
+    // Puts back the built-in layout and name of one slot; false for a bad slot.
+    bool restoreBuiltInSpeakersSet(int slot);
 
     int getBestSetForChannels(int n) const;
     float setNumChannels(int n);
