@@ -119,7 +119,7 @@ Nuvolet::Nuvolet (int numIn, int numOut, bool startGrainThread)
     comparisonPrograms = std::make_unique<NuvoletProgram[]> ((size_t) kNumPrograms);
     std::memset (static_cast<void*> (livePresets), 0, sizeof (livePresets));
     std::memset (static_cast<void*> (&interpolationStart), 0, sizeof (interpolationStart));
-    std::memset (static_cast<void*> (&interpolationTarget), 0, sizeof (interpolationTarget));
+    std::memset (static_cast<void*> (&interpolationTargetPreset), 0, sizeof (interpolationTargetPreset));
     initPreset();
 
     for (int k = 0; k < 8; ++k)

@@ -88,7 +88,6 @@ public:
     int getProgramSize() override { return (int) sizeof (NuvoletProgram); }
     uint32_t getProgramID() override { return stateHeader::nuvoletCode; }
     bool isSuperSlider (int i) override { return i == 1; }
-    void getSuperText (float v, char* text) override;
     void StopInterpolation() override;
     void interpolTask() override;
     bool SetSyncMode (int i, bool on) override;
@@ -174,6 +173,11 @@ private:
     // State chunks: the full bank or the current program only.
     void writeState (juce::MemoryBlock& dest, bool allPrograms);
     bool readState (const void* data, int size, bool allPrograms);
+    // The reader's steps: a record from outside made safe (factory: room for the
+    // 16 factory presets, built once when a value needs them), and the chunks
+    // after the programs.
+    void repairProgram (NuvoletProgram& p, NuvoletPreset* factory, bool& factoryReady);
+    int readLayoutsAndMaps (myMemoryBlock& block, uint32_t* inputMap, uint32_t* outputMap);
 
     SpeakersManager speakers;
     GrainManager grains;
@@ -183,7 +187,7 @@ private:
 
     std::unique_ptr<NuvoletProgram[]> programs, comparisonPrograms;
     NuvoletPreset livePresets[kNuvoletNumPresets];
-    NuvoletPreset interpolationStart, interpolationTarget;
+    NuvoletPreset interpolationStart, interpolationTargetPreset; // the glide's A and B
 
     // Live normalised values by index; [3] is Load speed as 0 or 1. Parameters 25
     // to 33 live in the framework's agitation fields.

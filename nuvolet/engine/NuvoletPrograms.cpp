@@ -3,6 +3,7 @@
 
 #include "nuvolet/engine/Nuvolet.h"
 
+#include "framework/PresetText.h"
 #include "framework/TextHelpers.h"
 #include "framework/ValueConverters.h"
 #include "nuvolet/engine/NuvoletConverters.h"
@@ -342,7 +343,7 @@ void Nuvolet::setCurrentProgram (int i)
 
     std::memcpy (static_cast<void*> (livePresets), program.presets, sizeof (livePresets));
     for (int k = 0; k < 8; ++k)
-        superSliderSlots[k].store (juce::jlimit (-1, 15, (int) program.slots[k]), relaxed);
+        superSliderSlots[k].store (RepairSuperSlot (program.slots[k]), relaxed);
     copySyncControlFrom (program.sync);
     for (int p : kSyncParameters)
         enableSyncControl (p, nullptr, true);
