@@ -364,10 +364,10 @@ TEST (NuvoletPresetsConcurrency, ProgramChangeIsNotOverwrittenByARunningGlide)
         fx.SetPreset (round % 14, 0);
         std::this_thread::sleep_for (std::chrono::microseconds (50));
 
-        NuvoletProgram expected;
-        std::memcpy (static_cast<void*> (&expected), &fx.getProgram (program), sizeof (expected));
         if (program == fx.getCurrentProgram())
             continue; // its record follows the glide until the change
+        NuvoletProgram expected;
+        std::memcpy (static_cast<void*> (&expected), &fx.getProgram (program), sizeof (expected));
         fx.setCurrentProgram (program);
 
         for (int i : { 10, 11, 12, 14, 16, 17, 19 })
