@@ -109,14 +109,6 @@ SpeakersManager::SpeakersManager(int /*numChannels*/)
 
 SpeakersManager::~SpeakersManager() = default;
 
-void SpeakersManager::initSpeakersSets()
-{
-    // The default bank files are read here once the layout files exist; until
-    // then the bank is always the built-in one.
-    std::lock_guard<std::mutex> lock(bankLock);
-    buildBuiltInLayouts();
-}
-
 void SpeakersManager::buildBuiltInLayouts()
 {
     const int defaultCounts[] = { 1, 2, 4, 5, 8 };

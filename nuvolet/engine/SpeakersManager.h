@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -185,6 +187,24 @@ private:
     std::atomic<uint64_t> published{0};
 };
 
+// How the layout-file operations put questions to the user. The default shows
+// JUCE's alert windows; tests put their own in.
+class LayoutQuestions
+{
+public:
+    struct Question
+    {
+        juce::String title, message, confirmText, declineText;
+    };
+
+    virtual ~LayoutQuestions() = default;
+    // Asks without waiting; answer(true) goes on, answer(false) declines. answer
+    // is called once, on the message thread, possibly after ask has returned.
+    virtual void ask(const Question& question, std::function<void(bool)> answer) = 0;
+    // A box with a single OK button; nothing waits for it.
+    virtual void tell(const juce::String& title, const juce::String& message) = 0;
+};
+
 // The bank of 32 named speaker layouts and the layout in use.
 //
 // Threads: the bank and its names are edited on the message thread and read by
@@ -204,6 +224,8 @@ public:
     SpeakersManager(const SpeakersManager&) = delete;
     SpeakersManager& operator=(const SpeakersManager&) = delete;
 
+    // Fills the bank from the first usable default bank file (the user's, then the
+    // common folder's user and factory banks), else with the built-in layouts.
     void initSpeakersSets();
     void initSetToDefault(int slot, int n);
     // Puts back the built-in layout and name of one slot; false for a bad slot.
@@ -250,6 +272,42 @@ public:
     int getCurrentIndex() const { return currentIndex.load(std::memory_order_relaxed); }
     int getNumChannels() const { return numChannels.load(std::memory_order_relaxed); }
 
+    // Layout files and texts; message thread only. A bank (".ala") holds all 32
+    // slots, a single layout (".lay", and the clipboard text) one. Reading refuses
+    // oversized texts and any DTD or entity declaration. All of them refuse a slot
+    // outside 0..31 with false or an empty text.
+
+    // Reads a bank into the 32 slots; false, changing nothing, for a file that is
+    // unreadable, does not parse, has another root or not exactly 32 layouts.
+    // activeSlot is the slot in use (-1: none): when its speaker count would
+    // change, the user is asked first, and that one slot is loaded or kept when
+    // the answer arrives. onDone receives the result once: at once when nothing
+    // is asked, else with the answer (never once the manager is gone).
+    bool loadAllSpeakersSet(const juce::File& file, int activeSlot,
+                            std::function<void(bool)> onDone = {});
+    bool saveAllSpeakersSet(const juce::File& file) const;
+    // Reads a single layout into slot. Refused with a message, changing nothing,
+    // when slot is activeSlot, that is the slot in use, and the counts differ.
+    bool loadXMLSpeakersSet(const juce::File& file, int slot, int activeSlot);
+    bool saveXMLSpeakersSet(const juce::File& file, int slot) const;
+    juce::String getXMLString(int slot) const;
+    bool setXMLString(const juce::String& text, int slot);
+    static bool isLayoutStringValid(const juce::String& text);
+    static juce::String getLayoutStringTitle(const juce::String& text);
+
+    // The user's data folder, ending with "/"; "Save as Default" writes there.
+    static juce::String getDefaultLayoutFolder();
+    // Writes the bank as "defaultUserLayout.ala" there, making the folder.
+    bool SaveDefaultSpeakersSet() const;
+
+    // Where the default banks are looked for (process-wide): the user's and the
+    // common data folder. Tests point them elsewhere before making a manager.
+    static void setDataFolders(const juce::File& user, const juce::File& common);
+    static void usePlatformDataFolders();
+
+    // nullptr: JUCE's alert windows.
+    void setLayoutQuestions(std::shared_ptr<LayoutQuestions> questions);
+
     float getCogX() const { return cogX; }
     float getCogY() const { return cogY; }
     float getCogZ() const { return cogZ; }
@@ -261,6 +319,10 @@ private:
     void computeCenterOfGravityLocked(int slot);
     bool translateLocked(int slot, float dx, float dy, float dz);
     void publishSlotLocked(int slot);
+    void publishIfCurrentLocked(int slot);
+    bool loadDefaultBank(const juce::File& file);
+    bool applyBank(const juce::XmlElement& bank, int activeSlot, std::function<void(bool)> onDone);
+    LayoutQuestions& questionsToAsk();
 
     std::atomic<int> numChannels{2};
     std::array<SpeakerSets, kNumSlots> sets;
@@ -269,4 +331,7 @@ private:
     std::atomic<int> currentIndex{-1};
     float cogX = 0.5f, cogY = 0.5f, cogZ = 0.5f;
     mutable std::mutex bankLock;
+    std::shared_ptr<LayoutQuestions> questions;
+    // Answers that arrive after the manager is gone find this expired.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

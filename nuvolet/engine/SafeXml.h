@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+// XML from files and the clipboard, read without trusting it: a size cap, no
+// document type declarations or entity declarations (JUCE would resolve external
+// ones relative to the file and expand nested ones without limit), a bounded
+// element depth (JUCE's parser recurses per level), and parsing from text only,
+// so the parser has no way to open another file.
+namespace SafeXml
+{
+// A full bank of 32 layouts of 64 speakers is about 100 KiB.
+constexpr juce::int64 kMaxBytes = 4 * 1024 * 1024;
+// Layout documents nest three deep.
+constexpr int kMaxDepth = 32;
+
+// Reads at most kMaxBytes of UTF-8 (or UTF-16 with a byte-order mark) text.
+// false for a missing, unreadable, bigger or badly encoded file; a bigger file
+// is refused before it is read.
+bool readTextFile(const juce::File& file, juce::String& text);
+
+// The document element of a text, or nullptr when the text is too long, holds
+// "<!DOCTYPE" or "<!ENTITY" in any case, nests too deep or does not parse.
+std::unique_ptr<juce::XmlElement> parseText(const juce::String& text);
+
+// readTextFile, then parseText.
+std::unique_ptr<juce::XmlElement> parseFile(const juce::File& file);
+} // namespace SafeXml

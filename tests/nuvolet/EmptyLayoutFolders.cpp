@@ -1,0 +1,38 @@
+#include "EmptyLayoutFolders.h"
+
+#include "nuvolet/engine/SpeakersManager.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::File& Folder()
+{
+    static juce::File folder;
+    return folder;
+}
+
+class EmptyLayoutFoldersEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        Folder() = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("olv-no-layouts", "");
+        Folder().createDirectory();
+        UseEmptyLayoutFolders();
+    }
+    void TearDown() override
+    {
+        SpeakersManager::usePlatformDataFolders();
+        Folder().deleteRecursively();
+    }
+};
+
+[[maybe_unused]] testing::Environment* const environment
+    = testing::AddGlobalTestEnvironment (new EmptyLayoutFoldersEnvironment);
+} // namespace
+
+void UseEmptyLayoutFolders()
+{
+    SpeakersManager::setDataFolders (Folder().getChildFile ("user"), Folder().getChildFile ("common"));
+}
