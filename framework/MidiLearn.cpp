@@ -146,8 +146,10 @@ juce::String bindingText (const MidiBinding& binding)
 
 MidiBinding repaired (const MidiBinding& raw)
 {
-    if (raw.type < MidiBinding::controlChange || raw.type > MidiBinding::programChange)
+    if (raw.type > MidiBinding::programChange)
         return MidiBinding { MidiBinding::none, 1, 0, 0, 0 };
+    // An unbound record keeps its number and note (they match nothing), so a
+    // state read back and written again gives the same bytes.
 
     MidiBinding b { raw.type, raw.channel, raw.number, raw.note, 0 };
     if (b.channel < 1 || b.channel > (uint32_t) maxChannel)

@@ -294,7 +294,8 @@ TEST (MidiLearn, BindingBlocksAreReadAsTheWholeRecordsPresentAndRepaired)
     const Case cases[] = {
         { "valid", { 2, 16, 0, 72, 99 }, { 2, 16, 0, 72, 0 } },
         { "type 9", { 9, 3, 7, 8, 0 }, { 0, 1, 0, 0, 0 } },
-        { "type 0", { 0, 3, 7, 8, 0 }, { 0, 1, 0, 0, 0 } },
+        { "unbound keeps its fields", { 0, 3, 7, 8, 0 }, { 0, 3, 7, 8, 0 } },
+        { "unbound with a bad channel", { 0, 40, 7, 8, 0 }, { 0, 1, 7, 8, 0 } },
         { "channel 0", { 1, 0, 7, 60, 0 }, { 1, 1, 7, 60, 0 } },
         { "channel 17", { 4, 17, 0, 60, 0 }, { 4, 1, 0, 60, 0 } },
         { "huge channel", { 3, 0xffffffffu, 0, 60, 0 }, { 3, 1, 0, 60, 0 } },
