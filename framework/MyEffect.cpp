@@ -11,10 +11,12 @@
 #include "widgets/MyArialFont.h"
 #include "widgets/MyEditor.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -259,7 +261,13 @@ void MyEffect::threadCallback()
             anyAmplitude = anyAmplitude || amplitude.load (relaxed) > 0.0f;
 
         if (anyAmplitude)
+        {
+            // Counted before DoAgitation reads agitationSuspended, so a pause
+            // either sees this step or the step sees the pause.
+            agitationStepsRunning.fetch_add (1);
             DoAgitation();
+            agitationStepsRunning.fetch_sub (1);
+        }
     }
 
     stepRunning.store (false);
@@ -269,7 +277,7 @@ void MyEffect::interpolTask() {}
 
 void MyEffect::DoAgitation()
 {
-    if (agitationSuspended.load (relaxed) || agitationLists.capacity() == 0)
+    if (agitationSuspended.load() || agitationLists.capacity() == 0)
         return;
 
     const auto now = (int64_t) TickCount();
@@ -318,6 +326,19 @@ void MyEffect::DoAgitation()
 
     // Changes the product made from inside the step were posted; apply them now.
     applyPendingAgitationLocked();
+}
+
+MyEffect::ScopedAgitationPause::ScopedAgitationPause (MyEffect& effect)
+    : owner (effect), previous (effect.agitationSuspended.exchange (true))
+{
+    // A step takes a few milliseconds at most; a host thread never waits long.
+    for (int waited = 0; owner.agitationStepsRunning.load() > 0 && waited < 200; ++waited)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+}
+
+MyEffect::ScopedAgitationPause::~ScopedAgitationPause()
+{
+    owner.agitationSuspended.store (previous);
 }
 
 //==============================================================================

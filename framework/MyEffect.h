@@ -390,6 +390,22 @@ public:
     // True while the calling thread is inside setParameterNoAgit: a write made by
     // the agitation step itself. Per thread, unlike the agitating flag.
     static bool isAgitationWrite();
+
+    // Pauses agitation while it lives, for the state writers and readers: raises
+    // agitationSuspended and waits (briefly, never for long) for a step that is
+    // already moving parameters. The flag gets its previous value back after.
+    class ScopedAgitationPause
+    {
+    public:
+        explicit ScopedAgitationPause (MyEffect& effect);
+        ~ScopedAgitationPause();
+        ScopedAgitationPause (const ScopedAgitationPause&) = delete;
+        ScopedAgitationPause& operator= (const ScopedAgitationPause&) = delete;
+
+    private:
+        MyEffect& owner;
+        const bool previous;
+    };
     void setWrapperGain (float v);
     std::atomic<bool> oscHighlight { false };
     UndoHistory undoHistory;
@@ -421,6 +437,7 @@ private:
 
     // One interpolation-and-agitation step at a time, whichever thread runs it.
     std::atomic<bool> stepRunning { false };
+    std::atomic<int> agitationStepsRunning { 0 };
     std::atomic<bool> servicesStopped { false };
     std::atomic<bool> fontAcquired { false };
     bool productNameLogged = false;

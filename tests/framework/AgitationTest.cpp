@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -460,6 +461,37 @@ TEST (Agitation, SuspendedStepsDoNothing)
     f.step();
     f.step();
     EXPECT_NE (f.effect.getIndexedParameter (mix), held);
+}
+
+// The state writers pause agitation: nothing moves while the pause lives, even
+// with a step already under way when it starts.
+TEST (AgitationConcurrency, APauseHoldsAgitatedParametersStillWhileStepsKeepRunning)
+{
+    AgitatedEffect f;
+    f.agitateMix (1.0f, "0.05", 0.5f);
+    for (int s = 0; s < 4; ++s)
+        f.step();
+
+    std::atomic<bool> stop { false };
+    std::thread steps ([&] {
+        while (! stop.load())
+            f.step();
+    });
+
+    for (int round = 0; round < 50; ++round)
+    {
+        {
+            const MyEffect::ScopedAgitationPause pause (f.effect);
+            const float held = f.effect.getIndexedParameter (mix);
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            EXPECT_EQ (f.effect.getIndexedParameter (mix), held) << round;
+            EXPECT_TRUE (f.effect.agitationSuspended.load());
+        }
+        EXPECT_FALSE (f.effect.agitationSuspended.load());
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    stop.store (true);
+    steps.join();
 }
 
 //==============================================================================
