@@ -1,13 +1,502 @@
 // Nuvolet's state chunks: programs, MIDI bindings, speaker layouts and routing.
+//
+// Layout of a block (host order): header, programs (all five or the current
+// one), MIDI bindings, 32 pairs of layout name (64 bytes) and layout record, the
+// input map and the output map (32 i32 each). Everything read comes from outside
+// and is checked before use: a bad header or programs chunk changes nothing; a
+// later chunk that is bad ends the reading with what came before applied.
 
 #include "nuvolet/engine/Nuvolet.h"
 
-void Nuvolet::getStateInformation (juce::MemoryBlock&) {}
-void Nuvolet::setStateInformation (const void*, int) {}
-void Nuvolet::getCurrentProgramStateInformation (juce::MemoryBlock&) {}
-void Nuvolet::setCurrentProgramStateInformation (const void*, int) {}
-bool Nuvolet::compareStateInformation (void*, int) { return false; }
-void Nuvolet::fixProgram (NuvoletProgram*) {}
-void Nuvolet::ConvertProgramFrom102To103 (NuvoletProgram*, const NuvoletProgramOld*) {}
-void Nuvolet::writeState (juce::MemoryBlock&, bool) {}
-bool Nuvolet::readState (const void*, int, bool) { return false; }
+#include "framework/PresetText.h"
+#include "framework/TextHelpers.h"
+#include "nuvolet/engine/NuvoletProgramOld.h"
+#include "widgets/MyEditor.h"
+#include "widgets/StoredEditorSize.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+constexpr auto relaxed = std::memory_order_relaxed;
+
+constexpr uint32_t kOldVersion = 102;
+constexpr int kNumLayouts = SpeakersManager::kNumSlots;
+constexpr size_t kLayoutNameSize = 64;
+constexpr int kMapEntries = 32;  // the routing maps index 32 channel pointers
+constexpr size_t kMapChunkSize = kMapEntries * sizeof (int32_t);
+
+// The parameters whose stored value is their centre, not the agitated one.
+constexpr int kFixedParameters[] = { 5, 4, 6, 7, 8, 9, 10, 11, 12, 19, 13, 14, 15, 17, 18, 16 };
+
+int32_t ClampToInt32 (int64_t v)
+{
+    return (int32_t) std::clamp<int64_t> (v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+}
+
+float& FloatAt (void* record, int offset)
+{
+    return *reinterpret_cast<float*> (static_cast<char*> (record) + offset);
+}
+
+float FloatAt (const void* record, int offset)
+{
+    float v;
+    std::memcpy (&v, static_cast<const char*> (record) + offset, sizeof (v));
+    return v;
+}
+
+// Non-finite: the default's value; finite: clamped to [0, 1].
+void RepairNormalised (float& v, float fallback)
+{
+    v = std::isfinite (v) ? std::clamp (v, 0.0f, 1.0f) : fallback;
+}
+
+// Cuts a text field to its longest valid UTF-8 prefix before the last byte and
+// zeroes the rest, so names from outside are always terminated and decodable.
+size_t RepairUtf8Field (char* field, size_t size)
+{
+    size_t length = strnlen (field, size - 1);
+    while (length > 0 && ! juce::CharPointer_UTF8::isValidString (field, (int) length))
+        --length;
+    std::memset (field + length, 0, size - length);
+    return length;
+}
+
+void ClearSyncPadding (SyncControl* records, int n)
+{
+    for (int i = 0; i < n; ++i)
+        records[i].pad = 0;
+}
+
+// The bytes a writer leaves undefined: padding, reserved areas and what
+// follows a name's terminator. A written block depends on the values only.
+void ClearUnusedBytes (NuvoletProgram& p)
+{
+    std::memset (p.pad, 0, sizeof (p.pad));
+    std::memset (p.reserved1, 0, sizeof (p.reserved1));
+    std::memset (p.reserved2, 0, sizeof (p.reserved2));
+    ClearSyncPadding (p.sync, kNuvoletNumSyncRecords);
+    for (auto& preset : p.presets)
+    {
+        std::memset (preset.reserved1, 0, sizeof (preset.reserved1));
+        std::memset (preset.reserved2, 0, sizeof (preset.reserved2));
+        ClearSyncPadding (preset.sync, kNuvoletNumSyncRecords);
+    }
+    const size_t length = strnlen (p.name, sizeof (p.name) - 1);
+    std::memset (p.name + length, 0, sizeof (p.name) - length);
+}
+
+const NuvoletProgram& DefaultProgram()
+{
+    static const NuvoletProgram defaults;
+    return defaults;
+}
+
+SyncControl DefaultSyncRecord()
+{
+    return SyncControl { 0, 0, 0, 1, 4 };
+}
+
+void SetDefaultSyncRecords (SyncControl* records, int from, int to)
+{
+    for (int i = from; i < to; ++i)
+        records[i] = DefaultSyncRecord();
+}
+
+// Starts reading a block at its header chunk; true when it is Nuvolet's, of
+// version 102 or later (in either byte order).
+bool ReadHeader (myMemoryBlock& block, const void* data, int size, uint32_t& version)
+{
+    if (data == nullptr || size <= 0)
+        return false;
+    block.setDataBlock (data, 0, (size_t) size);
+
+    const uint8_t* chunk = block.getNextBlock();
+    if (chunk == nullptr || block.getLastLength() != sizeof (stateHeader))
+        return false;
+
+    stateHeader header;
+    std::memcpy (&header, chunk, sizeof (header));
+    MyEffect::SwapHeaderToHost (&header);
+    version = header.version;
+    return header.magic == stateHeader::olvMagic && header.pluginCode == stateHeader::nuvoletCode
+        && header.version >= kOldVersion;
+}
+
+size_t RecordSize (uint32_t version)
+{
+    return version == kOldVersion ? sizeof (NuvoletProgramOld) : sizeof (NuvoletProgram);
+}
+
+// A record of the chunk, converted when old, into dest (which holds the program
+// it replaces: a conversion keeps that program's name and newer fields).
+void TakeRecord (NuvoletProgram& dest, const uint8_t* bytes, uint32_t version)
+{
+    if (version == kOldVersion)
+    {
+        NuvoletProgramOld old;
+        std::memcpy (static_cast<void*> (&old), bytes, sizeof (old));
+        Nuvolet::ConvertProgramFrom102To103 (&dest, &old);
+    }
+    else
+        std::memcpy (static_cast<void*> (&dest), bytes, sizeof (NuvoletProgram));
+}
+
+// The first 32 entries of a map chunk, or identity when they are not distinct
+// channel indexes 0..31.
+void TakeMap (const uint8_t* chunk, uint32_t* entries)
+{
+    bool used[kMapEntries] = {};
+    bool valid = true;
+    for (int c = 0; c < kMapEntries; ++c)
+    {
+        int32_t v;
+        std::memcpy (&v, chunk + (size_t) c * sizeof (int32_t), sizeof (v));
+        if (v < 0 || v >= kMapEntries || used[v])
+            valid = false;
+        else
+            used[v] = true;
+        entries[c] = (uint32_t) v;
+    }
+    if (! valid)
+        for (int c = 0; c < kMapEntries; ++c)
+            entries[c] = (uint32_t) c;
+}
+
+void AppendMap (myMemoryBlock& block, const uint32_t* map)
+{
+    int32_t entries[kMapEntries];
+    for (int c = 0; c < kMapEntries; ++c)
+        entries[c] = (int32_t) map[c];
+    block.appendBlock (entries, (long) sizeof (entries));
+}
+
+// The editor size kept with the state, applied to an open editor of the kit.
+void ApplyStoredEditorSize (MyEffect& effect)
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+    auto* editor = dynamic_cast<MyEditor*> (effect.getActiveEditor());
+    if (editor == nullptr || effect.editorWidth <= 0)
+        return;
+
+    const auto size = StoredEditorSize::resolve (effect.editorWidth, effect.editorHeight,
+                                                 editor->getUIWidth(), editor->getUIHeight());
+    editor->setSize (size.width, size.height);
+}
+} // namespace
+
+//==============================================================================
+// Writing
+
+void Nuvolet::fixProgram (NuvoletProgram* p)
+{
+    if (p == nullptr)
+        return;
+    for (int i : kFixedParameters)
+        if (float* field = programField (*p, i))
+            *field = getOriginalValue (i);
+}
+
+void Nuvolet::writeState (juce::MemoryBlock& dest, bool allPrograms)
+{
+    const bool onAudioThread = isAudioThread();
+    const ScopedAgitationPause pause (*this);
+    // Busy on the audio thread: written anyway, a host asking there gets what is.
+    const WholeValueSetLock::Scoped lock (wholeSet, onAudioThread);
+
+    const int current = juce::jlimit (0, kNumPrograms - 1, currentProgram);
+    NuvoletProgram& program = programs[(size_t) current];
+    // The centres wait for the agitation lists: not on the audio thread.
+    if (! onAudioThread)
+        fixProgram (&program);
+    for (int k = 0; k < 8; ++k)
+        program.slots[k] = (int32_t) RepairSuperSlot (superSliderSlots[k].load (relaxed));
+    program.editorWidth = ClampToInt32 (editorWidth);
+    program.editorHeight = ClampToInt32 (editorHeight);
+
+    dest.reset();
+    myMemoryBlock block;
+    block.destination = &dest;
+
+    const stateHeader header { stateHeader::olvMagic, stateHeader::nuvoletCode, stateHeader::currentVersion };
+    block.appendBlock (&header, (long) sizeof (header));
+
+    const int first = allPrograms ? 0 : current;
+    const int count = allPrograms ? kNumPrograms : 1;
+    auto copies = std::make_unique<NuvoletProgram[]> ((size_t) count);
+    for (int k = 0; k < count; ++k)
+    {
+        copies[(size_t) k] = programs[(size_t) (first + k)];
+        ClearUnusedBytes (copies[(size_t) k]);
+    }
+    block.appendBlock (copies.get(), (long) count * (long) sizeof (NuvoletProgram));
+
+    appendMidiBindingChunk (block);
+
+    for (int k = 0; k < kNumLayouts; ++k)
+    {
+        char name[kLayoutNameSize];
+        CopyUtf8Field (name, sizeof (name), speakers.getSpeakersSetName (k).toRawUTF8());
+        block.appendBlock (name, (long) sizeof (name));
+
+        SpeakerSets layout {};
+        speakers.getSpeakersSet (k, &layout);
+        block.appendBlock (&layout, (long) sizeof (layout));
+    }
+
+    const IOMaps maps = routing.getMaps();
+    AppendMap (block, maps.inputMap);
+    AppendMap (block, maps.outputMap);
+}
+
+void Nuvolet::getStateInformation (juce::MemoryBlock& dest)
+{
+    writeState (dest, true);
+}
+
+void Nuvolet::getCurrentProgramStateInformation (juce::MemoryBlock& dest)
+{
+    writeState (dest, false);
+}
+
+//==============================================================================
+// Reading
+
+void Nuvolet::ConvertProgramFrom102To103 (NuvoletProgram* dst, const NuvoletProgramOld* src)
+{
+    if (dst == nullptr || src == nullptr)
+        return;
+
+    // Interpolation speed to agitation master, the load-speed byte included.
+    constexpr size_t from = offsetof (NuvoletProgram, interSpeed);
+    constexpr size_t to = offsetof (NuvoletProgram, motion);
+    std::memcpy (reinterpret_cast<char*> (dst) + from, reinterpret_cast<const char*> (src) + from, to - from);
+
+    dst->superSlider = src->superSlider;
+    dst->motion = 0.0f;
+    dst->forwardBackward = 0.0f;
+    std::copy (src->agitationIds, src->agitationIds + kNuvoletOldNumAgitationIds, dst->agitationIds);
+    std::fill (dst->agitationIds + kNuvoletOldNumAgitationIds, dst->agitationIds + kNuvoletNumAgitationIds, 0.0f);
+    std::copy (src->slots, src->slots + 8, dst->slots);
+    std::copy (src->sync, src->sync + kNuvoletOldNumSyncRecords, dst->sync);
+    SetDefaultSyncRecords (dst->sync, kNuvoletOldNumSyncRecords, kNuvoletNumParameters);
+
+    for (int k = 0; k < kNuvoletNumPresets; ++k)
+    {
+        const NuvoletPresetOld& s = src->presets[k];
+        NuvoletPreset& d = dst->presets[k];
+        d.state = s.state;
+        std::copy (s.values, s.values + kNuvoletNumPresetValues, d.values);
+        d.interSpeed = s.interSpeed;
+        std::copy (s.agitationAmpl, s.agitationAmpl + 4, d.agitationAmpl);
+        std::copy (s.agitationSpeed, s.agitationSpeed + 4, d.agitationSpeed);
+        d.agitation = s.agitation;
+        d.motion = 0.0f;
+        d.forwardBackward = 0.0f;
+        std::copy (s.agitationIds, s.agitationIds + kNuvoletOldNumAgitationIds, d.agitationIds);
+        std::fill (d.agitationIds + kNuvoletOldNumAgitationIds, d.agitationIds + kNuvoletNumAgitationIds, 0.0f);
+        std::copy (s.sync, s.sync + kNuvoletOldNumSyncRecords, d.sync);
+        SetDefaultSyncRecords (d.sync, kNuvoletOldNumSyncRecords, kNuvoletNumParameters);
+    }
+
+    dst->editorWidth = src->editorWidth;
+    dst->editorHeight = src->editorHeight;
+}
+
+// Makes a record from outside safe to use: every index in range, every
+// normalised value finite and in [0, 1], every text terminated.
+void Nuvolet::repairProgram (NuvoletProgram& p, NuvoletPreset* factory, bool& factoryReady)
+{
+    const NuvoletProgram& defaults = DefaultProgram();
+    for (int i = 0; i < kNumParameters; ++i)
+        if (const int offset = NuvoletProgramOffset (i); offset >= 0)
+            RepairNormalised (FloatAt (&p, offset), FloatAt (&defaults, offset));
+    p.loadSpeed = p.loadSpeed != 0 ? 1 : 0;
+    for (auto& slot : p.slots)
+        slot = (int32_t) RepairSuperSlot (slot);
+
+    for (int k = 0; k < kNuvoletNumPresets; ++k)
+    {
+        NuvoletPreset& preset = p.presets[k];
+        if (preset.state < 0 || preset.state > 3)
+            preset.state = 0;
+        for (int i = 0; i < kNumParameters; ++i)
+        {
+            const int offset = NuvoletPresetOffset (i);
+            if (offset < 0)
+                continue;
+            float& v = FloatAt (&preset, offset);
+            if (std::isfinite (v))
+            {
+                v = std::clamp (v, 0.0f, 1.0f);
+                continue;
+            }
+            // The factory presets are built only when needed: a sound state never pays.
+            if (! factoryReady)
+            {
+                for (int f = 0; f < kNuvoletNumPresets; ++f)
+                    InitPreset (&factory[f], f);
+                factoryReady = true;
+            }
+            v = FloatAt (&factory[k], offset);
+        }
+    }
+
+    RepairUtf8Field (p.name, sizeof (p.name));
+    ClearUnusedBytes (p);
+
+    const auto size = StoredEditorSize::normalise (p.editorWidth, p.editorHeight);
+    p.editorWidth = size.width;
+    p.editorHeight = size.height;
+}
+
+bool Nuvolet::readState (const void* data, int size, bool allPrograms)
+{
+    myMemoryBlock block;
+    uint32_t version = 0;
+    if (! ReadHeader (block, data, size, version))
+        return false;
+
+    // No program change or glide step while the records change. The audio
+    // thread only tries, and gives up when another operation runs.
+    const WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
+    if (! lock.owns())
+        return false;
+    const ScopedAgitationPause pause (*this);
+
+    const int current = juce::jlimit (0, kNumPrograms - 1, currentProgram);
+    const int first = allPrograms ? 0 : current;
+    const int count = allPrograms ? kNumPrograms : 1;
+    const uint8_t* chunk = block.getNextBlock();
+    if (chunk == nullptr || block.getLastLength() != (uint32_t) ((size_t) count * RecordSize (version)))
+        return false;
+
+    StopInterpolation();
+
+    // Built aside, so a record is taken whole or not at all.
+    NuvoletPreset factory[kNuvoletNumPresets];
+    bool factoryReady = false;
+    for (int k = 0; k < count; ++k)
+    {
+        NuvoletProgram& incoming = comparisonPrograms[(size_t) (first + k)];
+        incoming = programs[(size_t) (first + k)];
+        TakeRecord (incoming, chunk + (size_t) k * RecordSize (version), version);
+        repairProgram (incoming, factory, factoryReady);
+    }
+    for (int k = 0; k < count; ++k)
+        programs[(size_t) (first + k)] = comparisonPrograms[(size_t) (first + k)];
+
+    editorWidth = programs[(size_t) current].editorWidth;
+    editorHeight = programs[(size_t) current].editorHeight;
+    ApplyStoredEditorSize (*this);
+
+    // The maps go in after the program is applied: a layout of another speaker
+    // count resets them on the way.
+    uint32_t inputMap[kMapEntries], outputMap[kMapEntries];
+    const int mapsRead = readLayoutsAndMaps (block, inputMap, outputMap);
+
+    setCurrentProgram (getCurrentProgram());
+
+    if (mapsRead >= 1)
+        routing.setInputMap (inputMap, kMapEntries);
+    if (mapsRead >= 2)
+        routing.setOutputMap (outputMap, kMapEntries);
+    return true;
+}
+
+// The chunks after the programs, each applied as it is read (the maps into
+// inputMap and outputMap); the number of maps read.
+int Nuvolet::readLayoutsAndMaps (myMemoryBlock& block, uint32_t* inputMap, uint32_t* outputMap)
+{
+    // Only the whole binding records present; a short chunk still lets the rest apply.
+    const uint8_t* chunk = block.getNextBlock();
+    if (chunk == nullptr)
+        return 0;
+    setMidiInformation (chunk, block.getLastLength());
+
+    for (int k = 0; k < kNumLayouts; ++k)
+    {
+        chunk = block.getNextBlock();
+        if (chunk == nullptr || block.getLastLength() != kLayoutNameSize)
+            return 0;
+        char name[kLayoutNameSize];
+        std::memcpy (name, chunk, sizeof (name));
+        const size_t length = RepairUtf8Field (name, sizeof (name));
+        speakers.setSpeakersSetName (k, juce::String::fromUTF8 (name, (int) length));
+
+        chunk = block.getNextBlock();
+        if (chunk == nullptr || block.getLastLength() != sizeof (SpeakerSets))
+            return 0;
+        SpeakerSets layout;
+        std::memcpy (&layout, chunk, sizeof (layout));
+        // A count no layout can have: the built-in layout and name of the slot.
+        if (layout.count < 0 || layout.count > SpeakerSets::kMaxSpeakers)
+            speakers.restoreBuiltInSpeakersSet (k);
+        else
+            speakers.setSpeakersSet (k, &layout, false);
+    }
+
+    int maps = 0;
+    for (uint32_t* map : { inputMap, outputMap })
+    {
+        chunk = block.getNextBlock();
+        if (chunk == nullptr || block.getLastLength() != kMapChunkSize)
+            break;
+        TakeMap (chunk, map);
+        ++maps;
+    }
+    return maps;
+}
+
+void Nuvolet::setStateInformation (const void* data, int size)
+{
+    readState (data, size, true);
+}
+
+void Nuvolet::setCurrentProgramStateInformation (const void* data, int size)
+{
+    readState (data, size, false);
+}
+
+//==============================================================================
+// Comparing
+
+bool Nuvolet::compareStateInformation (void* data, int size)
+{
+    myMemoryBlock block;
+    uint32_t version = 0;
+    if (! ReadHeader (block, data, size, version))
+        return false;
+
+    const uint8_t* chunk = block.getNextBlock();
+    if (chunk == nullptr || block.getLastLength() < RecordSize (version))
+        return false;
+
+    const WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
+    if (! lock.owns())
+        return false;
+
+    const int current = juce::jlimit (0, kNumPrograms - 1, currentProgram);
+    const NuvoletProgram& p = programs[(size_t) current];
+    NuvoletProgram& other = comparisonPrograms[(size_t) current];
+    other = p;
+    TakeRecord (other, chunk, version);
+
+    return other.gain == p.gain && other.mix == p.mix && other.randomGain == p.randomGain
+        && other.leftRight == p.leftRight && other.backFront == p.backFront
+        && other.speakersLayout == p.speakersLayout && other.sourcesLayout == p.sourcesLayout
+        && other.spread == p.spread && other.numGrains == p.numGrains && other.envelope == p.envelope
+        && other.randomPosition == p.randomPosition && other.randomPitch == p.randomPitch
+        && other.duration == p.duration && other.randomDuration == p.randomDuration
+        && other.randomDelay == p.randomDelay && other.density == p.density && other.pitch == p.pitch
+        && other.pitchMode == p.pitchMode && other.randomPitchMode == p.randomPitchMode
+        && other.forwardBackward == p.forwardBackward && other.motion == p.motion
+        && std::equal (p.agitationAmpl, p.agitationAmpl + 4, other.agitationAmpl)
+        && std::equal (p.agitationSpeed, p.agitationSpeed + 4, other.agitationSpeed)
+        && other.agitation == p.agitation;
+}
