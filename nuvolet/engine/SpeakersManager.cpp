@@ -220,9 +220,10 @@ float SpeakersManager::setNumChannels(int n)
     const int slot = getBestSetForChannels(n);
     {
         std::lock_guard<std::mutex> lock(bankLock);
+        // No slot may fit (a bank without small layouts, or no outputs): the
+        // best one is then used on its first n speakers, never on more.
         currentIndex.store(slot, std::memory_order_relaxed);
-        if (countOf(sets[slot]) <= n)
-            publishSlotLocked(slot);
+        publishSlotLocked(slot, n);
     }
     return IndexPopupToFloat(slot, kNumSlots);
 }
@@ -248,10 +249,10 @@ void SpeakersManager::setCurrentSpeakersSet(int slot)
     publishSlotLocked(slot);
 }
 
-void SpeakersManager::publishSlotLocked(int slot)
+void SpeakersManager::publishSlotLocked(int slot, int maxCount)
 {
     SpeakerSets copy = sets[slot];
-    copy.count = countOf(copy);
+    copy.count = std::min(countOf(copy), std::max(maxCount, 0));
     current.publish(copy);
 }
 

@@ -318,7 +318,7 @@ private:
     void buildBuiltInLayouts();
     void computeCenterOfGravityLocked(int slot);
     bool translateLocked(int slot, float dx, float dy, float dz);
-    void publishSlotLocked(int slot);
+    void publishSlotLocked(int slot, int maxCount = kMaxSpeakers);
     void publishIfCurrentLocked(int slot);
     bool loadDefaultBank(const juce::File& file);
     bool applyBank(const juce::XmlElement& bank, int activeSlot, std::function<void(bool)> onDone);

@@ -171,6 +171,25 @@ TEST_F(SpeakersManagerTest, LayoutsWithMoreSpeakersThanOutputsAreRefused)
     }
 }
 
+TEST_F(SpeakersManagerTest, WithNoLayoutSmallEnoughTheBestIsUsedOnItsFirstSpeakers)
+{
+    // A bank of quads only (a user bank can be like that), on stereo and on no output.
+    for (int slot = 0; slot < 32; ++slot)
+        m->changeNumChannels(slot, 4);
+    SpeakerSets quad{};
+    m->getSpeakersSet(0, &quad);
+
+    for (int channels : { 2, 1, 0 })
+    {
+        m->setNumChannels(channels);
+        EXPECT_EQ(m->getCurrentIndex(), 0);
+        const auto current = m->readCurrent();
+        ASSERT_EQ(current->count, channels);
+        for (int i = 0; i < channels; ++i)
+            EXPECT_EQ(current->speakers[i].x, quad.speakers[i].x) << i;
+    }
+}
+
 TEST_F(SpeakersManagerTest, EditingTheBankLeavesTheLayoutInUse)
 {
     m->setNumChannels(8);
