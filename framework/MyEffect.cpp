@@ -1614,6 +1614,21 @@ void MyEffect::copySyncControlFrom (const SyncControl* src)
         syncControls.set (i, src[i]);
 }
 
+void MyEffect::startPresetGlide (const SyncControl* targetSync, int speedParameter, bool loadSpeed, float targetSpeed)
+{
+    const bool keepSpeed = ! loadSpeed && syncControls.contains (speedParameter);
+    const SyncControl keptSpeed = keepSpeed ? syncControls.get (speedParameter) : SyncControl {};
+    copySyncControlFrom (targetSync);
+    if (loadSpeed)
+        setIndexedParameter (speedParameter, targetSpeed);
+    else if (keepSpeed)
+        syncControls.set (speedParameter, keptSpeed);
+
+    interpolationProgress.store (0.0f);
+    interpolationStartTick.store ((int64_t) TickCount(), relaxed);
+    InitNonInterpolatedParameters();
+}
+
 void MyEffect::copySyncControlTo (SyncControl* dst)
 {
     if (! syncControls.exists() || dst == nullptr)

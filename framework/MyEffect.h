@@ -229,6 +229,12 @@ public:
     void copySyncControlFrom (const SyncControl* src);
     void copySyncControlTo (SyncControl* dst);
 
+    // Starts the glide towards a recalled preset: its tempo-sync records become
+    // the live ones; with loadSpeed its speed is set through speedParameter,
+    // else the current speed keeps its sync; progress restarts at this tick and
+    // no parameter is excluded from the glide yet.
+    void startPresetGlide (const SyncControl* targetSync, int speedParameter, bool loadSpeed, float targetSpeed);
+
     // Preset text (message thread).
     juce::String getPresetString (int i);
     bool isPresetStringValid (const juce::String& text);

@@ -127,19 +127,9 @@ void Tambrel::SetPreset (long k, long action)
                 RandomizePreset (i);
             }
 
-            // LoadSpeed off: the glide keeps its time and its tempo sync.
-            const SyncControl keptSpeed = syncControls.get (2);
-            copySyncControlFrom (targetPreset.sync);
-            if (live[16].load (relaxed) >= 0.5f)
-                setIndexedParameter (2, targetPreset.interSpeed);
-            else
-                syncControls.set (2, keptSpeed);
-
-            interpolationProgress.store (0.0f);
             if (action == 3)
                 livePresets[i].state = 3;
-            interpolationStartTick.store ((int64_t) TickCount(), relaxed);
-            InitNonInterpolatedParameters();
+            startPresetGlide (targetPreset.sync, 2, live[16].load (relaxed) >= 0.5f, targetPreset.interSpeed);
             break;
         }
         case 1:

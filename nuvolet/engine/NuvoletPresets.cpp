@@ -93,19 +93,10 @@ void Nuvolet::SetPreset (long k, long action)
                 interpolationTargetPreset = livePresets[i];
             }
 
-            // With Load speed off the glide keeps the current speed and its sync.
-            const SyncControl keptSpeed = syncControls.get (2);
-            copySyncControlFrom (interpolationTargetPreset.sync);
-            if (live[3].load (relaxed) >= 0.5f)
-                setIndexedParameter (2, interpolationTargetPreset.interSpeed);
-            else
-                syncControls.set (2, keptSpeed);
-            interpolationProgress.store (0.0f);
-
             if (action == 3)
                 livePresets[i].state = 3;
-            interpolationStartTick.store ((int64_t) TickCount(), relaxed);
-            InitNonInterpolatedParameters();
+            startPresetGlide (interpolationTargetPreset.sync, 2, live[3].load (relaxed) >= 0.5f,
+                              interpolationTargetPreset.interSpeed);
             break;
         }
         case 1:

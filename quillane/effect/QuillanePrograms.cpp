@@ -114,19 +114,9 @@ void QuillaneStereo::SetPreset (long k, long action)
                 RandomizePreset (k);
             }
 
-            const SyncControl interSpeedSync = syncControls.get (pInterSpeed);
-            copySyncControlFrom (targetPreset.sync);
-            if (loadSpeedOn.load (relaxed))
-                setIndexedParameter (pInterSpeed, targetPreset.interSpeed);
-            else
-                syncControls.set (pInterSpeed, interSpeedSync);
-
-            interpolationProgress.store (0.0f, relaxed);
             if (action == 3)
                 livePresets[k].state = 3;
-
-            interpolationStartTick.store ((int64_t) TickCount(), relaxed);
-            InitNonInterpolatedParameters();
+            startPresetGlide (targetPreset.sync, pInterSpeed, loadSpeedOn.load (relaxed), targetPreset.interSpeed);
             break;
         }
         case 1:
