@@ -3,6 +3,7 @@
 // effect must survive it with every value finite and in range, and go on
 // rendering finite audio.
 #include "NuvoletTestRig.h"
+#include "StateBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,8 @@ constexpr size_t kHeaderEnd = 16;
 std::vector<size_t> ChunkEnds (const juce::MemoryBlock& block)
 {
     std::vector<size_t> ends;
-    const auto* data = static_cast<const uint8_t*> (block.getData());
-    size_t at = 0;
-    while (at + 4 <= block.getSize())
-    {
-        uint32_t length;
-        std::memcpy (&length, data + at, 4);
-        at += 4 + length;
-        ends.push_back (at);
-    }
+    for (const auto& chunk : ChunksOf (block))
+        ends.push_back (chunk.end());
     return ends;
 }
 

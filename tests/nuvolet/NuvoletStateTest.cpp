@@ -1,6 +1,7 @@
 // The state chunks: their byte layout, round trips through a second instance,
 // the older program format, the comparison and what a reader repairs.
 #include "NuvoletTestRig.h"
+#include "StateBlocks.h"
 
 #include "framework/AgitationID.h"
 #include "nuvolet/engine/NuvoletProgramOld.h"
@@ -22,30 +23,6 @@ namespace
 constexpr size_t kFullSize = 227968;
 constexpr size_t kCurrentSize = 140384;
 constexpr int kNumChunks = 69;
-
-struct Chunk
-{
-    size_t offset; // of the chunk's bytes, after its length word
-    uint32_t length;
-};
-
-std::vector<Chunk> ChunksOf (const juce::MemoryBlock& block)
-{
-    std::vector<Chunk> chunks;
-    const auto* data = static_cast<const uint8_t*> (block.getData());
-    size_t at = 0;
-    while (at + 4 <= block.getSize())
-    {
-        uint32_t length;
-        std::memcpy (&length, data + at, 4);
-        at += 4;
-        if (length > block.getSize() - at)
-            break;
-        chunks.push_back ({ at, length });
-        at += length;
-    }
-    return chunks;
-}
 
 template <typename T>
 T ReadAt (const juce::MemoryBlock& block, size_t offset)
@@ -279,7 +256,7 @@ TEST (NuvoletState, LayoutNamesAreCutToWholeCharactersInTheirField)
         Nuvolet& fx = *rig.effect;
         fx.getSpeakersManager().setSpeakersSetName (9, juce::String::fromUTF8 (c.name.c_str()));
         const juce::MemoryBlock block = FullState (fx);
-        const Chunk nameChunk = ChunksOf (block)[3 + 2 * 9];
+        const StateChunk nameChunk = ChunksOf (block)[3 + 2 * 9];
         const char* field = static_cast<const char*> (block.getData()) + nameChunk.offset;
         EXPECT_EQ (std::string (field), c.stored);
         for (size_t i = c.stored.size(); i < 64; ++i)
