@@ -11,11 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -849,5 +851,43 @@ TEST (NuvoletState, AnOpenEditorTakesTheStoredSizeWithinBounds)
         EXPECT_EQ (fx.getProgram (0).editorHeight, c.keptHeight);
     }
     editor.reset();
+}
+// A restore must not be undone by a glide step running at the same time on the
+// agitator thread: the restored program is what plays afterwards.
+std::atomic<double> glideClockMs { 1.0e6 };
+double GlideClock() { return glideClockMs.load(); }
+
+TEST (NuvoletStateConcurrency, ARestoreIsNotOverwrittenByARunningGlide)
+{
+    NuvoletRig saved (2, 2);
+    for (int i : { 10, 11, 12, 14, 16, 17, 19 })
+        saved.effect->setIndexedParameter (i, 0.05f + 0.01f * (float) i);
+    const juce::MemoryBlock state = FullState (*saved.effect);
+
+    NuvoletRig rig (2, 2);
+    Nuvolet& fx = *rig.effect;
+    fx.setMillisecondSource (GlideClock);
+    fx.setIndexedParameter (2, fx.getIndexedParameterValueFromText (2, "5"));
+
+    std::atomic<bool> stop { false };
+    std::thread agitator ([&] {
+        while (! stop.load())
+        {
+            glideClockMs.store (glideClockMs.load() + 50.0);
+            fx.interpolTask();
+            std::this_thread::yield();
+        }
+    });
+
+    for (int round = 0; round < 100; ++round)
+    {
+        fx.SetPreset (round % 14, 0);
+        std::this_thread::sleep_for (std::chrono::microseconds (50));
+        fx.setStateInformation (state.getData(), (int) state.getSize());
+        for (int i : { 10, 11, 12, 14, 16, 17, 19 })
+            EXPECT_EQ (fx.getIndexedParameter (i), saved.effect->getIndexedParameter (i)) << "round " << round << " parameter " << i;
+    }
+    stop.store (true);
+    agitator.join();
 }
 } // namespace
