@@ -53,6 +53,8 @@ void* Tambrel::getPresetPointerAP (int k)
 void Tambrel::initPreset()
 {
     WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
+    if (! lock.owns())
+        return; // the audio thread never waits, and never resets under a running operation
     for (int p = 0; p < kNumPrograms; ++p)
         for (int k = 0; k < kTambrelNumPresets; ++k)
         {

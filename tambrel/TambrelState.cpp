@@ -140,6 +140,8 @@ void Tambrel::setStateInformation (const void* data, int size)
         return;
 
     WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
+    if (! lock.owns())
+        return; // busy on the audio thread: refused rather than read under a running operation
     StopInterpolation();
 
     const auto* bytes = static_cast<const uint8_t*> (data);
@@ -182,6 +184,8 @@ void Tambrel::setCurrentProgramStateInformation (const void* data, int size)
         return;
 
     WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
+    if (! lock.owns())
+        return; // busy on the audio thread: refused rather than read under a running operation
     StopInterpolation();
 
     TambrelProgram& current = programs[(size_t) currentProgram];
@@ -210,6 +214,8 @@ bool Tambrel::compareStateInformation (void* data, int size)
         return false;
 
     WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
+    if (! lock.owns())
+        return false;
     TambrelProgram& work = workBank[(size_t) currentProgram];
     const TambrelProgram& current = programs[(size_t) currentProgram];
 
