@@ -1,5 +1,7 @@
 #include "framework/TextHelpers.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -19,4 +21,15 @@ void CopyUtf8Field (char* field, size_t size, const char* utf8)
             --length;
     }
     std::memcpy (field, utf8, length);
+}
+
+size_t RepairUtf8Field (char* field, size_t size)
+{
+    if (field == nullptr || size == 0)
+        return 0;
+    size_t length = strnlen (field, size - 1);
+    while (length > 0 && ! juce::CharPointer_UTF8::isValidString (field, (int) length))
+        --length;
+    std::memset (field + length, 0, size - length);
+    return length;
 }

@@ -128,8 +128,8 @@ Nuvolet::Nuvolet (int numIn, int numOut, bool startGrainThread)
     {
         const NuvoletProgram defaults;
         for (int i = 1; i < kNumParameters; ++i)
-            if (const int offset = NuvoletProgramOffset (i); offset >= 0)
-                live[i].store (*reinterpret_cast<const float*> (reinterpret_cast<const char*> (&defaults) + offset), relaxed);
+            if (const float* value = ProgramFloat (defaults, i))
+                live[i].store (*value, relaxed);
         live[3].store (defaults.loadSpeed != 0 ? 1.0f : 0.0f, relaxed);
     }
     agitationMasterValue.store (0.0f, relaxed);

@@ -161,7 +161,6 @@ private:
     void applySourcesLayout (float v);
     void setPannerCount();
     void touchRecordedRings();
-    float* programField (NuvoletProgram& p, int i);
     void gatherProgramValues (const NuvoletProgram& p, float* values) const;
     float bestLayoutValue (int channels) const;
     void writeStraight (int i, float v);

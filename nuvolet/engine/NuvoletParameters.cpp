@@ -296,17 +296,11 @@ float Nuvolet::getIndexedParameter (int i)
     return live[i].load (relaxed);
 }
 
-float* Nuvolet::programField (NuvoletProgram& p, int i)
-{
-    const int offset = NuvoletProgramOffset (i);
-    return offset >= 0 ? reinterpret_cast<float*> (reinterpret_cast<char*> (&p) + offset) : nullptr;
-}
-
 // Live value and current program, nothing else.
 void Nuvolet::writeStraight (int i, float v)
 {
     live[i].store (v, relaxed);
-    if (float* field = programField (programs[juce::jlimit (0, kNumPrograms - 1, currentProgram)], i))
+    if (float* field = ProgramFloat (programs[juce::jlimit (0, kNumPrograms - 1, currentProgram)], i))
         *field = v;
 }
 

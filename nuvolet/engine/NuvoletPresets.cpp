@@ -11,8 +11,6 @@
 #include "framework/PresetText.h"
 #include "framework/RandomGenerator.h"
 
-#include <cstring>
-
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
@@ -22,18 +20,6 @@ constexpr auto relaxed = std::memory_order_relaxed;
 bool IsMovingValue (int i)
 {
     return (i >= 4 && i <= 19) || (i >= 25 && i <= 33) || i == 50 || i == 51;
-}
-
-float PresetField (const NuvoletPreset& p, int i)
-{
-    float v = 0.0f;
-    std::memcpy (&v, reinterpret_cast<const char*> (&p) + NuvoletPresetOffset (i), sizeof (v));
-    return v;
-}
-
-void SetPresetField (NuvoletPreset& p, int i, float v)
-{
-    std::memcpy (reinterpret_cast<char*> (&p) + NuvoletPresetOffset (i), &v, sizeof (v));
 }
 
 // The fields a random target changes.
@@ -49,14 +35,14 @@ void Nuvolet::copyLiveValuesTo (NuvoletPreset& p)
     // getIndexedParameter reads the agitation generators from the framework and
     // everything else from the live values.
     for (int k = 0; k < kNumSetValues; ++k)
-        SetPresetField (p, kSetOrder[k], getIndexedParameter (kSetOrder[k]));
+        *PresetFloat (p, kSetOrder[k]) = getIndexedParameter (kSetOrder[k]);
     copySyncControlTo (p.sync);
 }
 
 void Nuvolet::gatherPresetValues (const NuvoletPreset& p, float* values)
 {
     for (int k = 0; k < kNumSetValues; ++k)
-        values[k] = PresetField (p, kSetOrder[k]);
+        values[k] = *PresetFloat (p, kSetOrder[k]);
 }
 
 void Nuvolet::SetPreset (long k, long action)
@@ -130,8 +116,8 @@ void Nuvolet::RandomizePreset (int k)
     for (int i : kRandomisedParameters)
     {
         // 15 jumps anywhere; 14 walks at most 0.05 from the current sound.
-        const float v = k == 15 ? Rand() : Clip (0.0f, 1.0f, PresetField (interpolationStart, i) + 0.1f * RandC());
-        SetPresetField (interpolationTargetPreset, i, v);
+        const float v = k == 15 ? Rand() : Clip (0.0f, 1.0f, *PresetFloat (interpolationStart, i) + 0.1f * RandC());
+        *PresetFloat (interpolationTargetPreset, i) = v;
     }
 }
 

@@ -114,6 +114,25 @@ static_assert (std::is_trivially_copyable<NuvoletProgram>::value, "copied as byt
 // the record holds none (Preset everywhere; Super slider and Load speed in a preset).
 int NuvoletProgramOffset (int parameter);
 int NuvoletPresetOffset (int parameter);
+// The float of parameter i in a record, null where the record holds none.
+inline float* ProgramFloat (NuvoletProgram& p, int i)
+{
+    const int offset = NuvoletProgramOffset (i);
+    return offset >= 0 ? reinterpret_cast<float*> (reinterpret_cast<char*> (&p) + offset) : nullptr;
+}
+inline const float* ProgramFloat (const NuvoletProgram& p, int i)
+{
+    return ProgramFloat (const_cast<NuvoletProgram&> (p), i);
+}
+inline float* PresetFloat (NuvoletPreset& p, int i)
+{
+    const int offset = NuvoletPresetOffset (i);
+    return offset >= 0 ? reinterpret_cast<float*> (reinterpret_cast<char*> (&p) + offset) : nullptr;
+}
+inline const float* PresetFloat (const NuvoletPreset& p, int i)
+{
+    return PresetFloat (const_cast<NuvoletPreset&> (p), i);
+}
 // Index in agitationIds of an assignment parameter (34 to 49, 52, 53), else -1.
 int NuvoletAgitationIdSlot (int parameter);
 // The parameters whose tempo-sync record is enabled: 2, 13, 15 and 29 to 32.

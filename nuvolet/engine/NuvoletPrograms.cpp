@@ -308,7 +308,7 @@ void Nuvolet::changeProgramName (int i, const juce::String& newName)
 void Nuvolet::gatherProgramValues (const NuvoletProgram& p, float* values) const
 {
     for (int k = 0; k < kNumSetValues; ++k)
-        values[k] = *reinterpret_cast<const float*> (reinterpret_cast<const char*> (&p) + NuvoletProgramOffset (kSetOrder[k]));
+        values[k] = *ProgramFloat (p, kSetOrder[k]);
 }
 
 void Nuvolet::setCurrentProgram (int i)

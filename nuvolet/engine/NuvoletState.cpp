@@ -37,33 +37,10 @@ int32_t ClampToInt32 (int64_t v)
     return (int32_t) std::clamp<int64_t> (v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
 }
 
-float& FloatAt (void* record, int offset)
-{
-    return *reinterpret_cast<float*> (static_cast<char*> (record) + offset);
-}
-
-float FloatAt (const void* record, int offset)
-{
-    float v;
-    std::memcpy (&v, static_cast<const char*> (record) + offset, sizeof (v));
-    return v;
-}
-
 // Non-finite: the default's value; finite: clamped to [0, 1].
 void RepairNormalised (float& v, float fallback)
 {
     v = std::isfinite (v) ? std::clamp (v, 0.0f, 1.0f) : fallback;
-}
-
-// Cuts a text field to its longest valid UTF-8 prefix before the last byte and
-// zeroes the rest, so names from outside are always terminated and decodable.
-size_t RepairUtf8Field (char* field, size_t size)
-{
-    size_t length = strnlen (field, size - 1);
-    while (length > 0 && ! juce::CharPointer_UTF8::isValidString (field, (int) length))
-        --length;
-    std::memset (field + length, 0, size - length);
-    return length;
 }
 
 void ClearSyncPadding (SyncControl* records, int n)
@@ -198,7 +175,7 @@ void Nuvolet::fixProgram (NuvoletProgram* p)
     if (p == nullptr)
         return;
     for (int i : kFixedParameters)
-        if (float* field = programField (*p, i))
+        if (float* field = ProgramFloat (*p, i))
             *field = getOriginalValue (i);
 }
 
@@ -314,8 +291,8 @@ void Nuvolet::repairProgram (NuvoletProgram& p, NuvoletPreset* factory, bool& fa
 {
     const NuvoletProgram& defaults = DefaultProgram();
     for (int i = 0; i < kNumParameters; ++i)
-        if (const int offset = NuvoletProgramOffset (i); offset >= 0)
-            RepairNormalised (FloatAt (&p, offset), FloatAt (&defaults, offset));
+        if (float* v = ProgramFloat (p, i))
+            RepairNormalised (*v, *ProgramFloat (defaults, i));
     p.loadSpeed = p.loadSpeed != 0 ? 1 : 0;
     for (auto& slot : p.slots)
         slot = (int32_t) RepairSuperSlot (slot);
@@ -327,13 +304,12 @@ void Nuvolet::repairProgram (NuvoletProgram& p, NuvoletPreset* factory, bool& fa
             preset.state = 0;
         for (int i = 0; i < kNumParameters; ++i)
         {
-            const int offset = NuvoletPresetOffset (i);
-            if (offset < 0)
+            float* v = PresetFloat (preset, i);
+            if (v == nullptr)
                 continue;
-            float& v = FloatAt (&preset, offset);
-            if (std::isfinite (v))
+            if (std::isfinite (*v))
             {
-                v = std::clamp (v, 0.0f, 1.0f);
+                *v = std::clamp (*v, 0.0f, 1.0f);
                 continue;
             }
             // The factory presets are built only when needed: a sound state never pays.
@@ -343,7 +319,7 @@ void Nuvolet::repairProgram (NuvoletProgram& p, NuvoletPreset* factory, bool& fa
                     InitPreset (&factory[f], f);
                 factoryReady = true;
             }
-            v = FloatAt (&factory[k], offset);
+            *v = *PresetFloat (factory[k], i);
         }
     }
 

@@ -63,11 +63,6 @@ juce::File userDataFolder()
     return user;
 }
 
-int countOf(const SpeakerSets& set)
-{
-    return std::clamp(int(set.count), 0, SpeakerSets::kMaxSpeakers);
-}
-
 // Files store a coordinate c of 0..1 as 2c - 1.
 double toFileCoordinate(float c)
 {
@@ -87,19 +82,6 @@ float fromFileWeight(double dB)
         return 1.0f;
     const float weight = dBtoLinear(float(std::clamp(dB, -1.0e6, 1.0e6)));
     return std::isfinite(weight) ? weight : 1.0f;
-}
-
-// A name field from a state may hold bytes that are not UTF-8: those are taken
-// one byte per character rather than handed to JUCE as UTF-8.
-juce::String fieldText(const char* field, size_t size)
-{
-    const size_t length = strnlen(field, size);
-    if (juce::CharPointer_UTF8::isValidString(field, int(length)))
-        return juce::String::fromUTF8(field, int(length));
-    juce::String text;
-    for (size_t i = 0; i < length; ++i)
-        text += juce::String::charToString(juce::juce_wchar(uint8_t(field[i])));
-    return text;
 }
 
 std::vector<const juce::XmlElement*> childElements(const juce::XmlElement& parent)
@@ -158,7 +140,7 @@ std::unique_ptr<juce::XmlElement> layoutElement(const SpeakerSets& set, const ju
 {
     auto layout = std::make_unique<juce::XmlElement>(kLayoutTag);
     layout->setAttribute("name", name);
-    const int count = countOf(set);
+    const int count = set.usedCount();
     for (int j = 0; j < count; ++j)
     {
         const speakerPoint& sp = set.speakers[j];
@@ -167,7 +149,8 @@ std::unique_ptr<juce::XmlElement> layoutElement(const SpeakerSets& set, const ju
         s->setAttribute("y", toFileCoordinate(sp.y));
         s->setAttribute("z", toFileCoordinate(sp.z));
         s->setAttribute("weight", double(linearToDB(sp.weight)));
-        s->setAttribute("name", fieldText(sp.name, sizeof(sp.name)));
+        // Every name in the bank is valid UTF-8 (stored layouts are repaired on the way in).
+        s->setAttribute("name", juce::String::fromUTF8(sp.name, int(strnlen(sp.name, sizeof(sp.name)))));
     }
     return layout;
 }
@@ -290,7 +273,7 @@ bool SpeakersManager::applyBank(const juce::XmlElement& bank, int activeSlot, st
     LayoutQuestions::Question question;
     {
         std::lock_guard<std::mutex> lock(bankLock);
-        const int expected = activeSlot >= 0 ? countOf(sets[activeSlot]) : 1;
+        const int expected = activeSlot >= 0 ? sets[activeSlot].usedCount() : 1;
         for (int k = 0; k < kNumSlots; ++k)
         {
             const juce::XmlElement& layout = *layouts[size_t(k)];
@@ -367,9 +350,9 @@ bool SpeakersManager::loadXMLSpeakersSet(const juce::File& file, int slot, int a
 
     std::unique_lock<std::mutex> lock(bankLock);
     if (activeSlot != -1 && slot == activeSlot && currentIndex.load(std::memory_order_relaxed) == activeSlot
-        && n != countOf(sets[activeSlot]))
+        && n != sets[activeSlot].usedCount())
     {
-        const int inUse = countOf(sets[activeSlot]);
+        const int inUse = sets[activeSlot].usedCount();
         lock.unlock();
         questionsToAsk().tell("Import layout", "Cannot import \"" + file.getFileNameWithoutExtension() + "\" ("
                                                    + juce::String(n) + " channels)\n" + "in active layout ("

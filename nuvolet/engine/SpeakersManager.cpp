@@ -1,6 +1,7 @@
 #include "nuvolet/engine/SpeakersManager.h"
 
 #include "framework/NumericHelpers.h"
+#include "framework/TextHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,10 +78,6 @@ int clampCount(int n)
     return std::clamp(n, 0, SpeakerSets::kMaxSpeakers);
 }
 
-int countOf(const SpeakerSets& set)
-{
-    return clampCount(set.count);
-}
 
 float finiteOr(float v, float fallback)
 {
@@ -201,7 +198,7 @@ int SpeakersManager::getBestSetForChannels(int n) const
     int bestCount = -1;
     for (int slot = 0; slot < kNumSlots; ++slot)
     {
-        const int count = countOf(sets[slot]);
+        const int count = sets[slot].usedCount();
         if (count == n)
             return slot;
         if (count < n && count > bestCount)
@@ -233,7 +230,7 @@ bool SpeakersManager::setSpeakersSet(int slot)
     if (!validSlot(slot))
         return false;
     std::lock_guard<std::mutex> lock(bankLock);
-    if (countOf(sets[slot]) > getNumChannels())
+    if (sets[slot].usedCount() > getNumChannels())
         return false;
     currentIndex.store(slot, std::memory_order_relaxed);
     publishSlotLocked(slot);
@@ -252,7 +249,7 @@ void SpeakersManager::setCurrentSpeakersSet(int slot)
 void SpeakersManager::publishSlotLocked(int slot, int maxCount)
 {
     SpeakerSets copy = sets[slot];
-    copy.count = std::min(countOf(copy), std::max(maxCount, 0));
+    copy.count = std::min(copy.usedCount(), std::max(maxCount, 0));
     current.publish(copy);
 }
 
@@ -266,7 +263,7 @@ int SpeakersManager::getNumSpeakersInSet(int slot) const
     if (!validSlot(slot))
         return 0;
     std::lock_guard<std::mutex> lock(bankLock);
-    return countOf(sets[slot]);
+    return sets[slot].usedCount();
 }
 
 std::array<bool, SpeakersManager::kNumSlots> SpeakersManager::getActiveList() const
@@ -275,7 +272,7 @@ std::array<bool, SpeakersManager::kNumSlots> SpeakersManager::getActiveList() co
     const int channels = getNumChannels();
     std::lock_guard<std::mutex> lock(bankLock);
     for (int slot = 0; slot < kNumSlots; ++slot)
-        active[size_t(slot)] = countOf(sets[slot]) <= channels;
+        active[size_t(slot)] = sets[slot].usedCount() <= channels;
     return active;
 }
 
@@ -300,8 +297,9 @@ bool SpeakersManager::setSpeakersSet(int slot, const SpeakerSets* layout, bool o
             sp.weight = 1.0f;
         sp.mute = 0.0f;
     }
+    // Names from outside: terminated and valid UTF-8, as every name in the bank is.
     for (auto& sp : set.speakers)
-        sp.name[sizeof(sp.name) - 1] = '\0';
+        RepairUtf8Field(sp.name, sizeof(sp.name));
     return true;
 }
 
@@ -370,7 +368,7 @@ void SpeakersManager::changeNumChannels(int slot, int n)
     n = clampCount(n);
     std::lock_guard<std::mutex> lock(bankLock);
     SpeakerSets& set = sets[slot];
-    const int count = countOf(set);
+    const int count = set.usedCount();
     if (n == count)
         return;
     if (n == count + 1)
@@ -390,7 +388,7 @@ void SpeakersManager::changeNumChannels(int slot, int n)
 void SpeakersManager::computeCenterOfGravityLocked(int slot)
 {
     const SpeakerSets& set = sets[slot];
-    const int count = countOf(set);
+    const int count = set.usedCount();
     if (count == 0)
         return; // no speakers: the previous centre stays
     double sx = 0.0, sy = 0.0, sz = 0.0;
@@ -420,7 +418,7 @@ void SpeakersManager::resizeSpeakersSet(int slot, float factor, int axes)
     std::lock_guard<std::mutex> lock(bankLock);
     computeCenterOfGravityLocked(slot);
     SpeakerSets& set = sets[slot];
-    const int count = countOf(set);
+    const int count = set.usedCount();
     if (factor > 1.0f)
         for (int i = 0; i < count; ++i)
             for (float c : { set.speakers[i].x, set.speakers[i].y, set.speakers[i].z })
@@ -448,7 +446,7 @@ bool SpeakersManager::translateLocked(int slot, float dx, float dy, float dz)
     if (refused(dx, cogX) || refused(dy, cogY) || refused(dz, cogZ))
         return false;
     SpeakerSets& set = sets[slot];
-    const int count = countOf(set);
+    const int count = set.usedCount();
     for (int i = 0; i < count; ++i)
     {
         set.speakers[i].x += dx;
@@ -474,7 +472,7 @@ void SpeakersManager::rotateSpeakersSet(int slot, float angle, float tilt)
     std::lock_guard<std::mutex> lock(bankLock);
     computeCenterOfGravityLocked(slot);
     SpeakerSets& set = sets[slot];
-    const int count = countOf(set);
+    const int count = set.usedCount();
     const double ct = std::cos(double(tilt)), st = std::sin(double(tilt));
     const double ca = std::cos(double(angle)), sa = std::sin(double(angle));
     for (int i = 0; i < count; ++i)
@@ -517,7 +515,7 @@ bool SpeakersManager::putSpeakersSet(int slot, const SpeakerSets& layout)
         return false;
     std::lock_guard<std::mutex> lock(bankLock);
     sets[slot] = layout;
-    sets[slot].count = countOf(layout);
+    sets[slot].count = layout.usedCount();
     return true;
 }
 

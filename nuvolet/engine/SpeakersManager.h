@@ -42,6 +42,9 @@ struct SpeakerSets
 
     int32_t count;
     speakerPoint speakers[kMaxSpeakers];
+
+    // The speakers a layout really has, whatever a stored count says.
+    int usedCount() const { return count < 0 ? 0 : (count > kMaxSpeakers ? kMaxSpeakers : count); }
 };
 
 static_assert(sizeof(SpeakerSets) == 3588, "SpeakerSets is stored in states: 3588 bytes");
