@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -51,6 +52,36 @@ TEST(TextHelpers, CopyUtf8FieldHandlesDegenerateArguments)
     CopyUtf8Field (field, 1, "abc"); // room for the terminator only
     EXPECT_EQ (field[0], 0);
     EXPECT_EQ (field[1], 'x');
+}
+
+TEST(TextHelpers, RepairUtf8FieldKeepsTheLongestValidPrefix)
+{
+    struct Case
+    {
+        const char* stored; // up to 8 bytes, not necessarily terminated
+        const char* kept;
+    };
+    const Case cases[] = {
+        { "plain", "plain" },
+        { "ok\xC3\xA9!", "ok\xC3\xA9!" },
+        { "ab\xFF" "cd", "ab" },            // a byte no UTF-8 has
+        { "abc\xC3", "abc" },               // a character cut off
+        { "\x80" "abc", "" },               // starts with a continuation byte
+        { "abcdefgh", "abcdefg" },           // no terminator: the last byte makes room
+    };
+    for (const auto& c : cases)
+    {
+        char field[8];
+        std::memset (field, 'x', sizeof (field));
+        std::memcpy (field, c.stored, std::min (sizeof (field), std::strlen (c.stored)));
+        if (std::strlen (c.stored) < sizeof (field))
+            field[std::strlen (c.stored)] = 0;
+        EXPECT_EQ (RepairUtf8Field (field, sizeof (field)), std::strlen (c.kept)) << c.kept;
+        EXPECT_STREQ (field, c.kept);
+        for (size_t b = std::strlen (c.kept); b < sizeof (field); ++b)
+            EXPECT_EQ (field[b], 0) << "byte " << b << " after " << c.kept;
+    }
+    EXPECT_EQ (RepairUtf8Field (nullptr, 8), 0u);
 }
 
 } // namespace
