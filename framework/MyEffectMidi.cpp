@@ -1,0 +1,219 @@
+#include "framework/MyEffect.h"
+
+#include "framework/MyPluginHostType.h"
+#include "widgets/MyEditor.h"
+
+namespace
+{
+constexpr auto relaxed = std::memory_order_relaxed;
+} // namespace
+
+//==============================================================================
+// MIDI learn and highlight
+
+void MyEffect::InitMIDI()
+{
+    // Every product calls this once its parameters exist: the flag tables are
+    // sized here, on the message thread, before any editor or thread reads them.
+    initParameterFlags();
+
+    const int count = getMyNumParameters();
+    if (count <= 0)
+        return;
+
+    ensureMidiBindings();
+
+    const int bindings = numMidiBindings.load (relaxed);
+    for (int i = 0; i < bindings; ++i)
+        midiBindings[(size_t) i] = MidiBinding { MidiBinding::none, 1, 1, 60, 0 };
+}
+
+void MyEffect::ensureMidiBindings()
+{
+    if (midiBindings != nullptr)
+        return;
+
+    const int count = getMyNumParameters();
+    if (count <= 0)
+        return;
+
+    // Type 0 binds nothing; the other fields are the defaults of InitMIDI.
+    midiBindings = std::make_unique<MidiBinding[]> ((size_t) count);
+    for (int i = 0; i < count; ++i)
+        midiBindings[(size_t) i] = MidiBinding { MidiBinding::none, 1, 1, 60, 0 };
+    numMidiBindings.store (count, relaxed);
+}
+
+bool MyEffect::isMidiBind() { return midiLearn.load (relaxed); }
+
+void MyEffect::setMidiBind (bool on)
+{
+    midiLearn.store (on, relaxed);
+    currentParameter.store (-1, relaxed);
+}
+
+void MyEffect::unBindCurrentParameter()
+{
+    if (! isMidiBind())
+        return;
+
+    if (auto* binding = getMidiBinding (currentParameter.load (relaxed)))
+    {
+        binding->type = MidiBinding::none;
+        updateEditor();
+    }
+}
+
+void MyEffect::ResetAllMidiBinding()
+{
+    if (midiBindings == nullptr)
+        return;
+
+    const int count = numMidiBindings.load (relaxed);
+    for (int i = 0; i < count; ++i)
+        midiBindings[(size_t) i].type = MidiBinding::none;
+
+    updateEditor();
+}
+
+void MyEffect::setMidiInformation (const uint8_t* data, size_t length)
+{
+    ensureMidiBindings();
+
+    // Only the whole records present; a short block leaves the rest as they were.
+    MidiLearn::readBindings (midiBindings.get(), numMidiBindings.load (relaxed), data, length);
+}
+
+void MyEffect::appendMidiBindingChunk (myMemoryBlock& block)
+{
+    ensureMidiBindings();
+
+    const int count = numMidiBindings.load (relaxed);
+    for (int i = 0; i < count; ++i)
+        midiBindings[(size_t) i].reserved = 0;
+
+    block.appendBlock (midiBindings.get(), (long) count * (long) sizeof (MidiBinding));
+}
+
+juce::String MyEffect::getCurrentControlMessage()
+{
+    if (const auto* binding = getMidiBinding (currentParameter.load (relaxed)))
+        return MidiLearn::bindingText (*binding);
+
+    return {};
+}
+
+MidiBinding* MyEffect::getMidiBinding (int i)
+{
+    if (midiBindings == nullptr || i < 0 || i >= numMidiBindings.load (relaxed))
+        return nullptr;
+
+    return &midiBindings[(size_t) i];
+}
+
+void MyEffect::processMidiMessages()
+{
+    // That host's MIDI is not applied: the queue is emptied and nothing is learnt.
+    if (getHostType() == MyPluginHostType::finalCut)
+    {
+        midiCollector.drain ([] (const MidiEventQueue::Event&) {});
+        return;
+    }
+
+    ensureMidiBindings();
+
+    midiCollector.drain ([this] (const MidiEventQueue::Event& queued) {
+        MidiLearn::Event event;
+        if (MidiLearn::classify (queued.data, queued.size, event))
+            applyMidiEvent (event);
+    });
+}
+
+void MyEffect::applyMidiEvent (const MidiLearn::Event& event)
+{
+    currentControlMessage = event.binding;
+
+    if (isMidiBind())
+    {
+        if (auto* learnt = getMidiBinding (currentParameter.load (relaxed)))
+        {
+            learnt->type = event.binding.type;
+            learnt->channel = event.binding.channel;
+            learnt->number = event.binding.number;
+            learnt->note = event.binding.note;
+        }
+        updateEditor();
+    }
+
+    const int count = numMidiBindings.load (relaxed);
+    for (int p = 0; p < count; ++p)
+    {
+        const MidiBinding binding = midiBindings[(size_t) p];
+        if (! MidiLearn::matches (binding, event))
+            continue;
+
+        const bool discrete = getIndexedParameterDiscrete (p);
+        float value = 0.0f;
+        const auto action = MidiLearn::valueFor (event, binding, discrete, getIndexedParameterNumSteps (p),
+                                                 getIndexedParameter (p), value);
+        if (action == MidiLearn::Action::ignore)
+            continue;
+        if (action == MidiLearn::Action::keyboard)
+            value = convertKeyBoardValue (p, event.data, (int) binding.note);
+
+        // A value from outside: clamped, and a non-finite one is ignored.
+        if (! std::isfinite (value))
+            continue;
+
+        currentParameter.store (p, relaxed);
+        setIndexedParameter (p, juce::jlimit (0.0f, 1.0f, value));
+    }
+}
+
+float MyEffect::convertKeyBoardValue (int, int key, int)
+{
+    return juce::jlimit (0.0f, 1.0f, (float) key / 127.0f);
+}
+
+int MyEffect::SetControlHighliteInfo (long i, short on, short colour)
+{
+    // The index comes from the host through the editor.
+    const int count = getMyNumParameters();
+    if (i < 0 || i >= count)
+        return 0;
+
+    if (highlightTable == nullptr)
+    {
+        highlightTable = std::make_unique<short[]> ((size_t) count * 2);  // zeroed
+        numHighlights.store (count, relaxed);
+    }
+
+    if (i >= numHighlights.load (relaxed))
+        return 0;
+
+    highlightTable[(size_t) i * 2] = on;
+    highlightTable[(size_t) i * 2 + 1] = colour;
+
+    if (auto* editor = dynamic_cast<MyEditor*> (getActiveEditor()))
+        return editor->SetControlHighliteInfo (i, on, colour);
+
+    return 0;
+}
+
+void MyEffect::RefreshHighlight (MyEditor*) {}
+
+void MyEffect::getHighlightInfo (int i, short* on, short* colour)
+{
+    const bool stored = highlightTable != nullptr && i >= 0 && i < numHighlights.load (relaxed);
+
+    if (on != nullptr)
+        *on = stored ? highlightTable[(size_t) i * 2] : (short) 0;
+    if (colour != nullptr)
+        *colour = stored ? highlightTable[(size_t) i * 2 + 1] : (short) 0;
+}
+
+void MyEffect::setHighlightOSC (bool on)
+{
+    oscHighlight.store (on, relaxed);
+    updateEditor();
+}
