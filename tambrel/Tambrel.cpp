@@ -49,7 +49,7 @@ Tambrel::Tambrel()
         addOlvParameter();
     }
 
-    live[0].store (0.0f, relaxed);
+    live[pPreset].store (0.0f, relaxed);
     std::memset (static_cast<void*> (livePresets), 0, sizeof (livePresets));
     std::memset (static_cast<void*> (&oldPreset), 0, sizeof (oldPreset));
     std::memset (static_cast<void*> (&targetPreset), 0, sizeof (targetPreset));
@@ -64,8 +64,8 @@ Tambrel::Tambrel()
     InitMIDI();
 
     setCurrentProgram (0);
-    setIndexedParameter (1, 0.0f);
-    setIndexedParameter (1, 0.0f);
+    setIndexedParameter (pSuperSlider, 0.0f);
+    setIndexedParameter (pSuperSlider, 0.0f);
 
     presetAction.store (false);
     busy.store (false);
@@ -83,30 +83,30 @@ void Tambrel::loadLiveValuesFromFactory()
 {
     float sound[kTambrelNumSoundValues];
     FactorySoundValues (0, sound);
-    live[5].store (sound[kSoundFirst], relaxed);
-    live[6].store (sound[kSoundLast], relaxed);
-    live[7].store ((sound[kSoundFirst] + sound[kSoundLast]) / 2.0f, relaxed);
-    live[8].store (sound[kSoundLast] - sound[kSoundFirst], relaxed);
-    live[9].store (sound[kSoundNr], relaxed);
-    live[10].store (sound[kSoundAmpDist], relaxed);
-    live[11].store (sound[kSoundDelDist], relaxed);
-    live[12].store (sound[kSoundRandom], relaxed);
-    live[13].store (sound[kSoundRate], relaxed);
-    live[14].store (sound[kSoundFeedback], relaxed);
-    live[15].store (sound[kSoundStereo], relaxed);
-    live[4].store (sound[kSoundGain], relaxed);
-    live[3].store (sound[kSoundMix], relaxed);
+    live[pFirst].store (sound[kSoundFirst], relaxed);
+    live[pRange].store (sound[kSoundLast], relaxed);
+    live[pCenter].store ((sound[kSoundFirst] + sound[kSoundLast]) / 2.0f, relaxed);
+    live[pWidth].store (sound[kSoundLast] - sound[kSoundFirst], relaxed);
+    live[pNr].store (sound[kSoundNr], relaxed);
+    live[pAmpDistribution].store (sound[kSoundAmpDist], relaxed);
+    live[pDelDistribution].store (sound[kSoundDelDist], relaxed);
+    live[pRandom].store (sound[kSoundRandom], relaxed);
+    live[pVariationRate].store (sound[kSoundRate], relaxed);
+    live[pFeedback].store (sound[kSoundFeedback], relaxed);
+    live[pStereo].store (sound[kSoundStereo], relaxed);
+    live[pGain].store (sound[kSoundGain], relaxed);
+    live[pMix].store (sound[kSoundMix], relaxed);
 }
 
 void Tambrel::InitDSP()
 {
     loadLiveValuesFromFactory();
-    live[1].store (0.0f, relaxed);
-    live[2].store (0.06666667f, relaxed);
-    live[16].store (0.0f, relaxed);
-    live[0].store (0.0f, relaxed);
-    live[5].store (0.0f, relaxed);
-    for (int i = 20; i <= 30; ++i)
+    live[pSuperSlider].store (0.0f, relaxed);
+    live[pInterSpeed].store (0.06666667f, relaxed);
+    live[pLoadSpeed].store (0.0f, relaxed);
+    live[pPreset].store (0.0f, relaxed);
+    live[pFirst].store (0.0f, relaxed);
+    for (int i = pFirstAgit; i <= pMixAgit; ++i)
         live[i].store (0.0f, relaxed);
     engine.reset();
 }

@@ -26,6 +26,22 @@ public:
     static constexpr int kBankChunkSize = kNumPrograms * kProgramChunkSize;
     static constexpr int kOldProgramSize = 5848;
 
+    // Parameter indices. They are the host's parameter IDs and the order of every
+    // stored per-parameter table, so the numbers never change.
+    enum Param
+    {
+        pPreset = 0, pSuperSlider = 1, pInterSpeed = 2, pMix = 3, pGain = 4, pFirst = 5, pRange = 6,
+        pCenter = 7, pWidth = 8, pNr = 9, pAmpDistribution = 10, pDelDistribution = 11, pRandom = 12,
+        pVariationRate = 13, pFeedback = 14, pStereo = 15, pLoadSpeed = 16, pAgitAmpl1 = 17,
+        pAgitSpeed1 = 18, pAgitation = 19,
+        // The agitation assignments of First, Range, Nr, Amp, Del, Random, Rate,
+        // Feedback, Stereo, Gain and Mix.
+        pFirstAgit = 20, pRangeAgit = 21, pNrAgit = 22, pAmpAgit = 23, pDelAgit = 24, pRandomAgit = 25,
+        pRateAgit = 26, pFeedbackAgit = 27, pStereoAgit = 28, pGainAgit = 29, pMixAgit = 30,
+        pAgitAmpl2 = 31, pAgitAmpl3 = 32, pAgitAmpl4 = 33, pAgitSpeed2 = 34, pAgitSpeed3 = 35,
+        pAgitSpeed4 = 36,
+    };
+
     Tambrel();
     ~Tambrel() override;
 
@@ -62,15 +78,15 @@ public:
     void getPresetStates (int* states) override;
     void initPreset() override;
     void SetPreset (long k, long action) override;
-    bool isPreset (int i) override { return i == 0; }
+    bool isPreset (int i) override { return i == pPreset; }
     void* getPresetPointer (int k) override;
     void* getPresetPointerAP (int k) override;
     int getPresetSize() override { return (int) sizeof (TambrelPreset); }
     int getProgramSize() override { return (int) (sizeof (stateHeader) + sizeof (TambrelProgram)); }
     uint32_t getProgramID() override { return fourCharCode ("OTmS"); }
     bool compareStateInformation (void* data, int size) override;
-    bool isAgitatorParam (int i) override { return i == 17 || i == 18; }
-    bool isSuperSlider (int i) override { return i == 1; }
+    bool isAgitatorParam (int i) override { return i == pAgitAmpl1 || i == pAgitSpeed1; }
+    bool isSuperSlider (int i) override { return i == pSuperSlider; }
     void StopInterpolation() override;
     bool SetSyncMode (int i, bool on) override;
     float SearchSyncValue (int i, float v) override;
@@ -97,7 +113,7 @@ public:
     const TambrelProgram& getProgram (int p) const { return programs[(size_t) juce::jlimit (0, kNumPrograms - 1, p)]; }
     const TambrelPreset& getLivePreset (int k) const { return livePresets[juce::jlimit (0, 15, k)]; }
     const MultiTapEngine& getEngine() const { return engine; }
-    float getLast() const { return live[6].load (std::memory_order_relaxed); }
+    float getLast() const { return live[pRange].load (std::memory_order_relaxed); }
 
     // The current text of a parameter into a fixed buffer (no allocation).
     void getTextOfCurrentValue (int i, char* text, int size);
@@ -124,8 +140,8 @@ private:
     TambrelPreset livePresets[kTambrelNumPresets];
     TambrelPreset oldPreset, targetPreset;
 
-    // Live normalised values by parameter index; [6] holds Last (First + Range),
-    // [16] the LoadSpeed switch as 0 or 1. Agitation amplitudes, speeds and the
+    // Live normalised values by parameter index; [pRange] holds Last (First +
+    // Range), [pLoadSpeed] the LoadSpeed switch as 0 or 1. Agitation amplitudes, speeds and the
     // master value live in the framework's agitation fields.
     std::atomic<float> live[kNumParameters];
 
@@ -140,3 +156,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tambrel)
 };
+
+static_assert (Tambrel::pAgitSpeed4 + 1 == Tambrel::kNumParameters, "one name per parameter");

@@ -41,13 +41,13 @@ void ConvertAndSwapProgram (TambrelProgram* dest, const TambrelOldProgram* old, 
     dest->editorWidth = dest->editorHeight = 0;
     dest->SwapToHost();
 
-    for (int i = 16; i < kTambrelNumParameters; ++i)
+    for (int i = kTambrelOldSyncRecords; i < kTambrelNumParameters; ++i)
         dest->sync[i] = SyncControl { 0, 0, 0, 1, 4 };
     ClearAgitation (dest->agitationAmpl1, dest->agitationSpeed1, dest->agitation, dest->agitationAmpl,
                     dest->agitationSpeed, dest->agitationIds);
     for (auto& p : dest->presets)
     {
-        for (int i = 16; i < kTambrelNumParameters; ++i)
+        for (int i = kTambrelOldSyncRecords; i < kTambrelNumParameters; ++i)
             p.sync[i] = SyncControl { 0, 0, 0, 1, 4 };
         ClearAgitation (p.agitationAmpl1, p.agitationSpeed1, p.agitation, p.agitationAmpl, p.agitationSpeed,
                         p.agitationIds);

@@ -5,12 +5,15 @@
 // The older program format (5848 bytes, every field big-endian) and its
 // conversion into a TambrelProgram.
 
+// The old records carry the tempo-sync records of the first 16 parameters only.
+constexpr int kTambrelOldSyncRecords = 16;
+
 struct TambrelOldPreset
 {
     int32_t state;
     float sound[kTambrelNumSoundValues];
     float interSpeed;
-    SyncControl sync[16];  // parameters 0 to 15
+    SyncControl sync[kTambrelOldSyncRecords];
     uint8_t notRead[96];
 };
 
@@ -23,7 +26,7 @@ struct TambrelOldProgram
     uint8_t pad[3];
     float mix;
     int32_t slots[8];
-    SyncControl sync[16];  // parameters 0 to 15
+    SyncControl sync[kTambrelOldSyncRecords];
     uint8_t notRead[96];
     TambrelOldPreset presets[kTambrelNumPresets];
     uint8_t tail[24];

@@ -73,8 +73,11 @@ constexpr ParameterInfo kTable[Tambrel::kNumParameters] = {
     { "Agitation 4 Speed", Unit::agitationSpeed, 1024, false, false, false },
 };
 
-// The parameter each agitation assignment (20 to 30) agitates.
-constexpr int kAgitationTargets[kTambrelNumAgitationIds] = { 5, 6, 9, 10, 11, 12, 13, 14, 15, 4, 3 };
+// The parameter each agitation assignment (pFirstAgit to pMixAgit) agitates.
+constexpr int kAgitationTargets[kTambrelNumAgitationIds] = {
+    Tambrel::pFirst, Tambrel::pRange, Tambrel::pNr, Tambrel::pAmpDistribution, Tambrel::pDelDistribution,
+    Tambrel::pRandom, Tambrel::pVariationRate, Tambrel::pFeedback, Tambrel::pStereo, Tambrel::pGain, Tambrel::pMix
+};
 
 bool IsValid (int i)
 {
@@ -84,12 +87,16 @@ bool IsValid (int i)
 // Agitation generator (0 to 3) of an amplitude or speed parameter, -1 for others.
 int AmplitudeGenerator (int i)
 {
-    return i == 17 ? 0 : (i >= 31 && i <= 33 ? i - 30 : -1);
+    if (i == Tambrel::pAgitAmpl1)
+        return 0;
+    return i >= Tambrel::pAgitAmpl2 && i <= Tambrel::pAgitAmpl4 ? i - Tambrel::pAgitAmpl2 + 1 : -1;
 }
 
 int SpeedGenerator (int i)
 {
-    return i == 18 ? 0 : (i >= 34 && i <= 36 ? i - 33 : -1);
+    if (i == Tambrel::pAgitSpeed1)
+        return 0;
+    return i >= Tambrel::pAgitSpeed2 && i <= Tambrel::pAgitSpeed4 ? i - Tambrel::pAgitSpeed2 + 1 : -1;
 }
 
 void CopyText (char* text, int size, const char* source)
@@ -141,20 +148,20 @@ float Tambrel::getIndexedDefaultValue (int i)
 
     switch (i)
     {
-        case 2: return 0.06666667f;
-        case 3: return sound[kSoundMix];
-        case 4: return sound[kSoundGain];
-        case 5: return first;
-        case 6: return range;
-        case 7: return (first + range) / 2.0f;
-        case 8: return range - first;
-        case 9: return sound[kSoundNr];
-        case 10: return sound[kSoundAmpDist];
-        case 11: return sound[kSoundDelDist];
-        case 12: return sound[kSoundRandom];
-        case 13: return sound[kSoundRate];
-        case 14: return sound[kSoundFeedback];
-        case 15: return sound[kSoundStereo];
+        case pInterSpeed: return 0.06666667f;
+        case pMix: return sound[kSoundMix];
+        case pGain: return sound[kSoundGain];
+        case pFirst: return first;
+        case pRange: return range;
+        case pCenter: return (first + range) / 2.0f;
+        case pWidth: return range - first;
+        case pNr: return sound[kSoundNr];
+        case pAmpDistribution: return sound[kSoundAmpDist];
+        case pDelDistribution: return sound[kSoundDelDist];
+        case pRandom: return sound[kSoundRandom];
+        case pVariationRate: return sound[kSoundRate];
+        case pFeedback: return sound[kSoundFeedback];
+        case pStereo: return sound[kSoundStereo];
         default: return 0.0f;
     }
 }
@@ -204,7 +211,8 @@ void Tambrel::getTextOfCurrentValue (int i, char* text, int size)
     }
 
     char t[kDisplayTextSize] {};
-    const bool syncText = (i == 2 || i == 5 || i == 6 || SpeedGenerator (i) >= 0) && GetSyncMode (i);
+    const bool syncable = i == pInterSpeed || i == pFirst || i == pRange || SpeedGenerator (i) >= 0;
+    const bool syncText = syncable && GetSyncMode (i);
     if (syncText)
     {
         SyncToDelaiStr (i, t);
@@ -215,10 +223,10 @@ void Tambrel::getTextOfCurrentValue (int i, char* text, int size)
     const float v = getIndexedParameter (i);
     switch (i)
     {
-        case 3: case 14: case 15: FormatDisplayText (t, "%3.0f %%", (double) v * 100.0); break;
-        case 4: FloatToGainStr (v, t); break;
-        case 16: CopyText (t, kDisplayTextSize, v >= 0.5f ? "on" : "off"); break;
-        case 19: CopyText (t, kDisplayTextSize, agitationOn.load (relaxed) ? "on" : "off"); break;
+        case pMix: case pFeedback: case pStereo: FormatDisplayText (t, "%3.0f %%", (double) v * 100.0); break;
+        case pGain: FloatToGainStr (v, t); break;
+        case pLoadSpeed: CopyText (t, kDisplayTextSize, v >= 0.5f ? "on" : "off"); break;
+        case pAgitation: CopyText (t, kDisplayTextSize, agitationOn.load (relaxed) ? "on" : "off"); break;
         default: writeValueText (i, v, t, kDisplayTextSize); break;
     }
     CopyText (text, size, t);
@@ -234,7 +242,7 @@ juce::String Tambrel::getIndexedParameterText (int i)
 juce::String Tambrel::getIndexedParameterTextFromValue (int i, float v, int maxLength)
 {
     char text[kDisplayTextSize];
-    if (i == 2 && GetSyncMode (i))
+    if (i == pInterSpeed && GetSyncMode (i))
         SyncToDelaiStr (i, text);
     else
         writeValueText (i, v, text, kDisplayTextSize);
@@ -295,12 +303,12 @@ float Tambrel::getValueFromPlainText (int i, const char* text)
 
 float Tambrel::getSyncMsFromValue (int i, float v)
 {
-    return i == 5 || i == 6 ? v : v * 1000.0f;
+    return i == pFirst || i == pRange ? v : v * 1000.0f;
 }
 
 float Tambrel::getSyncValueFromMs (int i, float ms)
 {
-    return i == 5 || i == 6 ? ms : ms / 1000.0f;
+    return i == pFirst || i == pRange ? ms : ms / 1000.0f;
 }
 
 //==============================================================================
@@ -312,16 +320,16 @@ float Tambrel::getIndexedParameter (int i)
         return agitationAmplitudes[g].load (relaxed);
     if (const int g = SpeedGenerator (i); g >= 0)
         return agitationSpeedValues[g].load (relaxed);
-    if (i == 19)
+    if (i == pAgitation)
         return agitationMasterValue.load (relaxed);
-    if (i == 6)
-        return live[6].load (relaxed) - live[5].load (relaxed);
+    if (i == pRange)
+        return live[pRange].load (relaxed) - live[pFirst].load (relaxed);
     return live[i].load (relaxed);
 }
 
 void Tambrel::applyDelayRange()
 {
-    engine.setDelayRange (live[5].load (relaxed), live[6].load (relaxed));
+    engine.setDelayRange (live[pFirst].load (relaxed), live[pRange].load (relaxed));
 }
 
 void Tambrel::setIndexedParameter (int i, float v)
@@ -335,10 +343,10 @@ void Tambrel::setIndexedParameter (int i, float v)
     TambrelProgram& program = programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)];
 
     auto setFirstLast = [&] (float first, float last) {
-        live[5].store (first, relaxed);
-        live[6].store (last, relaxed);
-        live[7].store ((first + last) / 2.0f, relaxed);
-        live[8].store (last - first, relaxed);
+        live[pFirst].store (first, relaxed);
+        live[pRange].store (last, relaxed);
+        live[pCenter].store ((first + last) / 2.0f, relaxed);
+        live[pWidth].store (last - first, relaxed);
         program.first = first;
         program.last = last;
         program.center = (first + last) / 2.0f;
@@ -347,22 +355,22 @@ void Tambrel::setIndexedParameter (int i, float v)
 
     switch (i)
     {
-        case 0:
-            live[0].store (v, relaxed);
+        case pPreset:
+            live[pPreset].store (v, relaxed);
             updatePresetStatus.store (true, relaxed);
             SetPreset ((long) (v * 15.0f), 0);
             break;
-        case 1:
-            live[1].store (v, relaxed);
+        case pSuperSlider:
+            live[pSuperSlider].store (v, relaxed);
             program.superSlider = v;
             if (superSliderRebuild.load (relaxed))
                 MakeSuperSlider();
             superSliderRebuild.store (true, relaxed);
             break;
-        case 2:
+        case pInterSpeed:
         {
-            const float snapped = SearchSyncValue (2, v);
-            live[2].store (snapped, relaxed);
+            const float snapped = SearchSyncValue (pInterSpeed, v);
+            live[pInterSpeed].store (snapped, relaxed);
             program.interSpeed = snapped;
             float perTick = 1.0f;
             if (snapped != 0.0f)
@@ -370,119 +378,119 @@ void Tambrel::setIndexedParameter (int i, float v)
             interpolationSpeed.store (perTick, relaxed);
             break;
         }
-        case 3:
-            live[3].store (v, relaxed);
+        case pMix:
+            live[pMix].store (v, relaxed);
             program.mix = v;
-            resetAgitation (3);
+            resetAgitation (pMix);
             engine.setMix (v);
             break;
-        case 4:
-            live[4].store (v, relaxed);
+        case pGain:
+            live[pGain].store (v, relaxed);
             program.gain = v;
-            resetAgitation (4);
+            resetAgitation (pGain);
             engine.setGain (FloatToGain (v));
             break;
-        case 5:
+        case pFirst:
         {
-            const float range = live[6].load (relaxed) - live[5].load (relaxed);
-            live[5].store (v, relaxed);
+            const float range = live[pRange].load (relaxed) - live[pFirst].load (relaxed);
+            live[pFirst].store (v, relaxed);
             program.first = v;
-            resetAgitation (5);
-            const float first = SearchSyncValue (5, v);
+            resetAgitation (pFirst);
+            const float first = SearchSyncValue (pFirst, v);
             setFirstLast (first, std::min (first + range, 1.0f));
             applyDelayRange();
             break;
         }
-        case 6:
+        case pRange:
         {
-            const float first = live[5].load (relaxed);
-            live[6].store (std::min (first + v, 1.0f), relaxed);
-            resetAgitation (6);
-            const float range = live[6].load (relaxed) - first;
-            setFirstLast (first, std::min (first + SearchSyncValue (6, range), 1.0f));
+            const float first = live[pFirst].load (relaxed);
+            live[pRange].store (std::min (first + v, 1.0f), relaxed);
+            resetAgitation (pRange);
+            const float range = live[pRange].load (relaxed) - first;
+            setFirstLast (first, std::min (first + SearchSyncValue (pRange, range), 1.0f));
             applyDelayRange();
             break;
         }
-        case 7:
-        case 8:
+        case pCenter:
+        case pWidth:
         {
-            if (i == 7)
+            if (i == pCenter)
             {
-                live[7].store (v, relaxed);
+                live[pCenter].store (v, relaxed);
                 program.center = v;
             }
             else
             {
-                live[8].store (v, relaxed);
+                live[pWidth].store (v, relaxed);
                 program.width = v;
             }
-            const double centre = live[7].load (relaxed);
-            const double width = live[8].load (relaxed);
+            const double centre = live[pCenter].load (relaxed);
+            const double width = live[pWidth].load (relaxed);
             const float first = Clip (0.0f, 1.0f, (float) (centre - width / 2.0));
             const float last = Clip (0.0f, 1.0f, (float) (centre + width / 2.0));
-            resetAgitation (5);
-            resetAgitation (6);
-            const float snappedFirst = SearchSyncValue (5, first);
-            const float snappedLast = std::min (snappedFirst + SearchSyncValue (6, last - first), 1.0f);
-            live[5].store (snappedFirst, relaxed);
-            live[6].store (snappedLast, relaxed);
+            resetAgitation (pFirst);
+            resetAgitation (pRange);
+            const float snappedFirst = SearchSyncValue (pFirst, first);
+            const float snappedLast = std::min (snappedFirst + SearchSyncValue (pRange, last - first), 1.0f);
+            live[pFirst].store (snappedFirst, relaxed);
+            live[pRange].store (snappedLast, relaxed);
             program.first = snappedFirst;
             program.last = snappedLast;
             applyDelayRange();
             break;
         }
-        case 9:
-            live[9].store (v, relaxed);
+        case pNr:
+            live[pNr].store (v, relaxed);
             program.nr = v;
-            resetAgitation (9);
+            resetAgitation (pNr);
             engine.setTapCount (FloatToLoop (v));
-            setIndexedParameter (11, live[11].load (relaxed));
-            setIndexedParameter (10, live[10].load (relaxed));
+            setIndexedParameter (pDelDistribution, live[pDelDistribution].load (relaxed));
+            setIndexedParameter (pAmpDistribution, live[pAmpDistribution].load (relaxed));
             break;
-        case 10:
-            live[10].store (v, relaxed);
+        case pAmpDistribution:
+            live[pAmpDistribution].store (v, relaxed);
             program.ampDist = v;
-            resetAgitation (10);
+            resetAgitation (pAmpDistribution);
             engine.setAmplitudeDistribution (FloatToDist (v));
             break;
-        case 11:
-            live[11].store (v, relaxed);
+        case pDelDistribution:
+            live[pDelDistribution].store (v, relaxed);
             program.delDist = v;
-            resetAgitation (11);
+            resetAgitation (pDelDistribution);
             engine.setDelayDistribution (FloatToDist (v));
             break;
-        case 12:
+        case pRandom:
         {
             const float random = v < 0.001f ? 0.0f : v;
-            live[12].store (random, relaxed);
+            live[pRandom].store (random, relaxed);
             program.random = random;
-            resetAgitation (12);
+            resetAgitation (pRandom);
             engine.setRandomSpread (FloatToRandom (random));
             break;
         }
-        case 13:
-            live[13].store (v, relaxed);
+        case pVariationRate:
+            live[pVariationRate].store (v, relaxed);
             program.rate = v;
-            resetAgitation (13);
+            resetAgitation (pVariationRate);
             engine.setRedrawPeriod (FloatToRate (v));
             break;
-        case 14:
-            live[14].store (v, relaxed);
+        case pFeedback:
+            live[pFeedback].store (v, relaxed);
             program.feedback = v;
-            resetAgitation (14);
+            resetAgitation (pFeedback);
             engine.setFeedback (v);
             break;
-        case 15:
-            live[15].store (v, relaxed);
+        case pStereo:
+            live[pStereo].store (v, relaxed);
             program.stereo = v;
-            resetAgitation (15);
+            resetAgitation (pStereo);
             engine.setStereo (v);
             break;
-        case 16:
-            live[16].store (v >= 0.5f ? 1.0f : 0.0f, relaxed);
+        case pLoadSpeed:
+            live[pLoadSpeed].store (v >= 0.5f ? 1.0f : 0.0f, relaxed);
             program.loadSpeed = v >= 0.5f ? 1 : 0;
             break;
-        case 19:
+        case pAgitation:
             program.agitation = v;
             agitationMasterValue.store (v, relaxed);
             agitationOn.store (v > 0.5f, relaxed);
@@ -505,11 +513,11 @@ void Tambrel::setIndexedParameter (int i, float v)
                     FloatToAgitationSpeed (snapped, &perTick);
                 agitationSpeeds[s].store (perTick, relaxed);
             }
-            else if (i >= 20 && i <= 30)
+            else if (i >= pFirstAgit && i <= pMixAgit)
             {
-                const float r = setAgitationForParam (kAgitationTargets[i - 20], i, v);
+                const float r = setAgitationForParam (kAgitationTargets[i - pFirstAgit], i, v);
                 live[i].store (r, relaxed);
-                program.agitationIds[i - 20] = r;
+                program.agitationIds[i - pFirstAgit] = r;
             }
             break;
     }

@@ -19,9 +19,16 @@ constexpr int kNumSetValues = 31;
 
 // The parameter index of each of the 31 values of setAllParameter after the first
 // two (First and Last): Nr, Amp, Del, Random, Rate, Feedback, Stereo, Gain, Mix,
-// agitation amplitudes 1 to 4, speeds 1 to 4, the master value, assignments 20 to 30.
-constexpr int kSetOrder[kNumSetValues] = { 5, 6, 9, 10, 11, 12, 13, 14, 15, 4, 3, 17, 31, 32, 33,
-                                           18, 34, 35, 36, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30 };
+// agitation amplitudes 1 to 4, speeds 1 to 4, the master value, the assignments.
+constexpr int kSetOrder[kNumSetValues] = {
+    Tambrel::pFirst, Tambrel::pRange, Tambrel::pNr, Tambrel::pAmpDistribution, Tambrel::pDelDistribution,
+    Tambrel::pRandom, Tambrel::pVariationRate, Tambrel::pFeedback, Tambrel::pStereo, Tambrel::pGain,
+    Tambrel::pMix, Tambrel::pAgitAmpl1, Tambrel::pAgitAmpl2, Tambrel::pAgitAmpl3, Tambrel::pAgitAmpl4,
+    Tambrel::pAgitSpeed1, Tambrel::pAgitSpeed2, Tambrel::pAgitSpeed3, Tambrel::pAgitSpeed4, Tambrel::pAgitation,
+    Tambrel::pFirstAgit, Tambrel::pRangeAgit, Tambrel::pNrAgit, Tambrel::pAmpAgit, Tambrel::pDelAgit,
+    Tambrel::pRandomAgit, Tambrel::pRateAgit, Tambrel::pFeedbackAgit, Tambrel::pStereoAgit, Tambrel::pGainAgit,
+    Tambrel::pMixAgit
+};
 
 float Blend (float a, float b, double e)
 {
@@ -73,17 +80,17 @@ void Tambrel::initPreset()
 // The current live values in the preset layout.
 void Tambrel::copyLiveValuesTo (TambrelPreset& p)
 {
-    p.sound[kSoundFirst] = live[5].load (relaxed);
-    p.sound[kSoundLast] = live[6].load (relaxed);
-    p.sound[kSoundNr] = live[9].load (relaxed);
-    p.sound[kSoundAmpDist] = live[10].load (relaxed);
-    p.sound[kSoundDelDist] = live[11].load (relaxed);
-    p.sound[kSoundRandom] = live[12].load (relaxed);
-    p.sound[kSoundRate] = live[13].load (relaxed);
-    p.sound[kSoundFeedback] = live[14].load (relaxed);
-    p.sound[kSoundStereo] = live[15].load (relaxed);
-    p.sound[kSoundGain] = live[4].load (relaxed);
-    p.sound[kSoundMix] = live[3].load (relaxed);
+    p.sound[kSoundFirst] = live[pFirst].load (relaxed);
+    p.sound[kSoundLast] = live[pRange].load (relaxed);
+    p.sound[kSoundNr] = live[pNr].load (relaxed);
+    p.sound[kSoundAmpDist] = live[pAmpDistribution].load (relaxed);
+    p.sound[kSoundDelDist] = live[pDelDistribution].load (relaxed);
+    p.sound[kSoundRandom] = live[pRandom].load (relaxed);
+    p.sound[kSoundRate] = live[pVariationRate].load (relaxed);
+    p.sound[kSoundFeedback] = live[pFeedback].load (relaxed);
+    p.sound[kSoundStereo] = live[pStereo].load (relaxed);
+    p.sound[kSoundGain] = live[pGain].load (relaxed);
+    p.sound[kSoundMix] = live[pMix].load (relaxed);
     p.agitationAmpl1 = agitationAmplitudes[0].load (relaxed);
     p.agitationSpeed1 = agitationSpeedValues[0].load (relaxed);
     p.agitation = agitationMasterValue.load (relaxed);
@@ -93,7 +100,7 @@ void Tambrel::copyLiveValuesTo (TambrelPreset& p)
         p.agitationSpeed[g] = agitationSpeedValues[g + 1].load (relaxed);
     }
     for (int k = 0; k < kTambrelNumAgitationIds; ++k)
-        p.agitationIds[k] = live[20 + k].load (relaxed);
+        p.agitationIds[k] = live[pFirstAgit + k].load (relaxed);
     copySyncControlTo (p.sync);
 }
 
@@ -115,8 +122,8 @@ void Tambrel::SetPreset (long k, long action)
 
     switch (action)
     {
-        case 0:
-        case 3:
+        case pPreset:
+        case pMix:
         {
             copyLiveValuesTo (oldPreset);
             interpolationTarget.store (i, relaxed);
@@ -131,30 +138,31 @@ void Tambrel::SetPreset (long k, long action)
 
             if (action == 3)
                 livePresets[i].state = 3;
-            startPresetGlide (targetPreset.sync, 2, live[16].load (relaxed) >= 0.5f, targetPreset.interSpeed);
+            startPresetGlide (targetPreset.sync, pInterSpeed, live[pLoadSpeed].load (relaxed) >= 0.5f,
+                              targetPreset.interSpeed);
             break;
         }
-        case 1:
+        case pSuperSlider:
         {
             TambrelPreset stored = livePresets[i];
             copyLiveValuesTo (stored);
-            stored.interSpeed = live[2].load (relaxed);
+            stored.interSpeed = live[pInterSpeed].load (relaxed);
             stored.state = 1;
             livePresets[i] = stored;
             program.presets[i] = stored;
             updateEditor();
             break;
         }
-        case 2:
+        case pInterSpeed:
             livePresets[i].state = 2;
             InitPreset (&livePresets[i], i);
             program.presets[i] = livePresets[i];
             updateEditor();
             break;
-        case 5:
+        case pFirst:
             livePresets[i].state = 1;
             presetAction.store (false);
-            setIndexedParameter (0, (float) i / 15.0f);
+            setIndexedParameter (pPreset, (float) i / 15.0f);
             break;
         default:
             break;
@@ -236,7 +244,7 @@ void Tambrel::DoInterpolation()
             superSliderRebuild.store (false, relaxed);
             for (int j = 0; j < 8; ++j)
                 if (superSliderSlots[j].load (relaxed) == target)
-                    setIndexedParameter (1, (float) j / 7.0f);
+                    setIndexedParameter (pSuperSlider, (float) j / 7.0f);
         }
         else
         {
@@ -251,14 +259,14 @@ void Tambrel::DoInterpolation()
         for (int k = 20; k < kNumSetValues; ++k)
             values[k] = e < 0.5f ? b[k] : a[k];
 
-        const bool superTouched = isParameterNonInterpolated (1);
+        const bool superTouched = isParameterNonInterpolated (pSuperSlider);
         if (anyNonInterpolated.load (relaxed))
         {
             auto touched = [this] (int i) { return isParameterNonInterpolated (i); };
-            if (touched (5) || touched (7) || touched (8))
-                values[0] = live[5].load (relaxed);
-            if (touched (6) || touched (7) || touched (8))
-                values[1] = live[6].load (relaxed);
+            if (touched (pFirst) || touched (pCenter) || touched (pWidth))
+                values[0] = live[pFirst].load (relaxed);
+            if (touched (pRange) || touched (pCenter) || touched (pWidth))
+                values[1] = live[pRange].load (relaxed);
             for (int k = 2; k < kNumSetValues; ++k)
                 if (touched (kSetOrder[k]))
                     values[k] = getIndexedParameter (kSetOrder[k]);
@@ -289,7 +297,7 @@ void Tambrel::MakeSuperSlider()
         return;
     }
 
-    const float a = live[1].load (relaxed);
+    const float a = live[pSuperSlider].load (relaxed);
     int64_t slots[kNumSuperSlots];
     for (int k = 0; k < kNumSuperSlots; ++k)
         slots[k] = superSliderSlots[k].load (relaxed);
@@ -312,7 +320,7 @@ void Tambrel::MakeSuperSlider()
     const TambrelPreset& d = livePresets[slots[lower]];
     const TambrelPreset& nearer = e < 0.5 ? c : d;
 
-    for (int i : { 18, 34, 35, 36, 5, 6 })
+    for (int i : { pAgitSpeed1, pAgitSpeed2, pAgitSpeed3, pAgitSpeed4, pFirst, pRange })
         syncControls.set (i, nearer.sync[i]);
 
     float cv[kNumSetValues], dv[kNumSetValues], nv[kNumSetValues], values[kNumSetValues];
@@ -331,11 +339,11 @@ void Tambrel::setAllParameter (const float* v)
     settingAllParameters.store (true, relaxed);
     const int generator = currentAgitation.load (relaxed);
 
-    SetSyncMode (5, syncControls.get (5).on != 0);
-    SetSyncMode (6, syncControls.get (6).on != 0);
+    SetSyncMode (pFirst, syncControls.get (pFirst).on != 0);
+    SetSyncMode (pRange, syncControls.get (pRange).on != 0);
 
-    setIndexedParameter (5, v[0]);
-    setIndexedParameter (6, v[1] - v[0]);
+    setIndexedParameter (pFirst, v[0]);
+    setIndexedParameter (pRange, v[1] - v[0]);
     for (int k = 2; k < kNumSetValues; ++k)
         setIndexedParameter (kSetOrder[k], v[k]);
 
@@ -380,7 +388,7 @@ void Tambrel::setCurrentProgram (int p)
     for (int k = 0; k < kNumSuperSlots; ++k)
         setSuperState (k, program.slots[k]);
     copySyncControlFrom (program.sync);
-    for (int i : { 5, 6, 18, 34, 35, 36, 2 })
+    for (int i : { pFirst, pRange, pAgitSpeed1, pAgitSpeed2, pAgitSpeed3, pAgitSpeed4, pInterSpeed })
         enableSyncControl (i, nullptr, true);
 
     float v[kNumSetValues];
@@ -409,12 +417,12 @@ void Tambrel::setCurrentProgram (int p)
     const float agitation = program.agitation;
 
     setAllParameter (v);
-    setIndexedParameter (2, interSpeed);
-    setParameterNotifyingHost (16, loadSpeed ? 1.0f : 0.0f);
-    setIndexedParameter (19, agitation);
+    setIndexedParameter (pInterSpeed, interSpeed);
+    setParameterNotifyingHost (pLoadSpeed, loadSpeed ? 1.0f : 0.0f);
+    setIndexedParameter (pAgitation, agitation);
     SetAgitation();
 
-    for (int i : { 2, 18, 34, 35, 36, 5, 6 })
+    for (int i : { pInterSpeed, pAgitSpeed1, pAgitSpeed2, pAgitSpeed3, pAgitSpeed4, pFirst, pRange })
         SetSyncMode (i, GetSyncMode (i));
 
     if (suspend)

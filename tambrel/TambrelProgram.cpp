@@ -1,13 +1,15 @@
 #include "tambrel/TambrelProgram.h"
 
 #include "framework/StateByteOrder.h"
+#include "tambrel/Tambrel.h"
 
 #include <cstring>
 #include <initializer_list>
 
 namespace
 {
-constexpr int kSyncParameters[] = { 2, 5, 6, 18, 34, 35, 36 };
+constexpr int kSyncParameters[] = { Tambrel::pInterSpeed, Tambrel::pFirst, Tambrel::pRange, Tambrel::pAgitSpeed1,
+                                    Tambrel::pAgitSpeed2, Tambrel::pAgitSpeed3, Tambrel::pAgitSpeed4 };
 
 // Byte-swaps n consecutive 32-bit fields starting at p.
 void SwapWords (void* p, int n)
@@ -32,11 +34,11 @@ void SwapPresetNumbers (TambrelPreset& p)
 
 void RepairSync102 (SyncControl* sync)
 {
-    for (int i : { 31, 32, 33 })
+    for (int i : { Tambrel::pAgitAmpl2, Tambrel::pAgitAmpl3, Tambrel::pAgitAmpl4 })
         sync[i] = SyncControl { 0, 0, 0, 1, 4 };
-    for (int i : { 34, 35, 36 })
+    for (int i : { Tambrel::pAgitSpeed2, Tambrel::pAgitSpeed3, Tambrel::pAgitSpeed4 })
         sync[i] = SyncControl { 1, 0, 0, 1, 4 };
-    sync[18].able = 1;
+    sync[Tambrel::pAgitSpeed1].able = 1;
 }
 } // namespace
 

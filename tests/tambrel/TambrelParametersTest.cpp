@@ -22,19 +22,32 @@ struct Row
 };
 
 const Row kRows[] = {
-    { 0, "Preset", true, 16, false, true },         { 1, "SuperSlider", false, 1024, false, true },
-    { 2, "InterSpeed", false, 1024, false, false },  { 3, "Mix", false, 1024, false, false },
-    { 4, "Gain", false, 1024, false, false },        { 5, "First", false, 1024, true, true },
-    { 6, "Range", false, 1024, true, true },         { 7, "Center", false, 1024, true, false },
-    { 8, "Width", false, 1024, true, false },        { 9, "Nr of Tambrel", false, 1024, true, false },
-    { 10, "Amp Distribution", false, 1024, true, false }, { 11, "Del Distribution", false, 1024, true, false },
-    { 12, "Random Tambrel", false, 1024, true, false }, { 13, "Variation Rate", false, 1024, true, false },
-    { 14, "Feedback", false, 1024, true, false },    { 15, "Stereo", false, 1024, true, false },
-    { 16, "LoadSpeed", true, 2, false, false },      { 17, "Agitation 1 Ampl", false, 1024, false, false },
-    { 18, "Agitation 1 Speed", false, 1024, false, false }, { 19, "Agitation", true, 2, false, false },
-    { 20, "First Agit", true, 8, false, false },     { 25, "Random Agit", true, 8, false, false },
-    { 28, "Sterero Agit", true, 8, false, false },   { 30, "Mix Agit", true, 8, false, false },
-    { 31, "Agitation 2 Ampl", false, 1024, false, false }, { 36, "Agitation 4 Speed", false, 1024, false, false },
+    { Tambrel::pPreset, "Preset", true, 16, false, true },
+    { Tambrel::pSuperSlider, "SuperSlider", false, 1024, false, true },
+    { Tambrel::pInterSpeed, "InterSpeed", false, 1024, false, false },
+    { Tambrel::pMix, "Mix", false, 1024, false, false },
+    { Tambrel::pGain, "Gain", false, 1024, false, false },
+    { Tambrel::pFirst, "First", false, 1024, true, true },
+    { Tambrel::pRange, "Range", false, 1024, true, true },
+    { Tambrel::pCenter, "Center", false, 1024, true, false },
+    { Tambrel::pWidth, "Width", false, 1024, true, false },
+    { Tambrel::pNr, "Nr of Tambrel", false, 1024, true, false },
+    { Tambrel::pAmpDistribution, "Amp Distribution", false, 1024, true, false },
+    { Tambrel::pDelDistribution, "Del Distribution", false, 1024, true, false },
+    { Tambrel::pRandom, "Random Tambrel", false, 1024, true, false },
+    { Tambrel::pVariationRate, "Variation Rate", false, 1024, true, false },
+    { Tambrel::pFeedback, "Feedback", false, 1024, true, false },
+    { Tambrel::pStereo, "Stereo", false, 1024, true, false },
+    { Tambrel::pLoadSpeed, "LoadSpeed", true, 2, false, false },
+    { Tambrel::pAgitAmpl1, "Agitation 1 Ampl", false, 1024, false, false },
+    { Tambrel::pAgitSpeed1, "Agitation 1 Speed", false, 1024, false, false },
+    { Tambrel::pAgitation, "Agitation", true, 2, false, false },
+    { Tambrel::pFirstAgit, "First Agit", true, 8, false, false },
+    { Tambrel::pRandomAgit, "Random Agit", true, 8, false, false },
+    { Tambrel::pStereoAgit, "Sterero Agit", true, 8, false, false },
+    { Tambrel::pMixAgit, "Mix Agit", true, 8, false, false },
+    { Tambrel::pAgitAmpl2, "Agitation 2 Ampl", false, 1024, false, false },
+    { Tambrel::pAgitSpeed4, "Agitation 4 Speed", false, 1024, false, false },
 };
 
 class TambrelParameters : public ::testing::Test
@@ -58,9 +71,10 @@ TEST_F (TambrelParameters, TableOfNamesAndFlags)
         EXPECT_EQ (t->getIndexedParameterStat (r.index), r.stat);
         EXPECT_EQ (t->isMetaIndexedParameter (r.index), r.meta);
     }
-    EXPECT_TRUE (t->isPreset (0));
-    EXPECT_TRUE (t->isSuperSlider (1));
-    EXPECT_TRUE (t->isAgitatorParam (17) && t->isAgitatorParam (18) && ! t->isAgitatorParam (31));
+    EXPECT_TRUE (t->isPreset (Tambrel::pPreset));
+    EXPECT_TRUE (t->isSuperSlider (Tambrel::pSuperSlider));
+    EXPECT_TRUE (t->isAgitatorParam (Tambrel::pAgitAmpl1) && t->isAgitatorParam (Tambrel::pAgitSpeed1));
+    EXPECT_FALSE (t->isAgitatorParam (Tambrel::pAgitAmpl2));
 
     for (int i : { -1, 37, 1000 })
     {
@@ -77,76 +91,76 @@ TEST_F (TambrelParameters, TableOfNamesAndFlags)
 TEST_F (TambrelParameters, DefaultsComeFromFactoryRowZero)
 {
     const double lineMs = 262144.0 * 1000.0 / 44100.0;
-    EXPECT_FLOAT_EQ (t->getIndexedDefaultValue (2), 0.06666667f);
-    EXPECT_FLOAT_EQ (t->getIndexedDefaultValue (3), 1.0f);
-    EXPECT_NEAR (t->getIndexedDefaultValue (4), 0.8f, 1e-6f);
-    EXPECT_EQ (t->getIndexedDefaultValue (5), 0.0f);
-    EXPECT_NEAR (t->getIndexedDefaultValue (6), 200.0 / lineMs, 1e-7);
-    EXPECT_NEAR (t->getIndexedDefaultValue (9), 12.0 / 126.0, 1e-7);
-    EXPECT_NEAR (t->getIndexedDefaultValue (10), 0.5f, 1e-6f);
-    EXPECT_EQ (t->getIndexedDefaultValue (15), 1.0f);
+    EXPECT_FLOAT_EQ (t->getIndexedDefaultValue (Tambrel::pInterSpeed), 0.06666667f);
+    EXPECT_FLOAT_EQ (t->getIndexedDefaultValue (Tambrel::pMix), 1.0f);
+    EXPECT_NEAR (t->getIndexedDefaultValue (Tambrel::pGain), 0.8f, 1e-6f);
+    EXPECT_EQ (t->getIndexedDefaultValue (Tambrel::pFirst), 0.0f);
+    EXPECT_NEAR (t->getIndexedDefaultValue (Tambrel::pRange), 200.0 / lineMs, 1e-7);
+    EXPECT_NEAR (t->getIndexedDefaultValue (Tambrel::pNr), 12.0 / 126.0, 1e-7);
+    EXPECT_NEAR (t->getIndexedDefaultValue (Tambrel::pAmpDistribution), 0.5f, 1e-6f);
+    EXPECT_EQ (t->getIndexedDefaultValue (Tambrel::pStereo), 1.0f);
 
     SetUtilSampleRate (48000);
-    EXPECT_NEAR (t->getIndexedDefaultValue (6), 200.0 / (262144.0 * 1000.0 / 48000.0), 1e-7);
+    EXPECT_NEAR (t->getIndexedDefaultValue (Tambrel::pRange), 200.0 / (262144.0 * 1000.0 / 48000.0), 1e-7);
 }
 
 TEST_F (TambrelParameters, TextsOfCurrentValuesAndOfAnyValue)
 {
-    t->setIndexedParameter (7, 0.5f);
-    EXPECT_EQ (Text (*t, 7), "2972 ms");
-    EXPECT_EQ (Text (*t, 3), "100 %");
-    EXPECT_EQ (TextOf (*t, 3, 1.0f), "100");
-    EXPECT_EQ (Text (*t, 4), "   0 dB");
-    EXPECT_EQ (TextOf (*t, 4, 0.0f), "-INF");
-    EXPECT_EQ (TextOf (*t, 0, 1.0f), "16");
-    EXPECT_EQ (TextOf (*t, 0, 0.0f), " 1");
-    EXPECT_EQ (Text (*t, 9), " 14");
-    EXPECT_EQ (Text (*t, 16), "off");
-    EXPECT_EQ (TextOf (*t, 16, 0.7f), "on");
-    EXPECT_EQ (Text (*t, 19), "off");
-    EXPECT_EQ (TextOf (*t, 19, 0.0f), "Off");
-    EXPECT_EQ (TextOf (*t, 19, 0.2f), "On");
-    EXPECT_EQ (TextOf (*t, 10, 1.0f), "2.000 ");
-    EXPECT_EQ (TextOf (*t, 20, 0.0f), "1 off");
+    t->setIndexedParameter (Tambrel::pCenter, 0.5f);
+    EXPECT_EQ (Text (*t, Tambrel::pCenter), "2972 ms");
+    EXPECT_EQ (Text (*t, Tambrel::pMix), "100 %");
+    EXPECT_EQ (TextOf (*t, Tambrel::pMix, 1.0f), "100");
+    EXPECT_EQ (Text (*t, Tambrel::pGain), "   0 dB");
+    EXPECT_EQ (TextOf (*t, Tambrel::pGain, 0.0f), "-INF");
+    EXPECT_EQ (TextOf (*t, Tambrel::pPreset, 1.0f), "16");
+    EXPECT_EQ (TextOf (*t, Tambrel::pPreset, 0.0f), " 1");
+    EXPECT_EQ (Text (*t, Tambrel::pNr), " 14");
+    EXPECT_EQ (Text (*t, Tambrel::pLoadSpeed), "off");
+    EXPECT_EQ (TextOf (*t, Tambrel::pLoadSpeed, 0.7f), "on");
+    EXPECT_EQ (Text (*t, Tambrel::pAgitation), "off");
+    EXPECT_EQ (TextOf (*t, Tambrel::pAgitation, 0.0f), "Off");
+    EXPECT_EQ (TextOf (*t, Tambrel::pAgitation, 0.2f), "On");
+    EXPECT_EQ (TextOf (*t, Tambrel::pAmpDistribution, 1.0f), "2.000 ");
+    EXPECT_EQ (TextOf (*t, Tambrel::pFirstAgit, 0.0f), "1 off");
 }
 
 TEST_F (TambrelParameters, ValuesOfTextsAndTextsWithoutNumbers)
 {
-    EXPECT_NEAR (t->getIndexedParameterValueFromText (0, "4"), 3.0f / 15.0f, 1e-6f);
-    EXPECT_NEAR (t->getIndexedParameterValueFromText (3, "40"), 0.4f, 1e-6f);
-    EXPECT_NEAR (t->getIndexedParameterValueFromText (1, "8.00"), 8.0f / 30.0f, 1e-6f);
-    EXPECT_NEAR (t->getIndexedParameterValueFromText (4, "-90"), 0.05f, 1e-6f);
-    EXPECT_EQ (t->getIndexedParameterValueFromText (16, "on"), 0.0f);
-    EXPECT_EQ (t->getIndexedParameterValueFromText (25, "2 on"), 0.0f);
+    EXPECT_NEAR (t->getIndexedParameterValueFromText (Tambrel::pPreset, "4"), 3.0f / 15.0f, 1e-6f);
+    EXPECT_NEAR (t->getIndexedParameterValueFromText (Tambrel::pMix, "40"), 0.4f, 1e-6f);
+    EXPECT_NEAR (t->getIndexedParameterValueFromText (Tambrel::pSuperSlider, "8.00"), 8.0f / 30.0f, 1e-6f);
+    EXPECT_NEAR (t->getIndexedParameterValueFromText (Tambrel::pGain, "-90"), 0.05f, 1e-6f);
+    EXPECT_EQ (t->getIndexedParameterValueFromText (Tambrel::pLoadSpeed, "on"), 0.0f);
+    EXPECT_EQ (t->getIndexedParameterValueFromText (Tambrel::pRandomAgit, "2 on"), 0.0f);
 
-    t->setIndexedParameter (14, 0.3f);
-    EXPECT_FLOAT_EQ (t->getIndexedParameterValueFromText (14, "lots"), 0.3f);
-    EXPECT_FLOAT_EQ (t->getIndexedParameterValueFromText (10, "-3"), 0.0f); // no NaN
+    t->setIndexedParameter (Tambrel::pFeedback, 0.3f);
+    EXPECT_FLOAT_EQ (t->getIndexedParameterValueFromText (Tambrel::pFeedback, "lots"), 0.3f);
+    EXPECT_FLOAT_EQ (t->getIndexedParameterValueFromText (Tambrel::pAmpDistribution, "-3"), 0.0f); // no NaN
 
     // The host path: the parameter object answers the same.
-    auto* parameter = t->getParameters()[14];
+    auto* parameter = t->getParameters()[Tambrel::pFeedback];
     EXPECT_FLOAT_EQ (parameter->getValueForText ("none"), 0.3f);
 }
 
 TEST_F (TambrelParameters, SettersOfTheDelayRange)
 {
-    t->setIndexedParameter (5, 0.3f);
-    t->setIndexedParameter (6, 1.0f);
+    t->setIndexedParameter (Tambrel::pFirst, 0.3f);
+    t->setIndexedParameter (Tambrel::pRange, 1.0f);
     EXPECT_FLOAT_EQ (t->getLast(), 1.0f);
-    EXPECT_NEAR (t->getIndexedParameter (6), 0.7f, 1e-6f);
-    EXPECT_NEAR (t->getIndexedParameter (7), 0.65f, 1e-6f);
+    EXPECT_NEAR (t->getIndexedParameter (Tambrel::pRange), 0.7f, 1e-6f);
+    EXPECT_NEAR (t->getIndexedParameter (Tambrel::pCenter), 0.65f, 1e-6f);
 
     // Center and width move both ends, clipped to the line; width stays as set.
-    t->setIndexedParameter (7, 0.9f);
-    t->setIndexedParameter (8, 0.4f);
-    EXPECT_NEAR (t->getIndexedParameter (5), 0.7f, 1e-6f);
+    t->setIndexedParameter (Tambrel::pCenter, 0.9f);
+    t->setIndexedParameter (Tambrel::pWidth, 0.4f);
+    EXPECT_NEAR (t->getIndexedParameter (Tambrel::pFirst), 0.7f, 1e-6f);
     EXPECT_FLOAT_EQ (t->getLast(), 1.0f);
-    EXPECT_FLOAT_EQ (t->getIndexedParameter (8), 0.4f);
+    EXPECT_FLOAT_EQ (t->getIndexedParameter (Tambrel::pWidth), 0.4f);
 
     // First keeps the range, and Last stays within the line.
-    t->setIndexedParameter (5, 0.1f);
-    t->setIndexedParameter (6, 0.2f);
-    t->setIndexedParameter (5, 0.9f);
+    t->setIndexedParameter (Tambrel::pFirst, 0.1f);
+    t->setIndexedParameter (Tambrel::pRange, 0.2f);
+    t->setIndexedParameter (Tambrel::pFirst, 0.9f);
     EXPECT_FLOAT_EQ (t->getLast(), 1.0f);
     EXPECT_EQ (t->getEngine().getBaseDelay (0), (int64_t) (0.9f * 262144.0f));
 }
@@ -165,45 +179,45 @@ TEST_F (TambrelParameters, TapCountRandomAndClamping)
 
     for (const TapCase c : { TapCase { 0.0f, 2 }, { 1.0f, 128 }, { 0.5f, 64 }, { 3.0f, 128 }, { -2.0f, 2 } })
     {
-        t->setIndexedParameter (9, c.value);
+        t->setIndexedParameter (Tambrel::pNr, c.value);
         EXPECT_EQ (t->getNDelay(), c.taps) << c.value;
     }
 
-    t->setIndexedParameter (12, 0.0005f);
-    EXPECT_EQ (t->getIndexedParameter (12), 0.0f);
+    t->setIndexedParameter (Tambrel::pRandom, 0.0005f);
+    EXPECT_EQ (t->getIndexedParameter (Tambrel::pRandom), 0.0f);
 
     // Values from outside: clamped, non-finite ones ignored.
-    t->setIndexedParameter (14, 0.4f);
-    t->setIndexedParameter (14, std::numeric_limits<float>::quiet_NaN());
-    EXPECT_FLOAT_EQ (t->getIndexedParameter (14), 0.4f);
-    t->setIndexedParameter (14, std::numeric_limits<float>::infinity());
-    EXPECT_FLOAT_EQ (t->getIndexedParameter (14), 0.4f);
-    t->setIndexedParameter (15, 7.0f);
-    EXPECT_EQ (t->getIndexedParameter (15), 1.0f);
-    t->setIndexedParameter (0, -0.5f); // preset -1 would be out of range
-    EXPECT_EQ (t->getIndexedParameter (0), 0.0f);
+    t->setIndexedParameter (Tambrel::pFeedback, 0.4f);
+    t->setIndexedParameter (Tambrel::pFeedback, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ (t->getIndexedParameter (Tambrel::pFeedback), 0.4f);
+    t->setIndexedParameter (Tambrel::pFeedback, std::numeric_limits<float>::infinity());
+    EXPECT_FLOAT_EQ (t->getIndexedParameter (Tambrel::pFeedback), 0.4f);
+    t->setIndexedParameter (Tambrel::pStereo, 7.0f);
+    EXPECT_EQ (t->getIndexedParameter (Tambrel::pStereo), 1.0f);
+    t->setIndexedParameter (Tambrel::pPreset, -0.5f); // preset -1 would be out of range
+    EXPECT_EQ (t->getIndexedParameter (Tambrel::pPreset), 0.0f);
 }
 
 TEST_F (TambrelParameters, AgitationParametersLiveInTheFramework)
 {
-    t->setIndexedParameter (17, 0.4f);
-    t->setIndexedParameter (33, 0.6f);
-    t->setIndexedParameter (35, 0.2f);
+    t->setIndexedParameter (Tambrel::pAgitAmpl1, 0.4f);
+    t->setIndexedParameter (Tambrel::pAgitAmpl4, 0.6f);
+    t->setIndexedParameter (Tambrel::pAgitSpeed3, 0.2f);
     EXPECT_FLOAT_EQ (t->agitationAmplitudes[0].load(), 0.4f);
     EXPECT_FLOAT_EQ (t->agitationAmplitudes[3].load(), 0.6f);
-    EXPECT_FLOAT_EQ (t->getIndexedParameter (35), 0.2f);
+    EXPECT_FLOAT_EQ (t->getIndexedParameter (Tambrel::pAgitSpeed3), 0.2f);
     EXPECT_FLOAT_EQ (t->getProgram (0).agitationSpeed[1], 0.2f);
 
-    t->setIndexedParameter (18, 0.0f);
+    t->setIndexedParameter (Tambrel::pAgitSpeed1, 0.0f);
     EXPECT_EQ (t->agitationSpeeds[0].load(), 1.0f);
 
-    t->setIndexedParameter (19, 0.8f);
+    t->setIndexedParameter (Tambrel::pAgitation, 0.8f);
     EXPECT_TRUE (t->agitationOn.load());
-    EXPECT_EQ (Text (*t, 19), "on");
-    t->setIndexedParameter (19, 0.3f);
+    EXPECT_EQ (Text (*t, Tambrel::pAgitation), "on");
+    t->setIndexedParameter (Tambrel::pAgitation, 0.3f);
     EXPECT_FALSE (t->agitationOn.load());
 
-    t->setIndexedParameter (2, 0.0f);
+    t->setIndexedParameter (Tambrel::pInterSpeed, 0.0f);
     EXPECT_EQ (t->interpolationSpeed.load(), 1.0f);
 }
 
@@ -224,11 +238,11 @@ TEST_F (TambrelParameters, ProgramNamesAreCutAtAWholeCharacter)
 TEST_F (TambrelParameters, TempoSyncSnapsTheRangeWithinTheLine)
 {
     // At 120 bpm in 4/4 a bar is 2000 ms; the range snaps to whole bars.
-    t->setIndexedParameter (5, 0.5f);
-    ASSERT_TRUE (t->SetSyncMode (6, true));
-    t->setIndexedParameter (6, 0.45f);
+    t->setIndexedParameter (Tambrel::pFirst, 0.5f);
+    ASSERT_TRUE (t->SetSyncMode (Tambrel::pRange, true));
+    t->setIndexedParameter (Tambrel::pRange, 0.45f);
     EXPECT_LE (t->getLast(), 1.0f);
-    EXPECT_TRUE (t->getProgram (0).sync[6].on);
-    EXPECT_EQ (t->getSyncMsFromValue (6, 123.0f), 123.0f);
-    EXPECT_EQ (t->getSyncMsFromValue (2, 1.5f), 1500.0f);
+    EXPECT_TRUE (t->getProgram (0).sync[Tambrel::pRange].on);
+    EXPECT_EQ (t->getSyncMsFromValue (Tambrel::pRange, 123.0f), 123.0f);
+    EXPECT_EQ (t->getSyncMsFromValue (Tambrel::pInterSpeed, 1.5f), 1500.0f);
 }

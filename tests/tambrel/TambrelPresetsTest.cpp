@@ -50,11 +50,11 @@ TEST_F (TambrelPresets, FactoryRowsReadThroughTheConverters)
         t->SetPreset (c.row, 0);
         Glide();
         EXPECT_EQ (t->getNDelay(), c.taps);
-        EXPECT_EQ (Text (*t, 5), c.first);
-        EXPECT_EQ (Text (*t, 6), c.range);
-        EXPECT_EQ (Text (*t, 10), c.ampDist);
-        EXPECT_EQ (Text (*t, 12), c.random);
-        EXPECT_EQ (Text (*t, 3), "100 %");
+        EXPECT_EQ (Text (*t, Tambrel::pFirst), c.first);
+        EXPECT_EQ (Text (*t, Tambrel::pRange), c.range);
+        EXPECT_EQ (Text (*t, Tambrel::pAmpDistribution), c.ampDist);
+        EXPECT_EQ (Text (*t, Tambrel::pRandom), c.random);
+        EXPECT_EQ (Text (*t, Tambrel::pMix), "100 %");
     }
 }
 
@@ -65,7 +65,7 @@ TEST_F (TambrelPresets, RecallGlidesAndPresetsOutOfRangeDoNothing)
     EXPECT_EQ (t->getAlfa(), 1.0f);
 
     // Glide time 0: one step more than two ticks later reaches the preset.
-    t->setIndexedParameter (2, 0.0f);
+    t->setIndexedParameter (Tambrel::pInterSpeed, 0.0f);
     t->SetPreset (3, 0);
     EXPECT_EQ (t->getAlfa(), 0.0f);
     Step (*t, 20.0); // 1.2 ticks: too soon
@@ -73,12 +73,12 @@ TEST_F (TambrelPresets, RecallGlidesAndPresetsOutOfRangeDoNothing)
     Step (*t, 40.0);
     EXPECT_EQ (t->getAlfa(), 1.0f);
     EXPECT_EQ (t->getNDelay(), 24);
-    EXPECT_EQ (Text (*t, 11), "0.888 ");
+    EXPECT_EQ (Text (*t, Tambrel::pDelDistribution), "0.888 ");
     // Slot 3 holds preset 3: the super slider lands on its position.
-    EXPECT_NEAR (t->getIndexedParameter (1), 3.0f / 7.0f, 1e-6f);
+    EXPECT_NEAR (t->getIndexedParameter (Tambrel::pSuperSlider), 3.0f / 7.0f, 1e-6f);
 
     // A timed glide passes through values between.
-    t->setIndexedParameter (2, 0.1f);
+    t->setIndexedParameter (Tambrel::pInterSpeed, 0.1f);
     t->SetPreset (0, 0);
     Step (*t, 100.0);
     EXPECT_GT (t->getAlfa(), 0.0f);
@@ -92,26 +92,26 @@ TEST_F (TambrelPresets, RecallGlidesAndPresetsOutOfRangeDoNothing)
 
 TEST_F (TambrelPresets, AParameterTouchedDuringAGlideKeepsItsValue)
 {
-    t->setIndexedParameter (2, 0.1f);
+    t->setIndexedParameter (Tambrel::pInterSpeed, 0.1f);
     t->SetPreset (5, 0);
     Step (*t, 100.0);
-    t->setIndexedParameter (14, 0.9f);
+    t->setIndexedParameter (Tambrel::pFeedback, 0.9f);
     Glide();
-    EXPECT_FLOAT_EQ (t->getIndexedParameter (14), 0.9f);
+    EXPECT_FLOAT_EQ (t->getIndexedParameter (Tambrel::pFeedback), 0.9f);
     EXPECT_EQ (t->getNDelay(), 24);
 }
 
 TEST_F (TambrelPresets, StoreResetAndSelect)
 {
-    t->setIndexedParameter (9, 1.0f);
-    t->setIndexedParameter (14, 0.5f);
+    t->setIndexedParameter (Tambrel::pNr, 1.0f);
+    t->setIndexedParameter (Tambrel::pFeedback, 0.5f);
     t->SetPreset (6, 1);
     EXPECT_EQ (t->getLivePreset (6).state, 1);
     EXPECT_FLOAT_EQ (t->getLivePreset (6).sound[kSoundFeedback], 0.5f);
     EXPECT_FLOAT_EQ (t->getProgram (0).presets[6].sound[kSoundNr], 1.0f);
 
-    t->setIndexedParameter (9, 0.0f);
-    t->setIndexedParameter (2, 0.0f);
+    t->setIndexedParameter (Tambrel::pNr, 0.0f);
+    t->setIndexedParameter (Tambrel::pInterSpeed, 0.0f);
     t->SetPreset (6, 0);
     Glide();
     EXPECT_EQ (t->getNDelay(), 128);
@@ -130,26 +130,26 @@ TEST_F (TambrelPresets, StoreResetAndSelect)
     // Select (after a paste): user state and a recall.
     t->SetPreset (8, 5);
     EXPECT_EQ (t->getLivePreset (8).state, 1);
-    EXPECT_NEAR (t->getIndexedParameter (0), 8.0f / 15.0f, 1e-6f);
+    EXPECT_NEAR (t->getIndexedParameter (Tambrel::pPreset), 8.0f / 15.0f, 1e-6f);
     EXPECT_LT (t->getAlfa(), 1.0f);
 }
 
 TEST_F (TambrelPresets, LoadSpeedDecidesWhetherAPresetBringsItsGlideTime)
 {
     t->SetPreset (4, 1); // stores the current glide time 0.0667
-    t->setIndexedParameter (2, 0.3f);
+    t->setIndexedParameter (Tambrel::pInterSpeed, 0.3f);
     t->SetPreset (4, 0);
-    EXPECT_FLOAT_EQ (t->getIndexedParameter (2), 0.3f);
+    EXPECT_FLOAT_EQ (t->getIndexedParameter (Tambrel::pInterSpeed), 0.3f);
     t->StopInterpolation();
 
-    t->setIndexedParameter (16, 1.0f);
+    t->setIndexedParameter (Tambrel::pLoadSpeed, 1.0f);
     t->SetPreset (4, 0);
-    EXPECT_NEAR (t->getIndexedParameter (2), 0.06666667f, 1e-6f);
+    EXPECT_NEAR (t->getIndexedParameter (Tambrel::pInterSpeed), 0.06666667f, 1e-6f);
 }
 
 TEST_F (TambrelPresets, RandomPresetsKeepDrawingUntilStopped)
 {
-    t->setIndexedParameter (2, 0.0f);
+    t->setIndexedParameter (Tambrel::pInterSpeed, 0.0f);
     t->SetPreset (15, 3);
     EXPECT_EQ (t->getLivePreset (15).state, 3);
     float lastFirst = -1.0f;
@@ -157,9 +157,9 @@ TEST_F (TambrelPresets, RandomPresetsKeepDrawingUntilStopped)
     for (int k = 0; k < 10; ++k)
     {
         Step (*t, 60.0);
-        if (t->getIndexedParameter (5) != lastFirst)
+        if (t->getIndexedParameter (Tambrel::pFirst) != lastFirst)
             ++changes;
-        lastFirst = t->getIndexedParameter (5);
+        lastFirst = t->getIndexedParameter (Tambrel::pFirst);
         EXPECT_LT (t->getAlfa(), 1.0f); // a new glide starts whenever one ends
     }
     EXPECT_GT (changes, 3);
@@ -168,44 +168,44 @@ TEST_F (TambrelPresets, RandomPresetsKeepDrawingUntilStopped)
     EXPECT_EQ (t->getAlfa(), 1.0f);
 
     // Preset 14 jitters around the current values.
-    t->setIndexedParameter (9, 0.5f);
+    t->setIndexedParameter (Tambrel::pNr, 0.5f);
     t->SetPreset (14, 0);
     Glide();
-    EXPECT_NEAR (t->getIndexedParameter (9), 0.5f, 0.051f);
+    EXPECT_NEAR (t->getIndexedParameter (Tambrel::pNr), 0.5f, 0.051f);
 }
 
 TEST_F (TambrelPresets, SuperSliderBlendsTheSlotPresets)
 {
-    t->setIndexedParameter (2, 0.0f);
+    t->setIndexedParameter (Tambrel::pInterSpeed, 0.0f);
     t->SetPreset (1, 0);
     Glide();
     t->SetPreset (1, 1); // slot 1 now holds a stored preset 1 (24 taps)
 
     // A slot position applies that slot's preset exactly.
-    t->setIndexedParameter (1, 1.0f / 7.0f);
+    t->setIndexedParameter (Tambrel::pSuperSlider, 1.0f / 7.0f);
     EXPECT_EQ (t->getNDelay(), 24);
     // a = 1: the preset of slot 7.
-    t->setIndexedParameter (1, 1.0f);
+    t->setIndexedParameter (Tambrel::pSuperSlider, 1.0f);
     EXPECT_EQ (t->getNDelay(), 24); // preset 7 has 24 taps as well
-    EXPECT_EQ (Text (*t, 5), "1137 ms");
+    EXPECT_EQ (Text (*t, Tambrel::pFirst), "1137 ms");
 
     // Halfway between slots 0 (14 taps) and 1 (24 taps).
-    t->setIndexedParameter (1, 0.5f / 7.0f);
-    EXPECT_NEAR (t->getIndexedParameter (9), 0.5f * (12.0f + 22.0f) / 126.0f, 1e-4f);
+    t->setIndexedParameter (Tambrel::pSuperSlider, 0.5f / 7.0f);
+    EXPECT_NEAR (t->getIndexedParameter (Tambrel::pNr), 0.5f * (12.0f + 22.0f) / 126.0f, 1e-4f);
 
     // Empty slots (preset 10 has 68 taps): the search stays within them and falls back to the other side.
     for (int s = 0; s < 8; ++s)
         t->setSuperState (s, s == 2 ? 10 : -1);
-    t->setIndexedParameter (1, 0.9f);
+    t->setIndexedParameter (Tambrel::pSuperSlider, 0.9f);
     EXPECT_EQ (t->getNDelay(), 68);
-    t->setIndexedParameter (1, 0.0f);
+    t->setIndexedParameter (Tambrel::pSuperSlider, 0.0f);
     EXPECT_EQ (t->getNDelay(), 68);
 
     // All empty: nothing moves.
     for (int s = 0; s < 8; ++s)
         t->setSuperState (s, -1);
-    t->setIndexedParameter (9, 0.0f);
-    t->setIndexedParameter (1, 0.6f);
+    t->setIndexedParameter (Tambrel::pNr, 0.0f);
+    t->setIndexedParameter (Tambrel::pSuperSlider, 0.6f);
     EXPECT_EQ (t->getNDelay(), 2);
 }
 

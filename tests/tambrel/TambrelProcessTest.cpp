@@ -82,8 +82,8 @@ TEST (TambrelProcess, ALongBlockIsTheSameAsItsPieces)
     juce::MidiBuffer midi;
     for (auto* t : { whole.get(), pieces.get() })
     {
-        t->setIndexedParameter (12, 0.4f); // random re-draws
-        t->setIndexedParameter (14, 0.5f);
+        t->setIndexedParameter (Tambrel::pRandom, 0.4f); // random re-draws
+        t->setIndexedParameter (Tambrel::pFeedback, 0.5f);
     }
 
     juce::AudioBuffer<float> big (2, 4096), a (2, 2048), b (2, 2048);
@@ -167,9 +167,9 @@ TEST (TambrelProcess, NoAllocationWhileProcessingUnderAutomationOfEveryParameter
         GTEST_SKIP() << "allocation counting is unavailable under sanitizers";
 
     auto t = MakeTambrel (5);
-    t->setIndexedParameter (19, 1.0f);
-    t->setIndexedParameter (17, 0.5f);
-    t->setIndexedParameter (22, 1.0f); // Nr of taps agitated
+    t->setIndexedParameter (Tambrel::pAgitation, 1.0f);
+    t->setIndexedParameter (Tambrel::pAgitAmpl1, 0.5f);
+    t->setIndexedParameter (Tambrel::pNrAgit, 1.0f); // Nr of taps agitated
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
     auto& parameters = t->getParameters();
@@ -197,11 +197,11 @@ TEST (TambrelProcess, NoAllocationWhileProcessingUnderAutomationOfEveryParameter
 TEST (TambrelProcess, AgitationStepsOncePerBlockOnTheAudioThread)
 {
     auto t = MakeTambrel (9);
-    t->setIndexedParameter (19, 1.0f);
-    t->setIndexedParameter (17, 1.0f);
-    t->setIndexedParameter (18, 0.0f); // step 1 per tick: a new target every step
-    t->setIndexedParameter (29, 1.0f); // Gain agitated by the first generator
-    const float start = t->getIndexedParameter (4);
+    t->setIndexedParameter (Tambrel::pAgitation, 1.0f);
+    t->setIndexedParameter (Tambrel::pAgitAmpl1, 1.0f);
+    t->setIndexedParameter (Tambrel::pAgitSpeed1, 0.0f); // step 1 per tick: a new target every step
+    t->setIndexedParameter (Tambrel::pGainAgit, 1.0f); // Gain agitated by the first generator
+    const float start = t->getIndexedParameter (Tambrel::pGain);
 
     juce::AudioBuffer<float> buffer (2, 2048);
     juce::MidiBuffer midi;
@@ -210,7 +210,7 @@ TEST (TambrelProcess, AgitationStepsOncePerBlockOnTheAudioThread)
     {
         FillSine (buffer, block * 2048);
         t->processBlock (buffer, midi);
-        moved = t->getIndexedParameter (4) != start;
+        moved = t->getIndexedParameter (Tambrel::pGain) != start;
     }
     EXPECT_TRUE (moved);
 }

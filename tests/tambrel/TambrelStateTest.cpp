@@ -48,17 +48,17 @@ size_t FirstDifference (const std::vector<uint8_t>& a, const std::vector<uint8_t
 void Customise (Tambrel& t)
 {
     t.setCurrentProgram (2);
-    t.setIndexedParameter (9, 0.5f);   // 64 taps
-    t.setIndexedParameter (14, 0.25f); // feedback
-    t.setIndexedParameter (19, 1.0f);  // agitation on
-    t.setIndexedParameter (17, 0.3f);
-    t.setIndexedParameter (20, 0.9f);  // First agitated
+    t.setIndexedParameter (Tambrel::pNr, 0.5f); // 64 taps
+    t.setIndexedParameter (Tambrel::pFeedback, 0.25f);
+    t.setIndexedParameter (Tambrel::pAgitation, 1.0f);
+    t.setIndexedParameter (Tambrel::pAgitAmpl1, 0.3f);
+    t.setIndexedParameter (Tambrel::pFirstAgit, 0.9f);
     t.changeProgramName (2, "Echoes");
     t.setSuperState (3, 12);
     t.SetPreset (4, 1);
     t.editorWidth = 640;
     t.editorHeight = 480;
-    if (auto* binding = t.getMidiBinding (14))
+    if (auto* binding = t.getMidiBinding (Tambrel::pFeedback))
         *binding = MidiBinding { MidiBinding::controlChange, 3, 7, 60, 0 };
 }
 } // namespace
@@ -113,14 +113,14 @@ TEST (TambrelState, BankRoundTripIsByteIdenticalAndRestoresEverything)
     // Restored and live: the program, its values, slots, editor size and bindings.
     EXPECT_EQ (b->getProgramName (2), "Echoes");
     EXPECT_EQ (b->getNDelay(), 64);
-    EXPECT_FLOAT_EQ (b->getIndexedParameter (14), 0.25f);
+    EXPECT_FLOAT_EQ (b->getIndexedParameter (Tambrel::pFeedback), 0.25f);
     EXPECT_EQ (b->getSuperState (3), 12);
     EXPECT_EQ (b->getLivePreset (4).state, 1);
     EXPECT_EQ (b->editorWidth, 640);
     EXPECT_EQ (b->editorHeight, 480);
-    ASSERT_NE (b->getMidiBinding (14), nullptr);
-    EXPECT_EQ (b->getMidiBinding (14)->type, (uint32_t) MidiBinding::controlChange);
-    EXPECT_EQ (b->getMidiBinding (14)->number, 7u);
+    ASSERT_NE (b->getMidiBinding (Tambrel::pFeedback), nullptr);
+    EXPECT_EQ (b->getMidiBinding (Tambrel::pFeedback)->type, (uint32_t) MidiBinding::controlChange);
+    EXPECT_EQ (b->getMidiBinding (Tambrel::pFeedback)->number, 7u);
 }
 
 TEST (TambrelState, ProgramChunkRestoresTheCurrentProgramOnly)
@@ -142,7 +142,7 @@ TEST (TambrelState, ProgramChunkRestoresTheCurrentProgramOnly)
 TEST (TambrelState, RecordsInHostOrderAreTakenAsTheyAre)
 {
     auto a = MakeTambrel();
-    a->setIndexedParameter (9, 1.0f);
+    a->setIndexedParameter (Tambrel::pNr, 1.0f);
     auto bank = Bank (*a);
     // Rewrite program 0 in host order with an editor width of 700.
     TambrelProgram p = a->getProgram (0);
@@ -159,27 +159,27 @@ TEST (TambrelState, RecordsInHostOrderAreTakenAsTheyAre)
 TEST (TambrelState, Version102GainsTheLaterAgitationGenerators)
 {
     auto a = MakeTambrel();
-    a->setIndexedParameter (31, 0.7f);
+    a->setIndexedParameter (Tambrel::pAgitAmpl2, 0.7f);
     auto bank = Bank (*a);
     PutBe32 (bank.data() + kHeaderAt + 8, 102);
 
     auto b = MakeTambrel();
     b->setStateInformation (bank.data(), (int) bank.size());
-    EXPECT_EQ (b->getIndexedParameter (31), 0.0f);
+    EXPECT_EQ (b->getIndexedParameter (Tambrel::pAgitAmpl2), 0.0f);
     for (int p = 0; p < 5; ++p)
     {
         const auto& program = b->getProgram (p);
         EXPECT_EQ (program.agitationAmpl[0], 0.0f);
-        EXPECT_EQ (program.sync[34].able, 1);
-        EXPECT_EQ (program.sync[31].able, 0);
-        EXPECT_EQ (program.presets[5].sync[36].able, 1);
+        EXPECT_EQ (program.sync[Tambrel::pAgitSpeed2].able, 1);
+        EXPECT_EQ (program.sync[Tambrel::pAgitAmpl2].able, 0);
+        EXPECT_EQ (program.presets[5].sync[Tambrel::pAgitSpeed4].able, 1);
     }
 }
 
 TEST (TambrelState, RefusedStatesChangeNothing)
 {
     auto a = MakeTambrel();
-    a->setIndexedParameter (9, 1.0f);
+    a->setIndexedParameter (Tambrel::pNr, 1.0f);
     const auto good = Bank (*a);
 
     struct Case
@@ -216,16 +216,16 @@ TEST (TambrelState, RefusedStatesChangeNothing)
 TEST (TambrelState, AShortBindingChunkKeepsTheBindingsAndAppliesThePrograms)
 {
     auto a = MakeTambrel();
-    a->setIndexedParameter (9, 1.0f);
+    a->setIndexedParameter (Tambrel::pNr, 1.0f);
     auto bank = Bank (*a);
     bank.resize (bank.size() - 700); // 40 bytes of the binding chunk remain, two records
 
     auto b = MakeTambrel();
-    if (auto* binding = b->getMidiBinding (30))
+    if (auto* binding = b->getMidiBinding (Tambrel::pMixAgit))
         *binding = MidiBinding { MidiBinding::key, 2, 1, 64, 0 };
     b->setStateInformation (bank.data(), (int) bank.size());
     EXPECT_EQ (b->getNDelay(), 128);
-    EXPECT_EQ (b->getMidiBinding (30)->type, (uint32_t) MidiBinding::key);
+    EXPECT_EQ (b->getMidiBinding (Tambrel::pMixAgit)->type, (uint32_t) MidiBinding::key);
 }
 
 TEST (TambrelState, HostileFieldsAreRepairedOnLoad)
@@ -244,7 +244,7 @@ TEST (TambrelState, HostileFieldsAreRepairedOnLoad)
     EXPECT_EQ (b->getSuperState (0), -1);
     EXPECT_EQ (b->getLivePreset (0).state, 1);
     EXPECT_EQ (b->getProgramName (0), juce::String (std::string (23, 'A')));
-    EXPECT_LE (b->getIndexedParameter (14), 1.0f);
+    EXPECT_LE (b->getIndexedParameter (Tambrel::pFeedback), 1.0f);
     EXPECT_GE (b->getNDelay(), 2);
     EXPECT_LE (b->getNDelay(), 128);
 }
@@ -289,7 +289,7 @@ TEST (TambrelState, AnOldSingleProgramConvertsIntoTheCurrentOneAndKeepsItsName)
     auto t = MakeTambrel();
     t->setCurrentProgram (1);
     t->changeProgramName (1, "Kept");
-    t->setIndexedParameter (31, 0.6f); // generator 2: the old format predates it
+    t->setIndexedParameter (Tambrel::pAgitAmpl2, 0.6f); // generator 2: the old format predates it
     const auto old = OldProgram (1.0f, 0.8f);
     t->setCurrentProgramStateInformation (old.data(), (int) old.size());
 
@@ -300,12 +300,12 @@ TEST (TambrelState, AnOldSingleProgramConvertsIntoTheCurrentOneAndKeepsItsName)
     EXPECT_EQ (p.loadSpeed, 1);
     EXPECT_EQ (p.slots[0], 7);
     EXPECT_EQ (p.agitationAmpl[0], 0.0f);
-    EXPECT_EQ (p.sync[20].count, 1u);
+    EXPECT_EQ (p.sync[Tambrel::pFirstAgit].count, 1u);
     EXPECT_EQ (p.presets[3].state, 1);
     EXPECT_FLOAT_EQ (p.presets[3].sound[0], 0.03f);
     EXPECT_EQ (p.presets[3].agitationSpeed[2], 0.0f);
     EXPECT_EQ (t->getNDelay(), 128); // live
-    EXPECT_EQ (t->getIndexedParameter (31), 0.0f);
+    EXPECT_EQ (t->getIndexedParameter (Tambrel::pAgitAmpl2), 0.0f);
     EXPECT_TRUE (t->compareStateInformation ((void*) old.data(), (int) old.size()));
 }
 
@@ -325,7 +325,7 @@ TEST (TambrelState, AnOldBankConvertsEveryProgram)
         EXPECT_FLOAT_EQ (t->getProgram (p).nr, (float) p / 10.0f);
         EXPECT_EQ (t->getProgramName (p), "Init Delay");
     }
-    EXPECT_FLOAT_EQ (t->getIndexedParameter (4), 0.5f);
+    EXPECT_FLOAT_EQ (t->getIndexedParameter (Tambrel::pGain), 0.5f);
 }
 
 TEST (TambrelState, MutatedStatesNeverCrashAndLeaveAUsableEffect)
