@@ -40,9 +40,9 @@ std::unique_ptr<Nuvolet> MakeProcessor (int outputs)
     {
         // A six-speaker layout in a free slot, so every output is mixed.
         fx->getSpeakersManager().initSetToDefault (7, 6);
-        fx->setIndexedParameter (20, IndexPopupToFloat (7, 32));
+        fx->setIndexedParameter (Nuvolet::pSpeakersLayout, IndexPopupToFloat (7, 32));
     }
-    fx->setIndexedParameter (10, 1.0f); // 50 voices
+    fx->setIndexedParameter (Nuvolet::pNumberOfGrains, 1.0f); // 50 voices
     fx->getGrainManager().checkVoices();
     return fx;
 }

@@ -127,10 +127,10 @@ Nuvolet::Nuvolet (int numIn, int numOut, bool startGrainThread)
     superSliderRebuild.store (true);
     {
         const NuvoletProgram defaults;
-        for (int i = 1; i < kNumParameters; ++i)
+        for (int i = pPreset + 1; i < kNumParameters; ++i)
             if (const float* value = ProgramFloat (defaults, i))
                 live[i].store (*value, relaxed);
-        live[3].store (defaults.loadSpeed != 0 ? 1.0f : 0.0f, relaxed);
+        live[pLoadSpeed].store (defaults.loadSpeed != 0 ? 1.0f : 0.0f, relaxed);
     }
     agitationMasterValue.store (0.0f, relaxed);
 
@@ -146,8 +146,8 @@ Nuvolet::Nuvolet (int numIn, int numOut, bool startGrainThread)
     // The parameter flags and agitation pool exist before the first program applies.
     InitMIDI();
 
-    programs[0].speakersLayout = getIndexedDefaultValue (20);
-    programs[0].sourcesLayout = getIndexedDefaultValue (21);
+    programs[0].speakersLayout = getIndexedDefaultValue (pSpeakersLayout);
+    programs[0].sourcesLayout = getIndexedDefaultValue (pSourcesLayout);
     setCurrentProgram (0);
 
     routing.setNumInput (numInputs.load (relaxed), sources.getNumActive());
@@ -237,7 +237,7 @@ void Nuvolet::prepareToPlay (double rate, int)
         else
             speakers.setNumChannels (channels);
 
-        const int parameter = input ? 21 : 20;
+        const int parameter = input ? pSourcesLayout : pSpeakersLayout;
         float value = live[parameter].load (relaxed);
         if (before > channels || forceBestLayouts.load())
         {
@@ -420,10 +420,10 @@ void Nuvolet::processSlice (juce::AudioBuffer<float>& buffer, int offset, int n)
             copy[t] = std::isfinite (src[t]) ? src[t] : 0.0f;
     }
 
-    grains.processBlock ((unsigned) n, live[7].load (relaxed), live[8].load (relaxed));
+    grains.processBlock ((unsigned) n, live[pLeftRight].load (relaxed), live[pBackFront].load (relaxed));
 
     const int recorded = std::min ({ nIn, sources.getNumActive(), availableRings });
-    const float hold = live[22].load (relaxed);
+    const float hold = live[pHold].load (relaxed);
     double g = recordLevel;
     for (int t = 0; t < n; ++t)
     {
@@ -495,8 +495,8 @@ void Nuvolet::processSpat (float* const* out, int numOut, int dryCount, int n)
     const auto layout = speakers.readCurrent();
     const int S = std::clamp (std::min (numOut, (int) layout->count), 0, kMaxChannels);
     panner->setNumSpeakers (S);
-    const float mixTarget = isBypassed() ? 0.0f : live[4].load (relaxed);
-    const float spread = live[9].load (relaxed);
+    const float mixTarget = isBypassed() ? 0.0f : live[pMix].load (relaxed);
+    const float spread = live[pSpread].load (relaxed);
     const float gainTarget = targetGain.load (relaxed);
 
     for (int j = 0; j < activeCount; ++j)

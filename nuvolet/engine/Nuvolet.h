@@ -40,6 +40,25 @@ public:
     static constexpr int kInputCopyLength = 2048;
     static constexpr int kHoldFadeSamples = 10000;
 
+    // Parameter indices. The numbers are the host's parameter IDs and the keys of
+    // stored records: never renumber.
+    enum Param
+    {
+        pPreset = 0, pSuperSlider = 1, pInterpolationSpeed = 2, pLoadSpeed = 3, pMix = 4, pGain = 5,
+        pRandomGain = 6, pLeftRight = 7, pBackFront = 8, pSpread = 9, pNumberOfGrains = 10,
+        pGrainEnvelope = 11, pRandomPosition = 12, pDuration = 13, pRandomDuration = 14, pDelay = 15,
+        pRandomDelay = 16, pDensity = 17, pPitch = 18, pRandomPitch = 19, pSpeakersLayout = 20,
+        pSourcesLayout = 21, pHold = 22, pPitchMode = 23, pRandomPitchMode = 24,
+        pAgitation1Ampl = 25, pAgitation2Ampl = 26, pAgitation3Ampl = 27, pAgitation4Ampl = 28,
+        pAgitation1Speed = 29, pAgitation2Speed = 30, pAgitation3Speed = 31, pAgitation4Speed = 32,
+        pAgitation = 33, pMixAgit = 34, pGainAgit = 35, pRandomGainAgit = 36, pSpreadAgit = 37,
+        pNumberOfGrainsAgit = 38, pGrainEnvelopeAgit = 39, pLeftRightAgit = 40, pBackFrontAgit = 41,
+        pRandomPositionAgit = 42, pDurationAgit = 43, pRandomDurationAgit = 44, pDelayAgit = 45,
+        pRandomDelayAgit = 46, pDensityAgit = 47, pPitchAgit = 48, pRandomPitchAgit = 49,
+        pMotion = 50, pForwardBackward = 51, pMotionAgit = 52, pForwardAgit = 53,
+    };
+    static_assert (pForwardAgit + 1 == kNuvoletNumParameters, "one name per parameter");
+
     // startGrainThread false leaves the voice count to the grain manager's
     // checkVoices(), which tests call to step it synchronously.
     Nuvolet (int numInputs, int numOutputs, bool startGrainThread = true);
@@ -81,13 +100,13 @@ public:
     void getPresetStates (int* states) override;
     void initPreset() override;
     void SetPreset (long k, long action) override;
-    bool isPreset (int i) override { return i == 0; }
+    bool isPreset (int i) override { return i == pPreset; }
     void* getPresetPointer (int k) override;
     void* getPresetPointerAP (int k) override;
     int getPresetSize() override { return (int) sizeof (NuvoletPreset); }
     int getProgramSize() override { return (int) sizeof (NuvoletProgram); }
     uint32_t getProgramID() override { return stateHeader::nuvoletCode; }
-    bool isSuperSlider (int i) override { return i == 1; }
+    bool isSuperSlider (int i) override { return i == pSuperSlider; }
     void StopInterpolation() override;
     void interpolTask() override;
     bool SetSyncMode (int i, bool on) override;
@@ -188,8 +207,8 @@ private:
     NuvoletPreset livePresets[kNuvoletNumPresets];
     NuvoletPreset interpolationStart, interpolationTargetPreset; // the glide's A and B
 
-    // Live normalised values by index; [3] is Load speed as 0 or 1. Parameters 25
-    // to 33 live in the framework's agitation fields.
+    // Live normalised values by index; Load speed is 0 or 1. The agitation
+    // generators and the master switch live in the framework's agitation fields.
     std::atomic<float> live[kNumParameters];
 
     std::atomic<bool> reconfiguring { true };

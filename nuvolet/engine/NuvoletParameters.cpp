@@ -42,22 +42,22 @@ constexpr ParameterInfo kTable[Nuvolet::kNumParameters] = {
     { "Super slider", Unit::superSlider, 0.0f, 1024, false, true, false, -1 },
     { "Interpolation speed", Unit::interSpeed, 0.0f, 1024, false, false, false, -1 },
     { "Load speed", Unit::loadSpeed, 0.0f, 2, true, false, false, -1 },
-    { "Mix", Unit::percent, 1.0f, 1024, false, false, false, 34 },
-    { "Gain", Unit::gain24, 0.8f, 1024, false, false, false, 35 },
-    { "Random Gain", Unit::percent, 0.0f, 1024, false, false, true, 36 },
-    { "Left/Right", Unit::position, 0.5f, 1024, false, false, true, 40 },
-    { "Back/Front", Unit::position, 0.5f, 1024, false, false, true, 41 },
-    { "Spread", Unit::percent, 0.3f, 1024, false, false, true, 37 },
-    { "Number of Grains", Unit::grain, 0.2f, 1024, false, false, true, 38 },
-    { "Grain Envelope", Unit::percent, 0.8f, 1024, false, false, true, 39 },
-    { "Random Position", Unit::percent, 0.3f, 1024, false, false, true, 42 },
-    { "Duration", Unit::duration, 0.6f, 1024, false, false, true, 43 },
-    { "Random Duration", Unit::percent, 0.5f, 1024, false, false, true, 44 },
-    { "Delay", Unit::delay, 0.3f, 1024, false, false, true, 45 },
-    { "Random Delay", Unit::percent, 0.5f, 1024, false, false, true, 46 },
-    { "Density", Unit::percent, 1.0f, 1024, false, false, true, 47 },
-    { "Pitch", Unit::freq, 0.5f, 1024, false, false, true, 48 },
-    { "Random Pitch", Unit::percent, 0.0f, 1024, false, false, true, 49 },
+    { "Mix", Unit::percent, 1.0f, 1024, false, false, false, Nuvolet::pMixAgit },
+    { "Gain", Unit::gain24, 0.8f, 1024, false, false, false, Nuvolet::pGainAgit },
+    { "Random Gain", Unit::percent, 0.0f, 1024, false, false, true, Nuvolet::pRandomGainAgit },
+    { "Left/Right", Unit::position, 0.5f, 1024, false, false, true, Nuvolet::pLeftRightAgit },
+    { "Back/Front", Unit::position, 0.5f, 1024, false, false, true, Nuvolet::pBackFrontAgit },
+    { "Spread", Unit::percent, 0.3f, 1024, false, false, true, Nuvolet::pSpreadAgit },
+    { "Number of Grains", Unit::grain, 0.2f, 1024, false, false, true, Nuvolet::pNumberOfGrainsAgit },
+    { "Grain Envelope", Unit::percent, 0.8f, 1024, false, false, true, Nuvolet::pGrainEnvelopeAgit },
+    { "Random Position", Unit::percent, 0.3f, 1024, false, false, true, Nuvolet::pRandomPositionAgit },
+    { "Duration", Unit::duration, 0.6f, 1024, false, false, true, Nuvolet::pDurationAgit },
+    { "Random Duration", Unit::percent, 0.5f, 1024, false, false, true, Nuvolet::pRandomDurationAgit },
+    { "Delay", Unit::delay, 0.3f, 1024, false, false, true, Nuvolet::pDelayAgit },
+    { "Random Delay", Unit::percent, 0.5f, 1024, false, false, true, Nuvolet::pRandomDelayAgit },
+    { "Density", Unit::percent, 1.0f, 1024, false, false, true, Nuvolet::pDensityAgit },
+    { "Pitch", Unit::freq, 0.5f, 1024, false, false, true, Nuvolet::pPitchAgit },
+    { "Random Pitch", Unit::percent, 0.0f, 1024, false, false, true, Nuvolet::pRandomPitchAgit },
     { "Speakers Layout", Unit::speakersLayout, 0.0f, 32, true, false, false, -1 },
     { "Sources Layout", Unit::sourcesLayout, 0.0f, 32, true, false, false, -1 },
     { "Hold", Unit::hold, 0.0f, 2, true, false, false, -1 },
@@ -88,8 +88,8 @@ constexpr ParameterInfo kTable[Nuvolet::kNumParameters] = {
     { "Density Agit", Unit::agitationId, 0.0f, 8, true, false, false, -1 },
     { "Pitch Agit", Unit::agitationId, 0.0f, 8, true, false, false, -1 },
     { "Random Pitch Agit", Unit::agitationId, 0.0f, 8, true, false, false, -1 },
-    { "Motion", Unit::percent, 0.0f, 1024, false, false, false, 52 },
-    { "Forward/Backward", Unit::percent, 0.0f, 1024, false, false, false, 53 },
+    { "Motion", Unit::percent, 0.0f, 1024, false, false, false, Nuvolet::pMotionAgit },
+    { "Forward/Backward", Unit::percent, 0.0f, 1024, false, false, false, Nuvolet::pForwardAgit },
     { "Motion Agit", Unit::agitationId, 0.0f, 8, true, false, false, -1 },
     { "Forward Agit", Unit::agitationId, 0.0f, 8, true, false, false, -1 },
 };
@@ -99,7 +99,7 @@ bool IsValid (int i)
     return i >= 0 && i < Nuvolet::kNumParameters;
 }
 
-// The parameter an assignment (34 to 49, 52, 53) agitates.
+// The parameter an assignment (Mix Agit to Random Pitch Agit, Motion Agit, Forward Agit) agitates.
 int AgitationTarget (int assignment)
 {
     for (int i = 0; i < Nuvolet::kNumParameters; ++i)
@@ -108,12 +108,19 @@ int AgitationTarget (int assignment)
     return -1;
 }
 
-int AmplitudeGenerator (int i) { return i >= 25 && i <= 28 ? i - 25 : -1; }
-int SpeedGenerator (int i) { return i >= 29 && i <= 32 ? i - 29 : -1; }
+int AmplitudeGenerator (int i)
+{
+    return i >= Nuvolet::pAgitation1Ampl && i <= Nuvolet::pAgitation4Ampl ? i - Nuvolet::pAgitation1Ampl : -1;
+}
+int SpeedGenerator (int i)
+{
+    return i >= Nuvolet::pAgitation1Speed && i <= Nuvolet::pAgitation4Speed ? i - Nuvolet::pAgitation1Speed : -1;
+}
 
 bool HasSyncText (int i)
 {
-    return i == 2 || i == 13 || i == 15 || SpeedGenerator (i) >= 0;
+    return i == Nuvolet::pInterpolationSpeed || i == Nuvolet::pDuration || i == Nuvolet::pDelay
+        || SpeedGenerator (i) >= 0;
 }
 
 void CopyText (char* text, int size, const char* source)
@@ -143,11 +150,11 @@ juce::String Nuvolet::getIndexedParameterName (int i)
 
 float Nuvolet::getIndexedDefaultValue (int i)
 {
-    if (i == 20)
+    if (i == pSpeakersLayout)
         return bestLayoutValue (numOutputs.load (relaxed));
-    if (i == 21)
+    if (i == pSourcesLayout)
         return bestLayoutValue (numInputs.load (relaxed));
-    return i >= 1 && i <= 51 ? kTable[i].defaultValue : 0.0f;
+    return i >= pSuperSlider && i <= pForwardBackward ? kTable[i].defaultValue : 0.0f;
 }
 
 //==============================================================================
@@ -202,9 +209,9 @@ void Nuvolet::getTextOfCurrentValue (int i, char* text, int size)
     {
         switch (i)
         {
-            case 20: CopyName (t, kDisplayTextSize, speakers.getSpeakersSetName (speakers.getCurrentIndex())); break;
-            case 21: CopyName (t, kDisplayTextSize, sources.getCurrentSourcesSetName()); break;
-            case 33: CopyText (t, kDisplayTextSize, agitationOn.load (relaxed) ? "on" : "off"); break;
+            case pSpeakersLayout: CopyName (t, kDisplayTextSize, speakers.getSpeakersSetName (speakers.getCurrentIndex())); break;
+            case pSourcesLayout: CopyName (t, kDisplayTextSize, sources.getCurrentSourcesSetName()); break;
+            case pAgitation: CopyText (t, kDisplayTextSize, agitationOn.load (relaxed) ? "on" : "off"); break;
             default: getTextOfValue (i, getIndexedParameter (i), t, kDisplayTextSize, true); break;
         }
     }
@@ -225,7 +232,7 @@ juce::String Nuvolet::getIndexedParameterTextFromValue (int i, float v, int)
         v = 0.0f;
     v = Clip (0.0f, 1.0f, v);
     // Only Duration and Delay follow their sync mode here.
-    if ((i == 13 || i == 15) && GetSyncMode (i))
+    if ((i == pDuration || i == pDelay) && GetSyncMode (i))
         SyncToDelaiStr (i, text);
     else
         getTextOfValue (i, v, text, kDisplayTextSize, false);
@@ -273,10 +280,11 @@ float Nuvolet::getValueFromPlainText (int i, const char* text)
     float v = 0.0f;
     switch (i)
     {
-        case 2: InterSpeedStrToFloat (t, &v); break;
-        case 13: DurationStrToFloat (t, &v); break;
-        case 15: DelayStrToFloat (t, &v); break;
-        case 29: case 30: case 31: case 32: AgitationSpeedStrToFloat (t, &v); break;
+        case pInterpolationSpeed: InterSpeedStrToFloat (t, &v); break;
+        case pDuration: DurationStrToFloat (t, &v); break;
+        case pDelay: DelayStrToFloat (t, &v); break;
+        case pAgitation1Speed: case pAgitation2Speed: case pAgitation3Speed: case pAgitation4Speed:
+            AgitationSpeedStrToFloat (t, &v); break;
         default: break;
     }
     return v;
@@ -291,7 +299,7 @@ float Nuvolet::getIndexedParameter (int i)
         return agitationAmplitudes[g].load (relaxed);
     if (const int g = SpeedGenerator (i); g >= 0)
         return agitationSpeedValues[g].load (relaxed);
-    if (i == 33)
+    if (i == pAgitation)
         return agitationMasterValue.load (relaxed);
     return live[i].load (relaxed);
 }
@@ -321,55 +329,55 @@ void Nuvolet::setIndexedParameter (int i, float v)
 
     switch (i)
     {
-        case 0:
-            live[0].store (v, relaxed);
+        case pPreset:
+            live[pPreset].store (v, relaxed);
             SetPreset (std::min ((long) (v * 15.0f), 15L), 0);
             break;
-        case 1:
-            writeStraight (1, v);
+        case pSuperSlider:
+            writeStraight (pSuperSlider, v);
             if (superSliderRebuild.load (relaxed))
                 MakeSuperSlider();
             superSliderRebuild.store (true, relaxed);
             break;
-        case 2:
+        case pInterpolationSpeed:
         {
-            const float snapped = SearchSyncValue (2, v);
-            writeStraight (2, snapped);
+            const float snapped = SearchSyncValue (pInterpolationSpeed, v);
+            writeStraight (pInterpolationSpeed, snapped);
             float perTick = 1.0f;
             if (snapped != 0.0f)
                 FloatToInterSpeed (snapped, &perTick);
             interpolationSpeed.store (perTick, relaxed);
             break;
         }
-        case 3:
-            live[3].store (v < 0.5f ? 0.0f : 1.0f, relaxed);
+        case pLoadSpeed:
+            live[pLoadSpeed].store (v < 0.5f ? 0.0f : 1.0f, relaxed);
             program.loadSpeed = v < 0.5f ? 0 : 1;
             break;
-        case 20:
-            writeStraight (20, v);
+        case pSpeakersLayout:
+            writeStraight (pSpeakersLayout, v);
             // The layout bank takes a lock: from the audio thread, later.
             if (isAudioThread())
                 pendingSpeakersLayout.store (v, relaxed);
             else
                 applySpeakersLayout (v);
             break;
-        case 21:
-            writeStraight (21, v);
+        case pSourcesLayout:
+            writeStraight (pSourcesLayout, v);
             if (isAudioThread())
                 pendingSourcesLayout.store (v, relaxed);
             else
                 applySourcesLayout (v);
             break;
-        case 22:
-        case 23:
-        case 24:
+        case pHold:
+        case pPitchMode:
+        case pRandomPitchMode:
             writeStraight (i, v);
-            if (i == 23)
-                setIndexedParameter (18, live[18].load (relaxed)); // quantised or not
-            if (i == 24)
+            if (i == pPitchMode)
+                setIndexedParameter (pPitch, live[pPitch].load (relaxed)); // quantised or not
+            if (i == pRandomPitchMode)
                 grains.randomPitchMode.store (v, relaxed);
             break;
-        case 33:
+        case pAgitation:
             program.agitation = v;
             agitationMasterValue.store (v, relaxed);
             agitationOn.store (v > 0.5f, relaxed);
@@ -400,31 +408,32 @@ void Nuvolet::setIndexedParameter (int i, float v)
             }
             else
             {
-                // 4 to 19, 50, 51: sound parameters, each re-centring its agitation.
-                if (i == 13 || i == 15)
+                // Mix to Random Pitch, Motion, Forward/Backward: sound parameters,
+                // each re-centring its agitation.
+                if (i == pDuration || i == pDelay)
                     v = SearchSyncValue (i, v);
-                if (i == 18 && live[23].load (relaxed) > 0.5f)
+                if (i == pPitch && live[pPitchMode].load (relaxed) > 0.5f)
                     v = std::floor (v * 24.0f) / 24.0f;
                 writeStraight (i, v);
                 if (agitationOn.load (relaxed) && ! agitating.load (relaxed))
                     resetAgitation (i);
                 switch (i)
                 {
-                    case 5: { float gain = 1.0f; FloatToGain24 (v, &gain); targetGain.store (gain, relaxed); break; }
-                    case 6: grains.gainRandom.store (v, relaxed); break;
-                    case 10: grains.setNumGrains ((unsigned) FloatToGrain (v)); break;
-                    case 11: grains.setProportionalFade (v); break;
-                    case 12: grains.setRandomPosition (v); break;
-                    case 13: grains.setDuration (FloatToDuration (v)); break;
-                    case 14: grains.durationRandom.store (v, relaxed); break;
-                    case 15: grains.setDelay ((float) FloatToDelay (v)); break;
-                    case 16: grains.delayRandom.store (v, relaxed); break;
-                    case 17: grains.density.store (v, relaxed); break;
-                    case 18: grains.pitch.store (v, relaxed); break;
-                    case 19: grains.pitchRandom.store (v, relaxed); break;
-                    case 50: grains.motion.store (v, relaxed); break;
-                    case 51: grains.backward.store (v, relaxed); break;
-                    default: break; // 4, 7, 8, 9 are read by the audio path itself
+                    case pGain: { float gain = 1.0f; FloatToGain24 (v, &gain); targetGain.store (gain, relaxed); break; }
+                    case pRandomGain: grains.gainRandom.store (v, relaxed); break;
+                    case pNumberOfGrains: grains.setNumGrains ((unsigned) FloatToGrain (v)); break;
+                    case pGrainEnvelope: grains.setProportionalFade (v); break;
+                    case pRandomPosition: grains.setRandomPosition (v); break;
+                    case pDuration: grains.setDuration (FloatToDuration (v)); break;
+                    case pRandomDuration: grains.durationRandom.store (v, relaxed); break;
+                    case pDelay: grains.setDelay ((float) FloatToDelay (v)); break;
+                    case pRandomDelay: grains.delayRandom.store (v, relaxed); break;
+                    case pDensity: grains.density.store (v, relaxed); break;
+                    case pPitch: grains.pitch.store (v, relaxed); break;
+                    case pRandomPitch: grains.pitchRandom.store (v, relaxed); break;
+                    case pMotion: grains.motion.store (v, relaxed); break;
+                    case pForwardBackward: grains.backward.store (v, relaxed); break;
+                    default: break; // Mix, Left/Right, Back/Front and Spread are read by the audio path itself
                 }
             }
             break;

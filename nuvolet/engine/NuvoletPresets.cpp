@@ -19,14 +19,24 @@ constexpr auto relaxed = std::memory_order_relaxed;
 // assignments) switch from start to target half-way.
 bool IsMovingValue (int i)
 {
-    return (i >= 4 && i <= 19) || (i >= 25 && i <= 33) || i == 50 || i == 51;
+    return (i >= Nuvolet::pMix && i <= Nuvolet::pRandomPitch)
+        || (i >= Nuvolet::pAgitation1Ampl && i <= Nuvolet::pAgitation)
+        || i == Nuvolet::pMotion || i == Nuvolet::pForwardBackward;
 }
 
 // The fields a random target changes.
-constexpr int kRandomisedParameters[] = { 6, 7, 8, 9, 10, 11, 12, 19, 13, 14, 15, 17, 18, 16, 50, 51 };
+constexpr int kRandomisedParameters[] = {
+    Nuvolet::pRandomGain, Nuvolet::pLeftRight, Nuvolet::pBackFront, Nuvolet::pSpread, Nuvolet::pNumberOfGrains,
+    Nuvolet::pGrainEnvelope, Nuvolet::pRandomPosition, Nuvolet::pRandomPitch, Nuvolet::pDuration,
+    Nuvolet::pRandomDuration, Nuvolet::pDelay, Nuvolet::pDensity, Nuvolet::pPitch, Nuvolet::pRandomDelay,
+    Nuvolet::pMotion, Nuvolet::pForwardBackward,
+};
 
 // Tempo-sync records that follow the super slider's dominant preset.
-constexpr int kBlendSyncParameters[] = { 29, 30, 31, 32, 13, 15 };
+constexpr int kBlendSyncParameters[] = {
+    Nuvolet::pAgitation1Speed, Nuvolet::pAgitation2Speed, Nuvolet::pAgitation3Speed, Nuvolet::pAgitation4Speed,
+    Nuvolet::pDuration, Nuvolet::pDelay,
+};
 } // namespace
 
 //==============================================================================
@@ -81,7 +91,7 @@ void Nuvolet::SetPreset (long k, long action)
 
             if (action == 3)
                 livePresets[i].state = 3;
-            startPresetGlide (interpolationTargetPreset.sync, 2, live[3].load (relaxed) >= 0.5f,
+            startPresetGlide (interpolationTargetPreset.sync, pInterpolationSpeed, live[pLoadSpeed].load (relaxed) >= 0.5f,
                               interpolationTargetPreset.interSpeed);
             break;
         }
@@ -89,7 +99,7 @@ void Nuvolet::SetPreset (long k, long action)
         {
             NuvoletPreset stored = livePresets[i];
             copyLiveValuesTo (stored);
-            stored.interSpeed = live[2].load (relaxed);
+            stored.interSpeed = live[pInterpolationSpeed].load (relaxed);
             stored.state = 1;
             livePresets[i] = stored;
             program.presets[i] = stored;
@@ -175,7 +185,7 @@ void Nuvolet::DoInterpolation()
                 if (superSliderSlots[j].load (relaxed) == target)
                 {
                     superSliderRebuild.store (false, relaxed);
-                    setIndexedParameter (1, (float) j / 7.0f);
+                    setIndexedParameter (pSuperSlider, (float) j / 7.0f);
                 }
         }
         else
@@ -202,7 +212,7 @@ void Nuvolet::DoInterpolation()
 
         setAllParameter (values);
 
-        if (isParameterNonInterpolated (1))
+        if (isParameterNonInterpolated (pSuperSlider))
             StopInterpolation();
     }
     interpolationStartTick.store (now, relaxed);
@@ -225,7 +235,7 @@ void Nuvolet::MakeSuperSlider()
         return;
     }
 
-    const float s = Clip (0.0f, 1.0f, live[1].load (relaxed));
+    const float s = Clip (0.0f, 1.0f, live[pSuperSlider].load (relaxed));
     int64_t slots[kNumSuperSlots];
     for (int k = 0; k < kNumSuperSlots; ++k)
         slots[k] = RepairSuperSlot (superSliderSlots[k].load (relaxed));

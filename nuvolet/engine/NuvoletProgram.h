@@ -32,7 +32,7 @@ struct NuvoletPreset
     float motion;
     float forwardBackward;
     uint8_t reserved1[48];
-    float agitationIds[kNuvoletNumAgitationIds]; // 34..42, 49, 43..48, 52, 53
+    float agitationIds[kNuvoletNumAgitationIds]; // order: NuvoletAgitationIdSlot
     uint8_t reserved2[56];
     SyncControl sync[kNuvoletNumSyncRecords];
 };
@@ -133,8 +133,10 @@ inline const float* PresetFloat (const NuvoletPreset& p, int i)
 {
     return PresetFloat (const_cast<NuvoletPreset&> (p), i);
 }
-// Index in agitationIds of an assignment parameter (34 to 49, 52, 53), else -1.
+// Index in agitationIds of an agitation assignment parameter (Mix Agit to
+// Random Pitch Agit, Motion Agit, Forward Agit), else -1.
 int NuvoletAgitationIdSlot (int parameter);
-// The parameters whose tempo-sync record is enabled: 2, 13, 15 and 29 to 32.
+// The parameters whose tempo-sync record is enabled: Interpolation speed,
+// Duration, Delay and the four agitation speeds.
 bool IsNuvoletSyncParameter (int parameter);
 

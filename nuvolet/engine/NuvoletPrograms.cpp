@@ -19,7 +19,10 @@ namespace
 constexpr auto relaxed = std::memory_order_relaxed;
 
 // Parameters that are tempo-syncable, in the order a program change re-applies them.
-constexpr int kSyncParameters[] = { 2, 29, 30, 31, 32, 13, 15 };
+constexpr int kSyncParameters[] = {
+    Nuvolet::pInterpolationSpeed, Nuvolet::pAgitation1Speed, Nuvolet::pAgitation2Speed,
+    Nuvolet::pAgitation3Speed, Nuvolet::pAgitation4Speed, Nuvolet::pDuration, Nuvolet::pDelay,
+};
 
 // A factory text through a family's parser (they take writable buffers).
 float Parse (void (*parser) (char*, float*), const char* text)
@@ -56,18 +59,22 @@ const char* const kFactoryPresets[kNuvoletNumPresets][kNumFactoryFields] = {
     { "0", "0", "1", "79", "0", "2", "32", "0", "80", "100", "0", "0", "0", "0", "0", "0" },
 };
 
-// Preset value slot and parser of each factory field.
+// Parameter and parser of each factory field.
 struct FactoryField
 {
-    int slot;
+    int parameter;
     void (*parser) (char*, float*);
 };
 
 const FactoryField kFactoryFields[kNumFactoryFields] = {
-    { 0, Gain24StrToFloat }, { 2, PerCentStrToFloat }, { 6, GrainStrToFloat }, { 7, PerCentStrToFloat },
-    { 8, PerCentStrToFloat }, { 10, DurationStrToFloat }, { 11, PerCentStrToFloat }, { 12, DelayStrToFloat },
-    { 15, PerCentStrToFloat }, { 13, PerCentStrToFloat }, { 14, FreqStrToFloat }, { 9, PerCentStrToFloat },
-    { 19, ValueStrToFloat }, { 20, ValueStrToFloat }, { 3, PositionStrToFloat }, { 4, PositionStrToFloat },
+    { Nuvolet::pGain, Gain24StrToFloat }, { Nuvolet::pRandomGain, PerCentStrToFloat },
+    { Nuvolet::pNumberOfGrains, GrainStrToFloat }, { Nuvolet::pGrainEnvelope, PerCentStrToFloat },
+    { Nuvolet::pRandomPosition, PerCentStrToFloat }, { Nuvolet::pDuration, DurationStrToFloat },
+    { Nuvolet::pRandomDuration, PerCentStrToFloat }, { Nuvolet::pDelay, DelayStrToFloat },
+    { Nuvolet::pRandomDelay, PerCentStrToFloat }, { Nuvolet::pDensity, PerCentStrToFloat },
+    { Nuvolet::pPitch, FreqStrToFloat }, { Nuvolet::pRandomPitch, PerCentStrToFloat },
+    { Nuvolet::pPitchMode, ValueStrToFloat }, { Nuvolet::pRandomPitchMode, ValueStrToFloat },
+    { Nuvolet::pLeftRight, PositionStrToFloat }, { Nuvolet::pBackFront, PositionStrToFloat }
 };
 
 // Agitation of the factory presets: agitation, generator 1 amplitude % and speed
@@ -87,7 +94,13 @@ const char* const kFactoryAgitation[kNuvoletNumPresets][kNumAgitationFields] = {
 // The preset value slot of each parameter, -1 for none.
 int PresetValueSlot (int i)
 {
-    static constexpr int kSlots[] = { 5, 4, 6, 7, 8, 9, 10, 11, 12, 19, 13, 14, 15, 17, 18, 16, 20, 21, 22, 23, 24 };
+    static constexpr int kSlots[] = {
+        Nuvolet::pGain, Nuvolet::pMix, Nuvolet::pRandomGain, Nuvolet::pLeftRight, Nuvolet::pBackFront,
+        Nuvolet::pSpread, Nuvolet::pNumberOfGrains, Nuvolet::pGrainEnvelope, Nuvolet::pRandomPosition,
+        Nuvolet::pRandomPitch, Nuvolet::pDuration, Nuvolet::pRandomDuration, Nuvolet::pDelay,
+        Nuvolet::pDensity, Nuvolet::pPitch, Nuvolet::pRandomDelay, Nuvolet::pSpeakersLayout,
+        Nuvolet::pSourcesLayout, Nuvolet::pHold, Nuvolet::pPitchMode, Nuvolet::pRandomPitchMode
+    };
     for (int k = 0; k < kNuvoletNumPresetValues; ++k)
         if (kSlots[k] == i)
             return k;
@@ -100,58 +113,63 @@ int PresetValueSlot (int i)
 
 int NuvoletAgitationIdSlot (int i)
 {
-    if (i >= 34 && i <= 42)
-        return i - 34;
-    if (i == 49)
+    // Stored in the order Mix Agit .. Random Position Agit, Random Pitch Agit,
+    // Duration Agit .. Pitch Agit, Motion Agit, Forward Agit.
+    if (i >= Nuvolet::pMixAgit && i <= Nuvolet::pRandomPositionAgit)
+        return i - Nuvolet::pMixAgit;
+    if (i == Nuvolet::pRandomPitchAgit)
         return 9;
-    if (i >= 43 && i <= 48)
-        return i - 33;
-    if (i == 52 || i == 53)
-        return i - 36;
+    if (i >= Nuvolet::pDurationAgit && i <= Nuvolet::pPitchAgit)
+        return i - Nuvolet::pDurationAgit + 10;
+    if (i == Nuvolet::pMotionAgit || i == Nuvolet::pForwardAgit)
+        return i - Nuvolet::pMotionAgit + 16;
     return -1;
 }
 
 bool IsNuvoletSyncParameter (int i)
 {
-    return i == 2 || i == 13 || i == 15 || (i >= 29 && i <= 32);
+    return i == Nuvolet::pInterpolationSpeed || i == Nuvolet::pDuration || i == Nuvolet::pDelay
+        || (i >= Nuvolet::pAgitation1Speed && i <= Nuvolet::pAgitation4Speed);
 }
 
 int NuvoletProgramOffset (int i)
 {
     switch (i)
     {
-        case 1: return (int) offsetof (NuvoletProgram, superSlider);
-        case 2: return (int) offsetof (NuvoletProgram, interSpeed);
-        case 4: return (int) offsetof (NuvoletProgram, mix);
-        case 5: return (int) offsetof (NuvoletProgram, gain);
-        case 6: return (int) offsetof (NuvoletProgram, randomGain);
-        case 7: return (int) offsetof (NuvoletProgram, leftRight);
-        case 8: return (int) offsetof (NuvoletProgram, backFront);
-        case 9: return (int) offsetof (NuvoletProgram, spread);
-        case 10: return (int) offsetof (NuvoletProgram, numGrains);
-        case 11: return (int) offsetof (NuvoletProgram, envelope);
-        case 12: return (int) offsetof (NuvoletProgram, randomPosition);
-        case 13: return (int) offsetof (NuvoletProgram, duration);
-        case 14: return (int) offsetof (NuvoletProgram, randomDuration);
-        case 15: return (int) offsetof (NuvoletProgram, delay);
-        case 16: return (int) offsetof (NuvoletProgram, randomDelay);
-        case 17: return (int) offsetof (NuvoletProgram, density);
-        case 18: return (int) offsetof (NuvoletProgram, pitch);
-        case 19: return (int) offsetof (NuvoletProgram, randomPitch);
-        case 20: return (int) offsetof (NuvoletProgram, speakersLayout);
-        case 21: return (int) offsetof (NuvoletProgram, sourcesLayout);
-        case 22: return (int) offsetof (NuvoletProgram, hold);
-        case 23: return (int) offsetof (NuvoletProgram, pitchMode);
-        case 24: return (int) offsetof (NuvoletProgram, randomPitchMode);
-        case 33: return (int) offsetof (NuvoletProgram, agitation);
-        case 50: return (int) offsetof (NuvoletProgram, motion);
-        case 51: return (int) offsetof (NuvoletProgram, forwardBackward);
+        case Nuvolet::pSuperSlider: return (int) offsetof (NuvoletProgram, superSlider);
+        case Nuvolet::pInterpolationSpeed: return (int) offsetof (NuvoletProgram, interSpeed);
+        case Nuvolet::pMix: return (int) offsetof (NuvoletProgram, mix);
+        case Nuvolet::pGain: return (int) offsetof (NuvoletProgram, gain);
+        case Nuvolet::pRandomGain: return (int) offsetof (NuvoletProgram, randomGain);
+        case Nuvolet::pLeftRight: return (int) offsetof (NuvoletProgram, leftRight);
+        case Nuvolet::pBackFront: return (int) offsetof (NuvoletProgram, backFront);
+        case Nuvolet::pSpread: return (int) offsetof (NuvoletProgram, spread);
+        case Nuvolet::pNumberOfGrains: return (int) offsetof (NuvoletProgram, numGrains);
+        case Nuvolet::pGrainEnvelope: return (int) offsetof (NuvoletProgram, envelope);
+        case Nuvolet::pRandomPosition: return (int) offsetof (NuvoletProgram, randomPosition);
+        case Nuvolet::pDuration: return (int) offsetof (NuvoletProgram, duration);
+        case Nuvolet::pRandomDuration: return (int) offsetof (NuvoletProgram, randomDuration);
+        case Nuvolet::pDelay: return (int) offsetof (NuvoletProgram, delay);
+        case Nuvolet::pRandomDelay: return (int) offsetof (NuvoletProgram, randomDelay);
+        case Nuvolet::pDensity: return (int) offsetof (NuvoletProgram, density);
+        case Nuvolet::pPitch: return (int) offsetof (NuvoletProgram, pitch);
+        case Nuvolet::pRandomPitch: return (int) offsetof (NuvoletProgram, randomPitch);
+        case Nuvolet::pSpeakersLayout: return (int) offsetof (NuvoletProgram, speakersLayout);
+        case Nuvolet::pSourcesLayout: return (int) offsetof (NuvoletProgram, sourcesLayout);
+        case Nuvolet::pHold: return (int) offsetof (NuvoletProgram, hold);
+        case Nuvolet::pPitchMode: return (int) offsetof (NuvoletProgram, pitchMode);
+        case Nuvolet::pRandomPitchMode: return (int) offsetof (NuvoletProgram, randomPitchMode);
+        case Nuvolet::pAgitation: return (int) offsetof (NuvoletProgram, agitation);
+        case Nuvolet::pMotion: return (int) offsetof (NuvoletProgram, motion);
+        case Nuvolet::pForwardBackward: return (int) offsetof (NuvoletProgram, forwardBackward);
         default: break;
     }
-    if (i >= 25 && i <= 28)
-        return (int) (offsetof (NuvoletProgram, agitationAmpl) + sizeof (float) * (size_t) (i - 25));
-    if (i >= 29 && i <= 32)
-        return (int) (offsetof (NuvoletProgram, agitationSpeed) + sizeof (float) * (size_t) (i - 29));
+    if (i >= Nuvolet::pAgitation1Ampl && i <= Nuvolet::pAgitation4Ampl)
+        return (int) (offsetof (NuvoletProgram, agitationAmpl)
+                      + sizeof (float) * (size_t) (i - Nuvolet::pAgitation1Ampl));
+    if (i >= Nuvolet::pAgitation1Speed && i <= Nuvolet::pAgitation4Speed)
+        return (int) (offsetof (NuvoletProgram, agitationSpeed)
+                      + sizeof (float) * (size_t) (i - Nuvolet::pAgitation1Speed));
     if (const int slot = NuvoletAgitationIdSlot (i); slot >= 0)
         return (int) (offsetof (NuvoletProgram, agitationIds) + sizeof (float) * (size_t) slot);
     return -1;
@@ -163,16 +181,18 @@ int NuvoletPresetOffset (int i)
         return (int) (offsetof (NuvoletPreset, values) + sizeof (float) * (size_t) slot);
     switch (i)
     {
-        case 2: return (int) offsetof (NuvoletPreset, interSpeed);
-        case 33: return (int) offsetof (NuvoletPreset, agitation);
-        case 50: return (int) offsetof (NuvoletPreset, motion);
-        case 51: return (int) offsetof (NuvoletPreset, forwardBackward);
+        case Nuvolet::pInterpolationSpeed: return (int) offsetof (NuvoletPreset, interSpeed);
+        case Nuvolet::pAgitation: return (int) offsetof (NuvoletPreset, agitation);
+        case Nuvolet::pMotion: return (int) offsetof (NuvoletPreset, motion);
+        case Nuvolet::pForwardBackward: return (int) offsetof (NuvoletPreset, forwardBackward);
         default: break;
     }
-    if (i >= 25 && i <= 28)
-        return (int) (offsetof (NuvoletPreset, agitationAmpl) + sizeof (float) * (size_t) (i - 25));
-    if (i >= 29 && i <= 32)
-        return (int) (offsetof (NuvoletPreset, agitationSpeed) + sizeof (float) * (size_t) (i - 29));
+    if (i >= Nuvolet::pAgitation1Ampl && i <= Nuvolet::pAgitation4Ampl)
+        return (int) (offsetof (NuvoletPreset, agitationAmpl)
+                      + sizeof (float) * (size_t) (i - Nuvolet::pAgitation1Ampl));
+    if (i >= Nuvolet::pAgitation1Speed && i <= Nuvolet::pAgitation4Speed)
+        return (int) (offsetof (NuvoletPreset, agitationSpeed)
+                      + sizeof (float) * (size_t) (i - Nuvolet::pAgitation1Speed));
     if (const int slot = NuvoletAgitationIdSlot (i); slot >= 0)
         return (int) (offsetof (NuvoletPreset, agitationIds) + sizeof (float) * (size_t) slot);
     return -1;
@@ -204,16 +224,21 @@ NuvoletProgram::NuvoletProgram()
     {
         sync[i].count = 1;
         sync[i].note = 4;
-        sync[i].able = (i == 2 || (i >= 29 && i <= 32)) ? 1 : 0;
+        sync[i].able = (i == Nuvolet::pInterpolationSpeed
+                        || (i >= Nuvolet::pAgitation1Speed && i <= Nuvolet::pAgitation4Speed)) ? 1 : 0;
     }
     std::snprintf (name, sizeof (name), "%s", "Init Nuvolet");
 }
 
 //==============================================================================
 const int Nuvolet::kSetOrder[Nuvolet::kNumSetValues] = {
-    5, 4, 6, 7, 8, 20, 21, 22, 9, 10, 11, 12, 19, 13, 14, 15, 16, 17, 18, 23, 24, 51, 50,
-    25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 49, 43, 44,
-    45, 46, 47, 48, 52, 53
+    pGain, pMix, pRandomGain, pLeftRight, pBackFront, pSpeakersLayout, pSourcesLayout, pHold, pSpread,
+    pNumberOfGrains, pGrainEnvelope, pRandomPosition, pRandomPitch, pDuration, pRandomDuration, pDelay,
+    pRandomDelay, pDensity, pPitch, pPitchMode, pRandomPitchMode, pForwardBackward, pMotion, pAgitation1Ampl,
+    pAgitation2Ampl, pAgitation3Ampl, pAgitation4Ampl, pAgitation1Speed, pAgitation2Speed, pAgitation3Speed,
+    pAgitation4Speed, pAgitation, pMixAgit, pGainAgit, pRandomGainAgit, pSpreadAgit, pNumberOfGrainsAgit,
+    pGrainEnvelopeAgit, pLeftRightAgit, pBackFrontAgit, pRandomPositionAgit, pRandomPitchAgit, pDurationAgit,
+    pRandomDurationAgit, pDelayAgit, pRandomDelayAgit, pDensityAgit, pPitchAgit, pMotionAgit, pForwardAgit
 };
 
 void Nuvolet::InitPreset (NuvoletPreset* p, int k)
@@ -224,22 +249,22 @@ void Nuvolet::InitPreset (NuvoletPreset* p, int k)
     std::memset (static_cast<void*> (p), 0, sizeof (*p));
     p->state = 2;
     for (int f = 0; f < kNumFactoryFields; ++f)
-        p->values[kFactoryFields[f].slot] = Parse (kFactoryFields[f].parser, kFactoryPresets[k][f]);
-    p->values[1] = 1.0f;                          // mix
-    p->values[5] = 0.3f;                          // spread
-    p->values[16] = IndexPopupToFloat (4, 32);    // speakers layout
-    p->values[17] = IndexPopupToFloat (1, 32);    // sources layout
-    p->values[18] = 0.0f;                         // hold
+        *PresetFloat (*p, kFactoryFields[f].parameter) = Parse (kFactoryFields[f].parser, kFactoryPresets[k][f]);
+    *PresetFloat (*p, pMix) = 1.0f;
+    *PresetFloat (*p, pSpread) = 0.3f;
+    *PresetFloat (*p, pSpeakersLayout) = IndexPopupToFloat (4, 32);
+    *PresetFloat (*p, pSourcesLayout) = IndexPopupToFloat (1, 32);
+    *PresetFloat (*p, pHold) = 0.0f;
     p->interSpeed = 0.0666667f;
 
     const char* const* agitation = kFactoryAgitation[k];
     p->agitation = Parse (ValueStrToFloat, agitation[0]);
     p->agitationAmpl[0] = Parse (AgitationAmplStrToFloat, agitation[1]);
     p->agitationSpeed[0] = Parse (AgitationSpeedStrToFloat, agitation[2]);
-    p->agitationIds[NuvoletAgitationIdSlot (38)] = Parse (ValueStrToFloat, agitation[3]);
-    p->agitationIds[NuvoletAgitationIdSlot (40)] = Parse (ValueStrToFloat, agitation[4]);
-    p->agitationIds[NuvoletAgitationIdSlot (41)] = Parse (ValueStrToFloat, agitation[5]);
-    p->agitationIds[NuvoletAgitationIdSlot (35)] = Parse (ValueStrToFloat, agitation[6]);
+    p->agitationIds[NuvoletAgitationIdSlot (pNumberOfGrainsAgit)] = Parse (ValueStrToFloat, agitation[3]);
+    p->agitationIds[NuvoletAgitationIdSlot (pLeftRightAgit)] = Parse (ValueStrToFloat, agitation[4]);
+    p->agitationIds[NuvoletAgitationIdSlot (pBackFrontAgit)] = Parse (ValueStrToFloat, agitation[5]);
+    p->agitationIds[NuvoletAgitationIdSlot (pGainAgit)] = Parse (ValueStrToFloat, agitation[6]);
 
     initSyncControl (p->sync);
     for (int i : kSyncParameters)
@@ -352,9 +377,9 @@ void Nuvolet::setCurrentProgram (int i)
     gatherProgramValues (program, values);
     setAllParameter (values);
 
-    setIndexedParameter (2, program.interSpeed);
-    setParameterNotifyingHost (3, program.loadSpeed != 0 ? 1.0f : 0.0f);
-    setIndexedParameter (33, program.agitation);
+    setIndexedParameter (pInterpolationSpeed, program.interSpeed);
+    setParameterNotifyingHost (pLoadSpeed, program.loadSpeed != 0 ? 1.0f : 0.0f);
+    setIndexedParameter (pAgitation, program.agitation);
     SetAgitation();
 
     for (int p : kSyncParameters)
@@ -389,37 +414,38 @@ void Nuvolet::setAllParameter (const float* values)
     };
     auto indexed = [&] (int i) { setIndexedParameter (i, byIndex[i]); };
 
-    for (int i : { 5, 4, 6, 7, 8 })
+    for (int i : { pGain, pMix, pRandomGain, pLeftRight, pBackFront })
         straight (i);
     if (! agitationOn.load (relaxed))
     {
-        indexed (20);
-        indexed (21);
+        indexed (pSpeakersLayout);
+        indexed (pSourcesLayout);
     }
-    for (int i : { 22, 9, 10, 11, 12, 19 })
+    for (int i : { pHold, pSpread, pNumberOfGrains, pGrainEnvelope, pRandomPosition, pRandomPitch })
         straight (i);
-    indexed (13);
-    straight (14);
-    indexed (15);
-    for (int i : { 16, 17, 18, 23, 24 })
+    indexed (pDuration);
+    straight (pRandomDuration);
+    indexed (pDelay);
+    for (int i : { pRandomDelay, pDensity, pPitch, pPitchMode, pRandomPitchMode })
         straight (i);
+    // From Forward/Backward on, every value through its own row.
     for (int k = 21; k < kNumSetValues; ++k)
         indexed (kSetOrder[k]);
 
     float gain = 1.0f;
-    FloatToGain24 (live[5].load (relaxed), &gain);
+    FloatToGain24 (live[pGain].load (relaxed), &gain);
     targetGain.store (gain, relaxed);
-    grains.setProportionalFade (live[11].load (relaxed));
-    grains.setRandomPosition (live[12].load (relaxed));
-    grains.pitchRandom.store (live[19].load (relaxed), relaxed);
-    grains.setDuration (FloatToDuration (live[13].load (relaxed)));
-    grains.durationRandom.store (live[14].load (relaxed), relaxed);
-    grains.delayRandom.store (live[16].load (relaxed), relaxed);
-    grains.density.store (live[17].load (relaxed), relaxed);
-    grains.pitch.store (live[18].load (relaxed), relaxed);
-    grains.randomPitchMode.store (live[24].load (relaxed), relaxed);
-    grains.gainRandom.store (live[6].load (relaxed), relaxed);
-    grains.setNumGrains ((unsigned) FloatToGrain (live[10].load (relaxed)));
+    grains.setProportionalFade (live[pGrainEnvelope].load (relaxed));
+    grains.setRandomPosition (live[pRandomPosition].load (relaxed));
+    grains.pitchRandom.store (live[pRandomPitch].load (relaxed), relaxed);
+    grains.setDuration (FloatToDuration (live[pDuration].load (relaxed)));
+    grains.durationRandom.store (live[pRandomDuration].load (relaxed), relaxed);
+    grains.delayRandom.store (live[pRandomDelay].load (relaxed), relaxed);
+    grains.density.store (live[pDensity].load (relaxed), relaxed);
+    grains.pitch.store (live[pPitch].load (relaxed), relaxed);
+    grains.randomPitchMode.store (live[pRandomPitchMode].load (relaxed), relaxed);
+    grains.gainRandom.store (live[pRandomGain].load (relaxed), relaxed);
+    grains.setNumGrains ((unsigned) FloatToGrain (live[pNumberOfGrains].load (relaxed)));
 
     settingAllParameters.store (false, relaxed);
     currentParameter.store (savedParameter, relaxed);

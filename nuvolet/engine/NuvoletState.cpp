@@ -30,7 +30,12 @@ constexpr int kMapEntries = 32;  // the routing maps index 32 channel pointers
 constexpr size_t kMapChunkSize = kMapEntries * sizeof (int32_t);
 
 // The parameters whose stored value is their centre, not the agitated one.
-constexpr int kFixedParameters[] = { 5, 4, 6, 7, 8, 9, 10, 11, 12, 19, 13, 14, 15, 17, 18, 16 };
+constexpr int kFixedParameters[] = {
+    Nuvolet::pGain, Nuvolet::pMix, Nuvolet::pRandomGain, Nuvolet::pLeftRight, Nuvolet::pBackFront,
+    Nuvolet::pSpread, Nuvolet::pNumberOfGrains, Nuvolet::pGrainEnvelope, Nuvolet::pRandomPosition,
+    Nuvolet::pRandomPitch, Nuvolet::pDuration, Nuvolet::pRandomDuration, Nuvolet::pDelay, Nuvolet::pDensity,
+    Nuvolet::pPitch, Nuvolet::pRandomDelay,
+};
 
 int32_t ClampToInt32 (int64_t v)
 {

@@ -23,43 +23,43 @@ struct Row
 
 // Texts are those of program 0 (the program defaults with the best layouts).
 const Row kRows[] = {
-    { 0, "Preset", 0.0f, 16, true, true, false, " 1" },
-    { 1, "Super slider", 0.0f, 1024, false, true, false, nullptr },
-    { 2, "Interpolation speed", 0.0f, 1024, false, false, false, nullptr },
-    { 3, "Load speed", 0.0f, 2, true, false, false, "off" },
-    { 4, "Mix", 1.0f, 1024, false, false, false, "100 %" },
-    { 5, "Gain", 0.8f, 1024, false, false, false, "   0 dB" },
-    { 6, "Random Gain", 0.0f, 1024, false, false, true, "  0 %" },
-    { 7, "Left/Right", 0.5f, 1024, false, false, true, " 0.00" },
-    { 8, "Back/Front", 0.5f, 1024, false, false, true, " 0.00" },
-    { 9, "Spread", 0.3f, 1024, false, false, true, " 30 %" },
-    { 10, "Number of Grains", 0.2f, 1024, false, false, true, "  6" },
-    { 11, "Grain Envelope", 0.8f, 1024, false, false, true, " 80 %" },
-    { 12, "Random Position", 0.3f, 1024, false, false, true, " 30 %" },
-    { 13, "Duration", 0.6f, 1024, false, false, true, " 0.760" },
-    { 14, "Random Duration", 0.5f, 1024, false, false, true, " 30 %" },
-    { 15, "Delay", 0.3f, 1024, false, false, true, " 1.192" },
-    { 16, "Random Delay", 0.5f, 1024, false, false, true, " 30 %" },
-    { 17, "Density", 1.0f, 1024, false, false, true, "100 %" },
-    { 18, "Pitch", 0.5f, 1024, false, false, true, " 0.0" },
-    { 19, "Random Pitch", 0.0f, 1024, false, false, true, "  0 %" },
-    { 20, "Speakers Layout", -1.0f, 32, true, false, false, "5 Channels" },
-    { 21, "Sources Layout", -1.0f, 32, true, false, false, "Front Stereo" },
-    { 22, "Hold", 0.0f, 2, true, false, false, "off" },
-    { 23, "Pitch Mode", 0.0f, 2, true, true, false, "continuous pitch" },
-    { 24, "Random Pitch Mode", 0.0f, 2, true, true, false, "continuous random pitch" },
-    { 25, "Agitation 1 Ampl", 0.0f, 1024, false, false, false, nullptr },
-    { 28, "Agitation 4 Ampl", 0.0f, 1024, false, false, false, nullptr },
-    { 29, "Agitation 1 Speed", 0.0f, 1024, false, false, false, nullptr },
-    { 32, "Agitation 4 Speed", 0.0f, 1024, false, false, false, nullptr },
-    { 33, "Agitation", 0.0f, 2, true, false, false, "off" },
-    { 34, "Mix Agit", 0.0f, 8, true, false, false, nullptr },
-    { 38, "Number of grains Agit", 0.0f, 8, true, false, false, nullptr },
-    { 49, "Random Pitch Agit", 0.0f, 8, true, false, false, nullptr },
-    { 50, "Motion", 0.0f, 1024, false, false, false, "  0 %" },
-    { 51, "Forward/Backward", 0.0f, 1024, false, false, false, "  0 %" },
-    { 52, "Motion Agit", 0.0f, 8, true, false, false, nullptr },
-    { 53, "Forward Agit", 0.0f, 8, true, false, false, nullptr },
+    { Nuvolet::pPreset, "Preset", 0.0f, 16, true, true, false, " 1" },
+    { Nuvolet::pSuperSlider, "Super slider", 0.0f, 1024, false, true, false, nullptr },
+    { Nuvolet::pInterpolationSpeed, "Interpolation speed", 0.0f, 1024, false, false, false, nullptr },
+    { Nuvolet::pLoadSpeed, "Load speed", 0.0f, 2, true, false, false, "off" },
+    { Nuvolet::pMix, "Mix", 1.0f, 1024, false, false, false, "100 %" },
+    { Nuvolet::pGain, "Gain", 0.8f, 1024, false, false, false, "   0 dB" },
+    { Nuvolet::pRandomGain, "Random Gain", 0.0f, 1024, false, false, true, "  0 %" },
+    { Nuvolet::pLeftRight, "Left/Right", 0.5f, 1024, false, false, true, " 0.00" },
+    { Nuvolet::pBackFront, "Back/Front", 0.5f, 1024, false, false, true, " 0.00" },
+    { Nuvolet::pSpread, "Spread", 0.3f, 1024, false, false, true, " 30 %" },
+    { Nuvolet::pNumberOfGrains, "Number of Grains", 0.2f, 1024, false, false, true, "  6" },
+    { Nuvolet::pGrainEnvelope, "Grain Envelope", 0.8f, 1024, false, false, true, " 80 %" },
+    { Nuvolet::pRandomPosition, "Random Position", 0.3f, 1024, false, false, true, " 30 %" },
+    { Nuvolet::pDuration, "Duration", 0.6f, 1024, false, false, true, " 0.760" },
+    { Nuvolet::pRandomDuration, "Random Duration", 0.5f, 1024, false, false, true, " 30 %" },
+    { Nuvolet::pDelay, "Delay", 0.3f, 1024, false, false, true, " 1.192" },
+    { Nuvolet::pRandomDelay, "Random Delay", 0.5f, 1024, false, false, true, " 30 %" },
+    { Nuvolet::pDensity, "Density", 1.0f, 1024, false, false, true, "100 %" },
+    { Nuvolet::pPitch, "Pitch", 0.5f, 1024, false, false, true, " 0.0" },
+    { Nuvolet::pRandomPitch, "Random Pitch", 0.0f, 1024, false, false, true, "  0 %" },
+    { Nuvolet::pSpeakersLayout, "Speakers Layout", -1.0f, 32, true, false, false, "5 Channels" },
+    { Nuvolet::pSourcesLayout, "Sources Layout", -1.0f, 32, true, false, false, "Front Stereo" },
+    { Nuvolet::pHold, "Hold", 0.0f, 2, true, false, false, "off" },
+    { Nuvolet::pPitchMode, "Pitch Mode", 0.0f, 2, true, true, false, "continuous pitch" },
+    { Nuvolet::pRandomPitchMode, "Random Pitch Mode", 0.0f, 2, true, true, false, "continuous random pitch" },
+    { Nuvolet::pAgitation1Ampl, "Agitation 1 Ampl", 0.0f, 1024, false, false, false, nullptr },
+    { Nuvolet::pAgitation4Ampl, "Agitation 4 Ampl", 0.0f, 1024, false, false, false, nullptr },
+    { Nuvolet::pAgitation1Speed, "Agitation 1 Speed", 0.0f, 1024, false, false, false, nullptr },
+    { Nuvolet::pAgitation4Speed, "Agitation 4 Speed", 0.0f, 1024, false, false, false, nullptr },
+    { Nuvolet::pAgitation, "Agitation", 0.0f, 2, true, false, false, "off" },
+    { Nuvolet::pMixAgit, "Mix Agit", 0.0f, 8, true, false, false, nullptr },
+    { Nuvolet::pNumberOfGrainsAgit, "Number of grains Agit", 0.0f, 8, true, false, false, nullptr },
+    { Nuvolet::pRandomPitchAgit, "Random Pitch Agit", 0.0f, 8, true, false, false, nullptr },
+    { Nuvolet::pMotion, "Motion", 0.0f, 1024, false, false, false, "  0 %" },
+    { Nuvolet::pForwardBackward, "Forward/Backward", 0.0f, 1024, false, false, false, "  0 %" },
+    { Nuvolet::pMotionAgit, "Motion Agit", 0.0f, 8, true, false, false, nullptr },
+    { Nuvolet::pForwardAgit, "Forward Agit", 0.0f, 8, true, false, false, nullptr },
     // Outside the table.
     { -1, "", 0.0f, 1024, false, false, false, " " },
     { 54, "", 0.0f, 1024, false, false, false, " " },
@@ -96,8 +96,8 @@ TEST_F (NuvoletParameters, TableRowsForEveryIndexAndBeyond)
 
     // The layout defaults are the best layouts for the channel counts: "5 Channels"
     // (slot 3) for six outputs, "Front Stereo" (slot 1) for two inputs.
-    EXPECT_FLOAT_EQ (fx.getIndexedDefaultValue (20), IndexPopupToFloat (3, 32));
-    EXPECT_FLOAT_EQ (fx.getIndexedDefaultValue (21), IndexPopupToFloat (1, 32));
+    EXPECT_FLOAT_EQ (fx.getIndexedDefaultValue (Nuvolet::pSpeakersLayout), IndexPopupToFloat (3, 32));
+    EXPECT_FLOAT_EQ (fx.getIndexedDefaultValue (Nuvolet::pSourcesLayout), IndexPopupToFloat (1, 32));
 
     // Every name of the table is unique and not empty.
     juce::StringArray names;
@@ -124,20 +124,22 @@ TEST_F (NuvoletParameters, TextsOfValues)
 {
     struct Case { int index; float v; const char* text; };
     const Case cases[] = {
-        { 0, 1.0f, "16" },
-        { 3, 0.5f, "on" }, { 3, 0.49f, "off" },
-        { 13, 0.0f, " 0.001" }, { 13, 1.0f, "10.000" },
-        { 15, 0.0f, " 0.000" }, { 15, 1.0f, "10.000" },
-        { 10, 0.2f, " 11" }, { 10, 1.0f, " 50" }, { 10, 0.0f, "  1" },
-        { 7, 0.0f, "-1.00" }, { 8, 1.0f, " 1.00" },
-        { 18, 0.0f, "-12.0" }, { 18, 0.51f, " 0.2" },
-        { 22, 1.0f, "on" }, { 22, 0.5f, "off" },
-        { 23, 0.5f, "chromatic pitch" }, { 24, 1.0f, "chromatic random pitch" },
-        { 33, 0.0f, "off" }, { 33, 0.01f, "on" },
-        { 20, IndexPopupToFloat (4, 32), "Octophonic" }, { 21, 0.0f, "Mono" },
-        { 5, 0.725f, "  -9 dB" },
+        { Nuvolet::pPreset, 1.0f, "16" },
+        { Nuvolet::pLoadSpeed, 0.5f, "on" }, { Nuvolet::pLoadSpeed, 0.49f, "off" },
+        { Nuvolet::pDuration, 0.0f, " 0.001" }, { Nuvolet::pDuration, 1.0f, "10.000" },
+        { Nuvolet::pDelay, 0.0f, " 0.000" }, { Nuvolet::pDelay, 1.0f, "10.000" },
+        { Nuvolet::pNumberOfGrains, 0.2f, " 11" }, { Nuvolet::pNumberOfGrains, 1.0f, " 50" },
+        { Nuvolet::pNumberOfGrains, 0.0f, "  1" },
+        { Nuvolet::pLeftRight, 0.0f, "-1.00" }, { Nuvolet::pBackFront, 1.0f, " 1.00" },
+        { Nuvolet::pPitch, 0.0f, "-12.0" }, { Nuvolet::pPitch, 0.51f, " 0.2" },
+        { Nuvolet::pHold, 1.0f, "on" }, { Nuvolet::pHold, 0.5f, "off" },
+        { Nuvolet::pPitchMode, 0.5f, "chromatic pitch" }, { Nuvolet::pRandomPitchMode, 1.0f, "chromatic random pitch" },
+        { Nuvolet::pAgitation, 0.0f, "off" }, { Nuvolet::pAgitation, 0.01f, "on" },
+        { Nuvolet::pSpeakersLayout, IndexPopupToFloat (4, 32), "Octophonic" },
+        { Nuvolet::pSourcesLayout, 0.0f, "Mono" },
+        { Nuvolet::pGain, 0.725f, "  -9 dB" },
         // Values from outside are clamped first.
-        { 4, 7.0f, "100 %" }, { 4, -3.0f, "  0 %" },
+        { Nuvolet::pMix, 7.0f, "100 %" }, { Nuvolet::pMix, -3.0f, "  0 %" },
     };
     for (const auto& c : cases)
     {
@@ -150,11 +152,13 @@ TEST_F (NuvoletParameters, ParsingTextsBackToValues)
 {
     struct Case { int index; const char* text; float v; };
     const Case cases[] = {
-        { 0, "16", 1.0f }, { 0, "1", 0.0f },
-        { 4, "50", 0.5f }, { 5, "-9", 0.725f }, { 7, "-1", 0.0f }, { 8, "0.5", 0.75f },
-        { 10, "50", 1.0f }, { 10, "0", 0.0f }, { 13, "10", 1.0f }, { 13, "0.000", 0.0f },
-        { 15, "0", 0.0f }, { 18, "12", 1.0f }, { 18, "-12", 0.0f },
-        { 4, "500", 1.0f }, // clamped
+        { Nuvolet::pPreset, "16", 1.0f }, { Nuvolet::pPreset, "1", 0.0f },
+        { Nuvolet::pMix, "50", 0.5f }, { Nuvolet::pGain, "-9", 0.725f },
+        { Nuvolet::pLeftRight, "-1", 0.0f }, { Nuvolet::pBackFront, "0.5", 0.75f },
+        { Nuvolet::pNumberOfGrains, "50", 1.0f }, { Nuvolet::pNumberOfGrains, "0", 0.0f },
+        { Nuvolet::pDuration, "10", 1.0f }, { Nuvolet::pDuration, "0.000", 0.0f },
+        { Nuvolet::pDelay, "0", 0.0f }, { Nuvolet::pPitch, "12", 1.0f }, { Nuvolet::pPitch, "-12", 0.0f },
+        { Nuvolet::pMix, "500", 1.0f }, // clamped
     };
     for (const auto& c : cases)
     {
@@ -162,56 +166,56 @@ TEST_F (NuvoletParameters, ParsingTextsBackToValues)
         EXPECT_NEAR (fx.getIndexedParameterValueFromText (c.index, c.text), c.v, 1e-5f);
     }
     // Texts without a number, and switches, keep the current value.
-    fx.setIndexedParameter (4, 0.4f);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameterValueFromText (4, "loud"), 0.4f);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameterValueFromText (22, "on"), fx.getIndexedParameter (22));
+    fx.setIndexedParameter (Nuvolet::pMix, 0.4f);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameterValueFromText (Nuvolet::pMix, "loud"), 0.4f);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameterValueFromText (Nuvolet::pHold, "on"), fx.getIndexedParameter (Nuvolet::pHold));
 }
 
 TEST_F (NuvoletParameters, SettingAppliesTheRowsEffects)
 {
     // Load speed is a flag.
-    fx.setIndexedParameter (3, 0.5f);
-    EXPECT_EQ (fx.getIndexedParameter (3), 1.0f);
+    fx.setIndexedParameter (Nuvolet::pLoadSpeed, 0.5f);
+    EXPECT_EQ (fx.getIndexedParameter (Nuvolet::pLoadSpeed), 1.0f);
 
     // Chromatic pitch quantises to semitones; switching the mode re-applies pitch.
-    fx.setIndexedParameter (23, 1.0f);
-    fx.setIndexedParameter (18, 0.51f);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (18), 0.5f);
-    EXPECT_EQ (fx.getIndexedParameterText (18), " 0.0");
-    fx.setIndexedParameter (23, 0.0f);
-    fx.setIndexedParameter (18, 0.51f);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (18), 0.51f);
-    EXPECT_EQ (fx.getIndexedParameterText (18), " 0.2");
-    fx.setIndexedParameter (23, 1.0f);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (18), 12.0f / 24.0f);
+    fx.setIndexedParameter (Nuvolet::pPitchMode, 1.0f);
+    fx.setIndexedParameter (Nuvolet::pPitch, 0.51f);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pPitch), 0.5f);
+    EXPECT_EQ (fx.getIndexedParameterText (Nuvolet::pPitch), " 0.0");
+    fx.setIndexedParameter (Nuvolet::pPitchMode, 0.0f);
+    fx.setIndexedParameter (Nuvolet::pPitch, 0.51f);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pPitch), 0.51f);
+    EXPECT_EQ (fx.getIndexedParameterText (Nuvolet::pPitch), " 0.2");
+    fx.setIndexedParameter (Nuvolet::pPitchMode, 1.0f);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pPitch), 12.0f / 24.0f);
 
     // Grain manager values.
     auto& grains = fx.getGrainManager();
-    fx.setIndexedParameter (17, 0.25f);
+    fx.setIndexedParameter (Nuvolet::pDensity, 0.25f);
     EXPECT_FLOAT_EQ (grains.density.load(), 0.25f);
-    fx.setIndexedParameter (13, 1.0f);
+    fx.setIndexedParameter (Nuvolet::pDuration, 1.0f);
     EXPECT_NEAR (grains.duration.load(), 10.0, 1e-6);
-    fx.setIndexedParameter (10, 1.0f);
+    fx.setIndexedParameter (Nuvolet::pNumberOfGrains, 1.0f);
     grains.checkVoices();
     EXPECT_EQ (grains.getNumActiveGrains(), 50u);
 
     // Layouts: a layout that fits the outputs is taken, one that does not is refused
     // while the stored value still follows.
-    fx.setIndexedParameter (20, IndexPopupToFloat (2, 32)); // quad on 5.1
+    fx.setIndexedParameter (Nuvolet::pSpeakersLayout, IndexPopupToFloat (2, 32)); // quad on 5.1
     EXPECT_EQ (fx.getSpeakersManager().readCurrent()->count, 4);
     EXPECT_EQ (fx.getPanner().getNumSpeakers(), 4);
-    fx.setIndexedParameter (20, IndexPopupToFloat (4, 32)); // octophonic: refused
+    fx.setIndexedParameter (Nuvolet::pSpeakersLayout, IndexPopupToFloat (4, 32)); // octophonic: refused
     EXPECT_EQ (fx.getSpeakersManager().readCurrent()->count, 4);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (20), IndexPopupToFloat (4, 32));
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pSpeakersLayout), IndexPopupToFloat (4, 32));
     EXPECT_EQ (fx.getProgram (0).speakersLayout, IndexPopupToFloat (4, 32));
 
     // Every value except Preset is also written into the current program.
-    fx.setIndexedParameter (9, 0.9f);
+    fx.setIndexedParameter (Nuvolet::pSpread, 0.9f);
     EXPECT_FLOAT_EQ (fx.getProgram (0).spread, 0.9f);
-    fx.setIndexedParameter (27, 0.6f);
-    EXPECT_FLOAT_EQ (fx.getProgram (0).agitationAmpl[2], 0.6f);
-    fx.setIndexedParameter (49, 1.0f);
-    EXPECT_FLOAT_EQ (fx.getProgram (0).agitationIds[9], fx.getIndexedParameter (49));
+    fx.setIndexedParameter (Nuvolet::pAgitation3Ampl, 0.6f);
+    EXPECT_FLOAT_EQ (*ProgramFloat (fx.getProgram (0), Nuvolet::pAgitation3Ampl), 0.6f);
+    fx.setIndexedParameter (Nuvolet::pRandomPitchAgit, 1.0f);
+    EXPECT_FLOAT_EQ (*ProgramFloat (fx.getProgram (0), Nuvolet::pRandomPitchAgit), fx.getIndexedParameter (Nuvolet::pRandomPitchAgit));
 }
 
 TEST_F (NuvoletParameters, ValuesFromOutsideAreClampedAndNonFiniteIgnored)
@@ -225,7 +229,8 @@ TEST_F (NuvoletParameters, ValuesFromOutsideAreClampedAndNonFiniteIgnored)
             fx.setIndexedParameter (i, v);
         EXPECT_EQ (fx.getIndexedParameter (i), before);
     }
-    for (const int i : { 4, 9, 10, 20, 21 })
+    for (const int i : { Nuvolet::pMix, Nuvolet::pSpread, Nuvolet::pNumberOfGrains, Nuvolet::pSpeakersLayout,
+                         Nuvolet::pSourcesLayout })
     {
         fx.setIndexedParameter (i, 5.0f);
         EXPECT_LE (fx.getIndexedParameter (i), 1.0f);
@@ -268,14 +273,14 @@ TEST_F (NuvoletTextsUnderLocale, TextsFactoryPresetsAndParsingDoNotChange)
     for (int i = 0; i < Nuvolet::kNumParameters; ++i)
         EXPECT_EQ (fx.getIndexedParameterText (i), reference[i]) << i;
 
-    EXPECT_NEAR (fx.getIndexedParameterValueFromText (8, "0.5"), 0.75f, 1e-6f);
-    EXPECT_NEAR (fx.getIndexedParameterValueFromText (13, "10.000"), 1.0f, 1e-6f);
+    EXPECT_NEAR (fx.getIndexedParameterValueFromText (Nuvolet::pBackFront, "0.5"), 0.75f, 1e-6f);
+    EXPECT_NEAR (fx.getIndexedParameterValueFromText (Nuvolet::pDuration, "10.000"), 1.0f, 1e-6f);
 
     // Factory presets are parsed from texts such as "0.005" while the locale is live.
     NuvoletPreset preset {};
     fx.InitPreset (&preset, 11);
-    EXPECT_NEAR (preset.values[10], NuvoletUnits::DurationToFloat (0.005f), 1e-6f);
-    EXPECT_NEAR (preset.values[12], NuvoletUnits::DelayToFloat (0.3f), 1e-6f);
-    EXPECT_NEAR (preset.values[0], 0.725f, 1e-6f);
+    EXPECT_NEAR (*PresetFloat (preset, Nuvolet::pDuration), NuvoletUnits::DurationToFloat (0.005f), 1e-6f);
+    EXPECT_NEAR (*PresetFloat (preset, Nuvolet::pDelay), NuvoletUnits::DelayToFloat (0.3f), 1e-6f);
+    EXPECT_NEAR (*PresetFloat (preset, Nuvolet::pGain), 0.725f, 1e-6f);
 }
 } // namespace

@@ -14,7 +14,12 @@ namespace
 std::atomic<double> clockMs { 1.0e6 };
 double FakeClock() { return clockMs.load(); }
 
-constexpr int kRandomisedParameters[] = { 6, 7, 8, 9, 10, 11, 12, 19, 13, 14, 15, 17, 18, 16, 50, 51 };
+constexpr int kRandomisedParameters[] = {
+    Nuvolet::pRandomGain, Nuvolet::pLeftRight, Nuvolet::pBackFront, Nuvolet::pSpread, Nuvolet::pNumberOfGrains,
+    Nuvolet::pGrainEnvelope, Nuvolet::pRandomPosition, Nuvolet::pRandomPitch, Nuvolet::pDuration,
+    Nuvolet::pRandomDuration, Nuvolet::pDelay, Nuvolet::pDensity, Nuvolet::pPitch, Nuvolet::pRandomDelay,
+    Nuvolet::pMotion, Nuvolet::pForwardBackward,
+};
 
 float PresetValue (const NuvoletPreset& p, int i)
 {
@@ -25,7 +30,9 @@ float PresetValue (const NuvoletPreset& p, int i)
 
 bool IsMoving (int i)
 {
-    return (i >= 4 && i <= 19) || (i >= 25 && i <= 33) || i == 50 || i == 51;
+    return (i >= Nuvolet::pMix && i <= Nuvolet::pRandomPitch)
+        || (i >= Nuvolet::pAgitation1Ampl && i <= Nuvolet::pAgitation)
+        || i == Nuvolet::pMotion || i == Nuvolet::pForwardBackward;
 }
 
 class NuvoletPresets : public ::testing::Test
@@ -49,7 +56,7 @@ protected:
     // The normalised interpolation-speed value whose glide lasts about seconds.
     float speedValueFor (double seconds)
     {
-        return fx.getIndexedParameterValueFromText (2, juce::String (seconds));
+        return fx.getIndexedParameterValueFromText (Nuvolet::pInterpolationSpeed, juce::String (seconds));
     }
 
     double glideSeconds() const { return 1.0 / (60.0 * (double) fx.interpolationSpeed.load()); }
@@ -60,13 +67,13 @@ protected:
 
 TEST_F (NuvoletPresets, SpeedZeroReachesThePresetAtTheFirstStepAfterThreeTicks)
 {
-    fx.setIndexedParameter (2, 0.0f);
+    fx.setIndexedParameter (Nuvolet::pInterpolationSpeed, 0.0f);
     fx.SetPreset (7, 0);
     EXPECT_EQ (fx.interpolationProgress.load(), 0.0f);
 
     step (2.0); // two ticks: too early for a step
     EXPECT_EQ (fx.interpolationProgress.load(), 0.0f);
-    EXPECT_NE (fx.getIndexedParameter (12), PresetValue (fx.getLivePreset (7), 12));
+    EXPECT_NE (fx.getIndexedParameter (Nuvolet::pRandomPosition), PresetValue (fx.getLivePreset (7), Nuvolet::pRandomPosition));
 
     step (1.0);
     EXPECT_EQ (fx.interpolationProgress.load(), 1.0f);
@@ -80,15 +87,15 @@ TEST_F (NuvoletPresets, SpeedZeroReachesThePresetAtTheFirstStepAfterThreeTicks)
 
 TEST_F (NuvoletPresets, MovingValuesGlideAndSwitchingValuesSwitchHalfWay)
 {
-    fx.setIndexedParameter (2, speedValueFor (2.0));
+    fx.setIndexedParameter (Nuvolet::pInterpolationSpeed, speedValueFor (2.0));
     const double seconds = glideSeconds();
     ASSERT_GT (seconds, 1.5);
     ASSERT_LT (seconds, 2.5);
 
-    const float startPosition = fx.getIndexedParameter (12);
-    const float targetPosition = PresetValue (fx.getLivePreset (7), 12);
-    ASSERT_EQ (fx.getIndexedParameter (24), 0.0f);
-    ASSERT_EQ (PresetValue (fx.getLivePreset (7), 24), 1.0f); // random pitch mode switches
+    const float startPosition = fx.getIndexedParameter (Nuvolet::pRandomPosition);
+    const float targetPosition = PresetValue (fx.getLivePreset (7), Nuvolet::pRandomPosition);
+    ASSERT_EQ (fx.getIndexedParameter (Nuvolet::pRandomPitchMode), 0.0f);
+    ASSERT_EQ (PresetValue (fx.getLivePreset (7), Nuvolet::pRandomPitchMode), 1.0f); // random pitch mode switches
 
     fx.SetPreset (7, 0);
     const double perTick = (double) fx.interpolationSpeed.load();
@@ -99,58 +106,58 @@ TEST_F (NuvoletPresets, MovingValuesGlideAndSwitchingValuesSwitchHalfWay)
         ticks += 3.0;
         const double p = std::min (1.0, ticks * perTick);
         EXPECT_NEAR (fx.interpolationProgress.load(), p, 1e-4);
-        EXPECT_NEAR (fx.getIndexedParameter (12), targetPosition * p + startPosition * (1.0 - p), 1e-4);
-        EXPECT_EQ (fx.getIndexedParameter (24), p < 0.5 ? 0.0f : 1.0f) << "at p = " << p;
+        EXPECT_NEAR (fx.getIndexedParameter (Nuvolet::pRandomPosition), targetPosition * p + startPosition * (1.0 - p), 1e-4);
+        EXPECT_EQ (fx.getIndexedParameter (Nuvolet::pRandomPitchMode), p < 0.5 ? 0.0f : 1.0f) << "at p = " << p;
         ASSERT_LT (ticks, 1000.0);
     }
     // It lasted the displayed time, to one step.
     EXPECT_NEAR (ticks / 60.0, seconds, 0.06);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (12), targetPosition);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pRandomPosition), targetPosition);
 }
 
 TEST_F (NuvoletPresets, ParametersTheUserMovesDuringTheGlideStayPut)
 {
-    fx.setIndexedParameter (2, speedValueFor (1.0));
+    fx.setIndexedParameter (Nuvolet::pInterpolationSpeed, speedValueFor (1.0));
     fx.SetPreset (9, 0);
     step (6.0);
-    fx.setIndexedParameter (12, 0.123f); // the user's change
+    fx.setIndexedParameter (Nuvolet::pRandomPosition, 0.123f); // the user's change
     while (fx.interpolationProgress.load() < 1.0f)
         step (3.0);
 
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (12), 0.123f);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (10), PresetValue (fx.getLivePreset (9), 10));
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pRandomPosition), 0.123f);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pNumberOfGrains), PresetValue (fx.getLivePreset (9), Nuvolet::pNumberOfGrains));
 
     // The next recall glides every value again.
-    fx.setIndexedParameter (2, 0.0f);
+    fx.setIndexedParameter (Nuvolet::pInterpolationSpeed, 0.0f);
     fx.SetPreset (9, 0);
     step (3.0);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (12), PresetValue (fx.getLivePreset (9), 12));
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pRandomPosition), PresetValue (fx.getLivePreset (9), Nuvolet::pRandomPosition));
 }
 
 TEST_F (NuvoletPresets, MovingTheSuperSliderStopsTheGlide)
 {
-    fx.setIndexedParameter (2, speedValueFor (2.0));
+    fx.setIndexedParameter (Nuvolet::pInterpolationSpeed, speedValueFor (2.0));
     fx.SetPreset (9, 0);
     step (3.0);
-    fx.setIndexedParameter (1, 0.3f);
+    fx.setIndexedParameter (Nuvolet::pSuperSlider, 0.3f);
     step (3.0);
     EXPECT_EQ (fx.interpolationProgress.load(), 1.0f);
 }
 
 TEST_F (NuvoletPresets, ReachingATargetInASlotMovesTheSuperSliderOntoIt)
 {
-    fx.setIndexedParameter (2, 0.0f);
+    fx.setIndexedParameter (Nuvolet::pInterpolationSpeed, 0.0f);
     fx.SetPreset (2, 0); // default slots hold presets 0 to 7
     step (3.0);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (1), 2.0f / 7.0f);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pSuperSlider), 2.0f / 7.0f);
     // Only the slider moved: the values are preset 2's, not a blend.
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (12), PresetValue (fx.getLivePreset (2), 12));
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pRandomPosition), PresetValue (fx.getLivePreset (2), Nuvolet::pRandomPosition));
 }
 
 TEST_F (NuvoletPresets, RandomTargetsStayInRangeAndContinuousRandomRunsUntilStopped)
 {
     SeedRand (77);
-    fx.setIndexedParameter (2, 0.0f);
+    fx.setIndexedParameter (Nuvolet::pInterpolationSpeed, 0.0f);
     fx.SetPreset (15, 3);
     int states[16] {};
     fx.getPresetStates (states);
@@ -166,7 +173,7 @@ TEST_F (NuvoletPresets, RandomTargetsStayInRangeAndContinuousRandomRunsUntilStop
         {
             const float v = fx.getIndexedParameter (kRandomisedParameters[n]);
             EXPECT_TRUE (v >= 0.0f && v <= 1.0f) << kRandomisedParameters[n];
-            if (round > 0 && kRandomisedParameters[n] != 10)
+            if (round > 0 && kRandomisedParameters[n] != Nuvolet::pNumberOfGrains)
             {
                 EXPECT_NE (v, previous[n]) << kRandomisedParameters[n];
             }
@@ -175,14 +182,14 @@ TEST_F (NuvoletPresets, RandomTargetsStayInRangeAndContinuousRandomRunsUntilStop
     }
 
     // Stopping it (here by the super slider) ends the run and clears the state.
-    fx.setIndexedParameter (1, 0.5f);
+    fx.setIndexedParameter (Nuvolet::pSuperSlider, 0.5f);
     step (3.0);
     fx.getPresetStates (states);
     EXPECT_EQ (states[15], 0);
     EXPECT_EQ (fx.interpolationProgress.load(), 1.0f);
 
     // A program change ends it too; the live presets are then the program's.
-    fx.setIndexedParameter (2, 0.0f);
+    fx.setIndexedParameter (Nuvolet::pInterpolationSpeed, 0.0f);
     fx.SetPreset (15, 3);
     step (3.0);
     ASSERT_EQ (fx.interpolationProgress.load(), 0.0f);
@@ -190,46 +197,46 @@ TEST_F (NuvoletPresets, RandomTargetsStayInRangeAndContinuousRandomRunsUntilStop
     EXPECT_EQ (fx.interpolationProgress.load(), 1.0f);
     fx.getPresetStates (states);
     EXPECT_NE (states[15], 3);
-    const float grains = fx.getIndexedParameter (10);
+    const float grains = fx.getIndexedParameter (Nuvolet::pNumberOfGrains);
     step (30.0);
-    EXPECT_EQ (fx.getIndexedParameter (10), grains);
+    EXPECT_EQ (fx.getIndexedParameter (Nuvolet::pNumberOfGrains), grains);
 }
 
 TEST_F (NuvoletPresets, PresetFourteenWalksFromTheCurrentSound)
 {
     SeedRand (5);
-    fx.setIndexedParameter (2, 0.0f);
+    fx.setIndexedParameter (Nuvolet::pInterpolationSpeed, 0.0f);
     float before[std::size (kRandomisedParameters)] {};
     for (size_t n = 0; n < std::size (kRandomisedParameters); ++n)
         before[n] = fx.getIndexedParameter (kRandomisedParameters[n]);
-    const float mixBefore = fx.getIndexedParameter (4);
+    const float mixBefore = fx.getIndexedParameter (Nuvolet::pMix);
 
     fx.SetPreset (14, 0);
     step (3.0);
     for (size_t n = 0; n < std::size (kRandomisedParameters); ++n)
         EXPECT_LE (std::abs (fx.getIndexedParameter (kRandomisedParameters[n]) - before[n]), 0.05f + 1e-6f)
             << kRandomisedParameters[n];
-    EXPECT_EQ (fx.getIndexedParameter (4), mixBefore); // not one of the walked fields
+    EXPECT_EQ (fx.getIndexedParameter (Nuvolet::pMix), mixBefore); // not one of the walked fields
 }
 
 TEST_F (NuvoletPresets, StoreKeepsTheSoundAndResetBringsBackTheFactoryPreset)
 {
-    fx.setIndexedParameter (12, 0.42f);
-    fx.setIndexedParameter (17, 0.37f);
+    fx.setIndexedParameter (Nuvolet::pRandomPosition, 0.42f);
+    fx.setIndexedParameter (Nuvolet::pDensity, 0.37f);
     fx.SetPreset (4, 1);
     int states[16] {};
     fx.getPresetStates (states);
     EXPECT_EQ (states[4], 1);
     EXPECT_EQ (std::memcmp (fx.getPresetPointer (4), fx.getPresetPointerAP (4), sizeof (NuvoletPreset)), 0);
 
-    fx.setIndexedParameter (2, 0.0f);
+    fx.setIndexedParameter (Nuvolet::pInterpolationSpeed, 0.0f);
     fx.SetPreset (0, 0);
     step (3.0);
-    ASSERT_NE (fx.getIndexedParameter (12), 0.42f);
+    ASSERT_NE (fx.getIndexedParameter (Nuvolet::pRandomPosition), 0.42f);
     fx.SetPreset (4, 0);
     step (3.0);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (12), 0.42f);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (17), 0.37f);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pRandomPosition), 0.42f);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pDensity), 0.37f);
 
     fx.SetPreset (4, 2);
     fx.getPresetStates (states);
@@ -281,7 +288,7 @@ TEST_F (NuvoletPresets, SuperSliderBlendsThePresetsAroundItsPosition)
         SCOPED_TRACE (c.name);
         for (int s = 0; s < 8; ++s)
             fx.superSliderSlots[s].store (c.slots[s]);
-        fx.setIndexedParameter (1, c.position);
+        fx.setIndexedParameter (Nuvolet::pSuperSlider, c.position);
 
         const NuvoletPreset& low = fx.getLivePreset (c.lowerPreset);
         const NuvoletPreset& high = fx.getLivePreset (c.upperPreset);
@@ -304,10 +311,10 @@ TEST_F (NuvoletPresets, SuperSliderSwitchesAtTheMiddleOfTwoSlots)
     // Preset 7 has random pitch mode on, preset 0 off.
     fx.superSliderSlots[3].store (7);
     fx.superSliderSlots[4].store (0);
-    fx.setIndexedParameter (1, 3.5f / 7.0f); // t = 0.5: the lower preset rules
-    EXPECT_EQ (fx.getIndexedParameter (24), 1.0f);
-    fx.setIndexedParameter (1, 3.6f / 7.0f);
-    EXPECT_EQ (fx.getIndexedParameter (24), 0.0f);
+    fx.setIndexedParameter (Nuvolet::pSuperSlider, 3.5f / 7.0f); // t = 0.5: the lower preset rules
+    EXPECT_EQ (fx.getIndexedParameter (Nuvolet::pRandomPitchMode), 1.0f);
+    fx.setIndexedParameter (Nuvolet::pSuperSlider, 3.6f / 7.0f);
+    EXPECT_EQ (fx.getIndexedParameter (Nuvolet::pRandomPitchMode), 0.0f);
 }
 
 TEST_F (NuvoletPresets, SuperSliderWithEverySlotEmptyChangesNothing)
@@ -315,11 +322,11 @@ TEST_F (NuvoletPresets, SuperSliderWithEverySlotEmptyChangesNothing)
     for (int s = 0; s < 8; ++s)
         fx.superSliderSlots[s].store (-1);
     float before[Nuvolet::kNumParameters];
-    for (int i = 2; i < Nuvolet::kNumParameters; ++i)
+    for (int i = Nuvolet::pInterpolationSpeed; i < Nuvolet::kNumParameters; ++i)
         before[i] = fx.getIndexedParameter (i);
     for (float s : { 0.0f, 0.5f, 1.0f })
-        fx.setIndexedParameter (1, s);
-    for (int i = 2; i < Nuvolet::kNumParameters; ++i)
+        fx.setIndexedParameter (Nuvolet::pSuperSlider, s);
+    for (int i = Nuvolet::pInterpolationSpeed; i < Nuvolet::kNumParameters; ++i)
         EXPECT_EQ (fx.getIndexedParameter (i), before[i]) << i;
 
     char text[kDisplayTextSize] {};
@@ -346,7 +353,7 @@ TEST (NuvoletPresetsConcurrency, ProgramChangeIsNotOverwrittenByARunningGlide)
     NuvoletRig rig (2, 2);
     Nuvolet& fx = *rig.effect;
     fx.setMillisecondSource (FakeClock);
-    fx.setIndexedParameter (2, fx.getIndexedParameterValueFromText (2, "5"));
+    fx.setIndexedParameter (Nuvolet::pInterpolationSpeed, fx.getIndexedParameterValueFromText (Nuvolet::pInterpolationSpeed, "5"));
 
     std::atomic<bool> stop { false };
     std::thread agitator ([&] {
@@ -370,7 +377,8 @@ TEST (NuvoletPresetsConcurrency, ProgramChangeIsNotOverwrittenByARunningGlide)
         std::memcpy (static_cast<void*> (&expected), &fx.getProgram (program), sizeof (expected));
         fx.setCurrentProgram (program);
 
-        for (int i : { 10, 11, 12, 14, 16, 17, 19 })
+        for (int i : { Nuvolet::pNumberOfGrains, Nuvolet::pGrainEnvelope, Nuvolet::pRandomPosition,
+                       Nuvolet::pRandomDuration, Nuvolet::pRandomDelay, Nuvolet::pDensity, Nuvolet::pRandomPitch })
         {
             float stored = 0.0f;
             std::memcpy (&stored, reinterpret_cast<const char*> (&expected) + NuvoletProgramOffset (i), sizeof (stored));

@@ -38,10 +38,10 @@ float LargestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuf
 
 void GrainsEverywhere (Nuvolet& fx)
 {
-    fx.setIndexedParameter (10, 0.3f); // 15 voices
-    fx.setIndexedParameter (13, 0.2f); // short grains
-    fx.setIndexedParameter (15, 0.05f);
-    fx.setIndexedParameter (9, 0.6f);
+    fx.setIndexedParameter (Nuvolet::pNumberOfGrains, 0.3f); // 15 voices
+    fx.setIndexedParameter (Nuvolet::pDuration, 0.2f); // short grains
+    fx.setIndexedParameter (Nuvolet::pDelay, 0.05f);
+    fx.setIndexedParameter (Nuvolet::pSpread, 0.6f);
 }
 
 TEST (NuvoletProcessor, SilentBeforeTheFirstPrepare)
@@ -110,7 +110,7 @@ TEST (NuvoletProcessor, HoldFadesTheRecordingOutAndIn)
     rig.run (10, 500);
     EXPECT_EQ (fx.getRecordLevel(), 1.0f);
 
-    fx.setIndexedParameter (22, 1.0f);
+    fx.setIndexedParameter (Nuvolet::pHold, 1.0f);
     rig.run (10, 495);                       // 4,950 samples
     EXPECT_NEAR (fx.getRecordLevel(), 0.505f, 1e-3f);
     rig.run (10, 500);                       // 9,950
@@ -124,11 +124,11 @@ TEST (NuvoletProcessor, HoldFadesTheRecordingOutAndIn)
     EXPECT_TRUE (std::equal (frozen.begin(), frozen.end(), fx.getRing (0)));
 
     // Exactly 0.5 neither fades in nor out.
-    fx.setIndexedParameter (22, 0.5f);
+    fx.setIndexedParameter (Nuvolet::pHold, 0.5f);
     rig.run (4, 512);
     EXPECT_EQ (fx.getRecordLevel(), 0.0f);
 
-    fx.setIndexedParameter (22, 0.0f);
+    fx.setIndexedParameter (Nuvolet::pHold, 0.0f);
     rig.run (10, 995);
     EXPECT_GT (fx.getRecordLevel(), 0.99f);
     EXPECT_LT (fx.getRecordLevel(), 1.0f);
@@ -145,8 +145,8 @@ TEST (NuvoletProcessor, MixAndBypassConvergeToTheDryInput)
         NuvoletRig rig (2, 6);
         Nuvolet& fx = *rig.effect;
         GrainsEverywhere (fx);
-        fx.setIndexedParameter (20, IndexPopupToFloat (3, 32)); // "5 Channels"
-        fx.setIndexedParameter (4, c.mix);
+        fx.setIndexedParameter (Nuvolet::pSpeakersLayout, IndexPopupToFloat (3, 32)); // "5 Channels"
+        fx.setIndexedParameter (Nuvolet::pMix, c.mix);
         rig.bypass = c.bypass;
 
         // Right after construction the mix glides from 0: the first block is dry.
@@ -172,7 +172,7 @@ TEST (NuvoletProcessor, MixGlidesByOnePercentPerSample)
     rig.run (20, 512);
     const float before = fx.getSmoothedMix();
     EXPECT_NEAR (before, 1.0f, 1e-4f);
-    fx.setIndexedParameter (4, 0.0f);
+    fx.setIndexedParameter (Nuvolet::pMix, 0.0f);
     rig.run (1, 100);
     EXPECT_NEAR (fx.getSmoothedMix(), before * std::pow (0.99f, 100.0f), 1e-4f);
 }
@@ -182,7 +182,7 @@ TEST (NuvoletProcessor, OutputsBeyondTheLayoutAndUnroutedChannelsAreSilent)
     NuvoletRig rig (2, 6);
     Nuvolet& fx = *rig.effect;
     GrainsEverywhere (fx);
-    fx.setIndexedParameter (20, IndexPopupToFloat (1, 32)); // "Front Stereo" on 5.1
+    fx.setIndexedParameter (Nuvolet::pSpeakersLayout, IndexPopupToFloat (1, 32)); // "Front Stereo" on 5.1
     rig.run (12, 512);
     juce::AudioBuffer<float> buffer;
     rig.render (buffer, 512);
@@ -209,7 +209,7 @@ TEST (NuvoletProcessor, MetersAndGainViewsStayWithinTheLayout)
     NuvoletRig rig (2, 6);
     Nuvolet& fx = *rig.effect;
     GrainsEverywhere (fx);
-    fx.setIndexedParameter (20, IndexPopupToFloat (2, 32)); // quad
+    fx.setIndexedParameter (Nuvolet::pSpeakersLayout, IndexPopupToFloat (2, 32)); // quad
     rig.run (12, 512);
     const float* levels = fx.getSpeakersLevels();
     EXPECT_GT (levels[0], 0.0f);
@@ -312,9 +312,9 @@ TEST (NuvoletProcessor, LayoutsAskedForOnTheAudioThreadApplyLater)
     juce::MidiBuffer midi;
     fx.processBlock (buffer, midi);
     const int before = fx.getSpeakersManager().readCurrent()->count;
-    fx.setIndexedParameter (20, IndexPopupToFloat (2, 32));
+    fx.setIndexedParameter (Nuvolet::pSpeakersLayout, IndexPopupToFloat (2, 32));
     EXPECT_EQ (fx.getSpeakersManager().readCurrent()->count, before);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (20), IndexPopupToFloat (2, 32));
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pSpeakersLayout), IndexPopupToFloat (2, 32));
     std::thread other ([&fx] { fx.applyPendingRequests(); });
     other.join();
     EXPECT_EQ (fx.getSpeakersManager().readCurrent()->count, 4);
@@ -353,7 +353,7 @@ TEST (NuvoletLifecycle, BuildAndDestroyWithTheManagerThreadRunning)
     for (int k = 0; k < 5; ++k)
     {
         auto fx = std::make_unique<Nuvolet> (2, 2, true);
-        fx->setIndexedParameter (10, 1.0f);
+        fx->setIndexedParameter (Nuvolet::pNumberOfGrains, 1.0f);
         juce::Thread::sleep (k * 20);
         fx.reset();
     }

@@ -47,9 +47,9 @@ TEST (NuvoletPrograms, ConstructionBuildsFiveProgramsOfFactoryPresets)
         // Programs 1 to 4 keep the constructor's layouts.
         EXPECT_FLOAT_EQ (program.speakersLayout, IndexPopupToFloat (4, 32));
         EXPECT_FLOAT_EQ (program.sourcesLayout, IndexPopupToFloat (1, 32));
-        EXPECT_EQ (program.sync[2].able, 1);
-        EXPECT_EQ (program.sync[13].able, 0);
-        EXPECT_EQ (program.sync[30].able, 1);
+        EXPECT_EQ (program.sync[Nuvolet::pInterpolationSpeed].able, 1);
+        EXPECT_EQ (program.sync[Nuvolet::pDuration].able, 0);
+        EXPECT_EQ (program.sync[Nuvolet::pAgitation2Speed].able, 1);
         EXPECT_EQ (program.slots[7], 7);
     }
     // Program 0 carries the best layouts for the channel counts (two of each).
@@ -94,32 +94,32 @@ TEST (NuvoletPrograms, FactoryPresetsReproduceTheirTables)
         SCOPED_TRACE (c.k);
         const NuvoletPreset& p = fx.getLivePreset (c.k);
         EXPECT_EQ (p.state, 2);
-        EXPECT_NEAR (p.values[0], c.gain, 1e-6f);
-        EXPECT_NEAR (p.values[2], c.randomGain, 1e-6f);
-        EXPECT_NEAR (p.values[6], c.grains, 1e-6f);
-        EXPECT_NEAR (p.values[7], c.envelope, 1e-6f);
-        EXPECT_NEAR (p.values[10], c.duration, 1e-6f);
-        EXPECT_NEAR (p.values[12], c.delay, 1e-6f);
-        EXPECT_NEAR (p.values[19], c.pitchMode, 1e-6f);
-        EXPECT_NEAR (p.values[20], c.randomPitchMode, 1e-6f);
+        EXPECT_NEAR (*PresetFloat (p, Nuvolet::pGain), c.gain, 1e-6f);
+        EXPECT_NEAR (*PresetFloat (p, Nuvolet::pRandomGain), c.randomGain, 1e-6f);
+        EXPECT_NEAR (*PresetFloat (p, Nuvolet::pNumberOfGrains), c.grains, 1e-6f);
+        EXPECT_NEAR (*PresetFloat (p, Nuvolet::pGrainEnvelope), c.envelope, 1e-6f);
+        EXPECT_NEAR (*PresetFloat (p, Nuvolet::pDuration), c.duration, 1e-6f);
+        EXPECT_NEAR (*PresetFloat (p, Nuvolet::pDelay), c.delay, 1e-6f);
+        EXPECT_NEAR (*PresetFloat (p, Nuvolet::pPitchMode), c.pitchMode, 1e-6f);
+        EXPECT_NEAR (*PresetFloat (p, Nuvolet::pRandomPitchMode), c.randomPitchMode, 1e-6f);
         EXPECT_NEAR (p.agitation, c.agitation, 1e-6f);
         EXPECT_NEAR (p.agitationAmpl[0], c.ampl1, 1e-6f);
         EXPECT_NEAR (p.agitationSpeed[0], c.speed1, 1e-6f);
-        EXPECT_NEAR (p.agitationIds[4], c.grainsAgit, 1e-6f);
-        EXPECT_NEAR (p.agitationIds[6], c.lrAgit, 1e-6f);
-        EXPECT_NEAR (p.agitationIds[7], c.bfAgit, 1e-6f);
-        EXPECT_NEAR (p.agitationIds[1], c.gainAgit, 1e-6f);
+        EXPECT_NEAR (*PresetFloat (p, Nuvolet::pNumberOfGrainsAgit), c.grainsAgit, 1e-6f);
+        EXPECT_NEAR (*PresetFloat (p, Nuvolet::pLeftRightAgit), c.lrAgit, 1e-6f);
+        EXPECT_NEAR (*PresetFloat (p, Nuvolet::pBackFrontAgit), c.bfAgit, 1e-6f);
+        EXPECT_NEAR (*PresetFloat (p, Nuvolet::pGainAgit), c.gainAgit, 1e-6f);
         // Common to every factory preset.
-        EXPECT_FLOAT_EQ (p.values[1], 1.0f);
-        EXPECT_FLOAT_EQ (p.values[3], 0.5f);
-        EXPECT_FLOAT_EQ (p.values[5], 0.3f);
-        EXPECT_FLOAT_EQ (p.values[16], IndexPopupToFloat (4, 32));
-        EXPECT_FLOAT_EQ (p.values[17], IndexPopupToFloat (1, 32));
+        EXPECT_FLOAT_EQ (*PresetFloat (p, Nuvolet::pMix), 1.0f);
+        EXPECT_FLOAT_EQ (*PresetFloat (p, Nuvolet::pLeftRight), 0.5f);
+        EXPECT_FLOAT_EQ (*PresetFloat (p, Nuvolet::pSpread), 0.3f);
+        EXPECT_FLOAT_EQ (*PresetFloat (p, Nuvolet::pSpeakersLayout), IndexPopupToFloat (4, 32));
+        EXPECT_FLOAT_EQ (*PresetFloat (p, Nuvolet::pSourcesLayout), IndexPopupToFloat (1, 32));
         EXPECT_FLOAT_EQ (p.interSpeed, 0.0666667f);
-        EXPECT_EQ (p.sync[13].able, 1);
-        EXPECT_EQ (p.sync[5].able, 0);
-        EXPECT_EQ (p.sync[0].count, 1u);
-        EXPECT_EQ (p.sync[0].note, 4u);
+        EXPECT_EQ (p.sync[Nuvolet::pDuration].able, 1);
+        EXPECT_EQ (p.sync[Nuvolet::pGain].able, 0);
+        EXPECT_EQ (p.sync[Nuvolet::pPreset].count, 1u);
+        EXPECT_EQ (p.sync[Nuvolet::pPreset].note, 4u);
         EXPECT_TRUE (AllZero (p.reserved1, sizeof (p.reserved1)));
         EXPECT_TRUE (AllZero (p.reserved2, sizeof (p.reserved2)));
         // Live presets equal the current program's.
@@ -134,33 +134,33 @@ TEST (NuvoletPrograms, SwitchingAppliesEveryValueAndKeepsSlots)
 
     // Program 0 changes, then program 1 differs in every set value.
     fx.setSuperState (3, 12);
-    fx.setIndexedParameter (9, 0.9f);
+    fx.setIndexedParameter (Nuvolet::pSpread, 0.9f);
     fx.setCurrentProgram (1);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (9), 0.3f);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pSpread), 0.3f);
     EXPECT_EQ (fx.getProgram (0).slots[3], 12) << "slots are saved into the program left";
 
-    for (int i = 4; i <= 19; ++i)
+    for (int i = Nuvolet::pMix; i <= Nuvolet::pRandomPitch; ++i)
         fx.setIndexedParameter (i, 0.25f + 0.01f * (float) i);
-    fx.setIndexedParameter (3, 1.0f);
-    fx.setIndexedParameter (22, 1.0f);
-    fx.setIndexedParameter (50, 0.4f);
-    fx.setIndexedParameter (51, 0.6f);
-    fx.setIndexedParameter (20, IndexPopupToFloat (0, 32));
+    fx.setIndexedParameter (Nuvolet::pLoadSpeed, 1.0f);
+    fx.setIndexedParameter (Nuvolet::pHold, 1.0f);
+    fx.setIndexedParameter (Nuvolet::pMotion, 0.4f);
+    fx.setIndexedParameter (Nuvolet::pForwardBackward, 0.6f);
+    fx.setIndexedParameter (Nuvolet::pSpeakersLayout, IndexPopupToFloat (0, 32));
 
     fx.setCurrentProgram (0);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (9), 0.9f);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pSpread), 0.9f);
     EXPECT_EQ (fx.getSuperState (3), 12);
-    EXPECT_EQ (fx.getIndexedParameter (3), 0.0f);
+    EXPECT_EQ (fx.getIndexedParameter (Nuvolet::pLoadSpeed), 0.0f);
 
     fx.setCurrentProgram (1);
-    for (int i = 4; i <= 19; ++i)
+    for (int i = Nuvolet::pMix; i <= Nuvolet::pRandomPitch; ++i)
     {
         const float expected = 0.25f + 0.01f * (float) i;
         EXPECT_NEAR (fx.getIndexedParameter (i), expected, 1e-6f) << i;
     }
-    EXPECT_EQ (fx.getIndexedParameter (3), 1.0f);
-    EXPECT_EQ (fx.getIndexedParameter (22), 1.0f);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (50), 0.4f);
+    EXPECT_EQ (fx.getIndexedParameter (Nuvolet::pLoadSpeed), 1.0f);
+    EXPECT_EQ (fx.getIndexedParameter (Nuvolet::pHold), 1.0f);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pMotion), 0.4f);
     EXPECT_EQ (fx.getSpeakersManager().readCurrent()->count, 1);
     // The engine follows the applied values.
     EXPECT_NEAR (fx.getGrainManager().density.load(), 0.25f + 0.17f, 1e-6f);
@@ -176,10 +176,10 @@ TEST (NuvoletPrograms, ProgramChangeKeepsLayoutsWhileAgitating)
 {
     NuvoletRig rig (2, 6);
     Nuvolet& fx = *rig.effect;
-    fx.setIndexedParameter (20, IndexPopupToFloat (2, 32));
-    fx.setIndexedParameter (33, 1.0f);
+    fx.setIndexedParameter (Nuvolet::pSpeakersLayout, IndexPopupToFloat (2, 32));
+    fx.setIndexedParameter (Nuvolet::pAgitation, 1.0f);
     fx.setCurrentProgram (2); // its layout would be octophonic (refused anyway) ...
-    fx.setIndexedParameter (33, 1.0f);
+    fx.setIndexedParameter (Nuvolet::pAgitation, 1.0f);
     fx.setCurrentProgram (0); // ... and program 0's is "5 Channels"
     EXPECT_EQ (fx.getSpeakersManager().readCurrent()->count, 4);
 }
@@ -205,11 +205,11 @@ TEST (NuvoletPrograms, SyncModeCopiesIntoTheProgram)
 {
     NuvoletRig rig (2, 2);
     Nuvolet& fx = *rig.effect;
-    EXPECT_TRUE (fx.SetSyncMode (13, true));
-    EXPECT_EQ (fx.getProgram (0).sync[13].on, 1);
+    EXPECT_TRUE (fx.SetSyncMode (Nuvolet::pDuration, true));
+    EXPECT_EQ (fx.getProgram (0).sync[Nuvolet::pDuration].on, 1);
     // Not tempo-syncable: the record stays and the answer is still true.
-    const SyncControl before = fx.getProgram (0).sync[9];
-    EXPECT_TRUE (fx.SetSyncMode (9, true));
-    EXPECT_EQ (std::memcmp (&before, &fx.getProgram (0).sync[9], sizeof (before)), 0);
+    const SyncControl before = fx.getProgram (0).sync[Nuvolet::pSpread];
+    EXPECT_TRUE (fx.SetSyncMode (Nuvolet::pSpread, true));
+    EXPECT_EQ (std::memcmp (&before, &fx.getProgram (0).sync[Nuvolet::pSpread], sizeof (before)), 0);
 }
 } // namespace

@@ -54,12 +54,12 @@ protected:
         // The source: a state that differs from a fresh one everywhere it can.
         NuvoletRig source;
         Nuvolet& fx = *source.effect;
-        fx.setIndexedParameter (5, 0.7f);
-        fx.setIndexedParameter (10, 0.45f);
-        fx.setIndexedParameter (13, 0.3f);
+        fx.setIndexedParameter (Nuvolet::pGain, 0.7f);
+        fx.setIndexedParameter (Nuvolet::pNumberOfGrains, 0.45f);
+        fx.setIndexedParameter (Nuvolet::pDuration, 0.3f);
         fx.setCurrentProgram (3);
-        fx.setIndexedParameter (18, 0.6f);
-        fx.setIndexedParameter (20, 0.1f);
+        fx.setIndexedParameter (Nuvolet::pPitch, 0.6f);
+        fx.setIndexedParameter (Nuvolet::pSpeakersLayout, 0.1f);
         if (auto* binding = fx.getMidiBinding (5))
             *binding = MidiBinding { MidiBinding::controlChange, 2, 11, 60, 0 };
         fx.getSpeakersManager().setSpeakersSetName (2, "Renamed");

@@ -82,20 +82,20 @@ std::vector<uint32_t> MapOf (const uint32_t* map) { return std::vector<uint32_t>
 // its name, and both maps. Program 2 is current.
 void ChangeEverything (Nuvolet& fx)
 {
-    fx.setIndexedParameter (5, 0.61f);
-    fx.setIndexedParameter (10, 0.4f);
-    fx.setIndexedParameter (15, 0.2f);
-    fx.setIndexedParameter (18, 0.55f);
-    fx.setIndexedParameter (50, 0.3f);
+    fx.setIndexedParameter (Nuvolet::pGain, 0.61f);
+    fx.setIndexedParameter (Nuvolet::pNumberOfGrains, 0.4f);
+    fx.setIndexedParameter (Nuvolet::pDelay, 0.2f);
+    fx.setIndexedParameter (Nuvolet::pPitch, 0.55f);
+    fx.setIndexedParameter (Nuvolet::pMotion, 0.3f);
 
     fx.setCurrentProgram (4);
-    fx.setIndexedParameter (4, 0.5f);
-    fx.setIndexedParameter (6, 0.25f);
+    fx.setIndexedParameter (Nuvolet::pMix, 0.5f);
+    fx.setIndexedParameter (Nuvolet::pRandomGain, 0.25f);
 
     fx.changeProgramName (2, "Wide Cloud");
     fx.setCurrentProgram (2);
-    fx.setIndexedParameter (9, 0.8f);
-    fx.setIndexedParameter (17, 0.6f);
+    fx.setIndexedParameter (Nuvolet::pSpread, 0.8f);
+    fx.setIndexedParameter (Nuvolet::pDensity, 0.6f);
     fx.setSuperState (3, 12);
     fx.setSuperState (5, -1);
 
@@ -287,9 +287,9 @@ TEST (NuvoletState, FullStateRestoresEverythingInASecondInstance)
 
     // The current program (0 in b) is live, not only stored.
     EXPECT_EQ (b.effect->getCurrentProgram(), 0);
-    EXPECT_FLOAT_EQ (b.effect->getIndexedParameter (5), 0.61f);
-    EXPECT_FLOAT_EQ (b.effect->getIndexedParameter (18), 0.55f);
-    EXPECT_FLOAT_EQ (b.effect->getIndexedParameter (50), 0.3f);
+    EXPECT_FLOAT_EQ (b.effect->getIndexedParameter (Nuvolet::pGain), 0.61f);
+    EXPECT_FLOAT_EQ (b.effect->getIndexedParameter (Nuvolet::pPitch), 0.55f);
+    EXPECT_FLOAT_EQ (b.effect->getIndexedParameter (Nuvolet::pMotion), 0.3f);
 
     ExpectSameState (FullState (*b.effect), saved);
     EXPECT_FALSE (b.effect->agitationSuspended.load());
@@ -310,7 +310,7 @@ TEST (NuvoletState, CurrentProgramStateRestoresIntoTheCurrentProgram)
     EXPECT_TRUE (SameBytes (&a.effect->getProgram (2), &b.effect->getProgram (1), sizeof (NuvoletProgram)));
     EXPECT_TRUE (SameBytes (&untouched, &b.effect->getProgram (0), sizeof (NuvoletProgram)));
     EXPECT_EQ (b.effect->getProgramName (1), "Wide Cloud");
-    EXPECT_FLOAT_EQ (b.effect->getIndexedParameter (9), 0.8f);
+    EXPECT_FLOAT_EQ (b.effect->getIndexedParameter (Nuvolet::pSpread), 0.8f);
     EXPECT_EQ (b.effect->getSuperState (3), 12);
     EXPECT_EQ (b.effect->getSuperState (5), -1);
     ExpectSameLayoutsBindingsAndMaps (*a.effect, *b.effect);
@@ -328,20 +328,20 @@ TEST (NuvoletState, WritingWhileAgitatedStoresTheCentres)
     gMilliseconds = 1000.0;
     fx.setMillisecondSource (DrivenMilliseconds);
 
-    fx.setIndexedParameter (25, 1.0f);   // generator 1: full amplitude
-    fx.setIndexedParameter (29, 0.05f);  // fast
-    fx.setIndexedParameter (5, 0.5f);
-    fx.setIndexedParameter (7, 0.5f);
-    fx.setIndexedParameter (35, AgitationIDValueFromStateAndID (true, 0)); // gain
-    fx.setIndexedParameter (40, AgitationIDValueFromStateAndID (true, 0)); // left/right
-    fx.setIndexedParameter (33, 1.0f);
+    fx.setIndexedParameter (Nuvolet::pAgitation1Ampl, 1.0f);   // generator 1: full amplitude
+    fx.setIndexedParameter (Nuvolet::pAgitation1Speed, 0.05f);  // fast
+    fx.setIndexedParameter (Nuvolet::pGain, 0.5f);
+    fx.setIndexedParameter (Nuvolet::pLeftRight, 0.5f);
+    fx.setIndexedParameter (Nuvolet::pGainAgit, AgitationIDValueFromStateAndID (true, 0)); // gain
+    fx.setIndexedParameter (Nuvolet::pLeftRightAgit, AgitationIDValueFromStateAndID (true, 0)); // left/right
+    fx.setIndexedParameter (Nuvolet::pAgitation, 1.0f);
 
     bool moved = false;
     for (int step = 0; step < 200 && ! moved; ++step)
     {
         gMilliseconds += 100.0;
         fx.threadCallback();
-        moved = fx.getIndexedParameter (5) != 0.5f && fx.getIndexedParameter (7) != 0.5f;
+        moved = fx.getIndexedParameter (Nuvolet::pGain) != 0.5f && fx.getIndexedParameter (Nuvolet::pLeftRight) != 0.5f;
     }
     ASSERT_TRUE (moved) << "agitation never moved the gain";
     ASSERT_NE (fx.getProgram (0).gain, 0.5f); // the program follows the momentary value
@@ -422,7 +422,7 @@ void ExpectConverted (const NuvoletProgram& p, const NuvoletProgramOld& old, con
     EXPECT_EQ (p.agitationIds[17], 0.0f);
     EXPECT_EQ (p.slots[0], 15);
     EXPECT_EQ (p.sync[49].count, 51u);
-    for (int i = 50; i < 54; ++i)
+    for (int i = Nuvolet::pMotion; i <= Nuvolet::pForwardAgit; ++i)
     {
         EXPECT_EQ (p.sync[i].able, 0) << i;
         EXPECT_EQ (p.sync[i].on, 0) << i;
@@ -443,8 +443,8 @@ void ExpectConverted (const NuvoletProgram& p, const NuvoletProgramOld& old, con
         EXPECT_EQ (preset.agitationIds[15], 0.5f);
         EXPECT_EQ (preset.agitationIds[17], 0.0f);
         EXPECT_EQ (preset.sync[10].count, (uint32_t) (k + 1));
-        EXPECT_EQ (preset.sync[52].count, 1u);
-        EXPECT_EQ (preset.sync[53].note, 4u);
+        EXPECT_EQ (preset.sync[Nuvolet::pMotionAgit].count, 1u);
+        EXPECT_EQ (preset.sync[Nuvolet::pForwardAgit].note, 4u);
     }
     EXPECT_EQ (p.editorWidth, 640);
     EXPECT_EQ (p.editorHeight, 480);
@@ -483,7 +483,7 @@ TEST (NuvoletState, Version102RecordsAreConverted)
     fx.setStateInformation (block.getData(), (int) block.getSize());
     for (int p = 0; p < 5; ++p)
         ExpectConverted (fx.getProgram (p), bank[(size_t) p], p == 3 ? "Mine" : "Init Nuvolet");
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (5), bank[0].gain);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pGain), bank[0].gain);
 
     // The current-program form, and the same record compared.
     const NuvoletProgramOld one = MakeOldProgram (0.4f);
@@ -500,7 +500,7 @@ TEST (NuvoletState, CompareLooksAtTheSoundOfTheFirstProgramOnly)
 {
     NuvoletRig rig;
     Nuvolet& fx = *rig.effect;
-    fx.setIndexedParameter (10, 0.35f);
+    fx.setIndexedParameter (Nuvolet::pNumberOfGrains, 0.35f);
     const juce::MemoryBlock saved = FullState (fx);
     const size_t program = ProgramAt (saved, 0);
 
@@ -576,14 +576,14 @@ TEST (NuvoletState, ARestoredStateSoundsAsSaved)
 {
     NuvoletRig a;
     Nuvolet& fa = *a.effect;
-    fa.setIndexedParameter (10, 0.5f);  // more grains
-    fa.setIndexedParameter (13, 0.3f);  // shorter
-    fa.setIndexedParameter (15, 0.05f); // little delay, so grains sound early
-    fa.setIndexedParameter (18, 0.62f); // higher
-    fa.setIndexedParameter (5, 0.7f);
-    fa.setIndexedParameter (4, 0.6f);   // some dry signal
-    fa.setIndexedParameter (7, 0.3f);
-    fa.setIndexedParameter (12, 0.8f);
+    fa.setIndexedParameter (Nuvolet::pNumberOfGrains, 0.5f);  // more grains
+    fa.setIndexedParameter (Nuvolet::pDuration, 0.3f);  // shorter
+    fa.setIndexedParameter (Nuvolet::pDelay, 0.05f); // little delay, so grains sound early
+    fa.setIndexedParameter (Nuvolet::pPitch, 0.62f); // higher
+    fa.setIndexedParameter (Nuvolet::pGain, 0.7f);
+    fa.setIndexedParameter (Nuvolet::pMix, 0.6f);   // some dry signal
+    fa.setIndexedParameter (Nuvolet::pLeftRight, 0.3f);
+    fa.setIndexedParameter (Nuvolet::pRandomPosition, 0.8f);
     const juce::MemoryBlock saved = FullState (fa);
 
     SeedRand (99);
@@ -624,7 +624,7 @@ TEST (NuvoletState, ReadersRepairWhatComesFromOutside)
     WriteAt (block, p0 + offsetof (NuvoletProgram, mix), 7.5f);
     WriteAt (block, p0 + offsetof (NuvoletProgram, spread), -3.0f);
     WriteAt (block, p0 + offsetof (NuvoletProgram, superSlider), inf);
-    WriteAt (block, p0 + offsetof (NuvoletProgram, agitationIds) + 4, -inf);
+    WriteAt (block, p0 + (size_t) NuvoletProgramOffset (Nuvolet::pGainAgit), -inf);
     WriteAt (block, p0 + offsetof (NuvoletProgram, loadSpeed), (uint8_t) 5);
     WriteAt (block, p0 + offsetof (NuvoletProgram, slots), (int32_t) 99);
     WriteAt (block, p0 + offsetof (NuvoletProgram, slots) + 4, (int32_t) -7);
@@ -633,8 +633,8 @@ TEST (NuvoletState, ReadersRepairWhatComesFromOutside)
         WriteAt (block, p1 + offsetof (NuvoletProgram, name) + i, (char) 'x');
     WriteAt (block, p1 + offsetof (NuvoletProgram, name) + 3, (char) 0xC3); // a lone lead byte
     WriteAt (block, preset3 + offsetof (NuvoletPreset, state), (int32_t) 9);
-    WriteAt (block, preset3 + offsetof (NuvoletPreset, values) + 4 * 6, nan); // number of grains
-    WriteAt (block, preset3 + offsetof (NuvoletPreset, values) + 4 * 13, 2.0f); // density
+    WriteAt (block, preset3 + (size_t) NuvoletPresetOffset (Nuvolet::pNumberOfGrains), nan);
+    WriteAt (block, preset3 + (size_t) NuvoletPresetOffset (Nuvolet::pDensity), 2.0f);
 
     // A layout no bank holds, and maps that index outside the 32 channels.
     const auto chunks = ChunksOf (block);
@@ -664,7 +664,7 @@ TEST (NuvoletState, ReadersRepairWhatComesFromOutside)
     EXPECT_EQ (p.mix, 1.0f);
     EXPECT_EQ (p.spread, 0.0f);
     EXPECT_EQ (p.superSlider, defaults.superSlider);
-    EXPECT_EQ (p.agitationIds[1], defaults.agitationIds[1]);
+    EXPECT_EQ (*ProgramFloat (p, Nuvolet::pGainAgit), *ProgramFloat (defaults, Nuvolet::pGainAgit));
     EXPECT_EQ (p.loadSpeed, 1);
     EXPECT_EQ (p.slots[0], -1);
     EXPECT_EQ (p.slots[1], -1);
@@ -674,8 +674,8 @@ TEST (NuvoletState, ReadersRepairWhatComesFromOutside)
     NuvoletPreset factory3;
     fx.InitPreset (&factory3, 3);
     EXPECT_EQ (p.presets[3].state, 0);
-    EXPECT_EQ (p.presets[3].values[6], factory3.values[6]);
-    EXPECT_EQ (p.presets[3].values[13], 1.0f);
+    EXPECT_EQ (*PresetFloat (p.presets[3], Nuvolet::pNumberOfGrains), *PresetFloat (factory3, Nuvolet::pNumberOfGrains));
+    EXPECT_EQ (*PresetFloat (p.presets[3], Nuvolet::pDensity), 1.0f);
 
     EXPECT_EQ (fx.getProgramName (1), "xxx");
     EXPECT_EQ (fx.getProgram (1).name[23], 0);
@@ -741,7 +741,7 @@ TEST (NuvoletState, ABadChunkEndsTheReadingWithWhatCameBeforeApplied)
         EXPECT_EQ (b->effect->getSpeakersManager().getSpeakersSetName (6), "Studio B");
         EXPECT_NE (b->effect->getSpeakersManager().getNumSpeakersInSet (6), 5);
         EXPECT_EQ (b->effect->getIOConfig().getMaps().inputMap[0], 0u);
-        EXPECT_FLOAT_EQ (b->effect->getIndexedParameter (5), 0.61f); // still made live
+        EXPECT_FLOAT_EQ (b->effect->getIndexedParameter (Nuvolet::pGain), 0.61f); // still made live
     }
 
     // A short binding chunk: its whole records, and the rest of the state.
@@ -859,15 +859,17 @@ double GlideClock() { return glideClockMs.load(); }
 
 TEST (NuvoletStateConcurrency, ARestoreIsNotOverwrittenByARunningGlide)
 {
+    const int watched[] = { Nuvolet::pNumberOfGrains, Nuvolet::pGrainEnvelope, Nuvolet::pRandomPosition,
+                            Nuvolet::pRandomDuration, Nuvolet::pRandomDelay, Nuvolet::pDensity, Nuvolet::pRandomPitch };
     NuvoletRig saved (2, 2);
-    for (int i : { 10, 11, 12, 14, 16, 17, 19 })
+    for (int i : watched)
         saved.effect->setIndexedParameter (i, 0.05f + 0.01f * (float) i);
     const juce::MemoryBlock state = FullState (*saved.effect);
 
     NuvoletRig rig (2, 2);
     Nuvolet& fx = *rig.effect;
     fx.setMillisecondSource (GlideClock);
-    fx.setIndexedParameter (2, fx.getIndexedParameterValueFromText (2, "5"));
+    fx.setIndexedParameter (Nuvolet::pInterpolationSpeed, fx.getIndexedParameterValueFromText (Nuvolet::pInterpolationSpeed, "5"));
 
     std::atomic<bool> stop { false };
     std::thread agitator ([&] {
@@ -884,7 +886,7 @@ TEST (NuvoletStateConcurrency, ARestoreIsNotOverwrittenByARunningGlide)
         fx.SetPreset (round % 14, 0);
         std::this_thread::sleep_for (std::chrono::microseconds (50));
         fx.setStateInformation (state.getData(), (int) state.getSize());
-        for (int i : { 10, 11, 12, 14, 16, 17, 19 })
+        for (int i : watched)
             EXPECT_EQ (fx.getIndexedParameter (i), saved.effect->getIndexedParameter (i)) << "round " << round << " parameter " << i;
     }
     stop.store (true);
