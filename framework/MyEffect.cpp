@@ -1,8 +1,7 @@
 #include "framework/MyEffect.h"
 
 #include "framework/cLogfile.h"
-#include "widgets/MyArialFont.h"
-#include "widgets/MyEditor.h"
+#include "framework/MyArialFont.h"
 
 #include <cmath>
 
@@ -203,10 +202,15 @@ void MyEffect::timerCallback()
     if (editorNeedsUpdate.exchange (false, relaxed))
         sendChangeMessage();
 
-    if (auto* editor = dynamic_cast<MyEditor*> (getActiveEditor()))
+    if (auto* editor = getEditorLink())
         editor->timerCallback();
 
     startTimer (timerPeriodMs);
+}
+
+EditorLink* MyEffect::getEditorLink()
+{
+    return dynamic_cast<EditorLink*> (getActiveEditor());
 }
 
 void MyEffect::updateEditor()

@@ -5,6 +5,7 @@
 
 #include "framework/AgitationLists.h"
 #include "framework/CodecOSCReceiver.h"
+#include "framework/EditorLink.h"
 #include "framework/MidiBinding.h"
 #include "framework/MidiEventQueue.h"
 #include "framework/MidiLearn.h"
@@ -256,6 +257,10 @@ public:
     static void setHostTypeForTesting (int code);  // -1 detects again
 
     bool isNonRealtime() const noexcept;
+
+    // The open editor as the processor sees it; null when none is open or it
+    // is not one of the kit's. Message thread.
+    EditorLink* getEditorLink();
     bool maxChannelsForced() const { return true; }
 
     bool isBypassed() const { return bypassed.load (std::memory_order_relaxed); }

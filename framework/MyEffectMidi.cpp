@@ -1,7 +1,6 @@
 #include "framework/MyEffect.h"
 
 #include "framework/MyPluginHostType.h"
-#include "widgets/MyEditor.h"
 
 namespace
 {
@@ -194,7 +193,7 @@ int MyEffect::SetControlHighliteInfo (long i, short on, short colour)
     highlightTable[(size_t) i * 2] = on;
     highlightTable[(size_t) i * 2 + 1] = colour;
 
-    if (auto* editor = dynamic_cast<MyEditor*> (getActiveEditor()))
+    if (auto* editor = getEditorLink())
         return editor->SetControlHighliteInfo (i, on, colour);
 
     return 0;

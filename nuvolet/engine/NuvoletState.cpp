@@ -11,8 +11,7 @@
 #include "framework/PresetText.h"
 #include "framework/TextHelpers.h"
 #include "nuvolet/engine/NuvoletProgramOld.h"
-#include "widgets/MyEditor.h"
-#include "widgets/StoredEditorSize.h"
+#include "framework/StoredEditorSize.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,7 +161,7 @@ void ApplyStoredEditorSize (MyEffect& effect)
 {
     if (! juce::MessageManager::existsAndIsCurrentThread())
         return;
-    auto* editor = dynamic_cast<MyEditor*> (effect.getActiveEditor());
+    auto* editor = effect.getEditorLink();
     if (editor == nullptr || effect.editorWidth <= 0)
         return;
 

@@ -4,7 +4,7 @@
 #include "framework/PluginManager.h"
 #include "framework/VersionSettings.h"
 #include "framework/cLogfile.h"
-#include "widgets/MyArialFont.h"
+#include "framework/MyArialFont.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "framework/AgitationID.h"
 #include "nuvolet/engine/NuvoletProgramOld.h"
 #include "widgets/MyEditor.h"
-#include "widgets/StoredEditorSize.h"
+#include "framework/StoredEditorSize.h"
 
 #include <gtest/gtest.h>
 

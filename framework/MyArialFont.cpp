@@ -1,4 +1,4 @@
-#include "widgets/MyArialFont.h"
+#include "framework/MyArialFont.h"
 
 int MyArialFont::initCount = 0;
 MyArialFont MyArialFont::sShared;

@@ -1,4 +1,4 @@
-#include "widgets/StoredEditorSize.h"
+#include "framework/StoredEditorSize.h"
 
 #include <algorithm>
 
