@@ -90,7 +90,7 @@ void ToText(const Family& f, float v, char* text)
         FormatDisplayText(text, f.textFormat, DisplayOf(f, x));
 }
 
-void FromText(const Family& f, char* text, float* v)
+void FromText(const Family& f, const char* text, float* v)
 {
     if (text == nullptr || v == nullptr)
         return;
@@ -128,7 +128,7 @@ float PerTick(double seconds)
 } // namespace
 
 void FloatToInterSpeedStr(float v, char* text) { ToText(kInterSpeed, v, text); }
-void InterSpeedStrToFloat(char* text, float* v) { FromText(kInterSpeed, text, v); }
+void InterSpeedStrToFloat(const char* text, float* v) { FromText(kInterSpeed, text, v); }
 void DecInterSpeed(char* text, bool large) { Step(kInterSpeed, text, large, -1.0); }
 void IncInterSpeed(char* text, bool large) { Step(kInterSpeed, text, large, 1.0); }
 void FloatToInterSpeed(float v, float* perTick)
@@ -138,7 +138,7 @@ void FloatToInterSpeed(float v, float* perTick)
 }
 
 void FloatToAgitationSpeedStr(float v, char* text) { ToText(kAgitationSpeed, v, text); }
-void AgitationSpeedStrToFloat(char* text, float* v) { FromText(kAgitationSpeed, text, v); }
+void AgitationSpeedStrToFloat(const char* text, float* v) { FromText(kAgitationSpeed, text, v); }
 void DecAgitationSpeed(char* text, bool large) { Step(kAgitationSpeed, text, large, -1.0); }
 void IncAgitationSpeed(char* text, bool large) { Step(kAgitationSpeed, text, large, 1.0); }
 void FloatToAgitationSpeed(float v, float* perTick)
@@ -148,7 +148,7 @@ void FloatToAgitationSpeed(float v, float* perTick)
 }
 
 void FloatToAgitationAmplStr(float v, char* text) { ToText(kAgitationAmpl, v, text); }
-void AgitationAmplStrToFloat(char* text, float* v) { FromText(kAgitationAmpl, text, v); }
+void AgitationAmplStrToFloat(const char* text, float* v) { FromText(kAgitationAmpl, text, v); }
 void DecAgitationAmpl(char* text, bool large) { Step(kAgitationAmpl, text, large, -1.0); }
 void IncAgitationAmpl(char* text, bool large) { Step(kAgitationAmpl, text, large, 1.0); }
 void FloatToAgitationAmpl(float v, float* depth)
@@ -162,7 +162,7 @@ void FloatToPerCentNoUnitStr(float v, char* text)
 {
     FormatDisplayText(text, "%3.0f", DisplayOf(kPerCent, ClampedValue(v)));
 }
-void PerCentStrToFloat(char* text, float* v) { FromText(kPerCent, text, v); }
+void PerCentStrToFloat(const char* text, float* v) { FromText(kPerCent, text, v); }
 void DecPerCent(char* text, bool large) { Step(kPerCent, text, large, -1.0); }
 void IncPerCent(char* text, bool large) { Step(kPerCent, text, large, 1.0); }
 void FloatToPerCent(float v, float* out)
@@ -172,12 +172,12 @@ void FloatToPerCent(float v, float* out)
 }
 
 void FloatToValueStr(float v, char* text) { ToText(kValue, v, text); }
-void ValueStrToFloat(char* text, float* v) { FromText(kValue, text, v); }
+void ValueStrToFloat(const char* text, float* v) { FromText(kValue, text, v); }
 void DecValue(char* text, bool large) { Step(kValue, text, large, -1.0); }
 void IncValue(char* text, bool large) { Step(kValue, text, large, 1.0); }
 
 void FloatToGain24Str(float v, char* text) { ToText(kGain24, v, text); }
-void Gain24StrToFloat(char* text, float* v) { FromText(kGain24, text, v); }
+void Gain24StrToFloat(const char* text, float* v) { FromText(kGain24, text, v); }
 void DecGain24(char* text, bool large) { Step(kGain24, text, large, -1.0); }
 void IncGain24(char* text, bool large) { Step(kGain24, text, large, 1.0); }
 float FloatToGain24(float v, float* gain)
@@ -190,7 +190,7 @@ float FloatToGain24(float v, float* gain)
 }
 
 void FloatToGain12Str(float v, char* text) { ToText(kGain12, v, text); }
-void Gain12StrToFloat(char* text, float* v) { FromText(kGain12, text, v); }
+void Gain12StrToFloat(const char* text, float* v) { FromText(kGain12, text, v); }
 void DecGain12(char* text, bool large) { Step(kGain12, text, large, -1.0); }
 void IncGain12(char* text, bool large) { Step(kGain12, text, large, 1.0); }
 void FloatToGain12(float v, float* gain)

@@ -91,7 +91,7 @@ double DelayLineMs()
 
 //==============================================================================
 void FloatToGainStr (float v, char* text) { FloatToGain24Str (v, text); }
-void GainStrToFloat (const char* text, float* v) { Gain24StrToFloat (const_cast<char*> (text), v); }
+void GainStrToFloat (const char* text, float* v) { Gain24StrToFloat (text, v); }
 void DecGain (char* text, bool large) { DecGain24 (text, large); }
 void IncGain (char* text, bool large) { IncGain24 (text, large); }
 float FloatToGain (float v) { return FloatToGain24 (v, nullptr); }

@@ -42,7 +42,7 @@ void FloatToDurationStr (float v, char* text)
     FormatDisplayText (text, "%6.3f", FloatToDuration (v));
 }
 
-void DurationStrToFloat (char* text, float* v)
+void DurationStrToFloat (const char* text, float* v)
 {
     double d = 0.0;
     if (ReadFiniteNumber (text, &d))
@@ -77,7 +77,7 @@ void FloatToDelayStr (float v, char* text)
     FormatDisplayText (text, "%6.3f", FloatToDelay (v));
 }
 
-void DelayStrToFloat (char* text, float* v)
+void DelayStrToFloat (const char* text, float* v)
 {
     double d = 0.0;
     if (ReadFiniteNumber (text, &d))
@@ -118,7 +118,7 @@ void FloatToGrainStr (float v, char* text)
     std::snprintf (text, kDisplayTextSize, "%3d", (int) ((m - 1.0) * (double) Clip (0.0f, 1.0f, v) + 1.5));
 }
 
-void GrainStrToFloat (char* text, float* v)
+void GrainStrToFloat (const char* text, float* v)
 {
     double d = 0.0;
     if (ReadFiniteNumber (text, &d))
@@ -149,7 +149,7 @@ void FloatToPositionStr (float v, char* text)
     FormatDisplayText (text, "%5.2f", 2.0 * (double) Clip (0.0f, 1.0f, v) - 1.0);
 }
 
-void PositionStrToFloat (char* text, float* v)
+void PositionStrToFloat (const char* text, float* v)
 {
     double d = 0.0;
     if (ReadFiniteNumber (text, &d))
@@ -162,7 +162,7 @@ void FloatToFreqStr (float v, char* text)
     FormatDisplayText (text, "%4.1f", ConvertRange (Clip (0.0f, 1.0f, v), -12.0, 12.0));
 }
 
-void FreqStrToFloat (char* text, float* v)
+void FreqStrToFloat (const char* text, float* v)
 {
     double d = 0.0;
     if (ReadFiniteNumber (text, &d))

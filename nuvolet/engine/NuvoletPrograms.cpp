@@ -24,13 +24,11 @@ constexpr int kSyncParameters[] = {
     Nuvolet::pAgitation3Speed, Nuvolet::pAgitation4Speed, Nuvolet::pDuration, Nuvolet::pDelay,
 };
 
-// A factory text through a family's parser (they take writable buffers).
-float Parse (void (*parser) (char*, float*), const char* text)
+// A factory text through a family's parser.
+float Parse (TextToValue parser, const char* text)
 {
-    char t[kDisplayTextSize];
-    std::snprintf (t, sizeof (t), "%s", text);
     float v = 0.0f;
-    parser (t, &v);
+    parser (text, &v);
     return v;
 }
 
@@ -63,7 +61,7 @@ const char* const kFactoryPresets[kNuvoletNumPresets][kNumFactoryFields] = {
 struct FactoryField
 {
     int parameter;
-    void (*parser) (char*, float*);
+    TextToValue parser;
 };
 
 const FactoryField kFactoryFields[kNumFactoryFields] = {

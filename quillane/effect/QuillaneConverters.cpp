@@ -40,7 +40,7 @@ double semitones (float x, bool music)
 
 //==============================================================================
 void FloatToGainACStr (float x, char* text) { FloatToGain24Str (x, text); }
-void GainACStrToFloat (char* text, float* x) { Gain24StrToFloat (text, x); }
+void GainACStrToFloat (const char* text, float* x) { Gain24StrToFloat (text, x); }
 void DecGainAC (char* text, bool large) { DecGain24 (text, large); }
 void IncGainAC (char* text, bool large) { IncGain24 (text, large); }
 
@@ -66,7 +66,7 @@ void FloatToShiftStr (float x, char* text)
         FormatDisplayText (text, "%6.1f", (double) FloatToShift (x));
 }
 
-void ShiftStrToFloat (char* text, float* x)
+void ShiftStrToFloat (const char* text, float* x)
 {
     double hz = 0.0;
     if (x == nullptr || ! ReadFiniteNumber (text, &hz))
@@ -91,7 +91,7 @@ void FloatToScaleTStr (float x, char* text, bool music)
         FormatDisplayText (text, music ? "%3.0f" : "%4.2f", semitones (x, music));
 }
 
-void ScaleTStrToFloat (char* text, float* x)
+void ScaleTStrToFloat (const char* text, float* x)
 {
     double st = 0.0;
     if (x != nullptr && ReadFiniteNumber (text, &st))
@@ -120,7 +120,7 @@ void FloatToSEchStr (float x, char* text)
         FormatDisplayText (text, "%4.2f", (double) FloatToSEchSec (x));
 }
 
-void SEchStrToFloat (char* text, float* x)
+void SEchStrToFloat (const char* text, float* x)
 {
     double s = 0.0;
     if (x == nullptr || ! ReadFiniteNumber (text, &s))
@@ -176,7 +176,7 @@ void FloatToThresholdStr (float x, char* text)
         FormatDisplayText (text, "%3.1f", (double) FloatToThreshold (x));
 }
 
-void ThresholdStrToFloat (char* text, float* x)
+void ThresholdStrToFloat (const char* text, float* x)
 {
     double factor = 0.0;
     if (x != nullptr && ReadFiniteNumber (text, &factor))

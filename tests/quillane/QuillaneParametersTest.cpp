@@ -18,7 +18,7 @@ std::string text (void (*format) (float, char*), float v)
     return t;
 }
 
-float parse (void (*parser) (char*, float*), const char* s, float initial = -1.0f)
+float parse (void (*parser) (const char*, float*), const char* s, float initial = -1.0f)
 {
     char t[kDisplayTextSize] {};
     std::snprintf (t, sizeof (t), "%s", s);
