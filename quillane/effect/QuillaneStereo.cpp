@@ -78,6 +78,7 @@ QuillaneStereo::QuillaneStereo()
     InitProgram (*program);
     InitProgram (*scratchProgram);
 
+    setParameterTable (parameterRows());
     for (int i = 0; i < kQuillaneNumParameters; ++i)
         addOlvParameter();
 
