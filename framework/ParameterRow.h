@@ -130,6 +130,10 @@ public:
     constexpr explicit ParameterTable (const ParameterRow (&table)[N]) : rows (table), count ((int) N)
     {
     }
+    // Rows built at run time; they must outlive the table.
+    constexpr ParameterTable (const ParameterRow* first, int n) : rows (first), count (first != nullptr && n > 0 ? n : 0)
+    {
+    }
 
     constexpr int size() const { return count; }
 

@@ -1,5 +1,6 @@
 #include "quillane/effect/QuillaneConverters.h"
 #include "quillane/effect/QuillaneStereo.h"
+#include "tests/support/PlainTextChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -283,4 +284,10 @@ TEST_F (QuillaneParameters, ModeDrivesThresholdTextsAndMeters)
     EXPECT_FALSE (fx.isThresholdRandom());
     EXPECT_EQ (fx.getIndexedParameterTextFromValue (13, 1.0f, 64), "2.0");
     EXPECT_GE (fx.getThreshold(), 0.0f);
+}
+
+TEST_F (QuillaneParameters, TempoSyncReadsUnitTextsWithoutAllocation)
+{
+    ExpectPlainTextsWithoutAllocation (fx, { QuillaneStereo::pInterSpeed, QuillaneStereo::pSpeed,
+                                             QuillaneStereo::pAgitSpeed1, QuillaneStereo::pAgitSpeed2 + 2 });
 }

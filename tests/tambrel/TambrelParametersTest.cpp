@@ -1,4 +1,5 @@
 #include "tests/tambrel/TambrelTestSupport.h"
+#include "tests/support/PlainTextChecks.h"
 
 #include "framework/OlvParameter.h"
 
@@ -245,4 +246,10 @@ TEST_F (TambrelParameters, TempoSyncSnapsTheRangeWithinTheLine)
     EXPECT_TRUE (t->getProgram (0).sync[Tambrel::pRange].on);
     EXPECT_EQ (t->getSyncMsFromValue (Tambrel::pRange, 123.0f), 123.0f);
     EXPECT_EQ (t->getSyncMsFromValue (Tambrel::pInterSpeed, 1.5f), 1500.0f);
+}
+
+TEST_F (TambrelParameters, TempoSyncReadsUnitTextsWithoutAllocation)
+{
+    ExpectPlainTextsWithoutAllocation (*t, { Tambrel::pInterSpeed, Tambrel::pFirst, Tambrel::pRange,
+                                             Tambrel::pAgitSpeed1, Tambrel::pAgitSpeed4 });
 }
