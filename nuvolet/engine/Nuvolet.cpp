@@ -223,8 +223,10 @@ void Nuvolet::ResetProcess() {}
 void Nuvolet::prepareToPlay (double rate, int)
 {
     // A side whose channel count changed keeps its layout value, unless the
-    // layout in use no longer fits or best layouts are forced.
-    auto adaptSide = [this] (bool input) {
+    // layout in use no longer fits or best layouts are forced. A layout that a
+    // restored state brought is the user's choice: it is kept whenever it fits.
+    const bool restored = layoutsRestored.exchange (false);
+    auto adaptSide = [this, restored] (bool input) {
         const int channels = std::min (BusChannels (getBus (input, 0)), kMaxChannels);
         auto& count = input ? numInputs : numOutputs;
         if (channels == count.load (relaxed))
@@ -239,7 +241,10 @@ void Nuvolet::prepareToPlay (double rate, int)
 
         const int parameter = input ? pSourcesLayout : pSpeakersLayout;
         float value = live[parameter].load (relaxed);
-        if (before > channels || forceBestLayouts.load())
+        const int slot = FloatToIndexPopup (value, SpeakersManager::kNumSlots);
+        const bool restoredFits = restored && ! (input ? sources.sourceSetNotAllowed (slot)
+                                                       : speakers.speakerSetNotAllowed (slot));
+        if (! restoredFits && (before > channels || forceBestLayouts.load()))
         {
             value = bestLayoutValue (PrefersStereoLayouts() ? 2 : channels);
             forceBestLayouts.store (true);

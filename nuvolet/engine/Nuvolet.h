@@ -214,6 +214,7 @@ private:
     std::atomic<bool> reconfiguring { true };
     int stopCounter = 0;
     std::atomic<bool> forceBestLayouts { true };
+    std::atomic<bool> layoutsRestored { false }; // by a state, since the last prepareToPlay
     std::atomic<float> targetGain { 1.0f };
     float smoothedGain = 0.0f;
     float smoothedMix = 0.0f;
