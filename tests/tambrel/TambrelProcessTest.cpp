@@ -214,3 +214,30 @@ TEST (TambrelProcess, AgitationStepsOncePerBlockOnTheAudioThread)
     }
     EXPECT_TRUE (moved);
 }
+
+TEST (TambrelProcess, TapsThatJoinTheCountStaySilentUntilTheyHaveADelay)
+{
+    // With silent lines and the first tap 150 ms in, nothing may come out for
+    // 150 ms. A tap that joins without a delay of its own would play the input.
+    auto t = MakeTambrel (3);
+    t->setIndexedParameter (Tambrel::pFirst, 0.025f);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, 512);
+    for (int block = 0; block < 100; ++block)
+    {
+        buffer.clear();
+        t->processBlock (buffer, midi);
+    }
+    ASSERT_EQ (t->getNDelay(), 14);
+
+    t->setIndexedParameter (Tambrel::pNr, 22.0f / 126.0f);
+    ASSERT_EQ (t->getNDelay(), 24);
+    float peak = 0.0f;
+    for (int block = 0; block < 3; ++block) // 1536 samples, well before the first tap
+    {
+        FillSine (buffer, block * 512);
+        t->processBlock (buffer, midi);
+        peak = std::max ({ peak, buffer.getMagnitude (0, 0, 512), buffer.getMagnitude (1, 0, 512) });
+    }
+    EXPECT_LT (peak, 1e-4f);
+}
