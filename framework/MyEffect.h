@@ -263,6 +263,29 @@ public:
     EditorLink* getEditorLink();
     bool maxChannelsForced() const { return true; }
 
+    // The one answer to "is this the audio thread": true while the calling thread is
+    // inside processBlock or processBlockBypassed of this processor, whatever thread
+    // the host runs them on; another processor's block does not count.
+    bool isAudioThread() const;
+
+    // Marks the calling thread as inside this processor's block while it lives. The
+    // base's processBlock and processBlockBypassed make one; a product's processBlock
+    // makes one first, so its work before and after the base's counts as well.
+    // Scopes nest, on one processor or several.
+    class AudioThreadScope
+    {
+    public:
+        explicit AudioThreadScope (const MyEffect& effect) noexcept;
+        ~AudioThreadScope();
+        AudioThreadScope (const AudioThreadScope&) = delete;
+        AudioThreadScope& operator= (const AudioThreadScope&) = delete;
+
+    private:
+        friend class MyEffect;
+        const MyEffect& effect;
+        const AudioThreadScope* const outer;
+    };
+
     bool isBypassed() const { return bypassed.load (std::memory_order_relaxed); }
     bool isRenderingOffline() const { return nonRealtime.load (std::memory_order_relaxed); }
     bool isAgitatorThreadRunning() const { return agitatorThread.isThreadRunning(); }

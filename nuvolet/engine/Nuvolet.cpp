@@ -192,11 +192,6 @@ juce::AudioProcessorEditor* Nuvolet::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-bool Nuvolet::isAudioThread() const
-{
-    return juce::Thread::getCurrentThreadId() == audioThread.load (relaxed);
-}
-
 float Nuvolet::bestLayoutValue (int channels) const
 {
     return IndexPopupToFloat (speakers.getBestSetForChannels (channels), SpeakersManager::kNumSlots);
@@ -369,8 +364,8 @@ void Nuvolet::threadCallback()
 
 void Nuvolet::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    const AudioThreadScope audioThreadScope (*this);
     juce::ScopedNoDenormals noDenormals;
-    audioThread.store (juce::Thread::getCurrentThreadId(), relaxed);
 
     // Host time, tick clock and the offline step: once per host block.
     MyEffect::processBlock (buffer, midi);

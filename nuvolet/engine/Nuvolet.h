@@ -175,7 +175,6 @@ private:
     static BusesProperties makeBuses();
     void processSlice (juce::AudioBuffer<float>& buffer, int offset, int n);
     void processSpat (float* const* out, int numOut, int dryCount, int n);
-    bool isAudioThread() const;
     void applySpeakersLayout (float v);
     void applySourcesLayout (float v);
     void setPannerCount();
@@ -246,7 +245,6 @@ private:
     float levels[kGainRowLength] {};
 
     WholeValueSetLock wholeSet;
-    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
     std::atomic<int> pendingProgram { -1 };
     std::atomic<int> pendingPreset { -1 };       // k * 8 + action
     std::atomic<bool> pendingSuperSlider { false };

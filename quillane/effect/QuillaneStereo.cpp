@@ -192,6 +192,7 @@ void QuillaneStereo::prepareToPlay (double newSampleRate, int maxBlock)
 
 void QuillaneStereo::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    const AudioThreadScope audioThreadScope (*this);
     juce::ScopedNoDenormals noDenormals;
     MyEffect::processBlock (buffer, midi);
 

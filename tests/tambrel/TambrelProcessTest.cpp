@@ -174,7 +174,7 @@ TEST (TambrelProcess, NoAllocationWhileProcessingUnderAutomationOfEveryParameter
     juce::MidiBuffer midi;
     auto& parameters = t->getParameters();
 
-    // A first block outside the count: it makes the calling thread the audio thread.
+    // A first block outside the count.
     t->processBlock (buffer, midi);
 
     int64_t allocations = 0;
@@ -183,8 +183,12 @@ TEST (TambrelProcess, NoAllocationWhileProcessingUnderAutomationOfEveryParameter
         for (int block = 0; block < 200; ++block)
         {
             FillSine (buffer, block * 512);
-            for (int i = 0; i < parameters.size(); ++i)
-                parameters[i]->setValue (0.5f + 0.49f * std::sin (0.37f * (float) (block + 3 * i)));
+            {
+                // As a host's automation from inside the block.
+                const MyEffect::AudioThreadScope audioThread (*t);
+                for (int i = 0; i < parameters.size(); ++i)
+                    parameters[i]->setValue (0.5f + 0.49f * std::sin (0.37f * (float) (block + 3 * i)));
+            }
             t->processBlock (buffer, midi);
             t->processBlockBypassed (buffer, midi);
         }
