@@ -138,9 +138,7 @@ void MyEffect::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&
 
     ReadTimeInfo();
 
-    audioTicks.store (audioTicks.load (relaxed) + (double) (float) buffer.getNumSamples() * 60.0 / getWorkingSampleRate(),
-                      relaxed);
-    audioAdvanced.store (true, relaxed);
+    advanceAudioClock (buffer.getNumSamples());
 
     nonRealtime.store (isNonRealtime(), relaxed);
 
