@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <random>
 
 using namespace TambrelTest;
@@ -99,13 +100,9 @@ TEST (TambrelState, BankRoundTripIsByteIdenticalAndRestoresEverything)
     b->setCurrentProgram (2);
     b->setStateInformation (saved.data(), (int) saved.size());
     const auto again = Bank (*b);
-    // Header and programs come back byte for byte. The framework reads an unbound
-    // MIDI record back as {none, 1, 0, 0}, so the bindings settle after one load.
-    const size_t bindingsAt = 4 + 12 + 4 + 85740;
+    // Every byte comes back: header, programs and bindings.
     ASSERT_EQ (again.size(), saved.size());
-    EXPECT_EQ (FirstDifference (std::vector<uint8_t> (saved.begin(), saved.begin() + (long) bindingsAt),
-                                std::vector<uint8_t> (again.begin(), again.begin() + (long) bindingsAt)),
-               std::string::npos);
+    EXPECT_EQ (FirstDifference (saved, again), std::string::npos);
     auto c = MakeTambrel (5);
     c->setStateInformation (again.data(), (int) again.size());
     EXPECT_EQ (FirstDifference (again, Bank (*c)), std::string::npos);
@@ -233,20 +230,37 @@ TEST (TambrelState, HostileFieldsAreRepairedOnLoad)
     auto a = MakeTambrel();
     auto bank = Bank (*a);
     uint8_t* p0 = bank.data() + kProgramsAt;
+    uint8_t* p1 = p0 + sizeof (TambrelProgram);
     PutBe32 (p0 + 252, 99);                    // a slot past the presets
     PutBe32 (p0 + 1052, 7);                    // preset 0's state word
     std::memset (p0 + 17116, 'A', 24);         // a name without terminator
     PutBeFloat (p0 + 20, std::nanf (""));      // Nr of taps
     PutBeFloat (p0 + 40, 7.0f);                // feedback far above 1
+    PutBeFloat (p1 + 64, -3.0f);               // program 1, not the current one: Mix
+    PutBeFloat (p1 + 1052 + 1004 * 2 + 4, std::numeric_limits<float>::infinity()); // its preset 2's First
+    PutBeFloat (p1 + 144 + 4 * 3, std::nanf ("")); // its fourth agitation assignment
 
     auto b = MakeTambrel();
     b->setStateInformation (bank.data(), (int) bank.size());
     EXPECT_EQ (b->getSuperState (0), -1);
     EXPECT_EQ (b->getLivePreset (0).state, 1);
     EXPECT_EQ (b->getProgramName (0), juce::String (std::string (23, 'A')));
-    EXPECT_LE (b->getIndexedParameter (Tambrel::pFeedback), 1.0f);
-    EXPECT_GE (b->getNDelay(), 2);
-    EXPECT_LE (b->getNDelay(), 128);
+
+    // Each repaired field itself: clamped, or a new program's value when not finite.
+    const TambrelProgram fresh;
+    EXPECT_EQ (b->getProgram (0).nr, fresh.nr);
+    EXPECT_EQ (b->getProgram (0).feedback, 1.0f);
+    EXPECT_EQ (b->getProgram (1).mix, 0.0f);
+    EXPECT_EQ (b->getProgram (1).presets[2].sound[kSoundFirst], fresh.first);
+    EXPECT_EQ (b->getProgram (1).agitationIds[3], fresh.agitationIds[3]);
+    EXPECT_EQ (b->getIndexedParameter (Tambrel::pNr), fresh.nr);
+    EXPECT_EQ (b->getIndexedParameter (Tambrel::pFeedback), 1.0f);
+
+    // And what is written back is the repaired state.
+    auto c = MakeTambrel();
+    const auto repaired = Bank (*b);
+    c->setStateInformation (repaired.data(), (int) repaired.size());
+    EXPECT_EQ (FirstDifference (repaired, Bank (*c)), std::string::npos);
 }
 
 namespace
