@@ -6,6 +6,7 @@
 #include "tambrel/Tambrel.h"
 
 #include "tambrel/TambrelOldProgram.h"
+#include "widgets/StoredEditorSize.h"
 
 #include <cstring>
 
@@ -42,6 +43,9 @@ void ReadRecord (TambrelProgram& dest, const uint8_t* bytes, uint32_t version)
     if (version == 102)
         dest.RepairVersion102();
     dest.Sanitise();
+    const auto size = StoredEditorSize::normalise (dest.editorWidth, dest.editorHeight);
+    dest.editorWidth = size.width;
+    dest.editorHeight = size.height;
 }
 
 // The one-program form: a header and a chunk of at least one record, read into

@@ -2,6 +2,7 @@
 #include "tests/tambrel/TambrelTestSupport.h"
 
 #include "framework/StateByteOrder.h"
+#include "widgets/StoredEditorSize.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,39 @@ TEST (TambrelState, ProgramChunkRestoresTheCurrentProgramOnly)
     EXPECT_EQ (b->getProgramName (2), "Init Delay");
     EXPECT_EQ (b->getNDelay(), 64);
     EXPECT_TRUE (b->compareStateInformation (one.getData(), (int) one.getSize()));
+}
+
+TEST (TambrelState, AStoredEditorSizeIsTakenOnlyWithinItsBounds)
+{
+    struct Case
+    {
+        int32_t width, height;
+        int64_t keptWidth, keptHeight;
+    };
+    const Case cases[] = {
+        { 640, 480, 640, 480 },
+        { 640, 1000000, 640, kMaxStoredEditorSize },
+        { 640, -7, 640, 0 },
+        { 20000, 480, 0, 0 },
+        { -5, 300, 0, 0 },
+    };
+    auto a = MakeTambrel();
+    const auto good = Bank (*a);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.width);
+        auto bank = good;
+        PutBe32 (bank.data() + kProgramsAt + 17140, (uint32_t) c.width);
+        PutBe32 (bank.data() + kProgramsAt + 17144, (uint32_t) c.height);
+        auto b = MakeTambrel();
+        b->setStateInformation (bank.data(), (int) bank.size());
+        EXPECT_EQ (b->editorWidth, c.keptWidth);
+        EXPECT_EQ (b->editorHeight, c.keptHeight);
+
+        const auto again = Bank (*b);
+        EXPECT_EQ ((int64_t) (int32_t) Be32 (again.data() + kProgramsAt + 17140), c.keptWidth);
+        EXPECT_EQ ((int64_t) (int32_t) Be32 (again.data() + kProgramsAt + 17144), c.keptHeight);
+    }
 }
 
 TEST (TambrelState, RecordsInHostOrderAreTakenAsTheyAre)
