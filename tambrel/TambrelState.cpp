@@ -87,7 +87,14 @@ int Tambrel::openEditorHeight()
 
 void Tambrel::writeState (juce::MemoryBlock& block, bool bank)
 {
-    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
+    // No agitation step rewrites the records while they are copied. The pause
+    // keeps the agitator thread's steps away; the lists' lock also the audio
+    // thread's own step, which the pause does not wait for: that step only tries
+    // the lock and skips while it is held.
+    const bool onAudioThread = isAudioThread();
+    const ScopedAgitationPause pause (*this);
+    WholeValueSetLock::Scoped lock (wholeSet, onAudioThread);
+    AgitationLists::ScopedLock agitationLock (agitationLists, ! onAudioThread);
 
     storeSlotsIntoProgram();
     TambrelProgram& current = programs[(size_t) currentProgram];

@@ -1,6 +1,7 @@
 #include "tambrel/TambrelOldProgram.h"
 #include "tests/tambrel/TambrelTestSupport.h"
 
+#include "framework/AgitationID.h"
 #include "framework/StateByteOrder.h"
 #include "widgets/StoredEditorSize.h"
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <thread>
 
 using namespace TambrelTest;
 
@@ -434,4 +436,67 @@ TEST (TambrelState, MutatedStatesNeverCrashAndLeaveAUsableEffect)
             for (int i = 0; i < 512; ++i)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (c, i)));
     }
+}
+
+namespace
+{
+float BeFloat (const uint8_t* p)
+{
+    const uint32_t v = Be32 (p);
+    float f;
+    std::memcpy (&f, &v, 4);
+    return f;
+}
+} // namespace
+
+TEST (TambrelStateConcurrency, SavedProgramsAgreeWithThemselvesWhileAgitationMovesTheRange)
+{
+    // The audio thread's agitation step moves First and Range, which rewrites
+    // First, Last, Center and Width of the current program one after another;
+    // a save copies the records meanwhile.
+    auto t = MakeTambrel (13);
+    t->setIndexedParameter (Tambrel::pNr, 0.0f); // two taps: short blocks
+    t->setIndexedParameter (Tambrel::pAgitAmpl1, 0.5f);
+    t->setIndexedParameter (Tambrel::pAgitSpeed1, 0.3f); // a glide over several steps: each step moves
+    t->setIndexedParameter (Tambrel::pAgitAmpl2, 0.5f);
+    t->setIndexedParameter (Tambrel::pAgitSpeed2, 0.3f);
+    t->setIndexedParameter (Tambrel::pFirstAgit, AgitationIDValueFromStateAndID (true, 0));
+    t->setIndexedParameter (Tambrel::pRangeAgit, AgitationIDValueFromStateAndID (true, 1));
+    t->setIndexedParameter (Tambrel::pAgitation, 1.0f);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 2400); // more than three ticks: a step every block
+        juce::MidiBuffer midi;
+        while (! stop.load())
+        {
+            buffer.clear();
+            t->processBlock (buffer, midi);
+            blocks.fetch_add (1);
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    while (blocks.load() < 10 && std::chrono::steady_clock::now() < start + std::chrono::seconds (60))
+        std::this_thread::yield();
+
+    int saves = 0, disagreeing = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (3);
+    for (; saves < 20000 && std::chrono::steady_clock::now() < end; ++saves)
+    {
+        const auto bank = Bank (*t);
+        for (int p = 0; p < Tambrel::kNumPrograms; ++p)
+        {
+            const uint8_t* record = bank.data() + kProgramsAt + (size_t) p * sizeof (TambrelProgram);
+            const float centre = BeFloat (record + 4), width = BeFloat (record + 8);
+            const float first = BeFloat (record + 12), last = BeFloat (record + 16);
+            if (centre != (first + last) / 2.0f || width != last - first)
+                ++disagreeing;
+        }
+    }
+    stop.store (true);
+    audio.join();
+
+    EXPECT_GT (blocks.load(), 100);
+    EXPECT_EQ (disagreeing, 0) << "in " << saves << " saves";
 }
