@@ -133,11 +133,17 @@ void TambrelProgram::SwapToHost()
     }
 }
 
+namespace
+{
+// Built at start-up, so that a reader on any thread finds it ready.
+const TambrelProgram kNewProgram;
+} // namespace
+
 void TambrelProgram::Sanitise()
 {
     // A new program holds the values a non-finite one falls back to; a preset's
     // sound values (First to Gain, then Mix) and agitation take the program's.
-    static const TambrelProgram fresh;
+    const TambrelProgram& fresh = kNewProgram;
     RepairValues (&center, &fresh.center, 14);  // center .. interSpeed
     RepairValues (&mix, &fresh.mix, 10);        // mix .. the last agitation speed
     RepairValues (agitationIds, fresh.agitationIds, kTambrelNumAgitationIds);
