@@ -121,7 +121,6 @@ private:
     void gatherSetValues (const TambrelPreset& p, float* values);
     void storeSlotsIntoProgram();
     void applyPendingRequests();
-    bool isAudioThread() const;
     void writeValueText (int i, float v, char* text, int size);
     float parseValueText (int i, const char* text, float current);
     void writeState (juce::MemoryBlock& block, bool bankOnly);
@@ -143,7 +142,6 @@ private:
     std::atomic<bool> presetAction { false };
 
     WholeValueSetLock wholeSet;
-    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
     // Requests the audio thread could not run: preset index * 8 + action, or -1.
     std::atomic<int> pendingPreset { -1 };
     std::atomic<bool> pendingSuperSlider { false };

@@ -3,6 +3,8 @@
 #include "framework/StateByteOrder.h"
 #include "tambrel/Tambrel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -30,6 +32,22 @@ void SwapPresetNumbers (TambrelPreset& p)
 {
     SwapWords (&p.state, 22);
     SwapWords (p.agitationIds, kTambrelNumAgitationIds);
+}
+
+// n consecutive normalised values at p, in host order: finite and within 0..1;
+// a non-finite one takes the value at the same place in fallback.
+void RepairValues (void* p, const void* fallback, int n)
+{
+    auto* bytes = static_cast<uint8_t*> (p);
+    const auto* spare = static_cast<const uint8_t*> (fallback);
+    for (int k = 0; k < n; ++k)
+    {
+        float v, d;
+        std::memcpy (&v, bytes + 4 * k, 4);
+        std::memcpy (&d, spare + 4 * k, 4);
+        v = std::isfinite (v) ? std::clamp (v, 0.0f, 1.0f) : d;
+        std::memcpy (bytes + 4 * k, &v, 4);
+    }
 }
 
 void RepairSync102 (SyncControl* sync)
@@ -115,8 +133,29 @@ void TambrelProgram::SwapToHost()
     }
 }
 
+namespace
+{
+// Built at start-up, so that a reader on any thread finds it ready.
+const TambrelProgram kNewProgram;
+} // namespace
+
 void TambrelProgram::Sanitise()
 {
+    // A new program holds the values a non-finite one falls back to; a preset's
+    // sound values (First to Gain, then Mix) and agitation take the program's.
+    const TambrelProgram& fresh = kNewProgram;
+    RepairValues (&center, &fresh.center, 14);  // center .. interSpeed
+    RepairValues (&mix, &fresh.mix, 10);        // mix .. the last agitation speed
+    RepairValues (agitationIds, fresh.agitationIds, kTambrelNumAgitationIds);
+    for (auto& p : presets)
+    {
+        RepairValues (p.sound, &fresh.first, kSoundMix);
+        RepairValues (&p.sound[kSoundMix], &fresh.mix, 1);
+        RepairValues (&p.interSpeed, &fresh.interSpeed, 1);
+        RepairValues (&p.agitationAmpl1, &fresh.agitationAmpl1, 9);
+        RepairValues (p.agitationIds, fresh.agitationIds, kTambrelNumAgitationIds);
+    }
+
     for (auto& s : slots)
         if (s < -1 || s > 15)
             s = -1;

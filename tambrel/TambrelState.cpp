@@ -6,6 +6,7 @@
 #include "tambrel/Tambrel.h"
 
 #include "tambrel/TambrelOldProgram.h"
+#include "widgets/StoredEditorSize.h"
 
 #include <cstring>
 
@@ -42,6 +43,9 @@ void ReadRecord (TambrelProgram& dest, const uint8_t* bytes, uint32_t version)
     if (version == 102)
         dest.RepairVersion102();
     dest.Sanitise();
+    const auto size = StoredEditorSize::normalise (dest.editorWidth, dest.editorHeight);
+    dest.editorWidth = size.width;
+    dest.editorHeight = size.height;
 }
 
 // The one-program form: a header and a chunk of at least one record, read into
@@ -83,7 +87,14 @@ int Tambrel::openEditorHeight()
 
 void Tambrel::writeState (juce::MemoryBlock& block, bool bank)
 {
-    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
+    // No agitation step rewrites the records while they are copied. The pause
+    // keeps the agitator thread's steps away; the lists' lock also the audio
+    // thread's own step, which the pause does not wait for: that step only tries
+    // the lock and skips while it is held.
+    const bool onAudioThread = isAudioThread();
+    const ScopedAgitationPause pause (*this);
+    WholeValueSetLock::Scoped lock (wholeSet, onAudioThread);
+    AgitationLists::ScopedLock agitationLock (agitationLists, ! onAudioThread);
 
     storeSlotsIntoProgram();
     TambrelProgram& current = programs[(size_t) currentProgram];

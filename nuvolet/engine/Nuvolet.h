@@ -170,7 +170,6 @@ private:
     static ParameterTable parameterRows();
     void processSlice (juce::AudioBuffer<float>& buffer, int offset, int n);
     void processSpat (float* const* out, int numOut, int dryCount, int n);
-    bool isAudioThread() const;
     void applySpeakersLayout (float v);
     void applySourcesLayout (float v);
     void setPannerCount();
@@ -209,6 +208,7 @@ private:
     std::atomic<bool> reconfiguring { true };
     int stopCounter = 0;
     std::atomic<bool> forceBestLayouts { true };
+    std::atomic<bool> layoutsRestored { false }; // by a state, since the last prepareToPlay
     std::atomic<float> targetGain { 1.0f };
     float smoothedGain = 0.0f;
     float smoothedMix = 0.0f;
@@ -240,7 +240,6 @@ private:
     float levels[kGainRowLength] {};
 
     WholeValueSetLock wholeSet;
-    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
     std::atomic<int> pendingProgram { -1 };
     std::atomic<int> pendingPreset { -1 };       // k * 8 + action
     std::atomic<bool> pendingSuperSlider { false };

@@ -107,11 +107,15 @@ void CopyText (char* text, int size, const char* source)
         std::snprintf (text, (size_t) size, "%s", source);
 }
 
-// Layout names in texts: at most 79 bytes of UTF-8.
+// Text buffers hold the longest layout name, 79 bytes of UTF-8, and its terminator.
+constexpr int kTextSize = 80;
+static_assert (kTextSize >= kDisplayTextSize, "the framework's texts fit as well");
+
+// Layout names in texts: at most 79 bytes of UTF-8, cut at a character boundary.
 void CopyName (char* text, int size, const juce::String& name)
 {
     if (text != nullptr && size > 0)
-        CopyUtf8Field (text, (size_t) std::min (size, 80), name.toRawUTF8());
+        CopyUtf8Field (text, (size_t) std::min (size, kTextSize), name.toRawUTF8());
 }
 } // namespace
 
@@ -135,7 +139,7 @@ float Nuvolet::getIndexedDefaultValue (int i)
 
 void Nuvolet::getTextOfValue (int i, float v, char* text, int size, bool syncTexts)
 {
-    char t[kDisplayTextSize] = " ";
+    char t[kTextSize] = " ";
     if (IsValid (i))
     {
         if (syncTexts && HasSyncText (i) && GetSyncMode (i))
@@ -149,18 +153,18 @@ void Nuvolet::getTextOfValue (int i, float v, char* text, int size, bool syncTex
             {
                 case pPreset: FormatDisplayText (t, "%2.0f", (double) v * 15.0 + 1.0); break;
                 case pSuperSlider: getSuperText (v, t); break;
-                case pLoadSpeed: CopyText (t, kDisplayTextSize, v < 0.5f ? "off" : "on"); break;
+                case pLoadSpeed: CopyText (t, kTextSize, v < 0.5f ? "off" : "on"); break;
                 case pSpeakersLayout:
                 case pSourcesLayout:
-                    CopyName (t, kDisplayTextSize,
+                    CopyName (t, kTextSize,
                               speakers.getSpeakersSetName (FloatToIndexPopup (v, SpeakersManager::kNumSlots)));
                     break;
-                case pHold: CopyText (t, kDisplayTextSize, v > 0.5f ? "on" : "off"); break;
-                case pPitchMode: CopyText (t, kDisplayTextSize, v < 0.5f ? "continuous pitch" : "chromatic pitch"); break;
+                case pHold: CopyText (t, kTextSize, v > 0.5f ? "on" : "off"); break;
+                case pPitchMode: CopyText (t, kTextSize, v < 0.5f ? "continuous pitch" : "chromatic pitch"); break;
                 case pRandomPitchMode:
-                    CopyText (t, kDisplayTextSize, v < 0.5f ? "continuous random pitch" : "chromatic random pitch");
+                    CopyText (t, kTextSize, v < 0.5f ? "continuous random pitch" : "chromatic random pitch");
                     break;
-                case pAgitation: CopyText (t, kDisplayTextSize, v == 0.0f ? "off" : "on"); break;
+                case pAgitation: CopyText (t, kTextSize, v == 0.0f ? "off" : "on"); break;
                 default: break;
             }
     }
@@ -169,15 +173,15 @@ void Nuvolet::getTextOfValue (int i, float v, char* text, int size, bool syncTex
 
 void Nuvolet::getTextOfCurrentValue (int i, char* text, int size)
 {
-    char t[kDisplayTextSize] = " ";
+    char t[kTextSize] = " ";
     if (IsValid (i))
     {
         switch (i)
         {
-            case pSpeakersLayout: CopyName (t, kDisplayTextSize, speakers.getSpeakersSetName (speakers.getCurrentIndex())); break;
-            case pSourcesLayout: CopyName (t, kDisplayTextSize, sources.getCurrentSourcesSetName()); break;
-            case pAgitation: CopyText (t, kDisplayTextSize, agitationOn.load (relaxed) ? "on" : "off"); break;
-            default: getTextOfValue (i, getIndexedParameter (i), t, kDisplayTextSize, true); break;
+            case pSpeakersLayout: CopyName (t, kTextSize, speakers.getSpeakersSetName (speakers.getCurrentIndex())); break;
+            case pSourcesLayout: CopyName (t, kTextSize, sources.getCurrentSourcesSetName()); break;
+            case pAgitation: CopyText (t, kTextSize, agitationOn.load (relaxed) ? "on" : "off"); break;
+            default: getTextOfValue (i, getIndexedParameter (i), t, kTextSize, true); break;
         }
     }
     CopyText (text, size, t);
@@ -185,14 +189,14 @@ void Nuvolet::getTextOfCurrentValue (int i, char* text, int size)
 
 juce::String Nuvolet::getIndexedParameterText (int i)
 {
-    char text[kDisplayTextSize];
-    getTextOfCurrentValue (i, text, kDisplayTextSize);
+    char text[kTextSize];
+    getTextOfCurrentValue (i, text, kTextSize);
     return juce::String::fromUTF8 (text);
 }
 
 juce::String Nuvolet::getIndexedParameterTextFromValue (int i, float v, int)
 {
-    char text[kDisplayTextSize];
+    char text[kTextSize];
     if (! std::isfinite (v))
         v = 0.0f;
     v = Clip (0.0f, 1.0f, v);
@@ -200,7 +204,7 @@ juce::String Nuvolet::getIndexedParameterTextFromValue (int i, float v, int)
     if ((i == pDuration || i == pDelay) && GetSyncMode (i))
         SyncToDelaiStr (i, text);
     else
-        getTextOfValue (i, v, text, kDisplayTextSize, false);
+        getTextOfValue (i, v, text, kTextSize, false);
     return juce::String::fromUTF8 (text);
 }
 

@@ -1,9 +1,14 @@
 #include "quillane/effect/QuillaneProgram.h"
 
+#include "framework/PresetText.h"
 #include "framework/StateByteOrder.h"
+#include "framework/TempoSync.h"
+#include "framework/TextHelpers.h"
 #include "framework/ValueConverters.h"
 #include "quillane/effect/QuillaneConverters.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -23,22 +28,58 @@ void swapInt (int32_t& v)
     v = (int32_t) swapLong ((uint32_t) v);
 }
 
-// The preset fields that are stored big-endian, other than the state and the
-// sync records: 4 to 48, 56 to 96, 140 to 171.
-void swapPresetFloats (QuillanePreset& p)
+// Runs of normalised floats in a record: every one is stored big-endian.
+struct FloatRun
 {
-    swapFloats (&p.bands, 12);
-    swapFloats (&p.mode, 11);
-    swapFloats (p.agitTargets, kQuillaneNumAgitTargets);
+    size_t offset;
+    int count;
+};
+
+// 4 to 48, 56 to 96, 140 to 171.
+constexpr FloatRun kPresetFloats[] = {
+    { offsetof (QuillanePreset, bands), 12 },
+    { offsetof (QuillanePreset, mode), 11 },
+    { offsetof (QuillanePreset, agitTargets), kQuillaneNumAgitTargets },
+};
+
+// 4 to 24, 32 to 64, 72 to 108 and 152 to 183.
+constexpr FloatRun kProgramFloats[] = {
+    { offsetof (QuillaneProgram, superSlider), 6 },
+    { offsetof (QuillaneProgram, quillane), 9 },
+    { offsetof (QuillaneProgram, mode), 10 },
+    { offsetof (QuillaneProgram, agitTargets), kQuillaneNumAgitTargets },
+};
+
+template <typename Record>
+float* floatsAt (Record& record, size_t offset)
+{
+    return reinterpret_cast<float*> (reinterpret_cast<uint8_t*> (&record) + offset);
 }
 
-// The program floats stored big-endian: 4 to 24, 32 to 64, 72 to 108 and 152 to 183.
-void swapProgramFloats (QuillaneProgram& p)
+template <typename Record, size_t n>
+void swapFloatRuns (Record& record, const FloatRun (&runs)[n])
 {
-    swapFloats (&p.superSlider, 6);
-    swapFloats (&p.quillane, 9);
-    swapFloats (&p.mode, 10);
-    swapFloats (p.agitTargets, kQuillaneNumAgitTargets);
+    for (const auto& run : runs)
+        swapFloats (floatsAt (record, run.offset), run.count);
+}
+
+// Each value finite and in [0, 1]; a non-finite one takes the fallback record's.
+template <typename Record, size_t n>
+void repairFloatRuns (Record& record, const Record& fallback, const FloatRun (&runs)[n])
+{
+    for (const auto& run : runs)
+    {
+        float* v = floatsAt (record, run.offset);
+        const float* f = floatsAt (const_cast<Record&> (fallback), run.offset);
+        for (int k = 0; k < run.count; ++k)
+            v[k] = std::isfinite (v[k]) ? std::clamp (v[k], 0.0f, 1.0f) : f[k];
+    }
+}
+
+void repairSync (SyncControl* sync)
+{
+    for (int i = 0; i < kQuillaneNumParameters; ++i)
+        sync[i] = RepairSyncControl (sync[i]);
 }
 
 constexpr SyncControl kSyncUnable { 0, 0, 0, 1, 4 };
@@ -95,7 +136,7 @@ float parsed (const char* text, Parser parser)
 // the slots and sync records differ.
 void swapProgram (QuillaneProgram& p, bool toBig)
 {
-    swapProgramFloats (p);
+    swapFloatRuns (p, kProgramFloats);
     if (toBig)
         StateByteOrder::superConfigToBig (p.superSlots);
     else
@@ -107,7 +148,7 @@ void swapProgram (QuillaneProgram& p, bool toBig)
     for (auto& preset : p.presets)
     {
         swapInt (preset.state);
-        swapPresetFloats (preset);
+        swapFloatRuns (preset, kPresetFloats);
         swapSync (preset.sync, kQuillaneNumParameters);
     }
 
@@ -138,6 +179,34 @@ void QuillaneProgram::MigrateFrom102()
         for (int g = 0; g < 3; ++g)
             preset.agitAmpl[g] = preset.agitSpeed[g] = 0.0f;
     }
+}
+
+void QuillaneProgram::Repair()
+{
+    // Its presets hold the factory rows.
+    static const QuillaneProgram defaults = [] {
+        QuillaneProgram p;
+        InitProgram (p);
+        return p;
+    }();
+
+    constant = 1;
+    repairFloatRuns (*this, defaults, kProgramFloats);
+    loadSpeed = loadSpeed != 0 ? 1 : 0;
+    for (auto& slot : superSlots)
+        slot = (int32_t) RepairSuperSlot (slot);
+    repairSync (sync);
+
+    for (int k = 0; k < kQuillaneNumPresets; ++k)
+    {
+        QuillanePreset& preset = presets[k];
+        if (preset.state < 0 || preset.state > 3)
+            preset.state = 0;
+        repairFloatRuns (preset, defaults.presets[k], kPresetFloats);
+        repairSync (preset.sync);
+    }
+
+    RepairUtf8Field (name, sizeof (name));
 }
 
 //==============================================================================

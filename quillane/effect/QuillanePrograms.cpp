@@ -22,8 +22,7 @@ constexpr int kRandomised[] = { 7, 6, 15, 14, 8, 13 };
 
 bool QuillaneStereo::mayWaitForValueSetLock() const
 {
-    return juce::MessageManager::existsAndIsCurrentThread()
-        || juce::Thread::getCurrentThreadId() == agitatorThread.getThreadId();
+    return ! isAudioThread();
 }
 
 void QuillaneStereo::applyPendingRequests()

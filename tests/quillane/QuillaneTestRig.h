@@ -2,6 +2,8 @@
 
 #include "quillane/effect/QuillaneStereo.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -26,8 +28,13 @@ inline float bandsValue (int index) { return (float) index / 9.0f; }
 
 struct Rig
 {
+    using Signal = float (*) (int channel, long t);
+
     std::unique_ptr<QuillaneStereo> fx;
-    int block;
+    Signal signal = testSignal;
+    int block;  // the largest block, as prepared
+    // Block sizes taken in turn, none above block; empty: every block has block samples.
+    std::vector<int> sizes;
     bool offline;
     std::vector<float> in[2], out[2];
     long position = 0;
@@ -46,8 +53,8 @@ struct Rig
 
     long frameSize() const { return fx->getFrameSize(); }
 
-    // Runs blocks; in real time each block waits (bounded) until the worker has
-    // taken every complete hop, so the outcome does not depend on scheduling.
+    // Runs blocks; in real time each block waits until the worker has taken every
+    // complete hop, so the outcome does not depend on scheduling.
     void run (int blocks)
     {
         juce::AudioBuffer<float> buffer (2, block);
@@ -55,32 +62,33 @@ struct Rig
         const int channels = fx->getTotalNumInputChannels();
         for (int b = 0; b < blocks; ++b)
         {
-            buffer.setSize (channels, block, false, false, true);
+            const int n = sizes.empty() ? block : sizes[(size_t) b % sizes.size()];
+            buffer.setSize (channels, n, false, false, true);
             for (int c = 0; c < channels; ++c)
-                for (int i = 0; i < block; ++i)
+                for (int i = 0; i < n; ++i)
                 {
-                    const float v = testSignal (c, position + i);
+                    const float v = signal (c, position + i);
                     buffer.setSample (c, i, v);
                     in[c].push_back (v);
                 }
             fx->processBlock (buffer, midi);
             for (int c = 0; c < channels; ++c)
-                for (int i = 0; i < block; ++i)
+                for (int i = 0; i < n; ++i)
                     out[c].push_back (buffer.getSample (c, i));
-            position += block;
+            position += n;
 
             if (! offline)
                 waitForWorker();
         }
     }
 
+    // Far above what any load makes the worker take; only a hung worker reaches it.
+    static constexpr int kWorkerTimeoutMs = 60000;
+
     void waitForWorker() const
     {
-        const long hop = frameSize() / 4;
-        const double end = juce::Time::getMillisecondCounterHiRes() + 2000.0;
-        while (((long) fx->getPendingInput() >= hop || fx->isWorkerBusy())
-               && juce::Time::getMillisecondCounterHiRes() < end)
-            juce::Thread::sleep (1);
+        if (! fx->waitForWorker (kWorkerTimeoutMs))
+            ADD_FAILURE() << "the worker did not take its hops";
     }
 
     // Channel c's output without the blocks that were output silent for want of
