@@ -6,7 +6,7 @@
 #include "tambrel/Tambrel.h"
 
 #include "tambrel/TambrelOldProgram.h"
-#include "widgets/StoredEditorSize.h"
+#include "framework/StoredEditorSize.h"
 
 #include <cstring>
 

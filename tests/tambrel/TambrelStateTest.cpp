@@ -3,7 +3,7 @@
 
 #include "framework/AgitationID.h"
 #include "framework/StateByteOrder.h"
-#include "widgets/StoredEditorSize.h"
+#include "framework/StoredEditorSize.h"
 
 #include <gtest/gtest.h>
 
