@@ -47,11 +47,6 @@ double Bound(const Family& f, double d)
     return d < f.lo ? f.lo : (d > f.hi ? f.hi : d);
 }
 
-double ClampedValue(float v)
-{
-    return static_cast<double>(Clip(0.0f, 1.0f, v));
-}
-
 // Display number of x, a normalised value already clamped (NaN shows as the bottom).
 double DisplayOf(const Family& f, double x)
 {
@@ -83,7 +78,7 @@ void ToText(const Family& f, float v, char* text)
 {
     if (text == nullptr)
         return;
-    const double x = ClampedValue(v);
+    const double x = ClampToUnit(v);
     if (f.bottomText != nullptr && x == 0.0)
         WriteBottomText(f, text);
     else
@@ -134,7 +129,7 @@ void IncInterSpeed(char* text, bool large) { Step(kInterSpeed, text, large, 1.0)
 void FloatToInterSpeed(float v, float* perTick)
 {
     if (perTick != nullptr)
-        *perTick = PerTick(DisplayOf(kInterSpeed, ClampedValue(v)));
+        *perTick = PerTick(DisplayOf(kInterSpeed, ClampToUnit(v)));
 }
 
 void FloatToAgitationSpeedStr(float v, char* text) { ToText(kAgitationSpeed, v, text); }
@@ -144,7 +139,7 @@ void IncAgitationSpeed(char* text, bool large) { Step(kAgitationSpeed, text, lar
 void FloatToAgitationSpeed(float v, float* perTick)
 {
     if (perTick != nullptr)
-        *perTick = PerTick(DisplayOf(kAgitationSpeed, ClampedValue(v)));
+        *perTick = PerTick(DisplayOf(kAgitationSpeed, ClampToUnit(v)));
 }
 
 void FloatToAgitationAmplStr(float v, char* text) { ToText(kAgitationAmpl, v, text); }
@@ -154,13 +149,13 @@ void IncAgitationAmpl(char* text, bool large) { Step(kAgitationAmpl, text, large
 void FloatToAgitationAmpl(float v, float* depth)
 {
     if (depth != nullptr)
-        *depth = static_cast<float>(DisplayOf(kAgitationAmpl, ClampedValue(v)) / 100.0);
+        *depth = static_cast<float>(DisplayOf(kAgitationAmpl, ClampToUnit(v)) / 100.0);
 }
 
 void FloatToPerCentStr(float v, char* text) { ToText(kPerCent, v, text); }
 void FloatToPerCentNoUnitStr(float v, char* text)
 {
-    FormatDisplayText(text, "%3.0f", DisplayOf(kPerCent, ClampedValue(v)));
+    FormatDisplayText(text, "%3.0f", DisplayOf(kPerCent, ClampToUnit(v)));
 }
 void PerCentStrToFloat(const char* text, float* v) { FromText(kPerCent, text, v); }
 void DecPerCent(char* text, bool large) { Step(kPerCent, text, large, -1.0); }
@@ -183,7 +178,7 @@ void IncGain24(char* text, bool large) { Step(kGain24, text, large, 1.0); }
 float FloatToGain24(float v, float* gain)
 {
     // 10^(6v - 4.8) is the factor of 120v - 96 dB: 10^-4.8 at 0, 10^1.2 at 1.
-    const float factor = static_cast<float>(std::pow(10.0, 6.0 * ClampedValue(v) - 4.8));
+    const float factor = static_cast<float>(std::pow(10.0, 6.0 * ClampToUnit(v) - 4.8));
     if (gain != nullptr)
         *gain = factor;
     return factor;
@@ -196,5 +191,5 @@ void IncGain12(char* text, bool large) { Step(kGain12, text, large, 1.0); }
 void FloatToGain12(float v, float* gain)
 {
     if (gain != nullptr)
-        *gain = static_cast<float>(std::pow(10.0, DisplayOf(kGain12, ClampedValue(v)) / 20.0));
+        *gain = static_cast<float>(std::pow(10.0, DisplayOf(kGain12, ClampToUnit(v)) / 20.0));
 }

@@ -16,12 +16,6 @@ constexpr double kDelayC = 0.18657360363774048;    // 0 s at 0, 10 s at 1
 constexpr double kMaxSeconds = 10.0;
 
 std::atomic<int> maxGrains { 50 };
-
-void Store (float* v, double x)
-{
-    if (v != nullptr)
-        *v = Clip (0.0f, 1.0f, (float) x);
-}
 } // namespace
 
 //==============================================================================
@@ -46,7 +40,7 @@ void DurationStrToFloat (const char* text, float* v)
 {
     double d = 0.0;
     if (ReadFiniteNumber (text, &d))
-        Store (v, DurationToFloat ((float) d));
+        StoreUnitValue (v, DurationToFloat ((float) d));
 }
 
 void DecDuration (char* text, bool large)
@@ -81,7 +75,7 @@ void DelayStrToFloat (const char* text, float* v)
 {
     double d = 0.0;
     if (ReadFiniteNumber (text, &d))
-        Store (v, DelayToFloat ((float) d));
+        StoreUnitValue (v, DelayToFloat ((float) d));
 }
 
 // Both display seconds from 0 to 10 the same way.
@@ -122,7 +116,7 @@ void GrainStrToFloat (const char* text, float* v)
 {
     double d = 0.0;
     if (ReadFiniteNumber (text, &d))
-        Store (v, (d - 1.0) / (getNumGrainForUtils() - 1.0));
+        StoreUnitValue (v, (d - 1.0) / (getNumGrainForUtils() - 1.0));
 }
 
 void DecGrain (char* text, bool large)
@@ -153,7 +147,7 @@ void PositionStrToFloat (const char* text, float* v)
 {
     double d = 0.0;
     if (ReadFiniteNumber (text, &d))
-        Store (v, ConvertToFloat (d, -1.0, 1.0));
+        StoreUnitValue (v, ConvertToFloat (d, -1.0, 1.0));
 }
 
 //==============================================================================
@@ -166,7 +160,7 @@ void FreqStrToFloat (const char* text, float* v)
 {
     double d = 0.0;
     if (ReadFiniteNumber (text, &d))
-        Store (v, ConvertToFloat (d, -12.0, 12.0));
+        StoreUnitValue (v, ConvertToFloat (d, -12.0, 12.0));
 }
 
 void DecFreq (char* text, bool large)
