@@ -7,6 +7,7 @@
 #include "framework/CodecOSCReceiver.h"
 #include "framework/EditorLink.h"
 #include "framework/MidiBinding.h"
+#include "framework/MidiBindingTable.h"
 #include "framework/MidiEventQueue.h"
 #include "framework/MidiLearn.h"
 #include "framework/MyThreadAgitator.h"
@@ -344,7 +345,7 @@ private:
     void readProgramFile (const juce::File& file);
 
     std::unique_ptr<ProgramFileDialogs> programFileDialogs;
-    std::atomic<int> numMidiBindings { 0 }, numHighlights { 0 };
+    std::atomic<int> numHighlights { 0 };
 
 protected:
     // Adds the product's parameter of the next index; called in index order.
@@ -390,7 +391,7 @@ public:
     std::atomic<bool> midiLearn { false };
     std::atomic<int> currentParameter { -1 };
     MidiBinding currentControlMessage {};
-    std::unique_ptr<MidiBinding[]> midiBindings;
+    MidiBindingTable midiBindings;  // edited on the message thread, read whole by the state writers
     // The tick clock: the audio thread writes the ticks and the blocks word, any
     // thread reads them (MyEffectTickClock.cpp).
     std::atomic<double> audioTicks { 0.0 };
