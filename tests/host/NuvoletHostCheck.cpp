@@ -2,7 +2,9 @@
 // checks its identity, its parameters, its bus layouts and its audio.
 #include "tests/host/HostedVst3.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -174,6 +176,75 @@ TEST_F (HostedNuvolet, ProcessesFiniteAudioAfterPreparing)
         }
         EXPECT_GT (largest, 0.0f) << "the dry signal and the grains come through";
         instance->releaseResources();
+    }
+}
+
+// Every layout the bus check accepts sounds: a sine on the inputs comes out,
+// finite, on every output that a speaker of the layout chosen for it uses.
+TEST_F (HostedNuvolet, EveryAcceptedLayoutSoundsOnTheSpeakersItUses)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        Set in, out;
+        int speakers; // of the best layout for the outputs, on outputs 0 to speakers - 1
+    };
+    const Case cases[] = {
+        { Set::mono(), Set::mono(), 1 },
+        { Set::mono(), Set::stereo(), 2 },
+        { Set::stereo(), Set::mono(), 1 },
+        { Set::stereo(), Set::stereo(), 2 },
+        { Set::stereo(), Set::quadraphonic(), 4 },
+        { Set::mono(), Set::create5point0(), 5 },
+        { Set::stereo(), Set::create5point0(), 5 },
+        { Set::stereo(), Set::create5point1(), 5 },
+    };
+    constexpr int kBlock = 512;
+    constexpr int kBlocks = 200;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((c.in.getDescription() + " -> " + c.out.getDescription()).toStdString());
+        juce::VST3PluginFormat format;
+        juce::String error;
+        auto fx = format.createInstanceFromDescription (description, 48000.0, kBlock, error);
+        ASSERT_NE (fx, nullptr) << error;
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        ASSERT_TRUE (fx->setBusesLayout (layout));
+        fx->prepareToPlay (48000.0, kBlock);
+
+        const int inputs = c.in.size(), outputs = c.out.size();
+        juce::AudioBuffer<float> buffer (std::max (inputs, outputs), kBlock);
+        juce::MidiBuffer midi;
+        std::vector<float> peak ((size_t) outputs, 0.0f);
+        bool finite = true;
+        for (int block = 0; block < kBlocks; ++block)
+        {
+            buffer.clear();
+            for (int ch = 0; ch < inputs; ++ch)
+                for (int s = 0; s < kBlock; ++s)
+                    buffer.setSample (ch, s, 0.5f * (float) std::sin (0.0576 * (double) (block * kBlock + s)));
+            fx->processBlock (buffer, midi);
+            for (int ch = 0; ch < outputs; ++ch)
+                for (int s = 0; s < kBlock; ++s)
+                {
+                    const float y = buffer.getSample (ch, s);
+                    finite = finite && std::isfinite (y);
+                    // The second half: the grains have faded in by then.
+                    if (block >= kBlocks / 2)
+                        peak[(size_t) ch] = std::max (peak[(size_t) ch], std::abs (y));
+                }
+        }
+        EXPECT_TRUE (finite);
+        for (int ch = 0; ch < outputs; ++ch)
+        {
+            if (ch < c.speakers)
+                EXPECT_GT (peak[(size_t) ch], 1.0e-3f) << "output " << ch;
+            else
+                EXPECT_EQ (peak[(size_t) ch], 0.0f) << "output " << ch << " carries no speaker";
+        }
+        fx->releaseResources();
     }
 }
 } // namespace
