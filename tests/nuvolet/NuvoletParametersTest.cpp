@@ -188,6 +188,13 @@ TEST_F (NuvoletParameters, SettingAppliesTheRowsEffects)
     EXPECT_EQ (fx.getIndexedParameterText (Nuvolet::pPitch), " 0.2");
     fx.setIndexedParameter (Nuvolet::pPitchMode, 1.0f);
     EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pPitch), 12.0f / 24.0f);
+    // 24 x 0.53 = 12.72: the semitone below, not the nearest.
+    fx.setIndexedParameter (Nuvolet::pPitch, 0.53f);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pPitch), 12.0f / 24.0f);
+    fx.setIndexedParameter (Nuvolet::pPitchMode, 0.0f);
+    fx.setIndexedParameter (Nuvolet::pPitch, 0.53f);
+    fx.setIndexedParameter (Nuvolet::pPitchMode, 1.0f);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pPitch), 12.0f / 24.0f);
 
     // Grain manager values.
     auto& grains = fx.getGrainManager();
