@@ -204,14 +204,14 @@ void Nuvolet::setAllParameter (const float* values)
     targetGain.store (gain, relaxed);
     grains.setProportionalFade (live[pGrainEnvelope].load (relaxed));
     grains.setRandomPosition (live[pRandomPosition].load (relaxed));
-    grains.pitchRandom.store (live[pRandomPitch].load (relaxed), relaxed);
+    grains.setPitchRandom (live[pRandomPitch].load (relaxed));
     grains.setDuration (FloatToDuration (live[pDuration].load (relaxed)));
-    grains.durationRandom.store (live[pRandomDuration].load (relaxed), relaxed);
-    grains.delayRandom.store (live[pRandomDelay].load (relaxed), relaxed);
-    grains.density.store (live[pDensity].load (relaxed), relaxed);
-    grains.pitch.store (live[pPitch].load (relaxed), relaxed);
-    grains.randomPitchMode.store (live[pRandomPitchMode].load (relaxed), relaxed);
-    grains.gainRandom.store (live[pRandomGain].load (relaxed), relaxed);
+    grains.setDurationRandom (live[pRandomDuration].load (relaxed));
+    grains.setDelayRandom (live[pRandomDelay].load (relaxed));
+    grains.setDensity (live[pDensity].load (relaxed));
+    grains.setPitch (live[pPitch].load (relaxed));
+    grains.setRandomPitchMode (live[pRandomPitchMode].load (relaxed));
+    grains.setGainRandom (live[pRandomGain].load (relaxed));
     grains.setNumGrains ((unsigned) FloatToGrain (live[pNumberOfGrains].load (relaxed)));
 
     settingAllParameters.store (false, relaxed);

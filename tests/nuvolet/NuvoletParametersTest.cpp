@@ -199,9 +199,9 @@ TEST_F (NuvoletParameters, SettingAppliesTheRowsEffects)
     // Grain manager values.
     auto& grains = fx.getGrainManager();
     fx.setIndexedParameter (Nuvolet::pDensity, 0.25f);
-    EXPECT_FLOAT_EQ (grains.density.load(), 0.25f);
+    EXPECT_FLOAT_EQ (grains.getDensity(), 0.25f);
     fx.setIndexedParameter (Nuvolet::pDuration, 1.0f);
-    EXPECT_NEAR (grains.duration.load(), 10.0, 1e-6);
+    EXPECT_NEAR (grains.getDuration(), 10.0, 1e-6);
     fx.setIndexedParameter (Nuvolet::pNumberOfGrains, 1.0f);
     grains.checkVoices();
     EXPECT_EQ (grains.getNumActiveGrains(), 50u);
@@ -278,6 +278,23 @@ TEST_F (NuvoletParameters, ValuesFromOutsideAreClampedAndNonFiniteIgnored)
         EXPECT_GE (fx.getIndexedParameter (i), 0.0f);
     }
     EXPECT_LE (fx.getSpeakersManager().readCurrent()->count, 6);
+}
+
+// The pitch law the grains play by: an octave each way over the parameter's
+// range, and two octaves each way with a full random part.
+TEST (NuvoletConverters, PitchGivesTheRateOffset)
+{
+    const struct
+    {
+        float v, offset;
+    } cases[] = { { 0.0f, -0.5f }, { 0.5f, 0.0f }, { 1.0f, 1.0f }, { -0.5f, -0.75f }, { 1.5f, 3.0f } };
+    for (const auto& c : cases)
+    {
+        float offset = 99.0f;
+        NuvoletUnits::FloatToSFreq (c.v, &offset);
+        EXPECT_FLOAT_EQ (offset, c.offset) << c.v;
+    }
+    NuvoletUnits::FloatToSFreq (0.5f, nullptr);
 }
 
 // Texts and parsed values must not change under a decimal-comma locale.
