@@ -7,6 +7,7 @@
 #include "framework/CodecOSCReceiver.h"
 #include "framework/EditorLink.h"
 #include "framework/MidiBinding.h"
+#include "framework/MidiBindingTable.h"
 #include "framework/MidiEventQueue.h"
 #include "framework/MidiLearn.h"
 #include "framework/MyThreadAgitator.h"
@@ -349,7 +350,7 @@ private:
 
     std::unique_ptr<ProgramFileDialogs> programFileDialogs;
     ParameterTable parameterTable;
-    std::atomic<int> numMidiBindings { 0 }, numHighlights { 0 };
+    std::atomic<int> numHighlights { 0 };
 
 protected:
     // The product's constructor hands over its rows before it adds its parameters;
@@ -399,7 +400,7 @@ public:
     std::atomic<bool> midiLearn { false };
     std::atomic<int> currentParameter { -1 };
     MidiBinding currentControlMessage {};
-    std::unique_ptr<MidiBinding[]> midiBindings;
+    MidiBindingTable midiBindings;  // edited on the message thread, read whole by the state writers
     // The tick clock: the audio thread writes the ticks and the blocks word, any
     // thread reads them (MyEffectTickClock.cpp).
     std::atomic<double> audioTicks { 0.0 };

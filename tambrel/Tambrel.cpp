@@ -4,7 +4,7 @@
 #include "framework/TextHelpers.h"
 #include "framework/ValueConverters.h"
 #include "tambrel/TambrelConverters.h"
-#include "tambrel/TambrelPresetTable.h"
+#include "tambrel/TambrelFactoryPresets.h"
 
 #include <algorithm>
 #include <cstring>

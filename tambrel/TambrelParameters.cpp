@@ -7,7 +7,7 @@
 #include "framework/OlvParameter.h"
 #include "framework/ValueConverters.h"
 #include "tambrel/TambrelConverters.h"
-#include "tambrel/TambrelPresetTable.h"
+#include "tambrel/TambrelFactoryPresets.h"
 
 #include <cmath>
 #include <cstdio>

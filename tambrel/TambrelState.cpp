@@ -5,7 +5,7 @@
 
 #include "tambrel/Tambrel.h"
 
-#include "tambrel/TambrelOldProgram.h"
+#include "tambrel/TambrelProgramOld.h"
 #include "framework/StoredEditorSize.h"
 
 #include <cstring>
@@ -160,7 +160,7 @@ void Tambrel::setStateInformation (const void* data, int size)
     {
         for (int p = 0; p < kNumPrograms; ++p)
         {
-            TambrelOldProgram old;
+            TambrelProgramOld old;
             std::memcpy (static_cast<void*> (&old), bytes + (size_t) p * kOldProgramSize, sizeof (old));
             workBank[(size_t) p] = programs[(size_t) p];
             ConvertAndSwapProgram (&workBank[(size_t) p], &old, openEditorWidth(), openEditorHeight());
@@ -202,7 +202,7 @@ void Tambrel::setCurrentProgramStateInformation (const void* data, int size)
     TambrelProgram& current = programs[(size_t) currentProgram];
     if (size == kOldProgramSize)
     {
-        TambrelOldProgram old;
+        TambrelProgramOld old;
         std::memcpy (static_cast<void*> (&old), data, sizeof (old));
         workBank[0] = current;
         ConvertAndSwapProgram (&workBank[0], &old, openEditorWidth(), openEditorHeight());
@@ -232,7 +232,7 @@ bool Tambrel::compareStateInformation (void* data, int size)
 
     if (size == kOldProgramSize)
     {
-        TambrelOldProgram old;
+        TambrelProgramOld old;
         std::memcpy (static_cast<void*> (&old), data, sizeof (old));
         work = current;
         ConvertAndSwapProgram (&work, &old, openEditorWidth(), openEditorHeight());

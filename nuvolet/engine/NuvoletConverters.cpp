@@ -173,10 +173,12 @@ void IncFreq (char* text, bool large)
     StepTextNumber (text, large ? 1.0 : 0.1, -12.0, 12.0, "%f");
 }
 
+// Not clamped: with its random part a grain's transposition runs from -0.5 to
+// 1.5 (rates 1/4 to 4). In float, on the audio thread for every grain drawn.
 void FloatToSFreq (float v, float* out)
 {
     if (out != nullptr)
-        *out = (float) (std::pow (2.0, 2.0 * (double) Clip (0.0f, 1.0f, v) - 1.0) - 1.0);
+        *out = std::exp2 (2.0f * v - 1.0f) - 1.0f;
 }
 
 float invertY (float v)

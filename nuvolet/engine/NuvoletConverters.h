@@ -41,7 +41,8 @@ void FloatToFreqStr (float v, char* text);
 void FreqStrToFloat (const char* text, float* v);
 void DecFreq (char* text, bool large);
 void IncFreq (char* text, bool large);
-// The playback-rate offset the grains use: 2^(2v - 1) - 1.
+// The playback-rate offset the grains use: 2^(2v - 1) - 1, for any v (a grain's
+// transposition with its random part runs from -0.5 to 1.5).
 void FloatToSFreq (float v, float* out);
 
 // The largest number of grain voices (50), which the Grain family reads.

@@ -311,7 +311,7 @@ void Nuvolet::setIndexedParameter (int i, float v)
             if (i == pPitchMode)
                 setIndexedParameter (pPitch, live[pPitch].load (relaxed)); // quantised or not
             if (i == pRandomPitchMode)
-                grains.randomPitchMode.store (v, relaxed);
+                grains.setRandomPitchMode (v);
             break;
         case pAgitation:
             program.agitation = v;
@@ -356,19 +356,19 @@ void Nuvolet::setIndexedParameter (int i, float v)
                 switch (i)
                 {
                     case pGain: { float gain = 1.0f; FloatToGain24 (v, &gain); targetGain.store (gain, relaxed); break; }
-                    case pRandomGain: grains.gainRandom.store (v, relaxed); break;
+                    case pRandomGain: grains.setGainRandom (v); break;
                     case pNumberOfGrains: grains.setNumGrains ((unsigned) FloatToGrain (v)); break;
                     case pGrainEnvelope: grains.setProportionalFade (v); break;
                     case pRandomPosition: grains.setRandomPosition (v); break;
                     case pDuration: grains.setDuration (FloatToDuration (v)); break;
-                    case pRandomDuration: grains.durationRandom.store (v, relaxed); break;
+                    case pRandomDuration: grains.setDurationRandom (v); break;
                     case pDelay: grains.setDelay ((float) FloatToDelay (v)); break;
-                    case pRandomDelay: grains.delayRandom.store (v, relaxed); break;
-                    case pDensity: grains.density.store (v, relaxed); break;
-                    case pPitch: grains.pitch.store (v, relaxed); break;
-                    case pRandomPitch: grains.pitchRandom.store (v, relaxed); break;
-                    case pMotion: grains.motion.store (v, relaxed); break;
-                    case pForwardBackward: grains.backward.store (v, relaxed); break;
+                    case pRandomDelay: grains.setDelayRandom (v); break;
+                    case pDensity: grains.setDensity (v); break;
+                    case pPitch: grains.setPitch (v); break;
+                    case pRandomPitch: grains.setPitchRandom (v); break;
+                    case pMotion: grains.setMotion (v); break;
+                    case pForwardBackward: grains.setBackward (v); break;
                     default: break; // Mix, Left/Right, Back/Front and Spread are read by the audio path itself
                 }
             }

@@ -7,6 +7,7 @@
 #include "framework/Version102Repair.h"
 #include "framework/ValueConverters.h"
 #include "quillane/effect/QuillaneConverters.h"
+#include "quillane/effect/QuillaneFactoryPresets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,41 +90,6 @@ constexpr SyncControl kSyncUnable = kInitialSyncControl;
 // speeds of generators 2 to 4.
 constexpr AgitationGenerators102 kGenerators102 { 20, 30, 33 };
 
-// Factory rows as the texts the converters read: Speed (s), Purity, Grain (%),
-// Gain (dB), Mix (%), Threshold (factor), Scale (semitones), Shift (Hz), Bands.
-struct FactoryRow
-{
-    const char* speed;
-    const char* purity;
-    const char* grain;
-    const char* gain;
-    const char* mix;
-    const char* threshold;
-    const char* scale;
-    const char* shift;
-    const char* bands;
-};
-
-constexpr FactoryRow kFactoryRows[] = {
-    { "  3", "    0", "  0", "  0", "100", "    1", "  0", "  0", " 8192" },
-    { " 15", "    0", "  0", "  0", "100", "    1", "  0", "  0", " 8192" },
-    { "  3", "   50", "  0", "  0", "100", "    1", "  0", "  0", " 8192" },
-    { " 15", "   50", "  0", "  0", "100", "    1", "  0", "  0", " 8192" },
-    { "  3", "   26", "100", "  0", "100", "    1", "  0", "  0", " 1024" },
-    { "  3", "    0", "100", "  0", "100", "    1", "  0", "  0", "  128" },
-    { " 60", "    0", "100", "  0", "100", "    1", "  0", "  0", "  128" },
-};
-constexpr int kNumFactoryRows = (int) (sizeof (kFactoryRows) / sizeof (kFactoryRows[0]));
-
-template <typename Parser>
-float parsed (const char* text, Parser parser)
-{
-    char buffer[kDisplayTextSize] {};
-    std::strncpy (buffer, text, sizeof (buffer) - 1);
-    float v = 0.0f;
-    parser (buffer, &v);
-    return v;
-}
 } // namespace
 
 //==============================================================================
@@ -240,29 +206,6 @@ float presetValueForParameter (const QuillanePreset& preset, int parameter)
     return field != nullptr ? *field : 0.0f;
 }
 
-void InitPreset (QuillanePreset& preset, int k)
-{
-    const int32_t state = preset.state;
-    std::memset (&preset, 0, sizeof (preset));
-    preset.state = state;
-
-    const FactoryRow& row = kFactoryRows[k >= 0 && k < kNumFactoryRows ? k : 0];
-    preset.speed = parsed (row.speed, SEchStrToFloat);
-    preset.purity = parsed (row.purity, PerCentStrToFloat);
-    preset.grain = parsed (row.grain, PerCentStrToFloat);
-    preset.gain = parsed (row.gain, GainACStrToFloat);
-    preset.mix = parsed (row.mix, PerCentStrToFloat);
-    preset.threshold = parsed (row.threshold, ThresholdStrToFloat);
-    preset.freqScale = parsed (row.scale, ScaleTStrToFloat);
-    preset.freqShift = parsed (row.shift, ShiftStrToFloat);
-    preset.bands = parsed (row.bands, [] (char* text, float* v) { FFTStrToFloat (text, v, 10); });
-    preset.interSpeed = 1.0f / 15.0f;
-
-    for (auto& record : preset.sync)
-        record = kSyncUnable;
-    for (int p : { 2, 6, 20 })
-        preset.sync[p].able = 1;
-}
 
 void InitProgram (QuillaneProgram& program)
 {
@@ -272,7 +215,7 @@ void InitProgram (QuillaneProgram& program)
     program.bands = 6.0f / 9.0f;
     program.mix = 1.0f;
     program.gain = 0.8f;
-    program.speed = parsed ("  3", SEchStrToFloat);
+    program.speed = ParseFactoryText ("  3", SEchStrToFloat);
     program.freqScale = 0.5f;
     program.freqShift = 0.5f;
     program.threshold = 1.0f / 3.0f;

@@ -96,7 +96,5 @@ extern const int kQuillaneGlideOrder[kQuillaneNumGlideValues];  // parameter ind
 float* presetFieldForParameter (QuillanePreset& preset, int parameter);
 float presetValueForParameter (const QuillanePreset& preset, int parameter);
 
-// Factory row k (0 to 15) into preset; the state is left to the caller.
-void InitPreset (QuillanePreset& preset, int k);
 // A whole program at its defaults: factory presets with state 0, "Init Quillane".
 void InitProgram (QuillaneProgram& program);

@@ -1,4 +1,4 @@
-#include "tambrel/TambrelOldProgram.h"
+#include "tambrel/TambrelProgramOld.h"
 #include "tests/tambrel/TambrelTestSupport.h"
 
 #include "framework/AgitationID.h"
