@@ -43,6 +43,7 @@ Tambrel::Tambrel()
         setSoundValuesToProgram (programs[(size_t) p], sound);
     }
 
+    setParameterTable (parameterRows());
     for (int i = 0; i < kNumParameters; ++i)
     {
         live[i].store (0.0f, relaxed);

@@ -1,6 +1,7 @@
 #include "tambrel/TambrelProgram.h"
 
 #include "framework/StateByteOrder.h"
+#include "framework/Version102Repair.h"
 #include "tambrel/Tambrel.h"
 
 #include <algorithm>
@@ -50,14 +51,7 @@ void RepairValues (void* p, const void* fallback, int n)
     }
 }
 
-void RepairSync102 (SyncControl* sync)
-{
-    for (int i : { Tambrel::pAgitAmpl2, Tambrel::pAgitAmpl3, Tambrel::pAgitAmpl4 })
-        sync[i] = SyncControl { 0, 0, 0, 1, 4 };
-    for (int i : { Tambrel::pAgitSpeed2, Tambrel::pAgitSpeed3, Tambrel::pAgitSpeed4 })
-        sync[i] = SyncControl { 1, 0, 0, 1, 4 };
-    sync[Tambrel::pAgitSpeed1].able = 1;
-}
+constexpr AgitationGenerators102 kGenerators102 { Tambrel::pAgitSpeed1, Tambrel::pAgitAmpl2, Tambrel::pAgitSpeed2 };
 } // namespace
 
 bool IsTambrelSyncParameter (int index)
@@ -181,15 +175,9 @@ void TambrelProgram::Sanitise()
     }
 }
 
-void TambrelProgram::RepairVersion102()
+void TambrelProgram::MigrateFrom102()
 {
-    RepairSync102 (sync);
-    for (int g = 0; g < 3; ++g)
-        agitationAmpl[g] = agitationSpeed[g] = 0.0f;
+    RepairAgitationFrom102 (sync, agitationAmpl, agitationSpeed, kGenerators102);
     for (auto& p : presets)
-    {
-        RepairSync102 (p.sync);
-        for (int g = 0; g < 3; ++g)
-            p.agitationAmpl[g] = p.agitationSpeed[g] = 0.0f;
-    }
+        RepairAgitationFrom102 (p.sync, p.agitationAmpl, p.agitationSpeed, kGenerators102);
 }

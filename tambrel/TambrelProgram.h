@@ -80,7 +80,7 @@ struct TambrelProgram
     // state words outside 0..3 become 1 (user values), the name is terminated.
     void Sanitise();
     // A version-102 record knows no agitation generators 2 to 4.
-    void RepairVersion102();
+    void MigrateFrom102();
 };
 
 static_assert (sizeof (TambrelPreset) == 1004, "TambrelPreset is stored in state chunks");

@@ -41,7 +41,7 @@ void ReadRecord (TambrelProgram& dest, const uint8_t* bytes, uint32_t version)
     std::memcpy (static_cast<void*> (&dest), bytes, sizeof (TambrelProgram));
     dest.SwapToHost();
     if (version == 102)
-        dest.RepairVersion102();
+        dest.MigrateFrom102();
     dest.Sanitise();
     const auto size = StoredEditorSize::normalise (dest.editorWidth, dest.editorHeight);
     dest.editorWidth = size.width;

@@ -2,6 +2,7 @@
 
 #include "nuvolet/engine/Nuvolet.h"
 
+#include "framework/ParameterRow.h"
 #include "framework/ValueConverters.h"
 #include "nuvolet/engine/NuvoletConverters.h"
 
@@ -12,13 +13,11 @@ using namespace NuvoletUnits;
 
 namespace
 {
-// A factory text through a family's parser (they take writable buffers).
-float Parse (void (*parser) (char*, float*), const char* text)
+// A factory text through a family's parser.
+float Parse (TextToValue parser, const char* text)
 {
-    char t[kDisplayTextSize];
-    std::snprintf (t, sizeof (t), "%s", text);
     float v = 0.0f;
-    parser (t, &v);
+    parser (text, &v);
     return v;
 }
 
@@ -51,7 +50,7 @@ const char* const kFactoryPresets[kNuvoletNumPresets][kNumFactoryFields] = {
 struct FactoryField
 {
     int parameter;
-    void (*parser) (char*, float*);
+    TextToValue parser;
 };
 
 const FactoryField kFactoryFields[kNumFactoryFields] = {

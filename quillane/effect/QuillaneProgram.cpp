@@ -4,6 +4,7 @@
 #include "framework/StateByteOrder.h"
 #include "framework/TempoSync.h"
 #include "framework/TextHelpers.h"
+#include "framework/Version102Repair.h"
 #include "framework/ValueConverters.h"
 #include "quillane/effect/QuillaneConverters.h"
 #include "quillane/effect/QuillaneFactoryPresets.h"
@@ -83,17 +84,11 @@ void repairSync (SyncControl* sync)
         sync[i] = RepairSyncControl (sync[i]);
 }
 
-constexpr SyncControl kSyncUnable { 0, 0, 0, 1, 4 };
-constexpr SyncControl kSyncAble { 1, 0, 0, 1, 4 };
+constexpr SyncControl kSyncUnable = kInitialSyncControl;
 
-void migrateSync (SyncControl* sync)
-{
-    for (int p = 30; p <= 32; ++p)
-        sync[p] = kSyncUnable;
-    for (int p = 33; p <= 35; ++p)
-        sync[p] = kSyncAble;
-    sync[20].able = 1;
-}
+// Parameter 20 is generator 1's speed, 30 to 32 and 33 to 35 the amplitudes and
+// speeds of generators 2 to 4.
+constexpr AgitationGenerators102 kGenerators102 { 20, 30, 33 };
 
 } // namespace
 
@@ -135,16 +130,9 @@ void QuillaneProgram::SwapToHost()
 
 void QuillaneProgram::MigrateFrom102()
 {
-    migrateSync (sync);
-    for (int g = 0; g < 3; ++g)
-        agitAmpl[g] = agitSpeed[g] = 0.0f;
-
+    RepairAgitationFrom102 (sync, agitAmpl, agitSpeed, kGenerators102);
     for (auto& preset : presets)
-    {
-        migrateSync (preset.sync);
-        for (int g = 0; g < 3; ++g)
-            preset.agitAmpl[g] = preset.agitSpeed[g] = 0.0f;
-    }
+        RepairAgitationFrom102 (preset.sync, preset.agitAmpl, preset.agitSpeed, kGenerators102);
 }
 
 void QuillaneProgram::Repair()

@@ -80,6 +80,7 @@ QuillaneStereo::QuillaneStereo()
     InitProgram (*program);
     InitProgram (*scratchProgram);
 
+    setParameterTable (parameterRows());
     for (int i = 0; i < kQuillaneNumParameters; ++i)
         addOlvParameter();
 

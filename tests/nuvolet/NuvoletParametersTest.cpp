@@ -1,6 +1,7 @@
 // The parameter table as the host and the editor see it, and what setting a
 // parameter does.
 #include "NuvoletTestRig.h"
+#include "tests/support/PlainTextChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -341,3 +342,9 @@ TEST_F (NuvoletTextsUnderLocale, TextsFactoryPresetsAndParsingDoNotChange)
     EXPECT_NEAR (*PresetFloat (preset, Nuvolet::pGain), 0.725f, 1e-6f);
 }
 } // namespace
+
+TEST_F (NuvoletParameters, TempoSyncReadsUnitTextsWithoutAllocation)
+{
+    ExpectPlainTextsWithoutAllocation (fx, { Nuvolet::pInterpolationSpeed, Nuvolet::pDuration, Nuvolet::pDelay,
+                                             Nuvolet::pAgitation1Speed, Nuvolet::pAgitation4Speed });
+}

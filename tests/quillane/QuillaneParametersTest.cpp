@@ -1,5 +1,6 @@
 #include "quillane/effect/QuillaneConverters.h"
 #include "quillane/effect/QuillaneStereo.h"
+#include "tests/support/PlainTextChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ std::string text (void (*format) (float, char*), float v)
     return t;
 }
 
-float parse (void (*parser) (char*, float*), const char* s, float initial = -1.0f)
+float parse (void (*parser) (const char*, float*), const char* s, float initial = -1.0f)
 {
     char t[kDisplayTextSize] {};
     std::snprintf (t, sizeof (t), "%s", s);
@@ -304,4 +305,10 @@ TEST_F (QuillaneParameters, ModeDrivesThresholdTextsAndMeters)
     EXPECT_FALSE (fx.isThresholdRandom());
     EXPECT_EQ (fx.getIndexedParameterTextFromValue (13, 1.0f, 64), "2.0");
     EXPECT_GE (fx.getThreshold(), 0.0f);
+}
+
+TEST_F (QuillaneParameters, TempoSyncReadsUnitTextsWithoutAllocation)
+{
+    ExpectPlainTextsWithoutAllocation (fx, { QuillaneStereo::pInterSpeed, QuillaneStereo::pSpeed,
+                                             QuillaneStereo::pAgitSpeed1, QuillaneStereo::pAgitSpeed2 + 2 });
 }
