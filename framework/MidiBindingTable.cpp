@@ -74,16 +74,17 @@ void MidiBindingTable::copyPublished (MidiBinding* out) const
         if ((before & 1) != 0)
             continue;  // published twice since: the index now names the other buffer
 
+        // Acquire on every word: a word of a later write makes the version read
+        // below show that write.
         const auto& words = buffers[b];
         for (int i = 0; i < n; ++i)
         {
             uint32_t record[wordsPerRecord];
             for (int w = 0; w < wordsPerRecord; ++w)
-                record[w] = words[(size_t) (i * wordsPerRecord + w)].load (relaxed);
+                record[w] = words[(size_t) (i * wordsPerRecord + w)].load (std::memory_order_acquire);
             std::memcpy (&out[i], record, sizeof (MidiBinding));
         }
 
-        std::atomic_thread_fence (std::memory_order_acquire);
         if (versions[b].load (relaxed) == before)
             return;
     }
@@ -126,7 +127,6 @@ void MidiBindingTable::publishLocked (const MidiBinding* records)
     const int next = 1 - current.load (relaxed);
     const uint32_t version = versions[next].load (relaxed);
     versions[next].store (version + 1, relaxed);  // odd: being written
-    std::atomic_thread_fence (std::memory_order_release);
 
     auto& words = buffers[next];
     for (int i = 0; i < n; ++i)
@@ -134,7 +134,7 @@ void MidiBindingTable::publishLocked (const MidiBinding* records)
         uint32_t record[wordsPerRecord];
         std::memcpy (record, &publishedCopy[(size_t) i], sizeof (MidiBinding));
         for (int w = 0; w < wordsPerRecord; ++w)
-            words[(size_t) (i * wordsPerRecord + w)].store (record[w], relaxed);
+            words[(size_t) (i * wordsPerRecord + w)].store (record[w], std::memory_order_release);
     }
 
     versions[next].store (version + 2, std::memory_order_release);

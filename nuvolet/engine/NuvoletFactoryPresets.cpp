@@ -2,6 +2,7 @@
 
 #include "nuvolet/engine/Nuvolet.h"
 
+#include "framework/ParameterRow.h"
 #include "framework/ValueConverters.h"
 #include "nuvolet/engine/NuvoletConverters.h"
 
