@@ -236,6 +236,11 @@ public:
     // no parameter is excluded from the glide yet.
     void startPresetGlide (const SyncControl* targetSync, int speedParameter, bool loadSpeed, float targetSpeed);
 
+    // The eight super-slider slots into a program record's slots, and back;
+    // a preset index out of range becomes an empty slot (-1) either way.
+    void storeSuperSlots (int32_t* slots) const;
+    void loadSuperSlots (const int32_t* slots);
+
     // Preset text (message thread).
     juce::String getPresetString (int i);
     bool isPresetStringValid (const juce::String& text);

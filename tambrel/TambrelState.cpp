@@ -83,7 +83,7 @@ int Tambrel::openEditorHeight()
 
 void Tambrel::writeState (juce::MemoryBlock& block, bool bank)
 {
-    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
+    WholeValueSetLock::Scoped lock (presets.wholeSet, isAudioThread());
 
     storeSlotsIntoProgram();
     TambrelProgram& current = programs[(size_t) currentProgram];
@@ -139,7 +139,7 @@ void Tambrel::setStateInformation (const void* data, int size)
     if (data == nullptr || size <= 0)
         return;
 
-    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
+    WholeValueSetLock::Scoped lock (presets.wholeSet, isAudioThread());
     if (! lock.owns())
         return; // busy on the audio thread: refused rather than read under a running operation
     StopInterpolation();
@@ -183,7 +183,7 @@ void Tambrel::setCurrentProgramStateInformation (const void* data, int size)
     if (data == nullptr || size <= 0)
         return;
 
-    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
+    WholeValueSetLock::Scoped lock (presets.wholeSet, isAudioThread());
     if (! lock.owns())
         return; // busy on the audio thread: refused rather than read under a running operation
     StopInterpolation();
@@ -213,7 +213,7 @@ bool Tambrel::compareStateInformation (void* data, int size)
     if (data == nullptr || size <= 0)
         return false;
 
-    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
+    WholeValueSetLock::Scoped lock (presets.wholeSet, isAudioThread());
     if (! lock.owns())
         return false;
     TambrelProgram& work = workBank[(size_t) currentProgram];

@@ -188,15 +188,14 @@ void Nuvolet::writeState (juce::MemoryBlock& dest, bool allPrograms)
     const bool onAudioThread = isAudioThread();
     const ScopedAgitationPause pause (*this);
     // Busy on the audio thread: written anyway, a host asking there gets what is.
-    const WholeValueSetLock::Scoped lock (wholeSet, onAudioThread);
+    const WholeValueSetLock::Scoped lock (presets.wholeSet, onAudioThread);
 
     const int current = juce::jlimit (0, kNumPrograms - 1, currentProgram);
     NuvoletProgram& program = programs[(size_t) current];
     // The centres wait for the agitation lists: not on the audio thread.
     if (! onAudioThread)
         fixProgram (&program);
-    for (int k = 0; k < 8; ++k)
-        program.slots[k] = (int32_t) RepairSuperSlot (superSliderSlots[k].load (relaxed));
+    storeSuperSlots (program.slots);
     program.editorWidth = ClampToInt32 (editorWidth);
     program.editorHeight = ClampToInt32 (editorHeight);
 
@@ -344,7 +343,7 @@ bool Nuvolet::readState (const void* data, int size, bool allPrograms)
 
     // No program change or glide step while the records change. The audio
     // thread only tries, and gives up when another operation runs.
-    const WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
+    const WholeValueSetLock::Scoped lock (presets.wholeSet, isAudioThread());
     if (! lock.owns())
         return false;
     const ScopedAgitationPause pause (*this);
@@ -457,7 +456,7 @@ bool Nuvolet::compareStateInformation (void* data, int size)
     if (chunk == nullptr || block.getLastLength() < RecordSize (version))
         return false;
 
-    const WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
+    const WholeValueSetLock::Scoped lock (presets.wholeSet, isAudioThread());
     if (! lock.owns())
         return false;
 

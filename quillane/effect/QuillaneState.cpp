@@ -14,7 +14,7 @@ constexpr uint32_t kOldestVersion = 102;
 
 void QuillaneStereo::writeState (juce::MemoryBlock& dest)
 {
-    const WholeValueSetLock::Scoped lock (wholeSet, false);
+    const WholeValueSetLock::Scoped lock (presets.wholeSet, false);
 
     for (int s = 0; s < kNumSuperSlots; ++s)
         program->superSlots[s] = (int32_t) superSliderSlots[s].load (std::memory_order_relaxed);
@@ -88,7 +88,7 @@ bool QuillaneStereo::readState (const void* data, int size)
     if (programChunk == nullptr)
         return false;
 
-    const WholeValueSetLock::Scoped lock (wholeSet, false);
+    const WholeValueSetLock::Scoped lock (presets.wholeSet, false);
     StopInterpolation();
 
     std::memcpy (scratchProgram.get(), programChunk, sizeof (QuillaneProgram));
@@ -132,7 +132,7 @@ bool QuillaneStereo::compareStateInformation (void* data, int size)
     if (programChunk == nullptr)
         return false;
 
-    const WholeValueSetLock::Scoped lock (wholeSet, false);
+    const WholeValueSetLock::Scoped lock (presets.wholeSet, false);
     QuillaneProgram& other = *scratchProgram;
     std::memcpy (&other, programChunk, sizeof (QuillaneProgram));
     other.SwapToHost();

@@ -51,7 +51,8 @@ void MyThreadTraitement::run()
 QuillaneStereo::QuillaneStereo()
     : MyEffect (BusesProperties()
                     .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      presets (*this, *this, presetConfig())
 {
     for (auto& v : values)
         v.store (0.0f, relaxed);
@@ -86,11 +87,11 @@ QuillaneStereo::QuillaneStereo()
     {
         program->presets[k].state = 0;
         InitPreset (program->presets[k], k);
-        livePresets[k] = program->presets[k];
     }
+    presets.loadLivePresets();
     for (int s = 0; s < 8; ++s)
         superSliderPositions[s] = (float) s / 7.0f;
-    superSliderArmed.store (true, relaxed);
+    superSliderRebuild.store (true, relaxed);
 
     fftAttachUser();
     for (long m = SpectralProcessor::kMinOrder; m <= SpectralProcessor::kMaxOrder; ++m)
@@ -391,10 +392,7 @@ void QuillaneStereo::setFrameSizeIndex (int index, float v)
 
 void QuillaneStereo::interpolTask()
 {
-    if (interpolationProgress.load (relaxed) < 1.0f)
-        DoInterpolation();
-
-    applyPendingRequests();
+    presets.interpolTask();
 
     if (latencyChanged.load (relaxed))
     {

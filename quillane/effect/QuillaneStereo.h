@@ -3,7 +3,7 @@
 #include "framework/MyEffect.h"
 #include "quillane/effect/MyThreadTraitement.h"
 #include "framework/MyRingBuffers.h"
-#include "framework/WholeValueSetLock.h"
+#include "framework/PresetCore.h"
 #include "quillane/effect/QuillaneProgram.h"
 #include "quillane/effect/SpectralProcessor.h"
 
@@ -14,7 +14,7 @@
 // The spectral effect's processor. Audio blocks only move samples through two
 // rings; the worker thread (or, offline, the audio thread) runs the spectral
 // engine one hop at a time between them.
-class QuillaneStereo : public MyEffect
+class QuillaneStereo : public MyEffect, private PresetCore<QuillanePreset>::Hooks
 {
 public:
     QuillaneStereo();
@@ -91,7 +91,7 @@ public:
     virtual void RandomizePreset (long k);
     void DoInterpolation();
     void MakeSuperSlider();
-    void setAllParameter (const float* values);
+    void setAllParameter (const float* values) override;
 
     //==========================================================================
     // State
@@ -139,9 +139,6 @@ private:
     int modeIndex() const;
     void setFrameSizeIndex (int index, float v);
     void applyProgramFields (const QuillaneProgram& p);
-    void captureCurrentValues (QuillanePreset& preset);
-    void storePreset (int k);
-    void applySuperSlots (const int32_t* slots);
     // Both readers: the state is made live; false when it is refused whole.
     bool readState (const void* data, int size);
     bool readHeader (const uint8_t* chunk, uint32_t length, uint32_t& version) const;
@@ -152,14 +149,18 @@ private:
     void finishLoadMeasurement (long framesDone);
     bool waitForAudioBlock (int timeoutMs);
     bool mayWaitForValueSetLock() const;
-    void applyPendingRequests();
 
-    // Whole-value-set operations (program load, preset recall, super slider, glide
-    // step, state) take this; the audio thread only tries it and posts the request.
-    // Anything but the message and agitator threads counts as the audio thread.
-    WholeValueSetLock wholeSet;
-    std::atomic<int> pendingPreset { -1 };
-    std::atomic<bool> pendingSuperSlider { false };
+    static PresetCoreBase::Config presetConfig();
+    // The preset core's hooks.
+    void copyLiveValuesTo (QuillanePreset& p) override;
+    void gatherPresetValues (const QuillanePreset& p, float* values) override;
+    void initPresetRecord (QuillanePreset& p, int k) override;
+    QuillanePreset* programPreset (int p, int k) override;
+    bool isGlidingValue (int n) const override { return n < kQuillaneNumContinuousGlideValues; }
+    void randomizeTarget (int k) override { RandomizePreset (k); }
+    // Whole-value-set operations tried only: anything but the message and
+    // agitator threads counts as the audio thread.
+    bool onAudioThread() const override { return ! mayWaitForValueSetLock(); }
 
     std::unique_ptr<SpectralProcessor> engine;
     std::unique_ptr<MyRingBuffers> inputRing, outputRing;
@@ -168,12 +169,10 @@ private:
     MyThreadTraitement worker;
 
     std::unique_ptr<QuillaneProgram> program, scratchProgram;
-    QuillanePreset livePresets[kQuillaneNumPresets] {};
-    QuillanePreset originPreset {}, targetPreset {};
+    PresetCore<QuillanePreset> presets;
 
     std::atomic<float> values[kQuillaneNumParameters];
     std::atomic<bool> loadSpeedOn { false }, lockShift { false }, lockScale { false }, musicScale { false };
-    std::atomic<bool> superSliderArmed { false };
     std::atomic<bool> displayFrozen { false };
 
     std::atomic<long> frameSize { 16384 };
