@@ -8,11 +8,6 @@ JOBS           ?= $(shell nproc)
 CMAKE_FLAGS    ?=
 SUDO           := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-# A test that waits for a worker thread can miss its (generous) time-out when
-# every core is busy, most of all under a sanitizer's slowdown, so a failure is
-# retried before it counts. A fault that shows every time still fails.
-TEST_RETRY = --repeat until-pass:3
-
 PACKAGES = cmake g++ make juce-modules-source fst-dev pkg-config xvfb xauth \
            fonts-liberation ccache locales libgtest-dev libgmock-dev libbenchmark-dev \
            liblo-tools libfftw3-dev ardour
@@ -45,13 +40,13 @@ run: install
 	@scripts/start.sh $(BUILD_DIR)
 
 test: build test-locale
-	cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS) $(TEST_RETRY)
+	cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
 
 test-sanitize: deps test-locale
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOLV_SANITIZE=address,undefined -DOLV_BUILD_BENCHMARKS=OFF
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS) $(TEST_RETRY)
+	    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
 
 # ThreadSanitizer over the tests that start threads (suites named *Thread*,
 # *Lifecycle* or *Concurrency*).
@@ -59,7 +54,7 @@ test-tsan: deps test-locale
 	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOLV_SANITIZE=thread -DOLV_BUILD_BENCHMARKS=OFF
 	cmake --build $(TSAN_DIR) -j $(JOBS)
 	cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-	    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS) $(TEST_RETRY) -R 'Thread|Lifecycle|Concurrency'
+	    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS) -R 'Thread|Lifecycle|Concurrency'
 
 bench: build
 	$(BUILD_DIR)/bench/olv_bench

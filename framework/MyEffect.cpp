@@ -102,8 +102,35 @@ void MyEffect::stopFrameworkServices()
 //==============================================================================
 // Audio thread
 
+namespace
+{
+// The innermost block scope of this thread; each links to the one it is inside.
+// A plain pointer: nothing to construct, nothing allocated on the audio thread.
+thread_local const MyEffect::AudioThreadScope* innermostAudioScope = nullptr;
+} // namespace
+
+MyEffect::AudioThreadScope::AudioThreadScope (const MyEffect& e) noexcept
+    : effect (e), outer (innermostAudioScope)
+{
+    innermostAudioScope = this;
+}
+
+MyEffect::AudioThreadScope::~AudioThreadScope()
+{
+    innermostAudioScope = outer;
+}
+
+bool MyEffect::isAudioThread() const
+{
+    for (auto* scope = innermostAudioScope; scope != nullptr; scope = scope->outer)
+        if (&scope->effect == this)
+            return true;
+    return false;
+}
+
 void MyEffect::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    const AudioThreadScope audioThreadScope (*this);
     juce::ScopedNoDenormals noDenormals;
 
     // Lock-free and allocation-free; the timer applies the events to the bindings.
@@ -111,9 +138,7 @@ void MyEffect::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&
 
     ReadTimeInfo();
 
-    audioTicks.store (audioTicks.load (relaxed) + (double) (float) buffer.getNumSamples() * 60.0 / getWorkingSampleRate(),
-                      relaxed);
-    audioAdvanced.store (true, relaxed);
+    advanceAudioClock (buffer.getNumSamples());
 
     nonRealtime.store (isNonRealtime(), relaxed);
 
@@ -124,6 +149,7 @@ void MyEffect::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&
 
 void MyEffect::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    const AudioThreadScope audioThreadScope (*this);
     bypassed.store (true, relaxed);
     processBlock (buffer, midi);
     bypassed.store (false, relaxed);

@@ -268,10 +268,33 @@ public:
     EditorLink* getEditorLink();
     bool maxChannelsForced() const { return true; }
 
+    // The one answer to "is this the audio thread": true while the calling thread is
+    // inside processBlock or processBlockBypassed of this processor, whatever thread
+    // the host runs them on; another processor's block does not count.
+    bool isAudioThread() const;
+
+    // Marks the calling thread as inside this processor's block while it lives. The
+    // base's processBlock and processBlockBypassed make one; a product's processBlock
+    // makes one first, so its work before and after the base's counts as well.
+    // Scopes nest, on one processor or several.
+    class AudioThreadScope
+    {
+    public:
+        explicit AudioThreadScope (const MyEffect& effect) noexcept;
+        ~AudioThreadScope();
+        AudioThreadScope (const AudioThreadScope&) = delete;
+        AudioThreadScope& operator= (const AudioThreadScope&) = delete;
+
+    private:
+        friend class MyEffect;
+        const MyEffect& effect;
+        const AudioThreadScope* const outer;
+    };
+
     bool isBypassed() const { return bypassed.load (std::memory_order_relaxed); }
     bool isRenderingOffline() const { return nonRealtime.load (std::memory_order_relaxed); }
     bool isAgitatorThreadRunning() const { return agitatorThread.isThreadRunning(); }
-    bool isFollowingAudioClock() const { return followAudioClock.load (std::memory_order_relaxed); }
+    bool isFollowingAudioClock() const;
     int64_t getInterpolationStartTick() const { return interpolationStartTick.load (std::memory_order_relaxed); }
     int64_t getAgitationStartTick() const { return agitationStartTick.load (std::memory_order_relaxed); }
 
@@ -337,6 +360,8 @@ protected:
 
     double getWorkingSampleRate() const;
     double millisecondTicks() const;
+    // The audio thread's part of the tick clock, once per block.
+    void advanceAudioClock (int numSamples);
 
 public:
     // Fields the products and editors share with the framework.
@@ -349,7 +374,6 @@ public:
     std::atomic<float> interpolationSpeed { 1.0f };
     std::atomic<int64_t> interpolationStartTick { 0 };
     std::atomic<bool> settingAllParameters { false };
-    std::atomic<bool> followAudioClock { false };
     float superSliderPositions[8] {};
     // Read by the host's text requests and the products' glides while panels write them.
     std::atomic<int64_t> superSliderSlots[8] { { 0 }, { 1 }, { 2 }, { 3 }, { 4 }, { 5 }, { 6 }, { 7 } };
@@ -372,8 +396,10 @@ public:
     std::atomic<int> currentParameter { -1 };
     MidiBinding currentControlMessage {};
     std::unique_ptr<MidiBinding[]> midiBindings;
-    std::atomic<double> audioTicks { 0.0 }, lastAudioTicks { 0.0 };
-    std::atomic<bool> audioAdvanced { false };
+    // The tick clock: the audio thread writes the ticks and the blocks word, any
+    // thread reads them (MyEffectTickClock.cpp).
+    std::atomic<double> audioTicks { 0.0 };
+    std::atomic<uint64_t> audioBlocks { 0 }, tickClockState { 0 };
     juce::String trackName;
     MyThreadCheckVersion checkVersionThread;
     float* surroundOut[8] {};

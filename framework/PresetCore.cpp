@@ -29,7 +29,7 @@ void PresetCoreBase::SetPreset (long k, long action)
     if (k < 0 || k >= kNumPresets || ! isKnownAction (action))
         return;
 
-    WholeValueSetLock::Scoped lock (wholeSet, values.onAudioThread());
+    WholeValueSetLock::Scoped lock (wholeSet, effect.isAudioThread());
     if (! lock.owns())
     {
         pendingPreset.store ((int) (k * 8 + action), relaxed);
@@ -58,7 +58,7 @@ void PresetCoreBase::StopInterpolation()
 {
     effect.interpolationProgress.store (1.0f);
 
-    WholeValueSetLock::Scoped lock (wholeSet, values.onAudioThread());
+    WholeValueSetLock::Scoped lock (wholeSet, effect.isAudioThread());
     if (! lock.owns())
         return;
     for (int k : { 14, 15 })
@@ -114,7 +114,7 @@ void PresetCoreBase::takeTouchedValues (float* v)
 
 void PresetCoreBase::DoInterpolation()
 {
-    WholeValueSetLock::Scoped lock (wholeSet, values.onAudioThread());
+    WholeValueSetLock::Scoped lock (wholeSet, effect.isAudioThread());
     if (! lock.owns())
         return; // the next step covers the time this one skipped
 
@@ -184,7 +184,7 @@ double PresetCoreBase::blendWeight (float s, int lower, int upper) const
 
 void PresetCoreBase::MakeSuperSlider()
 {
-    WholeValueSetLock::Scoped lock (wholeSet, values.onAudioThread());
+    WholeValueSetLock::Scoped lock (wholeSet, effect.isAudioThread());
     if (! lock.owns())
     {
         pendingSuperSlider.store (true, relaxed);

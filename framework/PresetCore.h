@@ -68,7 +68,6 @@ public:
         // Values the user touched during the glide have taken their live
         // values; a product with values tied to other parameters adjusts here.
         virtual void keepTouchedValues (float* values) { (void) values; }
-        virtual bool onAudioThread() const = 0;
     };
 
     PresetCoreBase (MyEffect& effect, ValueHooks& hooks, const Config& config);
@@ -156,7 +155,7 @@ public:
     // values (state 2); no glide running.
     void initPresets()
     {
-        WholeValueSetLock::Scoped lock (wholeSet, values.onAudioThread());
+        WholeValueSetLock::Scoped lock (wholeSet, effect.isAudioThread());
         if (! lock.owns())
             return;
         for (int p = 0; hooks.programPreset (p, 0) != nullptr; ++p)

@@ -97,6 +97,7 @@ void MultiTapEngine::reset()
     writePosition = 0;
     fadingOut = fadingIn = false;
     tapInTransition = 0;
+    soundingTaps = 0;
     redrawPeriod.store (kDefaultRedrawPeriod, relaxed);
     countdown = kDefaultRedrawPeriod;
     countdownReload.store (false, relaxed);
@@ -138,10 +139,12 @@ void MultiTapEngine::setChannelCounts (int inputs, int outputs)
 
 void MultiTapEngine::setTapCount (int taps)
 {
-    taps = std::min (kMaxTaps, std::max (2, taps));
-    tapPairs.store (taps / 2, relaxed);
-    computeSpacing();
-    computeAmplitudes();
+    taps = std::min (kMaxTaps, std::max (2, taps)) / 2 * 2;
+    // The layout of the new count first: a tap that joins is never read with
+    // the delay or amplitude of an older layout.
+    computeSpacing (taps);
+    computeAmplitudes (taps);
+    tapPairs.store (taps / 2, std::memory_order_release);
 }
 
 void MultiTapEngine::setDelayDistribution (float factor)
@@ -149,7 +152,7 @@ void MultiTapEngine::setDelayDistribution (float factor)
     if (! std::isfinite (factor))
         return;
     delayFactor.store (std::min (2.0f, std::max (0.5f, factor)), relaxed);
-    computeSpacing();
+    computeSpacing (getNDelay());
 }
 
 void MultiTapEngine::setAmplitudeDistribution (float factor)
@@ -157,7 +160,7 @@ void MultiTapEngine::setAmplitudeDistribution (float factor)
     if (! std::isfinite (factor))
         return;
     ampFactor.store (std::min (2.0f, std::max (0.5f, factor)), relaxed);
-    computeAmplitudes();
+    computeAmplitudes (getNDelay());
 }
 
 void MultiTapEngine::setDelayRange (float first, float last)
@@ -166,12 +169,11 @@ void MultiTapEngine::setDelayRange (float first, float last)
         return;
     firstTap.store (std::min (1.0f, std::max (0.0f, first)), relaxed);
     lastTap.store (std::min (1.0f, std::max (0.0f, last)), relaxed);
-    computeBaseDelays();
+    computeBaseDelays (getNDelay());
 }
 
-void MultiTapEngine::computeSpacing()
+void MultiTapEngine::computeSpacing (int taps)
 {
-    const int taps = 2 * tapPairs.load (relaxed);
     const double x = delayFactor.load (relaxed);
     // Gaps grow geometrically; double precision, because 2^127 summed overflows a float.
     double p = 1.0, s = 0.0;
@@ -185,12 +187,11 @@ void MultiTapEngine::computeSpacing()
     }
     for (int k = 0; k < taps; ++k)
         position[k].store (float (raw[k] / s), relaxed);
-    computeBaseDelays();
+    computeBaseDelays (taps);
 }
 
-void MultiTapEngine::computeBaseDelays()
+void MultiTapEngine::computeBaseDelays (int taps)
 {
-    const int taps = 2 * tapPairs.load (relaxed);
     const float first = firstTap.load (relaxed);
     const float range = lastTap.load (relaxed) - first;
     for (int k = 0; k < taps; ++k)
@@ -200,10 +201,9 @@ void MultiTapEngine::computeBaseDelays()
     }
 }
 
-void MultiTapEngine::computeAmplitudes()
+void MultiTapEngine::computeAmplitudes (int taps)
 {
     constexpr double kFloor = 1e-7;
-    const int taps = 2 * tapPairs.load (relaxed);
     const double x = ampFactor.load (relaxed);
     double raw[kMaxTaps];
     raw[0] = 1.0;
@@ -329,6 +329,21 @@ void MultiTapEngine::takeSnapshot (int taps, int inputs)
         }
 }
 
+// Taps that join the count have not sounded since they left it, or ever: they
+// start silent, and the re-draw brings each in with a delay and a pan drawn for
+// it, one at a time through its fade.
+void MultiTapEngine::joinTaps (int taps)
+{
+    if (taps > soundingTaps && tapInTransition >= soundingTaps && tapInTransition < taps)
+        fadingOut = fadingIn = false; // a fade that went on while the tap was out
+    for (int k = soundingTaps; k < taps; ++k)
+    {
+        gate[k] = 0.0f;
+        drawnBase[k] = kJoining;
+    }
+    soundingTaps = taps;
+}
+
 // One step per sample. At most one tap is in transition: its gate fades out,
 // it takes its new delay and pans while silent, and fades in again.
 void MultiTapEngine::redrawStep (int taps, float fadeStep)
@@ -355,6 +370,12 @@ void MultiTapEngine::redrawStep (int taps, float fadeStep)
             currentDelayShown[t].store (currentDelay[t], relaxed);
             drawPanTargets (t, panInputs.load (relaxed), panOutputs.load (relaxed),
                             stereoAmount.load (relaxed));
+            // A tap that joins the count has no pan of its own yet: it starts at
+            // the one just drawn instead of gliding from a stale one.
+            if (drawnBase[t] == kJoining)
+                for (int source = 0; source < 2; ++source)
+                    for (int slot = 0; slot < kNumSlots; ++slot)
+                        currentPan[source][slot][t] = panTarget[source][slot][t].load (relaxed);
             drawnBase[t] = base;
             fadingOut = false;
             fadingIn = true;
@@ -426,7 +447,9 @@ void MultiTapEngine::processPiece (const float* const* inputs, int numInputs, fl
     if (countdownReload.exchange (false, std::memory_order_acquire))
         countdown = redrawPeriod.load (relaxed);
 
-    const int taps = getNDelay();
+    // Acquire: the layout of a new count is complete before the count is seen.
+    const int taps = 2 * tapPairs.load (std::memory_order_acquire);
+    joinTaps (taps);
     const int lanes = RoundUpToLanes (taps);
     const float scale = float (1.2311444133449163 / std::pow (double (taps), 0.3)); // (2/T)^0.3
     // A one-sample piece would divide by zero; a step of 1 completes each fade

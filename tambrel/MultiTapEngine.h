@@ -89,11 +89,12 @@ public:
     float getLimiterGain() const { return limiterGainShown.load (std::memory_order_relaxed); }
 
 private:
-    void computeSpacing();
-    void computeBaseDelays();
-    void computeAmplitudes();
+    void computeSpacing (int taps);
+    void computeBaseDelays (int taps);
+    void computeAmplitudes (int taps);
     void drawPanTargets (int tap, int inputs, int outputs, float stereo);
     void takeSnapshot (int taps, int inputs);
+    void joinTaps (int taps);
     void redrawStep (int taps, float fadeStep);
     void resetFeedbackPath();
     void processPiece (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
@@ -129,6 +130,10 @@ private:
     alignas (32) float tapSignal[2][kMaxTaps];
     bool fadingOut = false, fadingIn = false;
     int tapInTransition = 0;
+    // The tap count of the last piece; taps at and above it join when the count grows.
+    int soundingTaps = 0;
+    // The drawn base of a tap that has joined and not been drawn yet (base delays are never negative).
+    static constexpr int64_t kJoining = -1;
     int64_t countdown = kDefaultRedrawPeriod;
     float previousSumL = 0.0f, previousSumR = 0.0f;
     float limiterGain = 1.0f, headroom = 1.0f, dcEstimate = 0.0f;

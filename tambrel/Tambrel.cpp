@@ -153,15 +153,10 @@ bool Tambrel::isBusesLayoutSupported (const BusesLayout& layouts) const
         && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo());
 }
 
-bool Tambrel::isAudioThread() const
-{
-    return juce::Thread::getCurrentThreadId() == audioThread.load (relaxed);
-}
-
 void Tambrel::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    const AudioThreadScope audioThreadScope (*this);
     juce::ScopedNoDenormals noDenormals;
-    audioThread.store (juce::Thread::getCurrentThreadId(), relaxed);
 
     const int n = buffer.getNumSamples();
     // The wrapper does not report each block's length: the block tells it.

@@ -134,8 +134,6 @@ private:
     bool isGlidingValue (int n) const override;
     void randomizeTarget (int k) override { RandomizePreset (k); }
     void keepTouchedValues (float* values) override;
-    bool onAudioThread() const override { return isAudioThread(); }
-    bool isAudioThread() const;
     void writeValueText (int i, float v, char* text, int size);
     float parseValueText (int i, const char* text, float current);
     void writeState (juce::MemoryBlock& block, bool bankOnly);
@@ -154,7 +152,6 @@ private:
 
     std::atomic<bool> busy { true };
 
-    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tambrel)
 };

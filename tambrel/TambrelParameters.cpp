@@ -4,6 +4,7 @@
 #include "tambrel/Tambrel.h"
 
 #include "framework/AgitationID.h"
+#include "framework/NumericHelpers.h"
 #include "framework/OlvParameter.h"
 #include "framework/ValueConverters.h"
 #include "tambrel/TambrelConverters.h"
@@ -103,11 +104,6 @@ void CopyText (char* text, int size, const char* source)
 {
     if (text != nullptr && size > 0)
         std::snprintf (text, (size_t) size, "%s", source);
-}
-
-bool ReadFinite (const char* text, double* d)
-{
-    return ReadLeadingNumber (text, d) && std::isfinite (*d);
 }
 } // namespace
 
@@ -261,13 +257,13 @@ float Tambrel::parseValueText (int i, const char* text, float current)
     switch (kTable[i].unit)
     {
         case Unit::presetNumber:
-            if (ReadFinite (text, &d))
+            if (ReadFiniteNumber (text, &d))
                 v = (float) ((d - 1.0) / 15.0);
             break;
         case Unit::superSlider: InterStrToFloat (text, &v); break;
         case Unit::interSpeed: InterSpeedStrToFloat (const_cast<char*> (text), &v); break;
         case Unit::percent:
-            if (ReadFinite (text, &d))
+            if (ReadFiniteNumber (text, &d))
                 v = (float) (d / 100.0);
             break;
         case Unit::gain: GainStrToFloat (text, &v); break;
@@ -426,6 +422,9 @@ void Tambrel::setIndexedParameter (int i, float v)
             const double width = live[pWidth].load (relaxed);
             const float first = Clip (0.0f, 1.0f, (float) (centre - width / 2.0));
             const float last = Clip (0.0f, 1.0f, (float) (centre + width / 2.0));
+            // The new ends first: the agitation of First and Range re-centres on them.
+            live[pFirst].store (first, relaxed);
+            live[pRange].store (last, relaxed);
             resetAgitation (pFirst);
             resetAgitation (pRange);
             const float snappedFirst = SearchSyncValue (pFirst, first);

@@ -191,11 +191,6 @@ juce::AudioProcessorEditor* Nuvolet::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-bool Nuvolet::isAudioThread() const
-{
-    return juce::Thread::getCurrentThreadId() == audioThread.load (relaxed);
-}
-
 float Nuvolet::bestLayoutValue (int channels) const
 {
     return IndexPopupToFloat (speakers.getBestSetForChannels (channels), SpeakersManager::kNumSlots);
@@ -222,8 +217,10 @@ void Nuvolet::ResetProcess() {}
 void Nuvolet::prepareToPlay (double rate, int)
 {
     // A side whose channel count changed keeps its layout value, unless the
-    // layout in use no longer fits or best layouts are forced.
-    auto adaptSide = [this] (bool input) {
+    // layout in use no longer fits or best layouts are forced. A layout that a
+    // restored state brought is the user's choice: it is kept whenever it fits.
+    const bool restored = layoutsRestored.exchange (false);
+    auto adaptSide = [this, restored] (bool input) {
         const int channels = std::min (BusChannels (getBus (input, 0)), kMaxChannels);
         auto& count = input ? numInputs : numOutputs;
         if (channels == count.load (relaxed))
@@ -238,7 +235,10 @@ void Nuvolet::prepareToPlay (double rate, int)
 
         const int parameter = input ? pSourcesLayout : pSpeakersLayout;
         float value = live[parameter].load (relaxed);
-        if (before > channels || forceBestLayouts.load())
+        const int slot = FloatToIndexPopup (value, SpeakersManager::kNumSlots);
+        const bool restoredFits = restored && ! (input ? sources.sourceSetNotAllowed (slot)
+                                                       : speakers.speakerSetNotAllowed (slot));
+        if (! restoredFits && (before > channels || forceBestLayouts.load()))
         {
             value = bestLayoutValue (PrefersStereoLayouts() ? 2 : channels);
             forceBestLayouts.store (true);
@@ -363,8 +363,8 @@ void Nuvolet::threadCallback()
 
 void Nuvolet::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    const AudioThreadScope audioThreadScope (*this);
     juce::ScopedNoDenormals noDenormals;
-    audioThread.store (juce::Thread::getCurrentThreadId(), relaxed);
 
     // Host time, tick clock and the offline step: once per host block.
     MyEffect::processBlock (buffer, midi);

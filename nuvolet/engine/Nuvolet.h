@@ -175,7 +175,6 @@ private:
     static BusesProperties makeBuses();
     void processSlice (juce::AudioBuffer<float>& buffer, int offset, int n);
     void processSpat (float* const* out, int numOut, int dryCount, int n);
-    bool isAudioThread() const;
     void applySpeakersLayout (float v);
     void applySourcesLayout (float v);
     void setPannerCount();
@@ -192,7 +191,6 @@ private:
     NuvoletPreset* programPreset (int p, int k) override;
     bool isGlidingValue (int n) const override;
     void randomizeTarget (int k) override { RandomizePreset (k); }
-    bool onAudioThread() const override { return isAudioThread(); }
 
     // State chunks: the full bank or the current program only.
     void writeState (juce::MemoryBlock& dest, bool allPrograms);
@@ -219,6 +217,7 @@ private:
     std::atomic<bool> reconfiguring { true };
     int stopCounter = 0;
     std::atomic<bool> forceBestLayouts { true };
+    std::atomic<bool> layoutsRestored { false }; // by a state, since the last prepareToPlay
     std::atomic<float> targetGain { 1.0f };
     float smoothedGain = 0.0f;
     float smoothedMix = 0.0f;
@@ -249,7 +248,6 @@ private:
     std::atomic<float> gainView[kGainRowLength];
     float levels[kGainRowLength] {};
 
-    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
     std::atomic<int> pendingProgram { -1 };
     std::atomic<float> pendingSpeakersLayout { -1.0f };
     std::atomic<float> pendingSourcesLayout { -1.0f };

@@ -129,11 +129,15 @@ void CopyText (char* text, int size, const char* source)
         std::snprintf (text, (size_t) size, "%s", source);
 }
 
-// Layout names in texts: at most 79 bytes of UTF-8.
+// Text buffers hold the longest layout name, 79 bytes of UTF-8, and its terminator.
+constexpr int kTextSize = 80;
+static_assert (kTextSize >= kDisplayTextSize, "the framework's texts fit as well");
+
+// Layout names in texts: at most 79 bytes of UTF-8, cut at a character boundary.
 void CopyName (char* text, int size, const juce::String& name)
 {
     if (text != nullptr && size > 0)
-        CopyUtf8Field (text, (size_t) std::min (size, 80), name.toRawUTF8());
+        CopyUtf8Field (text, (size_t) std::min (size, kTextSize), name.toRawUTF8());
 }
 } // namespace
 
@@ -162,7 +166,7 @@ float Nuvolet::getIndexedDefaultValue (int i)
 
 void Nuvolet::getTextOfValue (int i, float v, char* text, int size, bool syncTexts)
 {
-    char t[kDisplayTextSize] = " ";
+    char t[kTextSize] = " ";
     if (IsValid (i))
     {
         if (syncTexts && HasSyncText (i) && GetSyncMode (i))
@@ -176,7 +180,7 @@ void Nuvolet::getTextOfValue (int i, float v, char* text, int size, bool syncTex
             case Unit::presetNumber: FormatDisplayText (t, "%2.0f", (double) v * 15.0 + 1.0); break;
             case Unit::superSlider: getSuperText (v, t); break;
             case Unit::interSpeed: FloatToInterSpeedStr (v, t); break;
-            case Unit::loadSpeed: CopyText (t, kDisplayTextSize, v < 0.5f ? "off" : "on"); break;
+            case Unit::loadSpeed: CopyText (t, kTextSize, v < 0.5f ? "off" : "on"); break;
             case Unit::percent: FloatToPerCentStr (v, t); break;
             case Unit::gain24: FloatToGain24Str (v, t); break;
             case Unit::position: FloatToPositionStr (v, t); break;
@@ -186,16 +190,16 @@ void Nuvolet::getTextOfValue (int i, float v, char* text, int size, bool syncTex
             case Unit::freq: FloatToFreqStr (v, t); break;
             case Unit::speakersLayout:
             case Unit::sourcesLayout:
-                CopyName (t, kDisplayTextSize, speakers.getSpeakersSetName (FloatToIndexPopup (v, SpeakersManager::kNumSlots)));
+                CopyName (t, kTextSize, speakers.getSpeakersSetName (FloatToIndexPopup (v, SpeakersManager::kNumSlots)));
                 break;
-            case Unit::hold: CopyText (t, kDisplayTextSize, v > 0.5f ? "on" : "off"); break;
-            case Unit::pitchMode: CopyText (t, kDisplayTextSize, v < 0.5f ? "continuous pitch" : "chromatic pitch"); break;
+            case Unit::hold: CopyText (t, kTextSize, v > 0.5f ? "on" : "off"); break;
+            case Unit::pitchMode: CopyText (t, kTextSize, v < 0.5f ? "continuous pitch" : "chromatic pitch"); break;
             case Unit::randomPitchMode:
-                CopyText (t, kDisplayTextSize, v < 0.5f ? "continuous random pitch" : "chromatic random pitch");
+                CopyText (t, kTextSize, v < 0.5f ? "continuous random pitch" : "chromatic random pitch");
                 break;
             case Unit::agitationAmpl: FloatToAgitationAmplStr (v, t); break;
             case Unit::agitationSpeed: FloatToAgitationSpeedStr (v, t); break;
-            case Unit::agitation: CopyText (t, kDisplayTextSize, v == 0.0f ? "off" : "on"); break;
+            case Unit::agitation: CopyText (t, kTextSize, v == 0.0f ? "off" : "on"); break;
             case Unit::agitationId: FloatToAgitationIDStr (v, t, kDisplayTextSize - 1); break;
         }
     }
@@ -204,15 +208,15 @@ void Nuvolet::getTextOfValue (int i, float v, char* text, int size, bool syncTex
 
 void Nuvolet::getTextOfCurrentValue (int i, char* text, int size)
 {
-    char t[kDisplayTextSize] = " ";
+    char t[kTextSize] = " ";
     if (IsValid (i))
     {
         switch (i)
         {
-            case pSpeakersLayout: CopyName (t, kDisplayTextSize, speakers.getSpeakersSetName (speakers.getCurrentIndex())); break;
-            case pSourcesLayout: CopyName (t, kDisplayTextSize, sources.getCurrentSourcesSetName()); break;
-            case pAgitation: CopyText (t, kDisplayTextSize, agitationOn.load (relaxed) ? "on" : "off"); break;
-            default: getTextOfValue (i, getIndexedParameter (i), t, kDisplayTextSize, true); break;
+            case pSpeakersLayout: CopyName (t, kTextSize, speakers.getSpeakersSetName (speakers.getCurrentIndex())); break;
+            case pSourcesLayout: CopyName (t, kTextSize, sources.getCurrentSourcesSetName()); break;
+            case pAgitation: CopyText (t, kTextSize, agitationOn.load (relaxed) ? "on" : "off"); break;
+            default: getTextOfValue (i, getIndexedParameter (i), t, kTextSize, true); break;
         }
     }
     CopyText (text, size, t);
@@ -220,14 +224,14 @@ void Nuvolet::getTextOfCurrentValue (int i, char* text, int size)
 
 juce::String Nuvolet::getIndexedParameterText (int i)
 {
-    char text[kDisplayTextSize];
-    getTextOfCurrentValue (i, text, kDisplayTextSize);
+    char text[kTextSize];
+    getTextOfCurrentValue (i, text, kTextSize);
     return juce::String::fromUTF8 (text);
 }
 
 juce::String Nuvolet::getIndexedParameterTextFromValue (int i, float v, int)
 {
-    char text[kDisplayTextSize];
+    char text[kTextSize];
     if (! std::isfinite (v))
         v = 0.0f;
     v = Clip (0.0f, 1.0f, v);
@@ -235,7 +239,7 @@ juce::String Nuvolet::getIndexedParameterTextFromValue (int i, float v, int)
     if ((i == pDuration || i == pDelay) && GetSyncMode (i))
         SyncToDelaiStr (i, text);
     else
-        getTextOfValue (i, v, text, kDisplayTextSize, false);
+        getTextOfValue (i, v, text, kTextSize, false);
     return juce::String::fromUTF8 (text);
 }
 

@@ -380,6 +380,7 @@ bool Nuvolet::readState (const void* data, int size, bool allPrograms)
     const int mapsRead = readLayoutsAndMaps (block, inputMap, outputMap);
 
     setCurrentProgram (getCurrentProgram());
+    layoutsRestored.store (true);
 
     if (mapsRead >= 1)
         routing.setInputMap (inputMap, kMapEntries);

@@ -67,6 +67,23 @@ bool nestingWithin(const char* p, int maxDepth)
     return true;
 }
 
+// JUCE 7.0.5's parser never returns from a processing instruction followed by
+// text inside an element. Layout documents never hold one: only the XML
+// declaration, first, may open with "<?".
+bool hasProcessingInstruction(const char* p)
+{
+    while (juce::CharacterFunctions::isWhitespace(*p))
+        ++p;
+    if (startsWith(p, "<?xml"))
+    {
+        const char* declarationEnd = std::strstr(p, "?>");
+        if (declarationEnd == nullptr)
+            return true;
+        p = declarationEnd + 2;
+    }
+    return std::strstr(p, "<?") != nullptr;
+}
+
 bool hasUtf16ByteOrderMark(const juce::MemoryBlock& data)
 {
     if (data.getSize() < 2)
@@ -103,7 +120,7 @@ std::unique_ptr<juce::XmlElement> parseText(const juce::String& text)
 {
     if (static_cast<juce::int64>(text.getNumBytesAsUTF8()) > kMaxBytes
         || text.containsIgnoreCase("<!DOCTYPE") || text.containsIgnoreCase("<!ENTITY")
-        || !nestingWithin(text.toRawUTF8(), kMaxDepth))
+        || hasProcessingInstruction(text.toRawUTF8()) || !nestingWithin(text.toRawUTF8(), kMaxDepth))
         return nullptr;
     // From text, never from a file: such a document has no input source to
     // fetch anything else from.

@@ -6,7 +6,8 @@
 
 // XML from files and the clipboard, read without trusting it: a size cap, no
 // document type declarations or entity declarations (JUCE would resolve external
-// ones relative to the file and expand nested ones without limit), a bounded
+// ones relative to the file and expand nested ones without limit), no processing
+// instructions (JUCE's parser can loop forever on one), a bounded
 // element depth (JUCE's parser recurses per level), and parsing from text only,
 // so the parser has no way to open another file.
 namespace SafeXml
@@ -22,7 +23,8 @@ constexpr int kMaxDepth = 32;
 bool readTextFile(const juce::File& file, juce::String& text);
 
 // The document element of a text, or nullptr when the text is too long, holds
-// "<!DOCTYPE" or "<!ENTITY" in any case, nests too deep or does not parse.
+// "<!DOCTYPE" or "<!ENTITY" in any case, holds "<?" anywhere but in the XML
+// declaration at its start, nests too deep or does not parse.
 std::unique_ptr<juce::XmlElement> parseText(const juce::String& text);
 
 // readTextFile, then parseText.

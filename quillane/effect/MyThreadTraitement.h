@@ -16,6 +16,8 @@ public:
     void run() override;
 
     std::atomic<QuillaneStereo*> owner { nullptr };
+    // Signalled after every pass, for whoever waits for the worker to catch up.
+    juce::WaitableEvent passDone;
 
     static constexpr int maxWaitMs = 100;
 };

@@ -18,15 +18,6 @@ constexpr int kBlendSyncParameters[] = { 6, 20, 33, 34, 35 };
 constexpr int kRandomised[] = { 7, 6, 15, 14, 8, 13 };
 } // namespace
 
-//==============================================================================
-// Serialisation of whole-value-set operations
-
-bool QuillaneStereo::mayWaitForValueSetLock() const
-{
-    return juce::MessageManager::existsAndIsCurrentThread()
-        || juce::Thread::getCurrentThreadId() == agitatorThread.getThreadId();
-}
-
 PresetCoreBase::Config QuillaneStereo::presetConfig()
 {
     PresetCoreBase::Config config (kQuillaneGlideOrder, pLoadSpeed, kBlendSyncParameters);

@@ -42,6 +42,7 @@ void MyThreadTraitement::run()
     {
         if (auto* effect = owner.load(); effect != nullptr && ! effect->nonRealtime.load (relaxed))
             effect->DoTraitement();
+        passDone.signal();
 
         wait (maxWaitMs);
     }
@@ -157,10 +158,7 @@ void QuillaneStereo::prepareToPlay (double newSampleRate, int maxBlock)
     hostBlockSize.store (maxBlock, relaxed);
 
     if (getHostType() == MyPluginHostType::reaper)
-    {
         blockSize.store (juce::jmin (maxBlock, maxBlockSize), relaxed);
-        updateLatency ((int) frameSize.load(), 0.75f, maxBlock);
-    }
 
     nonRealtime.store (isNonRealtime(), relaxed);
 
@@ -195,6 +193,7 @@ void QuillaneStereo::prepareToPlay (double newSampleRate, int maxBlock)
 
 void QuillaneStereo::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    const AudioThreadScope audioThreadScope (*this);
     juce::ScopedNoDenormals noDenormals;
     MyEffect::processBlock (buffer, midi);
 
@@ -235,31 +234,39 @@ void QuillaneStereo::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     const long N = frameSize.load (relaxed);
 
     if (inputRing->AvailForPut() < (unsigned) n)
-        loadMeter.store (1.0f, relaxed);  // the worker is far behind: this input is lost
+    {
+        // The worker is far behind: this input is lost. Holding the output back by as
+        // much brings what follows back to the latency.
+        outputLeadIn.fetch_add (n, relaxed);
+        loadMeter.store (1.0f, relaxed);
+    }
     else
         inputRing->Put (inPtrs, (unsigned) n, false);
 
     if (loadStartMs.load (relaxed) == 0.0 && inputRing->AvailForGet() >= (unsigned) N)
         loadStartMs.store (nowMs(), relaxed);
 
-    if (nonRealtime.load (relaxed))
+    const bool offline = nonRealtime.load (relaxed);
+    if (offline)
         DoTraitement();
-    else
-        worker.notify();
 
     float a = loadMeter.load (relaxed);
-    if (outputRing->AvailForGet() < (unsigned) n)
+    if (readOutput (outPtrs, outChannels, n))
+    {
+        for (int c = (int) outChannels; c < bufferChannels; ++c)
+            buffer.clear (c, 0, n);
+    }
+    else
     {
         buffer.clear();
         loadMeter.store (1.0f, relaxed);
         a = 1.0f;
     }
-    else
-    {
-        outputRing->Get (outPtrs, (unsigned) n, false);
-        for (int c = (int) outChannels; c < bufferChannels; ++c)
-            buffer.clear (c, 0, n);
-    }
+
+    // This block's output needs none of its own input, so the worker is woken only
+    // now: it never races the read, and finds the room the read has made.
+    if (! offline)
+        worker.notify();
 
     const float c = 0.05f * std::log ((float) n) / std::log (1024.0f);
     loadMeter.store (a + (loadTarget.load (relaxed) - a) * c, relaxed);
@@ -270,6 +277,38 @@ void QuillaneStereo::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 bool QuillaneStereo::waitForAudioBlock (int timeoutMs)
 {
     return waitWhileSet (audioBusy, timeoutMs);
+}
+
+// Plays stream sample s at a fixed distance from the input, whatever the blocks and
+// however late the worker: the lead-in is silence, and samples that were not ready
+// in time are dropped when they come, so a late worker costs a silent block, never
+// a shift of everything after it. True when the block holds processed output.
+bool QuillaneStereo::readOutput (float* const* out, unsigned channels, int n)
+{
+    const long lead = outputLeadIn.load (relaxed);
+    const int silent = (int) juce::jmin<long> (lead, n);
+    outputLeadIn.store (lead - silent, relaxed);
+    const unsigned rest = (unsigned) (n - silent);
+    if (rest == 0)
+        return false;
+
+    long skip = outputSkip.load (relaxed);
+    if (skip > 0)
+        skip -= (long) outputRing->Discard ((unsigned) juce::jmin<long> (skip, (long) kRingFrames));
+
+    const bool ready = skip == 0 && outputRing->AvailForGet() >= rest;
+    if (ready)
+    {
+        float* dest[2] = { out[0] + silent, out[1] + silent };
+        outputRing->Get (dest, rest, false);
+        for (unsigned c = 0; c < channels; ++c)
+            std::fill (out[c], out[c] + silent, 0.0f);
+    }
+    else
+        skip += (long) rest;
+
+    outputSkip.store (skip, relaxed);
+    return ready;
 }
 
 //==============================================================================
@@ -303,6 +342,23 @@ void QuillaneStereo::DoTraitement()
 
     if (done > 0)
         finishLoadMeasurement (done);
+}
+
+bool QuillaneStereo::waitForWorker (int timeoutMs)
+{
+    const double end = nowMs() + timeoutMs;
+    for (;;)
+    {
+        // Busy is read last: a pass that takes the last hop is busy until its output is in.
+        const auto hop = (unsigned) engine->getHopSize();
+        if (processStopped.load() || (inputRing->AvailForGet() < hop && ! workerBusy.load()))
+            return true;
+        const double left = end - nowMs();
+        if (left <= 0.0)
+            return false;
+        // A pass that ended since the check above left the event signalled.
+        worker.passDone.wait ((int) std::ceil (left));
+    }
 }
 
 void QuillaneStereo::finishLoadMeasurement (long)
@@ -345,6 +401,22 @@ void QuillaneStereo::StartProcess()
     startProcess();
 }
 
+// The worker runs a hop as soon as N/4 new samples are in, and an output hop
+// carries the input of 3N/4 samples earlier: a sample waits at most N - 1 samples
+// for its hop to come out. The worker answers after the block that woke it (offline
+// the audio thread keeps the same hand-over), which adds one block of the largest
+// size the host prepared.
+int QuillaneStereo::getProcessingLatency() const
+{
+    const long N = frameSize.load (relaxed);
+    return (int) (N - 1 + juce::jmax (1, hostBlockSize.load (relaxed)));
+}
+
+void QuillaneStereo::reportLatency()
+{
+    setLatencySamples (getProcessingLatency());
+}
+
 void QuillaneStereo::ResetProcess()
 {
     engine->setSampleRates (getWorkingSampleRate(), (double) GetUtilSampleRate());
@@ -357,13 +429,16 @@ void QuillaneStereo::ResetProcess()
     inputRing->readOverlap.store (0);
     outputRing->writeOverlap.store (0);
 
+    // The block size only sets the load meter's budget: the latency does not follow it.
     const int baseBlock = juce::AudioProcessor::getBlockSize();
     if (baseBlock > 1)
-        blockSize.store (juce::jmin (baseBlock, maxBlockSize), relaxed);
-    else if (blockSize.load (relaxed) < 2)
-        return;
+        blockSize.store (baseBlock, relaxed);
 
-    updateLatency ((int) frameSize.load (relaxed), 0.75f, hostBlockSize.load (relaxed));
+    // Silence until the first input sample comes out; the engine's first 3N/4
+    // samples stem from frames reaching back before the input began.
+    outputLeadIn.store (getProcessingLatency(), relaxed);
+    outputSkip.store (3 * frameSize.load (relaxed) / 4, relaxed);
+    reportLatency();
 }
 
 void QuillaneStereo::setFrameSizeIndex (int index, float v)
@@ -394,13 +469,9 @@ void QuillaneStereo::interpolTask()
 {
     presets.interpolTask();
 
-    if (latencyChanged.load (relaxed))
-    {
-        StopProcess();
-        updateLatency ((int) frameSize.load (relaxed), 0.75f, hostBlockSize.load (relaxed));
-        latencyChanged.store (false, relaxed);
-        StartProcess();
-    }
+    // A new host block size changes neither the latency nor the rings.
+    if (latencyChanged.exchange (false, relaxed))
+        reportLatency();
 }
 
 //==============================================================================

@@ -13,7 +13,9 @@
 
 // The spectral effect's processor. Audio blocks only move samples through two
 // rings; the worker thread (or, offline, the audio thread) runs the spectral
-// engine one hop at a time between them.
+// engine one hop at a time between them. A block plays the output that earlier
+// blocks' input produced, at a fixed distance from the input (the reported
+// latency), so offline and real-time rendering give the same samples.
 class QuillaneStereo : public MyEffect, private PresetCore<QuillanePreset>::Hooks
 {
 public:
@@ -122,10 +124,16 @@ public:
     bool isDisplayFrozen() const { return displayFrozen.load (std::memory_order_relaxed); }
 
     long getFrameSize() const { return frameSize.load (std::memory_order_relaxed); }
+    // What the host is told to compensate: the delay from an input sample to its
+    // output, for any blocks up to the prepared size, offline or in real time.
+    int getProcessingLatency() const;
     bool isProcessStopped() const { return processStopped.load(); }
     // Input samples the worker has not taken yet.
     unsigned getPendingInput() const { return inputRing->AvailForGet(); }
     bool isWorkerBusy() const { return workerBusy.load(); }
+    // Waits until the worker has taken every complete hop of the input (or processing
+    // is stopped); false on time-out. Any thread but the audio thread.
+    bool waitForWorker (int timeoutMs);
     int getHostBlockSize() const { return hostBlockSize.load (std::memory_order_relaxed); }
     const QuillaneProgram& getProgram() const { return *program; }
     QuillaneProgram& getProgramForTesting() { return *program; }
@@ -147,8 +155,9 @@ private:
     void writeState (juce::MemoryBlock& dest);
     void copySyncToProgram (int i);
     void finishLoadMeasurement (long framesDone);
+    bool readOutput (float* const* out, unsigned channels, int n);
+    void reportLatency();
     bool waitForAudioBlock (int timeoutMs);
-    bool mayWaitForValueSetLock() const;
 
     static PresetCoreBase::Config presetConfig();
     // The preset core's hooks.
@@ -158,9 +167,6 @@ private:
     QuillanePreset* programPreset (int p, int k) override;
     bool isGlidingValue (int n) const override { return n < kQuillaneNumContinuousGlideValues; }
     void randomizeTarget (int k) override { RandomizePreset (k); }
-    // Whole-value-set operations tried only: anything but the message and
-    // agitator threads counts as the audio thread.
-    bool onAudioThread() const override { return ! mayWaitForValueSetLock(); }
 
     std::unique_ptr<SpectralProcessor> engine;
     std::unique_ptr<MyRingBuffers> inputRing, outputRing;
@@ -186,6 +192,12 @@ private:
     std::atomic<float> loadTarget { 0.0f };
     std::atomic<double> loadStartMs { 0.0 };
     std::atomic<bool> blockBypass { false };
+
+    // Audio thread (set by ResetProcess while stopped): output samples still to be
+    // played silent before the stream starts, and stream samples to drop unplayed
+    // (the engine's warm-up, and whatever was not ready in time).
+    std::atomic<long> outputLeadIn { 0 };
+    std::atomic<long> outputSkip { 0 };
 
     // Random mode: the next trigger time in high-resolution milliseconds.
     std::atomic<double> nextRandomMs { 0.0 };

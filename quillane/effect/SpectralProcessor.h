@@ -12,11 +12,9 @@ class FFTWBackend;
 // last N input samples and the overlap-add tail itself, so the caller moves
 // plain hops through its rings (no read or write overlap on them).
 //
-// Delay: an output hop carries the input of 3N/4 samples earlier. With the
-// caller feeding a hop as soon as N/4 new samples are in, the overall latency
-// equals that of reading whole frames with a 3N/4 read overlap and writing
-// them with a 3N/4 write overlap; the start after a reset is silent instead of
-// missing.
+// Delay: an output hop carries the input of 3N/4 samples earlier. The first
+// 3N/4 output samples after a reset stem from frames that reach back before the
+// first input (taken as zeros).
 //
 // Gain of the dry path (Mix 0, or bypass): 1.5 * sqrt(2) * 0.5, about 1.061:
 // the window is applied before the forward and after the inverse transform.

@@ -218,6 +218,39 @@ TEST_F (NuvoletParameters, SettingAppliesTheRowsEffects)
     EXPECT_FLOAT_EQ (*ProgramFloat (fx.getProgram (0), Nuvolet::pRandomPitchAgit), fx.getIndexedParameter (Nuvolet::pRandomPitchAgit));
 }
 
+// Layout names reach the host's texts with up to 79 bytes of UTF-8, cut at a
+// character boundary beyond.
+TEST_F (NuvoletParameters, LayoutNamesInTextsHoldUpTo79Bytes)
+{
+    const std::string longest (79, 'n');
+    const std::string accented = std::string (78, 'a') + "\xc3\xa9"; // the second byte would be the 80th
+    const struct
+    {
+        std::string name, shown;
+    } cases[] = {
+        { longest, longest },
+        { longest + "xyz", longest },
+        { accented, std::string (78, 'a') },
+    };
+    auto& bank = fx.getSpeakersManager();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const juce::String shown = juce::String::fromUTF8 (c.shown.c_str());
+        bank.setSpeakersSetName (bank.getCurrentIndex(), juce::String::fromUTF8 (c.name.c_str()));
+        bank.setSpeakersSetName (fx.getSourcesManager().getCurrentSet(), juce::String::fromUTF8 (c.name.c_str()));
+        EXPECT_EQ (fx.getIndexedParameterText (Nuvolet::pSpeakersLayout), shown);
+        EXPECT_EQ (fx.getIndexedParameterText (Nuvolet::pSourcesLayout), shown);
+        EXPECT_EQ (fx.getIndexedParameterTextFromValue (Nuvolet::pSpeakersLayout,
+                                                        fx.getIndexedParameter (Nuvolet::pSpeakersLayout), 1024),
+                   shown);
+
+        char text[128];
+        fx.getTextOfCurrentValue (Nuvolet::pSpeakersLayout, text, (int) sizeof (text));
+        EXPECT_STREQ (text, c.shown.c_str());
+    }
+}
+
 TEST_F (NuvoletParameters, ValuesFromOutsideAreClampedAndNonFiniteIgnored)
 {
     const float hostile[] = { std::nanf (""), INFINITY, -INFINITY };

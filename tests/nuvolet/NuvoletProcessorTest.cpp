@@ -286,7 +286,7 @@ TEST (NuvoletProcessor, AutomationFromTheAudioThreadDoesNotAllocate)
     juce::MidiBuffer midi;
     GrainsEverywhere (fx);
     fx.getGrainManager().checkVoices();
-    fx.processBlock (buffer, midi); // this thread is now the audio thread
+    fx.processBlock (buffer, midi);
 
     int64_t allocations = 0;
     for (int block = 0; block < 20; ++block)
@@ -295,8 +295,12 @@ TEST (NuvoletProcessor, AutomationFromTheAudioThreadDoesNotAllocate)
             for (int t = 0; t < 512; ++t)
                 buffer.setSample (c, t, std::sin (0.01f * (float) (t + block * 512)));
         AllocationCounter::Scope scope;
-        for (int i = 0; i < Nuvolet::kNumParameters; ++i)
-            fx.setIndexedParameter (i, (float) ((i * 7 + block) % 11) / 10.0f);
+        {
+            // As a host's automation from inside the block.
+            const MyEffect::AudioThreadScope audioThread (fx);
+            for (int i = 0; i < Nuvolet::kNumParameters; ++i)
+                fx.setIndexedParameter (i, (float) ((i * 7 + block) % 11) / 10.0f);
+        }
         fx.processBlock (buffer, midi);
         fx.processBlockBypassed (buffer, midi);
         allocations += scope.count();
@@ -312,7 +316,10 @@ TEST (NuvoletProcessor, LayoutsAskedForOnTheAudioThreadApplyLater)
     juce::MidiBuffer midi;
     fx.processBlock (buffer, midi);
     const int before = fx.getSpeakersManager().readCurrent()->count;
-    fx.setIndexedParameter (Nuvolet::pSpeakersLayout, IndexPopupToFloat (2, 32));
+    {
+        const MyEffect::AudioThreadScope audioThread (fx);
+        fx.setIndexedParameter (Nuvolet::pSpeakersLayout, IndexPopupToFloat (2, 32));
+    }
     EXPECT_EQ (fx.getSpeakersManager().readCurrent()->count, before);
     EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pSpeakersLayout), IndexPopupToFloat (2, 32));
     std::thread other ([&fx] { fx.applyPendingRequests(); });

@@ -1,16 +1,22 @@
 // Speaker-layout banks and single layouts as XML files and text, and the
 // default banks read when a manager is made.
 #include "EmptyLayoutFolders.h"
+#include "nuvolet/engine/Nuvolet.h"
 #include "nuvolet/engine/SpeakersManager.h"
 
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,6 +36,26 @@ struct RecordingQuestions : LayoutQuestions
     }
     void tell(const juce::String& title, const juce::String& message) override { told.emplace_back(title, message); }
 };
+
+// Runs a reader on a thread of its own. A reader that does not return within
+// the bound fails the test and ends the process: its thread cannot be stopped,
+// and a hung test would otherwise hold the whole run until the time-out.
+void ReturnsWithin(const std::string& what, std::function<void()> reader)
+{
+    constexpr auto kBound = std::chrono::seconds(60);
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::thread([reader = std::move(reader), done] {
+        reader();
+        done->set_value();
+    }).detach();
+    if (finished.wait_for(kBound) != std::future_status::ready)
+    {
+        ADD_FAILURE() << what << " did not return within " << kBound.count() << " s";
+        std::fflush(stdout);
+        std::_Exit(EXIT_FAILURE);
+    }
+}
 
 juce::String Repeat(const juce::String& piece, int times)
 {
@@ -310,15 +336,24 @@ TEST_F(LayoutFilesTest, HostileOrInvalidTextsAreRefused)
           "<Speakers name=\"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><S/></Speakers>" },
         { "nested far too deep", "<Speakers>" + Repeat("<S>", 200000) },
         { "longer than the cap", "<Speakers>" + Repeat("<S/>", 1100000) + "</Speakers>" },
+        // JUCE's parser never returns from an instruction followed by text inside an element.
+        { "instruction before text", "<Speakers name=\"x\"><?x?>y</Speakers>" },
+        { "instruction between speakers", "<Speakers name=\"x\"><S/><?pi?>x<S/></Speakers>" },
+        { "instruction after the declaration", "<?xml version=\"1.0\"?>\n<Speakers name=\"x\"><?x?>y</Speakers>" },
+        { "instruction before the root", "<?xml version=\"1.0\"?><?pi?>" + layout },
+        { "instruction after the root", layout + "<?pi?>" },
+        { "declaration inside the root", "<Speakers name=\"x\"><?xml version=\"1.0\"?>y</Speakers>" },
     };
     SpeakersManager m(2);
     for (const auto& c : table)
     {
         SCOPED_TRACE(c.label);
-        EXPECT_FALSE(SpeakersManager::isLayoutStringValid(c.text));
-        EXPECT_EQ(SpeakersManager::getLayoutStringTitle(c.text), "");
-        EXPECT_FALSE(m.setXMLString(c.text, 1));
-        EXPECT_FALSE(m.loadXMLSpeakersSet(Write(file("hostile.lay"), c.text), 1, -1));
+        ReturnsWithin(c.label, [&] {
+            EXPECT_FALSE(SpeakersManager::isLayoutStringValid(c.text));
+            EXPECT_EQ(SpeakersManager::getLayoutStringTitle(c.text), "");
+            EXPECT_FALSE(m.setXMLString(c.text, 1));
+            EXPECT_FALSE(m.loadXMLSpeakersSet(Write(file("hostile.lay"), c.text), 1, -1));
+        });
         EXPECT_EQ(m.getSpeakersSetName(1), "Front Stereo");
         EXPECT_EQ(m.getNumSpeakersInSet(1), 2);
     }
@@ -394,6 +429,8 @@ TEST_F(LayoutFilesTest, UnusableBanksChangeNothing)
         { "31 layouts", BankText([](int) { return LayoutText("s", 3); }, 31) },
         { "33 layouts", BankText([](int) { return LayoutText("s", 3); }, 33) },
         { "31 layouts and text", BankText([](int) { return LayoutText("s", 3); }, 31).replace("</SpeakerSet>", "junk</SpeakerSet>") },
+        { "instruction before text", "<SpeakerSet><?pi?>x</SpeakerSet>" },
+        { "instruction inside a layout", MarkedBank("i").replace("<S/></Speakers>", "<S/><?pi?>x</Speakers>") },
     };
     SpeakersManager m(2);
     for (const auto& c : table)
@@ -401,7 +438,9 @@ TEST_F(LayoutFilesTest, UnusableBanksChangeNothing)
         SCOPED_TRACE(c.label);
         int calls = 0;
         bool result = true;
-        EXPECT_FALSE(m.loadAllSpeakersSet(Write(file("bad.ala"), c.text), -1, [&](bool r) { ++calls; result = r; }));
+        ReturnsWithin(c.label, [&] {
+            EXPECT_FALSE(m.loadAllSpeakersSet(Write(file("bad.ala"), c.text), -1, [&](bool r) { ++calls; result = r; }));
+        });
         EXPECT_EQ(calls, 1);
         EXPECT_FALSE(result);
         EXPECT_EQ(m.getSpeakersSetName(0), "Mono");
@@ -420,7 +459,7 @@ TEST_F(LayoutFilesTest, UnusableBanksChangeNothing)
 
 TEST_F(LayoutFilesTest, StartUpTakesTheFirstUsableBank)
 {
-    enum Kind { Missing, Good, Damaged, WrongCount, Hostile };
+    enum Kind { Missing, Good, Damaged, WrongCount, Hostile, Instruction };
     const struct
     {
         const char* label;
@@ -434,6 +473,7 @@ TEST_F(LayoutFilesTest, StartUpTakesTheFirstUsableBank)
         { "only the factory bank", Missing, Missing, Good, "factory0" },
         { "factory bank after a bad common one", Hostile, WrongCount, Good, "factory0" },
         { "everything damaged", Damaged, WrongCount, Hostile, "Mono" },
+        { "a user bank with an instruction", Instruction, Good, Missing, "commonUser0" },
     };
     const auto textOf = [](Kind kind, const juce::String& marker) -> juce::String
     {
@@ -449,6 +489,7 @@ TEST_F(LayoutFilesTest, StartUpTakesTheFirstUsableBank)
         }
         case WrongCount: return BankText([&](int) { return LayoutText(marker, 1); }, 31);
         case Hostile: return "<!DOCTYPE SpeakerSet>" + MarkedBank(marker, 1).fromFirstOccurrenceOf("<SpeakerSet>", true, false);
+        case Instruction: return "<SpeakerSet><?pi?>x</SpeakerSet>";
         case Missing: break;
         }
         return {};
@@ -468,7 +509,9 @@ TEST_F(LayoutFilesTest, StartUpTakesTheFirstUsableBank)
             if (files[i].first != Missing)
                 Write(files[i].second, textOf(files[i].first, markers[i]));
 
-        SpeakersManager m(2);
+        std::unique_ptr<SpeakersManager> made;
+        ReturnsWithin(c.label, [&] { made = std::make_unique<SpeakersManager>(2); });
+        const SpeakersManager& m = *made;
         EXPECT_EQ(m.getSpeakersSetName(0), c.firstName);
         EXPECT_EQ(m.getNumSpeakersInSet(0), 1);
         // Never a bank without speakers, which would silence every output.
@@ -477,6 +520,15 @@ TEST_F(LayoutFilesTest, StartUpTakesTheFirstUsableBank)
         EXPECT_EQ(m.getSpeakersSetName(1), builtIn ? "Front Stereo" : juce::String(c.firstName).replace("0", "1"));
         EXPECT_EQ(m.readCurrent()->count, builtIn ? 2 : 1);
     }
+}
+
+// What a host meets at scan and project load, before anything else runs.
+TEST_F(LayoutFilesTest, TheProcessorIsMadeWhateverTheUserBankHolds)
+{
+    Write(userFolder().getChildFile("defaultUserLayout.ala"), "<SpeakerSet><?pi?>x</SpeakerSet>");
+    std::unique_ptr<Nuvolet> fx;
+    ReturnsWithin("the Nuvolet constructor", [&] { fx = std::make_unique<Nuvolet>(2, 2, false); });
+    EXPECT_EQ(fx->getSpeakersManager().getSpeakersSetName(1), "Front Stereo");
 }
 
 TEST_F(LayoutFilesTest, SaveAsDefaultWritesTheUserBank)

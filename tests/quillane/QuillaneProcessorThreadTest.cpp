@@ -32,16 +32,15 @@ class QuillaneProcessorThread : public ::testing::TestWithParam<DelayCase>
 };
 } // namespace
 
-// The rings and the engine together delay the dry path by the reported latency in
-// real time (the worker answers after the block that woke it) and by one host block
-// less offline (the block does the work before it reads).
+// The rings and the engine together delay the dry path by exactly the reported
+// latency, offline as in real time, also for blocks that do not divide the hop.
 TEST_P (QuillaneProcessorThread, NeutralSettingsGiveTheInputDelayedByTheLatency)
 {
     const auto& p = GetParam();
     Rig rig (p.bandsIndex, p.block, p.offline, p.channels);
     const long N = rig.frameSize();
     ASSERT_EQ (N, 256L << p.bandsIndex);
-    EXPECT_EQ (rig.fx->getLatencySamples(), (int) N);
+    EXPECT_EQ (rig.fx->getLatencySamples(), (int) (N - 1 + p.block));
 
     rig.run (1);
     if (N / 4 > p.block)
@@ -56,17 +55,7 @@ TEST_P (QuillaneProcessorThread, NeutralSettingsGiveTheInputDelayedByTheLatency)
         double error = 0.0;
         const long delay = rig.findDelay (c, 2 * N, 2 * N, kDryGain, &error);
         EXPECT_LT (error, 1e-3) << "channel " << c;
-        const long latency = rig.fx->getLatencySamples();
-        if (N / 4 % p.block != 0)
-        {
-            // Hops that do not fill whole blocks leave a block's worth of slack.
-            EXPECT_NEAR ((double) delay, (double) latency, (double) p.block) << delay;
-        }
-        else if (p.offline)
-            EXPECT_EQ (delay, latency - p.block);
-        else
-            EXPECT_TRUE (delay == latency || delay == latency - p.block)
-                << delay;
+        EXPECT_EQ (delay, rig.fx->getLatencySamples()) << "channel " << c;
     }
     // The meter's level depends on how fast this machine runs the worker; what
     // must hold anywhere is a finite reading within its scale.
@@ -82,7 +71,90 @@ INSTANTIATE_TEST_SUITE_P (Cases, QuillaneProcessorThread,
                                              DelayCase { 0, 64, false, 2 }, DelayCase { 3, 100, true, 2 }),
                           delayCaseName);
 
-TEST (QuillaneProcessorThreadRendering, OfflineRenderingEqualsRealTimeOneBlockEarlier)
+namespace
+{
+struct LatencyCase
+{
+    long frame;
+    int block;
+    bool offline;
+};
+
+std::string latencyCaseName (const ::testing::TestParamInfo<LatencyCase>& info)
+{
+    const auto& c = info.param;
+    return "N" + std::to_string (c.frame) + "_block" + std::to_string (c.block) + (c.offline ? "_offline" : "_realtime");
+}
+
+std::vector<LatencyCase> latencyCases()
+{
+    std::vector<LatencyCase> cases;
+    for (long N : { 256L, 1024L, 131072L })
+        for (int block : { 64, 128, 512, 2048, (int) N + 1 })
+            cases.push_back ({ N, block, true });
+    // The worker's hand-over: blocks shorter than, longer than and not dividing the hop.
+    for (const auto& c : { LatencyCase { 256, 64, false }, LatencyCase { 1024, 512, false },
+                           LatencyCase { 256, 2048, false }, LatencyCase { 1024, 1025, false } })
+        cases.push_back (c);
+    return cases;
+}
+
+constexpr long kImpulseAt = 1000;
+
+// An impulse on channel 0; on channel 1 a constant, which the frames that reach back
+// before the input began would smear into the warm-up.
+float impulseAndConstant (int channel, long t)
+{
+    if (channel == 1)
+        return 0.5f;
+    return t == kImpulseAt ? 1.0f : 0.0f;
+}
+
+int bandsIndexOf (long N)
+{
+    int index = 0;
+    while ((256L << index) < N)
+        ++index;
+    return index;
+}
+
+class QuillaneProcessorThreadLatency : public ::testing::TestWithParam<LatencyCase>
+{
+};
+} // namespace
+
+TEST_P (QuillaneProcessorThreadLatency, AnImpulseComesOutExactlyTheReportedLatencyLaterAfterSilence)
+{
+    const auto& p = GetParam();
+    Rig rig (bandsIndexOf (p.frame), p.block, p.offline);
+    ASSERT_EQ (rig.frameSize(), p.frame);
+    rig.signal = impulseAndConstant;
+
+    const long latency = rig.fx->getLatencySamples();
+    EXPECT_EQ (latency, p.frame - 1 + p.block);
+    rig.run ((int) ((kImpulseAt + latency + p.frame) / p.block + 2));
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto& y = rig.out[c];
+        long firstSound = 0;
+        while (firstSound < (long) y.size() && y[(size_t) firstSound] == 0.0f)
+            ++firstSound;
+        EXPECT_GE (firstSound, latency) << "channel " << c << ": the warm-up is silent";
+    }
+
+    const auto& y = rig.out[0];
+    long peak = 0;
+    for (long t = 1; t < (long) y.size(); ++t)
+        if (std::abs (y[(size_t) t]) > std::abs (y[(size_t) peak]))
+            peak = t;
+    EXPECT_EQ (peak - kImpulseAt, latency);
+    EXPECT_NEAR (y[(size_t) peak], kDryGain, 0.02);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, QuillaneProcessorThreadLatency, ::testing::ValuesIn (latencyCases()), latencyCaseName);
+
+TEST (QuillaneProcessorThreadRendering, OfflineRenderingEqualsRealTime)
 {
     constexpr int block = 256;
     Rig offline (2, block, true);
@@ -97,11 +169,17 @@ TEST (QuillaneProcessorThreadRendering, OfflineRenderingEqualsRealTimeOneBlockEa
         rig->run (120);
     }
 
-    // Offline and real time may start reading their output at different blocks
-    // (the worker may or may not answer within the block that woke it); the
-    // processed streams are the same.
+    // Both play the same stream at the same distance from the input: the outputs are
+    // the same sample for sample, warm-up included.
     for (int c = 0; c < 2; ++c)
     {
+        ASSERT_EQ (offline.out[c].size(), realtime.out[c].size());
+        double difference = 0.0;
+        for (size_t t = 0; t < offline.out[c].size(); ++t)
+            difference = std::max (difference, (double) std::abs (offline.out[c][t] - realtime.out[c][t]));
+        EXPECT_LT (difference, 1e-6) << "channel " << c;
+
+
         const auto a = offline.producedStream (c);
         const auto b = realtime.producedStream (c);
         ASSERT_GT (a.size(), 20u * block);

@@ -2,6 +2,8 @@
 
 #include "quillane/effect/QuillaneStereo.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -26,7 +28,10 @@ inline float bandsValue (int index) { return (float) index / 9.0f; }
 
 struct Rig
 {
+    using Signal = float (*) (int channel, long t);
+
     std::unique_ptr<QuillaneStereo> fx;
+    Signal signal = testSignal;
     int block;
     bool offline;
     std::vector<float> in[2], out[2];
@@ -46,8 +51,8 @@ struct Rig
 
     long frameSize() const { return fx->getFrameSize(); }
 
-    // Runs blocks; in real time each block waits (bounded) until the worker has
-    // taken every complete hop, so the outcome does not depend on scheduling.
+    // Runs blocks; in real time each block waits until the worker has taken every
+    // complete hop, so the outcome does not depend on scheduling.
     void run (int blocks)
     {
         juce::AudioBuffer<float> buffer (2, block);
@@ -59,7 +64,7 @@ struct Rig
             for (int c = 0; c < channels; ++c)
                 for (int i = 0; i < block; ++i)
                 {
-                    const float v = testSignal (c, position + i);
+                    const float v = signal (c, position + i);
                     buffer.setSample (c, i, v);
                     in[c].push_back (v);
                 }
@@ -74,13 +79,13 @@ struct Rig
         }
     }
 
+    // Far above what any load makes the worker take; only a hung worker reaches it.
+    static constexpr int kWorkerTimeoutMs = 60000;
+
     void waitForWorker() const
     {
-        const long hop = frameSize() / 4;
-        const double end = juce::Time::getMillisecondCounterHiRes() + 2000.0;
-        while (((long) fx->getPendingInput() >= hop || fx->isWorkerBusy())
-               && juce::Time::getMillisecondCounterHiRes() < end)
-            juce::Thread::sleep (1);
+        if (! fx->waitForWorker (kWorkerTimeoutMs))
+            ADD_FAILURE() << "the worker did not take its hops";
     }
 
     // Channel c's output without the blocks that were output silent for want of

@@ -107,6 +107,7 @@ void TestEffect::prepareToPlay (double rate, int)
 
 void TestEffect::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    const AudioThreadScope audioThreadScope (*this);
     juce::ScopedNoDenormals noDenormals;
     MyEffect::processBlock (buffer, midi);
 

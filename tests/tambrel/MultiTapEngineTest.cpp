@@ -477,6 +477,32 @@ TEST_F (MultiTapFeedback, EchoesDecayOnceTheInputStops)
     EXPECT_LT (late, early * 1e-3) << "and they die away";
 }
 
+TEST_F (MultiTapFeedback, TheFedBackSumIsScaledByTheTapCount)
+{
+    // An impulse comes back through the loop: first at each tap's delay, then,
+    // fed back once, at twice the first tap's delay, where no other pair of taps
+    // lands. The loop scales the wet sum by (2/T)^0.3 before it feeds it back.
+    for (int taps : { 2, 4, 16 })
+    {
+        Layout l;
+        l.taps = taps;
+        l.first = 0.01f;
+        l.last = 0.015f;
+        l.feedback = 0.5f;
+        Rig rig (1, 2, l);
+        rig.settle();
+        const int64_t first = rig.engine->getBaseDelay (0);
+        std::vector<float> impulse (size_t (2 * first + 64), 0.0f);
+        impulse[0] = 1.0f;
+        const auto out = rig.run ({ impulse }, impulse.size(), 256);
+        const double wet = rig.engine->getAmplitude (0) * Scale (taps); // the tap sum of L plus R
+        const double fedBack = wet * l.feedback * rig.engine->getLimiterGain() * Scale (taps);
+        const double expected = fedBack * rig.engine->getAmplitude (0) * Scale (taps) * 0.5;
+        // The fed-back sample enters the line one sample after the sum it comes from.
+        EXPECT_NEAR (out[0][size_t (2 * first + 1)], expected, 2e-3 * expected + 1e-7) << taps << " taps";
+    }
+}
+
 TEST_F (MultiTapFeedback, NonFiniteInputDoesNotPoisonTheLines)
 {
     const float bad[] = { kNaN, kInf, -kInf, 3e38f };

@@ -1,10 +1,13 @@
 #include "tests/tambrel/TambrelTestSupport.h"
 
+#include "framework/AgitationID.h"
 #include "framework/OlvParameter.h"
+#include "framework/ValueConverters.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 using namespace TambrelTest;
@@ -237,12 +240,128 @@ TEST_F (TambrelParameters, ProgramNamesAreCutAtAWholeCharacter)
 
 TEST_F (TambrelParameters, TempoSyncSnapsTheRangeWithinTheLine)
 {
-    // At 120 bpm in 4/4 a bar is 2000 ms; the range snaps to whole bars.
+    // No play head: 60 bpm in 4/4, a whole note of 4000 ms.
+    const double lineMs = 262144.0 * 1000.0 / 44100.0;
     t->setIndexedParameter (Tambrel::pFirst, 0.5f);
     ASSERT_TRUE (t->SetSyncMode (Tambrel::pRange, true));
-    t->setIndexedParameter (Tambrel::pRange, 0.45f);
-    EXPECT_LE (t->getLast(), 1.0f);
-    EXPECT_TRUE (t->getProgram (0).sync[Tambrel::pRange].on);
+    t->setIndexedParameter (Tambrel::pRange, 0.45f); // 2675 ms: down to a half-note triplet
+    EXPECT_NEAR (t->getIndexedParameter (Tambrel::pRange), 8000.0 / 3.0 / lineMs, 1e-6);
+    EXPECT_NEAR (t->getLast(), 0.5 + 8000.0 / 3.0 / lineMs, 1e-6);
+    const SyncControl& record = t->getProgram (0).sync[Tambrel::pRange];
+    EXPECT_TRUE (record.on);
+    EXPECT_EQ (record.count, 1u);
+    EXPECT_STREQ (TabNameSync[record.note], "T/1");
     EXPECT_EQ (t->getSyncMsFromValue (Tambrel::pRange, 123.0f), 123.0f);
     EXPECT_EQ (t->getSyncMsFromValue (Tambrel::pInterSpeed, 1.5f), 1500.0f);
+
+    // A range 0.3 ms short of a half note reads as "2000 ms" and snaps up to it;
+    // from First at 1 minus that range the end would pass the line: it stays at 1.
+    const float range = (float) (1999.7 / lineMs);
+    struct Case
+    {
+        const char* what;
+        int parameter;
+    };
+    for (const Case c : { Case { "Range", Tambrel::pRange }, Case { "Center and Width", Tambrel::pCenter } })
+    {
+        if (c.parameter == Tambrel::pRange)
+        {
+            t->setIndexedParameter (Tambrel::pFirst, 1.0f - range);
+            t->setIndexedParameter (Tambrel::pRange, 1.0f);
+        }
+        else
+        {
+            t->setIndexedParameter (Tambrel::pWidth, range);
+            t->setIndexedParameter (Tambrel::pCenter, 1.0f - range / 2.0f);
+        }
+        EXPECT_STREQ (TabNameSync[t->getProgram (0).sync[Tambrel::pRange].note], "1/2") << c.what;
+        EXPECT_EQ (t->getLast(), 1.0f) << c.what;
+        EXPECT_EQ (t->getProgram (0).last, 1.0f) << c.what;
+    }
+}
+
+namespace
+{
+// Agitation on, the first generator at amplitude 0.2 with one step per tick,
+// moving the parameters of the given assignments.
+void Agitate (Tambrel& t, std::initializer_list<int> assignments)
+{
+    t.setIndexedParameter (Tambrel::pAgitAmpl1, 0.2f);
+    t.setIndexedParameter (Tambrel::pAgitSpeed1, 0.0f);
+    for (int a : assignments)
+        t.setIndexedParameter (a, AgitationIDValueFromStateAndID (true, 0));
+    t.setIndexedParameter (Tambrel::pAgitation, 1.0f);
+}
+
+// The value the agitation of param moves around; NaN when no list holds it.
+float AgitationCentre (Tambrel& t, int param)
+{
+    AgitationLists::ScopedLock lock (t.agitationLists, true);
+    const AgitationNode* node = t.agitationLists.find (param, nullptr);
+    return node != nullptr ? node->centre : std::numeric_limits<float>::quiet_NaN();
+}
+
+// Blocks of 4096 samples: more than two ticks each, so one agitation step each.
+void Process (Tambrel& t, int blocks)
+{
+    juce::AudioBuffer<float> buffer (2, 4096);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (0, i, 0.5f * std::sin (0.01f * (float) i));
+        buffer.clear (1, 0, buffer.getNumSamples());
+        t.processBlock (buffer, midi);
+    }
+}
+
+struct RecentreCase
+{
+    const char* what;
+    std::initializer_list<int> assignments;
+    int changed;
+    float value;
+    int moved; // the agitated parameter the change moves
+};
+} // namespace
+
+TEST_F (TambrelParameters, AChangeReCentresTheAgitationOfWhatItMoves)
+{
+    float spread = 0.0f;
+    FloatToAgitationAmpl (0.2f, &spread);
+    const RecentreCase cases[] = {
+        { "Center moves First", { Tambrel::pFirstAgit, Tambrel::pRangeAgit }, Tambrel::pCenter, 0.8f, Tambrel::pFirst },
+        { "Width moves First", { Tambrel::pFirstAgit, Tambrel::pRangeAgit }, Tambrel::pWidth, 0.3f, Tambrel::pFirst },
+        { "Width moves Range", { Tambrel::pFirstAgit, Tambrel::pRangeAgit }, Tambrel::pWidth, 0.3f, Tambrel::pRange },
+        { "Mix", { Tambrel::pMixAgit }, Tambrel::pMix, 0.4f, Tambrel::pMix },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto fx = MakeTambrel (21);
+        fx->setIndexedParameter (Tambrel::pFirst, 0.1f);
+        fx->setIndexedParameter (Tambrel::pRange, 0.1f);
+        Agitate (*fx, c.assignments);
+        Process (*fx, 5);
+
+        fx->setIndexedParameter (c.changed, c.value);
+        const float value = fx->getIndexedParameter (c.moved);
+        EXPECT_FLOAT_EQ (AgitationCentre (*fx, c.moved), value);
+        Process (*fx, 20);
+        EXPECT_NEAR (fx->getIndexedParameter (c.moved), value, spread + 1e-4f);
+    }
+}
+
+TEST_F (TambrelParameters, SwitchingAgitationOnReCentresEveryAgitatedParameter)
+{
+    Agitate (*t, { Tambrel::pFeedbackAgit, Tambrel::pStereoAgit });
+    t->setIndexedParameter (Tambrel::pAgitation, 0.0f);
+    // Switched off, changes leave the centres where they were.
+    t->setIndexedParameter (Tambrel::pFeedback, 0.6f);
+    t->setIndexedParameter (Tambrel::pStereo, 0.3f);
+    EXPECT_NE (AgitationCentre (*t, Tambrel::pFeedback), 0.6f);
+
+    t->setIndexedParameter (Tambrel::pAgitation, 1.0f);
+    EXPECT_FLOAT_EQ (AgitationCentre (*t, Tambrel::pFeedback), 0.6f);
+    EXPECT_FLOAT_EQ (AgitationCentre (*t, Tambrel::pStereo), 0.3f);
 }

@@ -174,7 +174,7 @@ TEST (TambrelProcess, NoAllocationWhileProcessingUnderAutomationOfEveryParameter
     juce::MidiBuffer midi;
     auto& parameters = t->getParameters();
 
-    // A first block outside the count: it makes the calling thread the audio thread.
+    // A first block outside the count.
     t->processBlock (buffer, midi);
 
     int64_t allocations = 0;
@@ -183,8 +183,12 @@ TEST (TambrelProcess, NoAllocationWhileProcessingUnderAutomationOfEveryParameter
         for (int block = 0; block < 200; ++block)
         {
             FillSine (buffer, block * 512);
-            for (int i = 0; i < parameters.size(); ++i)
-                parameters[i]->setValue (0.5f + 0.49f * std::sin (0.37f * (float) (block + 3 * i)));
+            {
+                // As a host's automation from inside the block.
+                const MyEffect::AudioThreadScope audioThread (*t);
+                for (int i = 0; i < parameters.size(); ++i)
+                    parameters[i]->setValue (0.5f + 0.49f * std::sin (0.37f * (float) (block + 3 * i)));
+            }
             t->processBlock (buffer, midi);
             t->processBlockBypassed (buffer, midi);
         }
@@ -199,18 +203,51 @@ TEST (TambrelProcess, AgitationStepsOncePerBlockOnTheAudioThread)
     auto t = MakeTambrel (9);
     t->setIndexedParameter (Tambrel::pAgitation, 1.0f);
     t->setIndexedParameter (Tambrel::pAgitAmpl1, 1.0f);
-    t->setIndexedParameter (Tambrel::pAgitSpeed1, 0.0f); // step 1 per tick: a new target every step
-    t->setIndexedParameter (Tambrel::pGainAgit, 1.0f); // Gain agitated by the first generator
-    const float start = t->getIndexedParameter (Tambrel::pGain);
+    t->setIndexedParameter (Tambrel::pAgitSpeed1, 0.5f); // a glide over many steps: each step moves Gain
+    t->setIndexedParameter (Tambrel::pGainAgit, 1.0f);   // Gain agitated by the first generator
 
-    juce::AudioBuffer<float> buffer (2, 2048);
+    // 4096 samples are more than two ticks: every block has its step. The first
+    // block starts the sample clock, the second step only draws the first target.
+    juce::AudioBuffer<float> buffer (2, 4096);
     juce::MidiBuffer midi;
-    bool moved = false;
-    for (int block = 0; block < 20 && ! moved; ++block)
+    for (int block = 0; block < 2; ++block)
     {
-        FillSine (buffer, block * 2048);
+        FillSine (buffer, block * 4096);
         t->processBlock (buffer, midi);
-        moved = t->getIndexedParameter (Tambrel::pGain) != start;
     }
-    EXPECT_TRUE (moved);
+    for (int block = 2; block < 22; ++block)
+    {
+        const float before = t->getIndexedParameter (Tambrel::pGain);
+        FillSine (buffer, block * 4096);
+        t->processBlock (buffer, midi);
+        EXPECT_NE (t->getIndexedParameter (Tambrel::pGain), before) << "block " << block;
+        EXPECT_EQ (t->getAgitationStartTick(), (int64_t) t->TickCount()) << "block " << block;
+    }
+}
+
+TEST (TambrelProcess, TapsThatJoinTheCountStaySilentUntilTheyHaveADelay)
+{
+    // With silent lines and the first tap 150 ms in, nothing may come out for
+    // 150 ms. A tap that joins without a delay of its own would play the input.
+    auto t = MakeTambrel (3);
+    t->setIndexedParameter (Tambrel::pFirst, 0.025f);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, 512);
+    for (int block = 0; block < 100; ++block)
+    {
+        buffer.clear();
+        t->processBlock (buffer, midi);
+    }
+    ASSERT_EQ (t->getNDelay(), 14);
+
+    t->setIndexedParameter (Tambrel::pNr, 22.0f / 126.0f);
+    ASSERT_EQ (t->getNDelay(), 24);
+    float peak = 0.0f;
+    for (int block = 0; block < 3; ++block) // 1536 samples, well before the first tap
+    {
+        FillSine (buffer, block * 512);
+        t->processBlock (buffer, midi);
+        peak = std::max ({ peak, buffer.getMagnitude (0, 0, 512), buffer.getMagnitude (1, 0, 512) });
+    }
+    EXPECT_LT (peak, 1e-4f);
 }
