@@ -18,6 +18,7 @@
 #include "framework/SyncControl.h"
 #include "framework/TempoSync.h"
 #include "framework/UndoHistory.h"
+#include "framework/WholeValueSet.h"
 
 #include <atomic>
 #include <cmath>
@@ -452,6 +453,8 @@ public:
     std::atomic<bool> oscHighlight { false };
     UndoHistory undoHistory;
     std::atomic<bool> anyNonInterpolated { false };
+    // The lock of the whole-value-set operations and the requests left inside processBlock.
+    WholeValueSet wholeValueSet { *this };
     float wrapperGain = 1.0f;
     juce::String newVersionText;
 

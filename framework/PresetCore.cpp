@@ -11,6 +11,29 @@ constexpr auto relaxed = std::memory_order_relaxed;
 PresetCoreBase::PresetCoreBase (MyEffect& owner, ValueHooks& hooks, const Config& productConfig)
     : effect (owner), values (hooks), config (productConfig)
 {
+    effect.wholeValueSet.setReplayer (this);
+}
+
+PresetCoreBase::~PresetCoreBase()
+{
+    effect.wholeValueSet.setReplayer (nullptr);
+}
+
+void PresetCoreBase::replay (const WholeValueSet::Request& request, const void* data, int size)
+{
+    using Kind = WholeValueSet::Kind;
+    switch (request.kind)
+    {
+        case Kind::preset: SetPreset (request.a, request.b); break;
+        case Kind::superSlider: MakeSuperSlider(); break;
+        case Kind::stopGlide: effect.StopInterpolation(); break;
+        case Kind::program: effect.setCurrentProgram (request.a); break;
+        case Kind::resetPresets: effect.initPreset(); break;
+        case Kind::state: effect.setStateInformation (data, size); break;
+        case Kind::programState: effect.setCurrentProgramStateInformation (data, size); break;
+        case Kind::glideStep:
+        case Kind::query: break;
+    }
 }
 
 bool PresetCoreBase::isKnownAction (long action) const
@@ -29,12 +52,9 @@ void PresetCoreBase::SetPreset (long k, long action)
     if (k < 0 || k >= kNumPresets || ! isKnownAction (action))
         return;
 
-    WholeValueSetLock::Scoped lock (wholeSet, effect.isAudioThread());
-    if (! lock.owns())
-    {
-        pendingPreset.store ((int) (k * 8 + action), relaxed);
+    const WholeValueSet::Scoped lock (effect.wholeValueSet, WholeValueSet::Request::preset (k, action));
+    if (! lock.runs())
         return;
-    }
 
     const int i = (int) k;
     switch (action)
@@ -58,8 +78,8 @@ void PresetCoreBase::StopInterpolation()
 {
     effect.interpolationProgress.store (1.0f);
 
-    WholeValueSetLock::Scoped lock (wholeSet, effect.isAudioThread());
-    if (! lock.owns())
+    const WholeValueSet::Scoped lock (effect.wholeValueSet, WholeValueSet::Request::stopGlide());
+    if (! lock.runs())
         return;
     for (int k : { 14, 15 })
         if (presetState (k) == 3)
@@ -68,18 +88,9 @@ void PresetCoreBase::StopInterpolation()
 
 void PresetCoreBase::interpolTask()
 {
-    applyPendingRequests();
+    effect.wholeValueSet.applyPending();
     if (effect.interpolationProgress.load() < 1.0f)
         DoInterpolation();
-}
-
-void PresetCoreBase::applyPendingRequests()
-{
-    const int request = pendingPreset.exchange (-1, relaxed);
-    if (request >= 0)
-        SetPreset (request / 8, request % 8);
-    if (pendingSuperSlider.exchange (false, relaxed))
-        MakeSuperSlider();
 }
 
 //==============================================================================
@@ -114,8 +125,8 @@ void PresetCoreBase::takeTouchedValues (float* v)
 
 void PresetCoreBase::DoInterpolation()
 {
-    WholeValueSetLock::Scoped lock (wholeSet, effect.isAudioThread());
-    if (! lock.owns())
+    const WholeValueSet::Scoped lock (effect.wholeValueSet, WholeValueSet::Request::glideStep());
+    if (! lock.runs())
         return; // the next step covers the time this one skipped
 
     const int64_t now = (int64_t) effect.TickCount();
@@ -184,12 +195,9 @@ double PresetCoreBase::blendWeight (float s, int lower, int upper) const
 
 void PresetCoreBase::MakeSuperSlider()
 {
-    WholeValueSetLock::Scoped lock (wholeSet, effect.isAudioThread());
-    if (! lock.owns())
-    {
-        pendingSuperSlider.store (true, relaxed);
+    const WholeValueSet::Scoped lock (effect.wholeValueSet, WholeValueSet::Request::superSlider());
+    if (! lock.runs())
         return;
-    }
 
     const float s = Clip (0.0f, 1.0f, effect.getIndexedParameter (superSliderParameter));
     int64_t slots[kNumSuperSlots];
@@ -226,11 +234,14 @@ void PresetCoreBase::superSliderMoved()
 }
 
 //==============================================================================
-PresetCoreBase::ProgramChange::ProgramChange (PresetCoreBase& core)
-    : effect (core.effect),
-      holdsSync (MyPluginHostType::isLiveFamily (MyEffect::getHostType())),
-      wasUpdating (core.effect.syncUpdating.load (relaxed))
+PresetCoreBase::ProgramChange::ProgramChange (PresetCoreBase& core, int program)
+    : effect (core.effect), lock (core.effect.wholeValueSet, WholeValueSet::Request::program (program))
 {
+    if (! lock.runs())
+        return;
+
+    holdsSync = MyPluginHostType::isLiveFamily (MyEffect::getHostType());
+    wasUpdating = effect.syncUpdating.load (relaxed);
     if (holdsSync)
         effect.syncUpdating.store (true, relaxed);
     effect.StopInterpolation();

@@ -2,7 +2,7 @@
 
 #include "framework/MyEffect.h"
 #include "framework/PresetText.h"
-#include "framework/WholeValueSetLock.h"
+#include "framework/WholeValueSet.h"
 
 #include <atomic>
 #include <cstdint>
@@ -14,10 +14,10 @@
 // values into a preset, which values glide, its random targets and what a user
 // touch keeps during a glide.
 //
-// Threads: every operation here runs under the whole-value-set lock. Inside the
-// audio thread it is only tried; a recall or blend that cannot run then is left
-// for the next agitator step (applyPendingRequests).
-class PresetCoreBase
+// Threads: every operation here runs under the whole-value-set lock, which
+// inside processBlock is only tried: a request that cannot run then is left to
+// the next timer tick or agitator step (WholeValueSet). The core replays them.
+class PresetCoreBase : private WholeValueSet::Replayer
 {
 public:
     static constexpr int presetParameter = 0;
@@ -71,7 +71,7 @@ public:
     };
 
     PresetCoreBase (MyEffect& effect, ValueHooks& hooks, const Config& config);
-    virtual ~PresetCoreBase() = default;
+    ~PresetCoreBase() override;
 
     void SetPreset (long k, long action);
     void StopInterpolation();
@@ -79,27 +79,28 @@ public:
     void MakeSuperSlider();
     // A super-slider move: blends when the blend is armed, then arms it.
     void superSliderMoved();
-    // The requests the audio thread left, then a glide step while one runs.
+    // The requests left inside processBlock, then a glide step while one runs.
     void interpolTask();
-    void applyPendingRequests();
 
-    // The start every program change shares, undone as it ends: tempo snapping
-    // suspended in the Live hosts, the glide stopped, the host tempo read.
+    // The start every program change shares, undone as it ends: the lock (inside
+    // processBlock the change is left for later: runs() is false), tempo
+    // snapping suspended in the Live hosts, the glide stopped, the host tempo read.
     class ProgramChange
     {
     public:
-        explicit ProgramChange (PresetCoreBase& core);
+        ProgramChange (PresetCoreBase& core, int program);
         ~ProgramChange();
         ProgramChange (const ProgramChange&) = delete;
         ProgramChange& operator= (const ProgramChange&) = delete;
 
+        bool runs() const { return lock.runs(); }
+
     private:
         MyEffect& effect;
-        const bool holdsSync;
-        const bool wasUpdating;
+        const WholeValueSet::Scoped lock;
+        bool holdsSync = false;
+        bool wasUpdating = false;
     };
-
-    WholeValueSetLock wholeSet;
 
 protected:
     // The record side, in the product's preset type.
@@ -119,13 +120,11 @@ protected:
     const Config config;
 
 private:
+    void replay (const WholeValueSet::Request& request, const void* data, int size) override;
     bool isKnownAction (long action) const;
     void landSuperSlider (int target);
     double blendWeight (float position, int lower, int upper) const;
     void takeTouchedValues (float* v);
-
-    std::atomic<int> pendingPreset { -1 };  // k * 8 + action
-    std::atomic<bool> pendingSuperSlider { false };
 };
 
 template <typename Preset>
@@ -155,8 +154,8 @@ public:
     // values (state 2); no glide running.
     void initPresets()
     {
-        WholeValueSetLock::Scoped lock (wholeSet, effect.isAudioThread());
-        if (! lock.owns())
+        const WholeValueSet::Scoped lock (effect.wholeValueSet, WholeValueSet::Request::resetPresets());
+        if (! lock.runs())
             return;
         for (int p = 0; hooks.programPreset (p, 0) != nullptr; ++p)
             for (int k = 0; k < kNumPresets; ++k)

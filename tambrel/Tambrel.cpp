@@ -66,6 +66,7 @@ Tambrel::Tambrel()
     setIndexedParameter (pSuperSlider, 0.0f);
 
     busy.store (false);
+    wholeValueSet.prepareStateStorage();
     startLeap();
     startProcess();
 }

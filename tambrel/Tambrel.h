@@ -15,8 +15,8 @@
 // Threads. processBlock runs on the audio thread, parameter changes on any
 // thread. The whole-value-set operations (program change, preset recall, store
 // and reset, the super slider, the glide step, the state readers) run one at a
-// time under one recursive mutex; the audio thread only tries it and, when it is
-// busy, leaves the request for the next glide step.
+// time (WholeValueSet); inside processBlock they never wait, and what cannot run
+// there is left for the next timer tick or agitator step.
 class Tambrel : public MyEffect, private PresetCore<TambrelPreset>::Hooks
 {
 public:

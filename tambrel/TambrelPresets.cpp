@@ -217,10 +217,10 @@ void Tambrel::setCurrentProgram (int p)
     if (p < 0 || p >= kNumPrograms)
         return;
 
-    WholeValueSetLock::Scoped lock (presets.wholeSet, isAudioThread());
-    if (! lock.owns())
-        return; // a program change from the audio thread while another runs: dropped
-    const PresetCoreBase::ProgramChange change (presets);
+    // Inside processBlock the change is left for the next timer tick or agitator step.
+    const PresetCoreBase::ProgramChange change (presets, p);
+    if (! change.runs())
+        return;
 
     if (p != currentProgram)
         storeSlotsIntoProgram();

@@ -83,7 +83,7 @@ int Tambrel::openEditorHeight()
 
 void Tambrel::writeState (juce::MemoryBlock& block, bool bank)
 {
-    WholeValueSetLock::Scoped lock (presets.wholeSet, isAudioThread());
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
 
     storeSlotsIntoProgram();
     TambrelProgram& current = programs[(size_t) currentProgram];
@@ -112,12 +112,12 @@ void Tambrel::writeState (juce::MemoryBlock& block, bool bank)
 
 void Tambrel::getStateInformation (juce::MemoryBlock& block)
 {
-    writeState (block, true);
+    wholeValueSet.writeState (true, block, [this] (juce::MemoryBlock& b) { writeState (b, true); });
 }
 
 void Tambrel::getCurrentProgramStateInformation (juce::MemoryBlock& block)
 {
-    writeState (block, false);
+    wholeValueSet.writeState (false, block, [this] (juce::MemoryBlock& b) { writeState (b, false); });
 }
 
 // The editor size and the bindings after the programs, then the restored
@@ -139,9 +139,10 @@ void Tambrel::setStateInformation (const void* data, int size)
     if (data == nullptr || size <= 0)
         return;
 
-    WholeValueSetLock::Scoped lock (presets.wholeSet, isAudioThread());
-    if (! lock.owns())
-        return; // busy on the audio thread: refused rather than read under a running operation
+    // Inside processBlock the state is kept and read on the next timer tick or agitator step.
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::restore (true), data, size);
+    if (! lock.runs())
+        return;
     StopInterpolation();
 
     const auto* bytes = static_cast<const uint8_t*> (data);
@@ -183,9 +184,9 @@ void Tambrel::setCurrentProgramStateInformation (const void* data, int size)
     if (data == nullptr || size <= 0)
         return;
 
-    WholeValueSetLock::Scoped lock (presets.wholeSet, isAudioThread());
-    if (! lock.owns())
-        return; // busy on the audio thread: refused rather than read under a running operation
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::restore (false), data, size);
+    if (! lock.runs())
+        return;
     StopInterpolation();
 
     TambrelProgram& current = programs[(size_t) currentProgram];
@@ -213,8 +214,8 @@ bool Tambrel::compareStateInformation (void* data, int size)
     if (data == nullptr || size <= 0)
         return false;
 
-    WholeValueSetLock::Scoped lock (presets.wholeSet, isAudioThread());
-    if (! lock.owns())
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
+    if (! lock.runs())
         return false;
     TambrelProgram& work = workBank[(size_t) currentProgram];
     const TambrelProgram& current = programs[(size_t) currentProgram];

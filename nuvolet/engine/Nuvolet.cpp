@@ -152,6 +152,8 @@ Nuvolet::Nuvolet (int numIn, int numOut, bool startGrainThread)
     routing.setNumInput (numInputs.load (relaxed), sources.getNumActive());
     routing.setNumOutput (numOutputs.load (relaxed), speakers.readCurrent()->count);
 
+    wholeValueSet.prepareStateStorage();
+
     // Last: the manager thread only ever sees a configured engine.
     if (startGrainThread)
         grains.startThread();
@@ -341,9 +343,6 @@ void Nuvolet::applyPendingRequests()
     const float sourcesValue = pendingSourcesLayout.exchange (-1.0f, relaxed);
     if (sourcesValue >= 0.0f)
         applySourcesLayout (sourcesValue);
-    const int program = pendingProgram.exchange (-1, relaxed);
-    if (program >= 0)
-        setCurrentProgram (program);
 }
 
 void Nuvolet::timerCallback()

@@ -25,7 +25,7 @@ struct NuvoletProgramOld;
 // layout change asked for there is applied by the next timer tick or agitator
 // step, since the layout bank takes a lock. The whole-value-set operations
 // (program change, and the preset and state operations built on setAllParameter)
-// run one at a time under one recursive mutex, which the audio thread only tries.
+// run one at a time (WholeValueSet); inside processBlock they never wait.
 class Nuvolet : public MyEffect, private PresetCore<NuvoletPreset>::Hooks
 {
 public:
@@ -248,7 +248,6 @@ private:
     std::atomic<float> gainView[kGainRowLength];
     float levels[kGainRowLength] {};
 
-    std::atomic<int> pendingProgram { -1 };
     std::atomic<float> pendingSpeakersLayout { -1.0f };
     std::atomic<float> pendingSourcesLayout { -1.0f };
 

@@ -320,15 +320,10 @@ void Nuvolet::setCurrentProgram (int i)
 {
     if (i < 0 || i >= kNumPrograms)
         return;
-    // A program change is far too much work for the audio thread.
-    if (isAudioThread())
-    {
-        pendingProgram.store (i, relaxed);
+    // Inside processBlock the change is left for the next timer tick or agitator step.
+    const PresetCoreBase::ProgramChange change (presets, i);
+    if (! change.runs())
         return;
-    }
-
-    WholeValueSetLock::Scoped lock (presets.wholeSet, isAudioThread());
-    const PresetCoreBase::ProgramChange change (presets);
 
     if (i != currentProgram)
         storeSuperSlots (programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].slots);
@@ -359,9 +354,9 @@ void Nuvolet::setAllParameter (const float* values)
 {
     if (values == nullptr)
         return;
-    WholeValueSetLock::Scoped lock (presets.wholeSet, isAudioThread());
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::glideStep());
     // Busy on the audio thread: the glide's next step brings newer values anyway.
-    if (! lock.owns())
+    if (! lock.runs())
         return;
 
     float byIndex[kNumParameters];

@@ -133,8 +133,10 @@ void QuillaneStereo::setCurrentProgram (int p)
     if (p != 0)
         return;  // the only program
 
-    const WholeValueSetLock::Scoped lock (presets.wholeSet, false);
-    const PresetCoreBase::ProgramChange change (presets);
+    // Inside processBlock the change is left for the next timer tick or agitator step.
+    const PresetCoreBase::ProgramChange change (presets, p);
+    if (! change.runs())
+        return;
 
     QuillaneProgram& prog = *program;
     prog.sync[36] = SyncControl { 0, 0, 0, 1, 4 };

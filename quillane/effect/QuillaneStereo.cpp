@@ -111,6 +111,7 @@ QuillaneStereo::QuillaneStereo()
     engine->setFreeze (false);
     hostBlockSize.store (1024, relaxed);
 
+    wholeValueSet.prepareStateStorage();
     startLeap();
     StartProcess();
 }
