@@ -39,7 +39,7 @@ void WholeValueSet::prepareStateStorage()
     juce::MemoryBlock bank, program;
     effect.getStateInformation (bank);
     effect.getCurrentProgramStateInformation (program);
-    reserveStateStorage (2 * std::max (bank.getSize(), program.getSize()) + 4096);
+    reserveStateStorage (std::max (bank.getSize(), program.getSize()) + 4096);
 }
 
 bool WholeValueSet::onAudioThread() const

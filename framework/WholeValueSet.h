@@ -96,8 +96,8 @@ public:
     // Room for queued state blocks of up to bytes each. Before the first block.
     void reserveStateStorage (size_t bytes);
     // Writes both states once, keeps them for the writers inside processBlock,
-    // and reserves room for restored blocks of twice their size. The product
-    // calls it last in its constructor.
+    // and reserves room for restored blocks of their size (and a little more:
+    // a longer binding chunk). The product calls it last in its constructor.
     void prepareStateStorage();
 
     // Applies what is queued: the timer tick and the agitator step call it.
