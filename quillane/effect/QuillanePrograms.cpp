@@ -60,9 +60,10 @@ void QuillaneStereo::initPreset()
 
 void QuillaneStereo::copyLiveValuesTo (QuillanePreset& preset)
 {
+    // The values as they sound, agitated or not: a glide starts where the sound is.
     for (int p : kQuillaneGlideOrder)
         if (float* field = presetFieldForParameter (preset, p))
-            *field = getOriginalValue (p);
+            *field = getIndexedParameter (p);
     preset.interSpeed = getIndexedParameter (pInterSpeed);
     copySyncControlTo (preset.sync);
 }
