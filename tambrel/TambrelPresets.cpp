@@ -55,6 +55,7 @@ PresetCoreBase::Config Tambrel::presetConfig()
     PresetCoreBase::Config config (kSetOrder, pLoadSpeed, kBlendSyncParameters);
     config.blendFloor = 0.01;
     config.singlePrecisionSpans = true;
+    config.rearmsAfterGlide = true;
     config.acceptsSelect = true;
     return config;
 }
