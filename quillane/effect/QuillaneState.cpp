@@ -17,8 +17,7 @@ void QuillaneStereo::writeState (juce::MemoryBlock& dest)
     // Never inside processBlock (getStateInformation gives the state kept there).
     const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
 
-    for (int s = 0; s < kNumSuperSlots; ++s)
-        program->superSlots[s] = (int32_t) superSliderSlots[s].load (std::memory_order_relaxed);
+    storeSuperSlots (program->superSlots);
     program->editorWidth = (int32_t) juce::jlimit<int64_t> (INT32_MIN, INT32_MAX, editorWidth);
     program->editorHeight = (int32_t) juce::jlimit<int64_t> (INT32_MIN, INT32_MAX, editorHeight);
 
