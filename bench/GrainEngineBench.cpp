@@ -72,10 +72,10 @@ struct Engine
         // position and motion.
         m.setDuration(0.1);
         m.setDelay(2.0f);
-        m.pitch = 0.5f;
-        m.pitchRandom = 0.2f;
-        m.backward = 0.3f;
-        m.motion = 0.3f;
+        m.setPitch(0.5f);
+        m.setPitchRandom(0.2f);
+        m.setBackward(0.3f);
+        m.setMotion(0.3f);
         m.setRandomPosition(0.4f);
         m.setNumGrains(GrainManager::kNumVoices);
         m.checkVoices();

@@ -33,3 +33,8 @@ void FloatToAgitationIDStr(float v, char* text, int maxLength)
 
     std::snprintf(text, static_cast<size_t>(bytes), maxLength > 3 ? "%d %s" : "%1d%s", number, state);
 }
+
+void FloatToAgitationIDText(float v, char* text)
+{
+    FloatToAgitationIDStr(v, text, kDisplayTextSize - 1);
+}

@@ -13,3 +13,5 @@ int AgitationIDFromAgitationIDValue(float v);
 // when maxLength is 3 or less. Writes at most maxLength characters and the
 // terminator, and never more than kDisplayTextSize bytes.
 void FloatToAgitationIDStr(float v, char* text, int maxLength);
+// The same in a whole display-text buffer (kDisplayTextSize bytes).
+void FloatToAgitationIDText(float v, char* text);

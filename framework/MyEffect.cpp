@@ -69,7 +69,6 @@ MyEffect::~MyEffect()
 
     syncControls.reset();
     highlightTable.reset();
-    midiBindings.reset();
 
     if (fontAcquired.exchange (false))
         MyArialFont::sShared.releaseFont();

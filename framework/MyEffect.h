@@ -7,9 +7,11 @@
 #include "framework/CodecOSCReceiver.h"
 #include "framework/EditorLink.h"
 #include "framework/MidiBinding.h"
+#include "framework/MidiBindingTable.h"
 #include "framework/MidiEventQueue.h"
 #include "framework/MidiLearn.h"
 #include "framework/MyThreadAgitator.h"
+#include "framework/ParameterRow.h"
 #include "framework/PluginManager.h"
 #include "framework/ProgramFileDialogs.h"
 #include "framework/StateByteOrder.h"
@@ -77,7 +79,7 @@ public:
     virtual juce::String getIndexedParameterText (int i) = 0;
     virtual void setIndexedParameter (int i, float v) = 0;
     virtual float getIndexedParameter (int i) = 0;
-    virtual juce::String getIndexedParameterName (int i) = 0;
+    virtual juce::String getIndexedParameterName (int i);
     virtual bool getIndexedParameterStat (int i);
     virtual float getIndexedDefaultValue (int i);
     virtual bool isMetaIndexedParameter (int i) const;
@@ -206,8 +208,8 @@ public:
 
     // Tempo sync: the plain display text of v for parameter i whatever its sync mode,
     // into a buffer of size bytes, and its parser. The sync work calls these on the
-    // audio thread, so products override them without juce::String; the base goes
-    // through the String operations.
+    // audio thread: the base uses the row's unit, and goes through the String
+    // operations only for a row without one (products override it there).
     virtual void getPlainTextFromValue (int i, float v, char* text, int size);
     virtual float getValueFromPlainText (int i, const char* text);
 
@@ -222,6 +224,9 @@ public:
     bool isAgitationControlsChanged();
     void setAgitationControlsChanged (bool v);
     bool isParameterNonInterpolated (int i) const;
+
+    // The product's rows; empty until the product hands them over.
+    const ParameterTable& getParameterTable() const { return parameterTable; }
     int getCurrentParameter() const { return currentParameter.load (std::memory_order_relaxed); }
 
     // Tempo sync: the record table. All four do nothing while no table exists;
@@ -350,9 +355,14 @@ private:
     void readProgramFile (const juce::File& file);
 
     std::unique_ptr<ProgramFileDialogs> programFileDialogs;
-    std::atomic<int> numMidiBindings { 0 }, numHighlights { 0 };
+    ParameterTable parameterTable;
+    std::atomic<int> numHighlights { 0 };
 
 protected:
+    // The product's constructor hands over its rows before it adds its parameters;
+    // the getters of names, steps, flags and defaults answer from them from then on.
+    void setParameterTable (const ParameterTable& table) { parameterTable = table; }
+
     // Adds the product's parameter of the next index; called in index order.
     OlvParameter* addOlvParameter();
 
@@ -396,7 +406,7 @@ public:
     std::atomic<bool> midiLearn { false };
     std::atomic<int> currentParameter { -1 };
     MidiBinding currentControlMessage {};
-    std::unique_ptr<MidiBinding[]> midiBindings;
+    MidiBindingTable midiBindings;  // edited on the message thread, read whole by the state writers
     // The tick clock: the audio thread writes the ticks and the blocks word, any
     // thread reads them (MyEffectTickClock.cpp).
     std::atomic<double> audioTicks { 0.0 };
@@ -426,6 +436,9 @@ public:
     void SetAgitation();
     void resetAgitation (int param);
     int getAgitationForParameter (int param) const;
+    // The framework's value behind an agitation control row (a generator's
+    // amplitude or speed, the agitation switch); false for any other row.
+    bool getAgitationControlValue (int i, float& v) const;
     // The value without agitation; not for the audio thread (it may wait for the lists).
     float getOriginalValue (int param);
     // Applies the changes posted while the lists were busy; the step calls it.

@@ -338,6 +338,24 @@ int MyEffect::getAgitationForParameter (int param) const
     return agitationLists.getGenerator (param);
 }
 
+bool MyEffect::getAgitationControlValue (int i, float& v) const
+{
+    const ParameterRow* row = parameterTable.row (i);
+    if (row == nullptr)
+        return false;
+
+    const int g = juce::jlimit (0, 3, row->generator);
+    switch (row->agitation)
+    {
+        case AgitationControl::amplitude: v = agitationAmplitudes[g].load (relaxed); return true;
+        case AgitationControl::speed: v = agitationSpeedValues[g].load (relaxed); return true;
+        case AgitationControl::master: v = agitationMasterValue.load (relaxed); return true;
+        case AgitationControl::none:
+        case AgitationControl::assignment: break;
+    }
+    return false;
+}
+
 float MyEffect::getOriginalValue (int param)
 {
     const int generator = agitationLists.getGenerator (param);
@@ -361,4 +379,3 @@ void MyEffect::setWrapperGain (float v)
 bool MyEffect::doSpecificAgitation (int, float) { return false; }
 bool MyEffect::doSpecificRandomizeAgitation (int, float) { return false; }
 void MyEffect::setSpecificAgitationInitialization (int) {}
-bool MyEffect::isAgitatorParam (int) { return false; }

@@ -2,6 +2,8 @@
 
 #include "framework/MyPluginHostType.h"
 
+#include <vector>
+
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
@@ -22,25 +24,18 @@ void MyEffect::InitMIDI()
 
     ensureMidiBindings();
 
-    const int bindings = numMidiBindings.load (relaxed);
-    for (int i = 0; i < bindings; ++i)
-        midiBindings[(size_t) i] = MidiBinding { MidiBinding::none, 1, 1, 60, 0 };
+    if (auto* records = midiBindings.live())
+    {
+        for (int i = 0; i < midiBindings.size(); ++i)
+            records[i] = MidiBindingTable::initialRecord;
+        midiBindings.publish();
+    }
 }
 
 void MyEffect::ensureMidiBindings()
 {
-    if (midiBindings != nullptr)
-        return;
-
-    const int count = getMyNumParameters();
-    if (count <= 0)
-        return;
-
-    // Type 0 binds nothing; the other fields are the defaults of InitMIDI.
-    midiBindings = std::make_unique<MidiBinding[]> ((size_t) count);
-    for (int i = 0; i < count; ++i)
-        midiBindings[(size_t) i] = MidiBinding { MidiBinding::none, 1, 1, 60, 0 };
-    numMidiBindings.store (count, relaxed);
+    if (! midiBindings.isAllocated())
+        midiBindings.allocate (getMyNumParameters());
 }
 
 bool MyEffect::isMidiBind() { return midiLearn.load (relaxed); }
@@ -59,18 +54,20 @@ void MyEffect::unBindCurrentParameter()
     if (auto* binding = getMidiBinding (currentParameter.load (relaxed)))
     {
         binding->type = MidiBinding::none;
+        midiBindings.publish();
         updateEditor();
     }
 }
 
 void MyEffect::ResetAllMidiBinding()
 {
-    if (midiBindings == nullptr)
+    auto* records = midiBindings.live();
+    if (records == nullptr)
         return;
 
-    const int count = numMidiBindings.load (relaxed);
-    for (int i = 0; i < count; ++i)
-        midiBindings[(size_t) i].type = MidiBinding::none;
+    for (int i = 0; i < midiBindings.size(); ++i)
+        records[i].type = MidiBinding::none;
+    midiBindings.publish();
 
     updateEditor();
 }
@@ -80,18 +77,29 @@ void MyEffect::setMidiInformation (const uint8_t* data, size_t length)
     ensureMidiBindings();
 
     // Only the whole records present; a short block leaves the rest as they were.
-    MidiLearn::readBindings (midiBindings.get(), numMidiBindings.load (relaxed), data, length);
+    midiBindings.restore (data, length, juce::MessageManager::existsAndIsCurrentThread());
 }
 
 void MyEffect::appendMidiBindingChunk (myMemoryBlock& block)
 {
     ensureMidiBindings();
 
-    const int count = numMidiBindings.load (relaxed);
-    for (int i = 0; i < count; ++i)
-        midiBindings[(size_t) i].reserved = 0;
+    // On the message thread the live records are the newest; elsewhere the
+    // published table is read whole while learning may go on.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        if (auto* records = midiBindings.live())
+            for (int i = 0; i < midiBindings.size(); ++i)
+                records[i].reserved = 0;
+        midiBindings.publish();
+    }
 
-    block.appendBlock (midiBindings.get(), (long) count * (long) sizeof (MidiBinding));
+    std::vector<MidiBinding> records ((size_t) midiBindings.size());
+    midiBindings.copyPublished (records.data());
+    for (auto& record : records)
+        record.reserved = 0;
+
+    block.appendBlock (records.data(), (long) records.size() * (long) sizeof (MidiBinding));
 }
 
 juce::String MyEffect::getCurrentControlMessage()
@@ -104,14 +112,18 @@ juce::String MyEffect::getCurrentControlMessage()
 
 MidiBinding* MyEffect::getMidiBinding (int i)
 {
-    if (midiBindings == nullptr || i < 0 || i >= numMidiBindings.load (relaxed))
+    auto* records = midiBindings.live();
+    if (records == nullptr || i < 0 || i >= midiBindings.size())
         return nullptr;
 
-    return &midiBindings[(size_t) i];
+    return &records[i];
 }
 
 void MyEffect::processMidiMessages()
 {
+    // Each tick, so records edited through getMidiBinding reach the state writers.
+    midiBindings.publish();
+
     // That host's MIDI is not applied: the queue is emptied and nothing is learnt.
     if (getHostType() == MyPluginHostType::finalCut)
     {
@@ -140,14 +152,16 @@ void MyEffect::applyMidiEvent (const MidiLearn::Event& event)
             learnt->channel = event.binding.channel;
             learnt->number = event.binding.number;
             learnt->note = event.binding.note;
+            midiBindings.publish();
         }
         updateEditor();
     }
 
-    const int count = numMidiBindings.load (relaxed);
+    const auto* records = midiBindings.live();
+    const int count = records != nullptr ? midiBindings.size() : 0;
     for (int p = 0; p < count; ++p)
     {
-        const MidiBinding binding = midiBindings[(size_t) p];
+        const MidiBinding binding = records[p];
         if (! MidiLearn::matches (binding, event))
             continue;
 

@@ -156,12 +156,30 @@ juce::String MyEffect::getCurrentParameterName()
     return getIndexedParameterName (current);
 }
 
-bool MyEffect::getIndexedParameterDiscrete (int) { return false; }
-int MyEffect::getIndexedParameterNumSteps (int) { return 1024; }
-bool MyEffect::getIndexedParameterStat (int) { return false; }
-float MyEffect::getIndexedDefaultValue (int) { return 0.0f; }
-bool MyEffect::isMetaIndexedParameter (int) const { return false; }
-bool MyEffect::isIndexedParameterAutomatable (int) const { return false; }
+// Outside the table (or without one): continuous, 1024 steps, default 0, no name, no flag.
+bool MyEffect::getIndexedParameterDiscrete (int i) { return parameterTable.has (i, kDiscrete); }
+bool MyEffect::getIndexedParameterStat (int i) { return parameterTable.has (i, kStat); }
+bool MyEffect::isMetaIndexedParameter (int i) const { return parameterTable.has (i, kMeta); }
+bool MyEffect::isIndexedParameterAutomatable (int i) const { return parameterTable.has (i, kAutomatable); }
+bool MyEffect::isAgitatorParam (int i) { return parameterTable.has (i, kAgitatorParam); }
+
+int MyEffect::getIndexedParameterNumSteps (int i)
+{
+    const ParameterRow* row = parameterTable.row (i);
+    return row != nullptr ? row->steps : 1024;
+}
+
+float MyEffect::getIndexedDefaultValue (int i)
+{
+    const ParameterRow* row = parameterTable.row (i);
+    return row != nullptr ? row->defaultValue : 0.0f;
+}
+
+juce::String MyEffect::getIndexedParameterName (int i)
+{
+    const ParameterRow* row = parameterTable.row (i);
+    return row != nullptr ? juce::String (row->name) : juce::String();
+}
 
 void MyEffect::beginParameterChangeGesture (int i)
 {

@@ -38,6 +38,13 @@ void MyEffect::getPlainTextFromValue (int i, float v, char* text, int size)
     if (text == nullptr || size <= 0)
         return;
 
+    char unitText[kDisplayTextSize] {};
+    if (parameterTable.writeUnitText (i, v, unitText))
+    {
+        std::snprintf (text, (size_t) size, "%s", unitText);
+        return;
+    }
+
     // The product's text shows the plain value only while sync is off.
     const bool wasOn = syncControls.contains (i) && syncControls.get (i).on != 0;
     if (wasOn)
@@ -53,6 +60,9 @@ void MyEffect::getPlainTextFromValue (int i, float v, char* text, int size)
 
 float MyEffect::getValueFromPlainText (int i, const char* text)
 {
+    float v = 0.0f;
+    if (parameterTable.readUnitText (i, text, &v))
+        return Clip (0.0f, 1.0f, v);
     return getIndexedParameterValueFromText (i, juce::String::fromUTF8 (text != nullptr ? text : ""));
 }
 

@@ -104,6 +104,19 @@ float Clip(float lo, float hi, float x)
     return x;
 }
 
+double ClampToUnit(double x)
+{
+    if (!(x >= 0.0)) // also catches NaN
+        return 0.0;
+    return x > 1.0 ? 1.0 : x;
+}
+
+void StoreUnitValue(float* v, double x)
+{
+    if (v != nullptr)
+        *v = static_cast<float>(ClampToUnit(x));
+}
+
 double ConvertRange(double v, double lo, double hi)
 {
     return v * (hi - lo) + lo;

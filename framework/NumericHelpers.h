@@ -19,6 +19,10 @@ void SetUtilSampleRate(long rate);
 
 // x limited to [lo, hi]; NaN gives lo.
 float Clip(float lo, float hi, float x);
+// x limited to the normalised range [0, 1]; NaN gives 0.
+double ClampToUnit(double x);
+// Stores x limited to [0, 1] as the normalised value *v; nothing for a null v.
+void StoreUnitValue(float* v, double x);
 // Normalised v in [0, 1] to [lo, hi]: v * (hi - lo) + lo.
 double ConvertRange(double v, double lo, double hi);
 // x in [lo, hi] to normalised, unclamped. 2147483647 gives 1 and 2147483648 gives 0

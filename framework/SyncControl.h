@@ -20,6 +20,9 @@ static_assert(offsetof(SyncControl, able) == 0 && offsetof(SyncControl, on) == 1
 static_assert(offsetof(SyncControl, count) == 4 && offsetof(SyncControl, note) == 8, "layout");
 static_assert(std::is_trivially_copyable<SyncControl>::value, "copied as bytes");
 
+// A record as a fresh table holds it: not syncable, off, one bar.
+constexpr SyncControl kInitialSyncControl { 0, 0, 0, 1, 4 };
+
 // Mirrors the user's choice (on, count, note) of a live record into a program's
 // record; the program keeps its own able byte and padding.
 inline void StoreSyncSetting(const SyncControl& live, SyncControl& stored)

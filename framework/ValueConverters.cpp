@@ -47,11 +47,6 @@ double Bound(const Family& f, double d)
     return d < f.lo ? f.lo : (d > f.hi ? f.hi : d);
 }
 
-double ClampedValue(float v)
-{
-    return static_cast<double>(Clip(0.0f, 1.0f, v));
-}
-
 // Display number of x, a normalised value already clamped (NaN shows as the bottom).
 double DisplayOf(const Family& f, double x)
 {
@@ -83,14 +78,14 @@ void ToText(const Family& f, float v, char* text)
 {
     if (text == nullptr)
         return;
-    const double x = ClampedValue(v);
+    const double x = ClampToUnit(v);
     if (f.bottomText != nullptr && x == 0.0)
         WriteBottomText(f, text);
     else
         FormatDisplayText(text, f.textFormat, DisplayOf(f, x));
 }
 
-void FromText(const Family& f, char* text, float* v)
+void FromText(const Family& f, const char* text, float* v)
 {
     if (text == nullptr || v == nullptr)
         return;
@@ -128,41 +123,41 @@ float PerTick(double seconds)
 } // namespace
 
 void FloatToInterSpeedStr(float v, char* text) { ToText(kInterSpeed, v, text); }
-void InterSpeedStrToFloat(char* text, float* v) { FromText(kInterSpeed, text, v); }
+void InterSpeedStrToFloat(const char* text, float* v) { FromText(kInterSpeed, text, v); }
 void DecInterSpeed(char* text, bool large) { Step(kInterSpeed, text, large, -1.0); }
 void IncInterSpeed(char* text, bool large) { Step(kInterSpeed, text, large, 1.0); }
 void FloatToInterSpeed(float v, float* perTick)
 {
     if (perTick != nullptr)
-        *perTick = PerTick(DisplayOf(kInterSpeed, ClampedValue(v)));
+        *perTick = PerTick(DisplayOf(kInterSpeed, ClampToUnit(v)));
 }
 
 void FloatToAgitationSpeedStr(float v, char* text) { ToText(kAgitationSpeed, v, text); }
-void AgitationSpeedStrToFloat(char* text, float* v) { FromText(kAgitationSpeed, text, v); }
+void AgitationSpeedStrToFloat(const char* text, float* v) { FromText(kAgitationSpeed, text, v); }
 void DecAgitationSpeed(char* text, bool large) { Step(kAgitationSpeed, text, large, -1.0); }
 void IncAgitationSpeed(char* text, bool large) { Step(kAgitationSpeed, text, large, 1.0); }
 void FloatToAgitationSpeed(float v, float* perTick)
 {
     if (perTick != nullptr)
-        *perTick = PerTick(DisplayOf(kAgitationSpeed, ClampedValue(v)));
+        *perTick = PerTick(DisplayOf(kAgitationSpeed, ClampToUnit(v)));
 }
 
 void FloatToAgitationAmplStr(float v, char* text) { ToText(kAgitationAmpl, v, text); }
-void AgitationAmplStrToFloat(char* text, float* v) { FromText(kAgitationAmpl, text, v); }
+void AgitationAmplStrToFloat(const char* text, float* v) { FromText(kAgitationAmpl, text, v); }
 void DecAgitationAmpl(char* text, bool large) { Step(kAgitationAmpl, text, large, -1.0); }
 void IncAgitationAmpl(char* text, bool large) { Step(kAgitationAmpl, text, large, 1.0); }
 void FloatToAgitationAmpl(float v, float* depth)
 {
     if (depth != nullptr)
-        *depth = static_cast<float>(DisplayOf(kAgitationAmpl, ClampedValue(v)) / 100.0);
+        *depth = static_cast<float>(DisplayOf(kAgitationAmpl, ClampToUnit(v)) / 100.0);
 }
 
 void FloatToPerCentStr(float v, char* text) { ToText(kPerCent, v, text); }
 void FloatToPerCentNoUnitStr(float v, char* text)
 {
-    FormatDisplayText(text, "%3.0f", DisplayOf(kPerCent, ClampedValue(v)));
+    FormatDisplayText(text, "%3.0f", DisplayOf(kPerCent, ClampToUnit(v)));
 }
-void PerCentStrToFloat(char* text, float* v) { FromText(kPerCent, text, v); }
+void PerCentStrToFloat(const char* text, float* v) { FromText(kPerCent, text, v); }
 void DecPerCent(char* text, bool large) { Step(kPerCent, text, large, -1.0); }
 void IncPerCent(char* text, bool large) { Step(kPerCent, text, large, 1.0); }
 void FloatToPerCent(float v, float* out)
@@ -172,29 +167,29 @@ void FloatToPerCent(float v, float* out)
 }
 
 void FloatToValueStr(float v, char* text) { ToText(kValue, v, text); }
-void ValueStrToFloat(char* text, float* v) { FromText(kValue, text, v); }
+void ValueStrToFloat(const char* text, float* v) { FromText(kValue, text, v); }
 void DecValue(char* text, bool large) { Step(kValue, text, large, -1.0); }
 void IncValue(char* text, bool large) { Step(kValue, text, large, 1.0); }
 
 void FloatToGain24Str(float v, char* text) { ToText(kGain24, v, text); }
-void Gain24StrToFloat(char* text, float* v) { FromText(kGain24, text, v); }
+void Gain24StrToFloat(const char* text, float* v) { FromText(kGain24, text, v); }
 void DecGain24(char* text, bool large) { Step(kGain24, text, large, -1.0); }
 void IncGain24(char* text, bool large) { Step(kGain24, text, large, 1.0); }
 float FloatToGain24(float v, float* gain)
 {
     // 10^(6v - 4.8) is the factor of 120v - 96 dB: 10^-4.8 at 0, 10^1.2 at 1.
-    const float factor = static_cast<float>(std::pow(10.0, 6.0 * ClampedValue(v) - 4.8));
+    const float factor = static_cast<float>(std::pow(10.0, 6.0 * ClampToUnit(v) - 4.8));
     if (gain != nullptr)
         *gain = factor;
     return factor;
 }
 
 void FloatToGain12Str(float v, char* text) { ToText(kGain12, v, text); }
-void Gain12StrToFloat(char* text, float* v) { FromText(kGain12, text, v); }
+void Gain12StrToFloat(const char* text, float* v) { FromText(kGain12, text, v); }
 void DecGain12(char* text, bool large) { Step(kGain12, text, large, -1.0); }
 void IncGain12(char* text, bool large) { Step(kGain12, text, large, 1.0); }
 void FloatToGain12(float v, float* gain)
 {
     if (gain != nullptr)
-        *gain = static_cast<float>(std::pow(10.0, DisplayOf(kGain12, ClampedValue(v)) / 20.0));
+        *gain = static_cast<float>(std::pow(10.0, DisplayOf(kGain12, ClampToUnit(v)) / 20.0));
 }

@@ -4,7 +4,7 @@
 #include "framework/TextHelpers.h"
 #include "framework/ValueConverters.h"
 #include "tambrel/TambrelConverters.h"
-#include "tambrel/TambrelPresetTable.h"
+#include "tambrel/TambrelFactoryPresets.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,6 +44,7 @@ Tambrel::Tambrel()
         setSoundValuesToProgram (programs[(size_t) p], sound);
     }
 
+    setParameterTable (parameterRows());
     for (int i = 0; i < kNumParameters; ++i)
     {
         live[i].store (0.0f, relaxed);

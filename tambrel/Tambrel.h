@@ -64,17 +64,12 @@ public:
     void setStateInformation (const void* data, int size) override;
     void setCurrentProgramStateInformation (const void* data, int size) override;
 
-    bool getIndexedParameterDiscrete (int i) override;
-    int getIndexedParameterNumSteps (int i) override;
     juce::String getIndexedParameterTextFromValue (int i, float v, int maxLength) override;
     float getIndexedParameterValueFromText (int i, juce::String text) override;
     juce::String getIndexedParameterText (int i) override;
     void setIndexedParameter (int i, float v) override;
     float getIndexedParameter (int i) override;
-    juce::String getIndexedParameterName (int i) override;
-    bool getIndexedParameterStat (int i) override;
     float getIndexedDefaultValue (int i) override;
-    bool isMetaIndexedParameter (int i) const override;
     void getPresetStates (int* states) override;
     void initPreset() override;
     void SetPreset (long k, long action) override;
@@ -85,7 +80,6 @@ public:
     int getProgramSize() override { return (int) (sizeof (stateHeader) + sizeof (TambrelProgram)); }
     uint32_t getProgramID() override { return fourCharCode ("OTmS"); }
     bool compareStateInformation (void* data, int size) override;
-    bool isAgitatorParam (int i) override { return i == pAgitAmpl1 || i == pAgitSpeed1; }
     bool isSuperSlider (int i) override { return i == pSuperSlider; }
     void StopInterpolation() override;
     bool SetSyncMode (int i, bool on) override;
@@ -93,8 +87,6 @@ public:
     float getSyncMsFromValue (int i, float v) override;
     float getSyncValueFromMs (int i, float ms) override;
     void interpolTask() override;
-    void getPlainTextFromValue (int i, float v, char* text, int size) override;
-    float getValueFromPlainText (int i, const char* text) override;
 
     // The tap view's questions (message thread).
     virtual int getNDelay();
@@ -119,6 +111,8 @@ public:
     void getTextOfCurrentValue (int i, char* text, int size);
 
 private:
+    // The parameter table (TambrelParameters.cpp).
+    static ParameterTable parameterRows();
     void InitDSP();
     void loadLiveValuesFromFactory();
     void applyDelayRange();

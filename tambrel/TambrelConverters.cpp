@@ -17,22 +17,6 @@ constexpr double kDistB = 0.9932163450936957;
 constexpr double kRateDiv = 53.598150033144236;      // e^4 - 1
 constexpr double kRandomK = 0.0009127142532217337;  // 1/(e^7 - 1)
 
-double Clamp01 (double x)
-{
-    return std::isnan (x) ? 0.0 : (x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x));
-}
-
-double ClampedV (float v)
-{
-    return Clamp01 ((double) v);
-}
-
-void Store (float* v, double x)
-{
-    if (v != nullptr)
-        *v = (float) Clamp01 (x);
-}
-
 double SampleRate()
 {
     return (double) GetUtilSampleRate();
@@ -57,7 +41,7 @@ double RandomMs (double v)
 
 int TapCount (double v)
 {
-    const int n = (int) (2.0 + 126.0 * Clamp01 (v));
+    const int n = (int) (2.0 + 126.0 * ClampToUnit (v));
     const int even = n / 2 * 2;
     return even < 2 ? 2 : (even > 128 ? 128 : even);
 }
@@ -91,7 +75,7 @@ double DelayLineMs()
 
 //==============================================================================
 void FloatToGainStr (float v, char* text) { FloatToGain24Str (v, text); }
-void GainStrToFloat (const char* text, float* v) { Gain24StrToFloat (const_cast<char*> (text), v); }
+void GainStrToFloat (const char* text, float* v) { Gain24StrToFloat (text, v); }
 void DecGain (char* text, bool large) { DecGain24 (text, large); }
 void IncGain (char* text, bool large) { IncGain24 (text, large); }
 float FloatToGain (float v) { return FloatToGain24 (v, nullptr); }
@@ -99,14 +83,14 @@ float FloatToGain (float v) { return FloatToGain24 (v, nullptr); }
 //==============================================================================
 void FloatToDelayStr (float v, char* text)
 {
-    FormatDisplayText (text, "%4.0f ms", ClampedV (v) * DelayLineMs());
+    FormatDisplayText (text, "%4.0f ms", ClampToUnit (v) * DelayLineMs());
 }
 
 void DelayStrToFloat (const char* text, float* v)
 {
     double ms = 0.0;
     if (ReadFiniteNumber (text, &ms))
-        Store (v, ms / DelayLineMs());
+        StoreUnitValue (v, ms / DelayLineMs());
 }
 
 void DecDelay (char* text, bool large) { StepTextNumber (text, large ? -100.0 : -1.0, 0.0, DelayLineMs(), "%4.0f ms"); }
@@ -115,7 +99,7 @@ void IncDelay (char* text, bool large) { StepTextNumber (text, large ? 100.0 : 1
 //==============================================================================
 void FloatToDistStr (float v, char* text)
 {
-    FormatDisplayText (text, "%4.3f ", DistFactor (ClampedV (v)));
+    FormatDisplayText (text, "%4.3f ", DistFactor (ClampToUnit (v)));
 }
 
 void DistStrToFloat (const char* text, float* v)
@@ -128,11 +112,11 @@ void DistStrToFloat (const char* text, float* v)
     // Factors at or below 0 (and the nonsense between) have no value on the law: the floor.
     if (! (arg > 0.0) || ! std::isfinite (arg))
     {
-        Store (v, 0.0);
+        StoreUnitValue (v, 0.0);
         return;
     }
     const double y = std::log (arg) / 5.0;
-    Store (v, x >= 1.0 ? (1.0 + y) / 2.0 : (1.0 - y) / 2.0);
+    StoreUnitValue (v, x >= 1.0 ? (1.0 + y) / 2.0 : (1.0 - y) / 2.0);
 }
 
 void DecDist (char* text, bool large) { StepTextNumber (text, large ? -0.01 : -0.001, 0.5, 2.0, "%f"); }
@@ -140,14 +124,14 @@ void IncDist (char* text, bool large) { StepTextNumber (text, large ? 0.01 : 0.0
 
 float FloatToDist (float v)
 {
-    const double x = ClampedV (v);
+    const double x = ClampToUnit (v);
     return (float) DistFactor (x > 0.999 ? 0.999 : x);
 }
 
 //==============================================================================
 void FloatToRateStr (float v, char* text)
 {
-    FormatDisplayText (text, "%5.1f ms", RateMs (ClampedV (v)));
+    FormatDisplayText (text, "%5.1f ms", RateMs (ClampToUnit (v)));
 }
 
 void RateStrToFloat (const char* text, float* v)
@@ -158,7 +142,7 @@ void RateStrToFloat (const char* text, float* v)
     const double fs = SampleRate();
     const double c = fs / kRateDiv;
     const double arg = (ms * fs / 1000.0 + c) / c;
-    Store (v, arg > 0.0 ? std::log (arg) / 4.0 : 0.0);
+    StoreUnitValue (v, arg > 0.0 ? std::log (arg) / 4.0 : 0.0);
 }
 
 void DecRate (char* text, bool large) { StepTextNumber (text, large ? -10.0 : -1.0, 0.0, SampleRate(), "%f"); }
@@ -167,13 +151,13 @@ void IncRate (char* text, bool large) { StepTextNumber (text, large ? 10.0 : 1.0
 int64_t FloatToRate (float v)
 {
     const double c = SampleRate() / kRateDiv;
-    return (int64_t) (c * (std::exp (4.0 * ClampedV (v)) - 1.0));
+    return (int64_t) (c * (std::exp (4.0 * ClampToUnit (v)) - 1.0));
 }
 
 //==============================================================================
 void FloatToRandomStr (float v, char* text)
 {
-    const double ms = RandomMs (ClampedV (v));
+    const double ms = RandomMs (ClampToUnit (v));
     FormatDisplayText (text, "%5.1f ms", ms > 0.0 ? ms : 0.0);
 }
 
@@ -183,7 +167,7 @@ void RandomStrToFloat (const char* text, float* v)
     if (! ReadFiniteNumber (text, &ms))
         return;
     const double arg = (ms / 1000.0 + kRandomK) / kRandomK;
-    Store (v, arg > 0.0 ? std::log (arg) / 7.0 : 0.0);
+    StoreUnitValue (v, arg > 0.0 ? std::log (arg) / 7.0 : 0.0);
 }
 
 void DecRandom (char* text, bool large) { StepTextNumber (text, large ? -1.0 : -0.1, 0.0, 1000.0, "%f"); }
@@ -191,7 +175,7 @@ void IncRandom (char* text, bool large) { StepTextNumber (text, large ? 1.0 : 0.
 
 float FloatToRandom (float v)
 {
-    const double x = ClampedV (v);
+    const double x = ClampToUnit (v);
     if (x < 0.001)
         return 0.0f;
     return (float) ((std::exp (7.0 * x) * kRandomK - kRandomK) * SampleRate());
@@ -201,14 +185,14 @@ float FloatToRandom (float v)
 void FloatToLoopStr (float v, char* text)
 {
     if (text != nullptr)
-        std::snprintf (text, (size_t) kDisplayTextSize, "%3d", TapCount (ClampedV (v)));
+        std::snprintf (text, (size_t) kDisplayTextSize, "%3d", TapCount (ClampToUnit (v)));
 }
 
 void LoopStrToFloat (const char* text, float* v)
 {
     long n = 0;
     if (ReadInteger (text, &n))
-        Store (v, ((double) n - 2.0) / 126.0);
+        StoreUnitValue (v, ((double) n - 2.0) / 126.0);
 }
 
 namespace
@@ -229,7 +213,7 @@ void IncLoop (char* text, bool large) { StepLoop (text, large ? 6 : 2); }
 
 int FloatToLoop (float v)
 {
-    return TapCount (ClampedV (v));
+    return TapCount (ClampToUnit (v));
 }
 
 //==============================================================================
@@ -237,7 +221,7 @@ void StereoStrToFloat (const char* text, float* v)
 {
     double x = 0.0;
     if (ReadFiniteNumber (text, &x))
-        Store (v, x / 100.0);
+        StoreUnitValue (v, x / 100.0);
 }
 
 void DecStereo (char* text, bool large) { StepTextNumber (text, large ? -10.0 : -1.0, 0.0, 100.0, "%f"); }
@@ -247,5 +231,5 @@ void InterStrToFloat (const char* text, float* v)
 {
     double x = 0.0;
     if (ReadFiniteNumber (text, &x))
-        Store (v, x / 30.0);
+        StoreUnitValue (v, x / 30.0);
 }

@@ -3,12 +3,11 @@
 
 #include "tambrel/Tambrel.h"
 
-#include "framework/AgitationID.h"
 #include "framework/NumericHelpers.h"
 #include "framework/OlvParameter.h"
 #include "framework/ValueConverters.h"
 #include "tambrel/TambrelConverters.h"
-#include "tambrel/TambrelPresetTable.h"
+#include "tambrel/TambrelFactoryPresets.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,86 +17,80 @@ namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
 
-enum class Unit
+// Mix, Feedback and Stereo as a bare number; the current value adds the unit.
+void PercentNumberStr (float v, char* text)
 {
-    presetNumber, superSlider, interSpeed, percent, gain, delay, loop, dist, random, rate,
-    onOff, agitationAmpl, agitationSpeed, agitation, agitationId
-};
+    FormatDisplayText (text, "%3.0f", (double) v * 100.0);
+}
 
-struct ParameterInfo
+// A value's gain text shows the silent end as "-INF".
+void GainValueStr (float v, char* text)
 {
-    const char* name;
-    Unit unit;
-    int steps;   // 1024 for the continuous ones
-    bool discrete;
-    bool stat;
-    bool meta;
+    if (v == 0.0f)
+        std::snprintf (text, (size_t) kDisplayTextSize, "%s", "-INF");
+    else
+        FloatToGainStr (v, text);
+}
+
+constexpr ParameterUnit kSuperSlider { nullptr, InterStrToFloat };
+constexpr ParameterUnit kInterSpeed { FloatToInterSpeedStr, InterSpeedStrToFloat };
+constexpr ParameterUnit kPercent { PercentNumberStr, StereoStrToFloat };
+constexpr ParameterUnit kGain { GainValueStr, GainStrToFloat };
+constexpr ParameterUnit kDelay { FloatToDelayStr, DelayStrToFloat };
+constexpr ParameterUnit kLoop { FloatToLoopStr, LoopStrToFloat };
+constexpr ParameterUnit kDist { FloatToDistStr, DistStrToFloat };
+constexpr ParameterUnit kRandom { FloatToRandomStr, RandomStrToFloat };
+constexpr ParameterUnit kRate { FloatToRateStr, RateStrToFloat };
+
+// The defaults of Mix to Stereo come from factory row 0 (getIndexedDefaultValue).
+constexpr ParameterRow kRows[Tambrel::kNumParameters] = {
+    SteppedRow ("Preset", 16, kMeta),
+    ContinuousRow ("SuperSlider", 0.0f, kSuperSlider, kMeta),
+    ContinuousRow ("InterSpeed", 0.06666667f, kInterSpeed),
+    ContinuousRow ("Mix", 0.0f, kPercent, 0, Tambrel::pMixAgit),
+    ContinuousRow ("Gain", 0.0f, kGain, 0, Tambrel::pGainAgit),
+    ContinuousRow ("First", 0.0f, kDelay, kStat | kMeta, Tambrel::pFirstAgit),
+    ContinuousRow ("Range", 0.0f, kDelay, kStat | kMeta, Tambrel::pRangeAgit),
+    ContinuousRow ("Center", 0.0f, kDelay, kStat),
+    ContinuousRow ("Width", 0.0f, kDelay, kStat),
+    ContinuousRow ("Nr of Tambrel", 0.0f, kLoop, kStat, Tambrel::pNrAgit),
+    ContinuousRow ("Amp Distribution", 0.0f, kDist, kStat, Tambrel::pAmpAgit),
+    ContinuousRow ("Del Distribution", 0.0f, kDist, kStat, Tambrel::pDelAgit),
+    ContinuousRow ("Random Tambrel", 0.0f, kRandom, kStat, Tambrel::pRandomAgit),
+    ContinuousRow ("Variation Rate", 0.0f, kRate, kStat, Tambrel::pRateAgit),
+    ContinuousRow ("Feedback", 0.0f, kPercent, kStat, Tambrel::pFeedbackAgit),
+    ContinuousRow ("Stereo", 0.0f, kPercent, kStat, Tambrel::pStereoAgit),
+    SteppedRow ("LoadSpeed", 2),
+    AgitationAmplitudeRow ("Agitation 1 Ampl", 0, kAgitatorParam),
+    AgitationSpeedRow ("Agitation 1 Speed", 0, kAgitatorParam),
+    AgitationSwitchRow ("Agitation"),
+    AgitationAssignmentRow ("First Agit"),
+    AgitationAssignmentRow ("Range Agit"),
+    AgitationAssignmentRow ("Nr Agit"),
+    AgitationAssignmentRow ("Amp Agit"),
+    AgitationAssignmentRow ("Del Agit"),
+    AgitationAssignmentRow ("Random Agit"),
+    AgitationAssignmentRow ("Rate Agit"),
+    AgitationAssignmentRow ("Feedback Agit"),
+    AgitationAssignmentRow ("Sterero Agit"),
+    AgitationAssignmentRow ("Gain Agit"),
+    AgitationAssignmentRow ("Mix Agit"),
+    AgitationAmplitudeRow ("Agitation 2 Ampl", 1),
+    AgitationAmplitudeRow ("Agitation 3 Ampl", 2),
+    AgitationAmplitudeRow ("Agitation 4 Ampl", 3),
+    AgitationSpeedRow ("Agitation 2 Speed", 1),
+    AgitationSpeedRow ("Agitation 3 Speed", 2),
+    AgitationSpeedRow ("Agitation 4 Speed", 3),
 };
 
-constexpr ParameterInfo kTable[Tambrel::kNumParameters] = {
-    { "Preset", Unit::presetNumber, 16, true, false, true },
-    { "SuperSlider", Unit::superSlider, 1024, false, false, true },
-    { "InterSpeed", Unit::interSpeed, 1024, false, false, false },
-    { "Mix", Unit::percent, 1024, false, false, false },
-    { "Gain", Unit::gain, 1024, false, false, false },
-    { "First", Unit::delay, 1024, false, true, true },
-    { "Range", Unit::delay, 1024, false, true, true },
-    { "Center", Unit::delay, 1024, false, true, false },
-    { "Width", Unit::delay, 1024, false, true, false },
-    { "Nr of Tambrel", Unit::loop, 1024, false, true, false },
-    { "Amp Distribution", Unit::dist, 1024, false, true, false },
-    { "Del Distribution", Unit::dist, 1024, false, true, false },
-    { "Random Tambrel", Unit::random, 1024, false, true, false },
-    { "Variation Rate", Unit::rate, 1024, false, true, false },
-    { "Feedback", Unit::percent, 1024, false, true, false },
-    { "Stereo", Unit::percent, 1024, false, true, false },
-    { "LoadSpeed", Unit::onOff, 2, true, false, false },
-    { "Agitation 1 Ampl", Unit::agitationAmpl, 1024, false, false, false },
-    { "Agitation 1 Speed", Unit::agitationSpeed, 1024, false, false, false },
-    { "Agitation", Unit::agitation, 2, true, false, false },
-    { "First Agit", Unit::agitationId, 8, true, false, false },
-    { "Range Agit", Unit::agitationId, 8, true, false, false },
-    { "Nr Agit", Unit::agitationId, 8, true, false, false },
-    { "Amp Agit", Unit::agitationId, 8, true, false, false },
-    { "Del Agit", Unit::agitationId, 8, true, false, false },
-    { "Random Agit", Unit::agitationId, 8, true, false, false },
-    { "Rate Agit", Unit::agitationId, 8, true, false, false },
-    { "Feedback Agit", Unit::agitationId, 8, true, false, false },
-    { "Sterero Agit", Unit::agitationId, 8, true, false, false },
-    { "Gain Agit", Unit::agitationId, 8, true, false, false },
-    { "Mix Agit", Unit::agitationId, 8, true, false, false },
-    { "Agitation 2 Ampl", Unit::agitationAmpl, 1024, false, false, false },
-    { "Agitation 3 Ampl", Unit::agitationAmpl, 1024, false, false, false },
-    { "Agitation 4 Ampl", Unit::agitationAmpl, 1024, false, false, false },
-    { "Agitation 2 Speed", Unit::agitationSpeed, 1024, false, false, false },
-    { "Agitation 3 Speed", Unit::agitationSpeed, 1024, false, false, false },
-    { "Agitation 4 Speed", Unit::agitationSpeed, 1024, false, false, false },
-};
-
-// The parameter each agitation assignment (pFirstAgit to pMixAgit) agitates.
-constexpr int kAgitationTargets[kTambrelNumAgitationIds] = {
-    Tambrel::pFirst, Tambrel::pRange, Tambrel::pNr, Tambrel::pAmpDistribution, Tambrel::pDelDistribution,
-    Tambrel::pRandom, Tambrel::pVariationRate, Tambrel::pFeedback, Tambrel::pStereo, Tambrel::pGain, Tambrel::pMix
-};
+constexpr ParameterTable kTable { kRows };
+static_assert (kTable.agitationTarget (Tambrel::pFirstAgit) == Tambrel::pFirst, "assignment rows");
+static_assert (kTable.agitationTarget (Tambrel::pMixAgit) == Tambrel::pMix, "assignment rows");
+static_assert (kTable.amplitudeGenerator (Tambrel::pAgitAmpl4) == 3, "generator rows");
 
 bool IsValid (int i)
 {
-    return i >= 0 && i < Tambrel::kNumParameters;
-}
-
-// Agitation generator (0 to 3) of an amplitude or speed parameter, -1 for others.
-int AmplitudeGenerator (int i)
-{
-    if (i == Tambrel::pAgitAmpl1)
-        return 0;
-    return i >= Tambrel::pAgitAmpl2 && i <= Tambrel::pAgitAmpl4 ? i - Tambrel::pAgitAmpl2 + 1 : -1;
-}
-
-int SpeedGenerator (int i)
-{
-    if (i == Tambrel::pAgitSpeed1)
-        return 0;
-    return i >= Tambrel::pAgitSpeed2 && i <= Tambrel::pAgitSpeed4 ? i - Tambrel::pAgitSpeed2 + 1 : -1;
+    return kTable.row (i) != nullptr;
 }
 
 void CopyText (char* text, int size, const char* source)
@@ -108,29 +101,9 @@ void CopyText (char* text, int size, const char* source)
 } // namespace
 
 //==============================================================================
-bool Tambrel::getIndexedParameterDiscrete (int i)
+ParameterTable Tambrel::parameterRows()
 {
-    return IsValid (i) && kTable[i].discrete;
-}
-
-int Tambrel::getIndexedParameterNumSteps (int i)
-{
-    return IsValid (i) ? kTable[i].steps : 1024;
-}
-
-juce::String Tambrel::getIndexedParameterName (int i)
-{
-    return IsValid (i) ? juce::String (kTable[i].name) : juce::String();
-}
-
-bool Tambrel::getIndexedParameterStat (int i)
-{
-    return IsValid (i) && kTable[i].stat;
-}
-
-bool Tambrel::isMetaIndexedParameter (int i) const
-{
-    return IsValid (i) && kTable[i].meta;
+    return kTable;
 }
 
 float Tambrel::getIndexedDefaultValue (int i)
@@ -144,7 +117,6 @@ float Tambrel::getIndexedDefaultValue (int i)
 
     switch (i)
     {
-        case pInterSpeed: return 0.06666667f;
         case pMix: return sound[kSoundMix];
         case pGain: return sound[kSoundGain];
         case pFirst: return first;
@@ -158,7 +130,7 @@ float Tambrel::getIndexedDefaultValue (int i)
         case pVariationRate: return sound[kSoundRate];
         case pFeedback: return sound[kSoundFeedback];
         case pStereo: return sound[kSoundStereo];
-        default: return 0.0f;
+        default: return MyEffect::getIndexedDefaultValue (i);
     }
 }
 
@@ -169,32 +141,15 @@ float Tambrel::getIndexedDefaultValue (int i)
 void Tambrel::writeValueText (int i, float v, char* text, int size)
 {
     char t[kDisplayTextSize] = " ";
-    if (IsValid (i))
-    {
-        switch (kTable[i].unit)
+    if (IsValid (i) && ! kTable.writeUnitText (i, v, t))
+        switch (i)
         {
-            case Unit::presetNumber: FormatDisplayText (t, "%2.0f", (double) v * 15.0 + 1.0); break;
-            case Unit::superSlider: getSuperText (v, t); break;
-            case Unit::interSpeed: FloatToInterSpeedStr (v, t); break;
-            case Unit::percent: FormatDisplayText (t, "%3.0f", (double) v * 100.0); break;
-            case Unit::gain:
-                if (v == 0.0f)
-                    CopyText (t, kDisplayTextSize, "-INF");
-                else
-                    FloatToGainStr (v, t);
-                break;
-            case Unit::delay: FloatToDelayStr (v, t); break;
-            case Unit::loop: FloatToLoopStr (v, t); break;
-            case Unit::dist: FloatToDistStr (v, t); break;
-            case Unit::random: FloatToRandomStr (v, t); break;
-            case Unit::rate: FloatToRateStr (v, t); break;
-            case Unit::onOff: CopyText (t, kDisplayTextSize, v < 0.5f ? "off" : "on"); break;
-            case Unit::agitationAmpl: FloatToAgitationAmplStr (v, t); break;
-            case Unit::agitationSpeed: FloatToAgitationSpeedStr (v, t); break;
-            case Unit::agitation: CopyText (t, kDisplayTextSize, v == 0.0f ? "Off" : "On"); break;
-            case Unit::agitationId: FloatToAgitationIDStr (v, t, juce::jmin (size, kDisplayTextSize) - 1); break;
+            case pPreset: FormatDisplayText (t, "%2.0f", (double) v * 15.0 + 1.0); break;
+            case pSuperSlider: getSuperText (v, t); break;
+            case pLoadSpeed: CopyText (t, kDisplayTextSize, v < 0.5f ? "off" : "on"); break;
+            case pAgitation: CopyText (t, kDisplayTextSize, v == 0.0f ? "Off" : "On"); break;
+            default: break;
         }
-    }
     CopyText (text, size, t);
 }
 
@@ -207,7 +162,7 @@ void Tambrel::getTextOfCurrentValue (int i, char* text, int size)
     }
 
     char t[kDisplayTextSize] {};
-    const bool syncable = i == pInterSpeed || i == pFirst || i == pRange || SpeedGenerator (i) >= 0;
+    const bool syncable = i == pInterSpeed || i == pFirst || i == pRange || kTable.speedGenerator (i) >= 0;
     const bool syncText = syncable && GetSyncMode (i);
     if (syncText)
     {
@@ -254,47 +209,19 @@ float Tambrel::parseValueText (int i, const char* text, float current)
 
     float v = current;
     double d = 0.0;
-    switch (kTable[i].unit)
+    if (i == pPreset)
     {
-        case Unit::presetNumber:
-            if (ReadFiniteNumber (text, &d))
-                v = (float) ((d - 1.0) / 15.0);
-            break;
-        case Unit::superSlider: InterStrToFloat (text, &v); break;
-        case Unit::interSpeed: InterSpeedStrToFloat (const_cast<char*> (text), &v); break;
-        case Unit::percent:
-            if (ReadFiniteNumber (text, &d))
-                v = (float) (d / 100.0);
-            break;
-        case Unit::gain: GainStrToFloat (text, &v); break;
-        case Unit::delay: DelayStrToFloat (text, &v); break;
-        case Unit::loop: LoopStrToFloat (text, &v); break;
-        case Unit::dist: DistStrToFloat (text, &v); break;
-        case Unit::random: RandomStrToFloat (text, &v); break;
-        case Unit::rate: RateStrToFloat (text, &v); break;
-        case Unit::agitationAmpl: AgitationAmplStrToFloat (const_cast<char*> (text), &v); break;
-        case Unit::agitationSpeed: AgitationSpeedStrToFloat (const_cast<char*> (text), &v); break;
-        case Unit::onOff:
-        case Unit::agitation:
-        case Unit::agitationId: return 0.0f;
+        if (ReadFiniteNumber (text, &d))
+            v = (float) ((d - 1.0) / 15.0);
     }
+    else if (! kTable.readUnitText (i, text, &v))
+        return 0.0f;  // switches and assignments are not typed
     return Clip (0.0f, 1.0f, v);
 }
 
 float Tambrel::getIndexedParameterValueFromText (int i, juce::String text)
 {
     return parseValueText (i, text.toRawUTF8(), getIndexedParameter (i));
-}
-
-// The tempo snap works on these plain texts (on any thread: fixed buffers only).
-void Tambrel::getPlainTextFromValue (int i, float v, char* text, int size)
-{
-    writeValueText (i, v, text, size);
-}
-
-float Tambrel::getValueFromPlainText (int i, const char* text)
-{
-    return parseValueText (i, text, 0.0f);
 }
 
 float Tambrel::getSyncMsFromValue (int i, float v)
@@ -312,12 +239,8 @@ float Tambrel::getIndexedParameter (int i)
 {
     if (! IsValid (i))
         return 0.0f;
-    if (const int g = AmplitudeGenerator (i); g >= 0)
-        return agitationAmplitudes[g].load (relaxed);
-    if (const int g = SpeedGenerator (i); g >= 0)
-        return agitationSpeedValues[g].load (relaxed);
-    if (i == pAgitation)
-        return agitationMasterValue.load (relaxed);
+    if (float v = 0.0f; getAgitationControlValue (i, v))
+        return v;
     if (i == pRange)
         return live[pRange].load (relaxed) - live[pFirst].load (relaxed);
     return live[i].load (relaxed);
@@ -495,12 +418,12 @@ void Tambrel::setIndexedParameter (int i, float v)
                 SetAgitation();
             break;
         default:
-            if (const int g = AmplitudeGenerator (i); g >= 0)
+            if (const int g = kTable.amplitudeGenerator (i); g >= 0)
             {
                 (g == 0 ? program.agitationAmpl1 : program.agitationAmpl[g - 1]) = v;
                 agitationAmplitudes[g].store (v, relaxed);
             }
-            else if (const int s = SpeedGenerator (i); s >= 0)
+            else if (const int s = kTable.speedGenerator (i); s >= 0)
             {
                 const float snapped = SearchSyncValue (i, v);
                 (s == 0 ? program.agitationSpeed1 : program.agitationSpeed[s - 1]) = snapped;
@@ -512,7 +435,7 @@ void Tambrel::setIndexedParameter (int i, float v)
             }
             else if (i >= pFirstAgit && i <= pMixAgit)
             {
-                const float r = setAgitationForParam (kAgitationTargets[i - pFirstAgit], i, v);
+                const float r = setAgitationForParam (kTable.agitationTarget (i), i, v);
                 live[i].store (r, relaxed);
                 program.agitationIds[i - pFirstAgit] = r;
             }

@@ -7,7 +7,7 @@
 #include "framework/NumericHelpers.h"
 #include "framework/PresetText.h"
 #include "framework/RandomGenerator.h"
-#include "tambrel/TambrelPresetTable.h"
+#include "tambrel/TambrelFactoryPresets.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,8 +1,11 @@
 #include "tambrel/TambrelProgram.h"
 
 #include "framework/StateByteOrder.h"
+#include "framework/Version102Repair.h"
 #include "tambrel/Tambrel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -32,14 +35,23 @@ void SwapPresetNumbers (TambrelPreset& p)
     SwapWords (p.agitationIds, kTambrelNumAgitationIds);
 }
 
-void RepairSync102 (SyncControl* sync)
+// n consecutive normalised values at p, in host order: finite and within 0..1;
+// a non-finite one takes the value at the same place in fallback.
+void RepairValues (void* p, const void* fallback, int n)
 {
-    for (int i : { Tambrel::pAgitAmpl2, Tambrel::pAgitAmpl3, Tambrel::pAgitAmpl4 })
-        sync[i] = SyncControl { 0, 0, 0, 1, 4 };
-    for (int i : { Tambrel::pAgitSpeed2, Tambrel::pAgitSpeed3, Tambrel::pAgitSpeed4 })
-        sync[i] = SyncControl { 1, 0, 0, 1, 4 };
-    sync[Tambrel::pAgitSpeed1].able = 1;
+    auto* bytes = static_cast<uint8_t*> (p);
+    const auto* spare = static_cast<const uint8_t*> (fallback);
+    for (int k = 0; k < n; ++k)
+    {
+        float v, d;
+        std::memcpy (&v, bytes + 4 * k, 4);
+        std::memcpy (&d, spare + 4 * k, 4);
+        v = std::isfinite (v) ? std::clamp (v, 0.0f, 1.0f) : d;
+        std::memcpy (bytes + 4 * k, &v, 4);
+    }
 }
+
+constexpr AgitationGenerators102 kGenerators102 { Tambrel::pAgitSpeed1, Tambrel::pAgitAmpl2, Tambrel::pAgitSpeed2 };
 } // namespace
 
 bool IsTambrelSyncParameter (int index)
@@ -115,8 +127,29 @@ void TambrelProgram::SwapToHost()
     }
 }
 
+namespace
+{
+// Built at start-up, so that a reader on any thread finds it ready.
+const TambrelProgram kNewProgram;
+} // namespace
+
 void TambrelProgram::Sanitise()
 {
+    // A new program holds the values a non-finite one falls back to; a preset's
+    // sound values (First to Gain, then Mix) and agitation take the program's.
+    const TambrelProgram& fresh = kNewProgram;
+    RepairValues (&center, &fresh.center, 14);  // center .. interSpeed
+    RepairValues (&mix, &fresh.mix, 10);        // mix .. the last agitation speed
+    RepairValues (agitationIds, fresh.agitationIds, kTambrelNumAgitationIds);
+    for (auto& p : presets)
+    {
+        RepairValues (p.sound, &fresh.first, kSoundMix);
+        RepairValues (&p.sound[kSoundMix], &fresh.mix, 1);
+        RepairValues (&p.interSpeed, &fresh.interSpeed, 1);
+        RepairValues (&p.agitationAmpl1, &fresh.agitationAmpl1, 9);
+        RepairValues (p.agitationIds, fresh.agitationIds, kTambrelNumAgitationIds);
+    }
+
     for (auto& s : slots)
         if (s < -1 || s > 15)
             s = -1;
@@ -142,15 +175,9 @@ void TambrelProgram::Sanitise()
     }
 }
 
-void TambrelProgram::RepairVersion102()
+void TambrelProgram::MigrateFrom102()
 {
-    RepairSync102 (sync);
-    for (int g = 0; g < 3; ++g)
-        agitationAmpl[g] = agitationSpeed[g] = 0.0f;
+    RepairAgitationFrom102 (sync, agitationAmpl, agitationSpeed, kGenerators102);
     for (auto& p : presets)
-    {
-        RepairSync102 (p.sync);
-        for (int g = 0; g < 3; ++g)
-            p.agitationAmpl[g] = p.agitationSpeed[g] = 0.0f;
-    }
+        RepairAgitationFrom102 (p.sync, p.agitationAmpl, p.agitationSpeed, kGenerators102);
 }

@@ -75,11 +75,12 @@ struct TambrelProgram
     void SwapToBig();
     // The same back, unless the editor width reads 1 to 9999 (host order already).
     void SwapToHost();
-    // A record from outside: slots outside -1..15 become -1, state words outside
-    // 0..3 become 1 (user values), the name is terminated.
+    // A record from outside: every normalised value finite and within 0..1 (a
+    // non-finite one takes a new program's value), slots outside -1..15 become -1,
+    // state words outside 0..3 become 1 (user values), the name is terminated.
     void Sanitise();
     // A version-102 record knows no agitation generators 2 to 4.
-    void RepairVersion102();
+    void MigrateFrom102();
 };
 
 static_assert (sizeof (TambrelPreset) == 1004, "TambrelPreset is stored in state chunks");

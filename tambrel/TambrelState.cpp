@@ -5,7 +5,8 @@
 
 #include "tambrel/Tambrel.h"
 
-#include "tambrel/TambrelOldProgram.h"
+#include "tambrel/TambrelProgramOld.h"
+#include "framework/StoredEditorSize.h"
 
 #include <cstring>
 
@@ -40,8 +41,11 @@ void ReadRecord (TambrelProgram& dest, const uint8_t* bytes, uint32_t version)
     std::memcpy (static_cast<void*> (&dest), bytes, sizeof (TambrelProgram));
     dest.SwapToHost();
     if (version == 102)
-        dest.RepairVersion102();
+        dest.MigrateFrom102();
     dest.Sanitise();
+    const auto size = StoredEditorSize::normalise (dest.editorWidth, dest.editorHeight);
+    dest.editorWidth = size.width;
+    dest.editorHeight = size.height;
 }
 
 // The one-program form: a header and a chunk of at least one record, read into
@@ -83,7 +87,14 @@ int Tambrel::openEditorHeight()
 
 void Tambrel::writeState (juce::MemoryBlock& block, bool bank)
 {
+    // No agitation step rewrites the records while they are copied. The pause
+    // keeps the agitator thread's steps away; the lists' lock also the audio
+    // thread's own step, which the pause does not wait for: that step only tries
+    // the lock and skips while it is held. Never inside processBlock: there
+    // getStateInformation gives the state kept.
+    const ScopedAgitationPause pause (*this);
     const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
+    AgitationLists::ScopedLock agitationLock (agitationLists, true);
 
     storeSlotsIntoProgram();
     TambrelProgram& current = programs[(size_t) currentProgram];
@@ -150,7 +161,7 @@ void Tambrel::setStateInformation (const void* data, int size)
     {
         for (int p = 0; p < kNumPrograms; ++p)
         {
-            TambrelOldProgram old;
+            TambrelProgramOld old;
             std::memcpy (static_cast<void*> (&old), bytes + (size_t) p * kOldProgramSize, sizeof (old));
             workBank[(size_t) p] = programs[(size_t) p];
             ConvertAndSwapProgram (&workBank[(size_t) p], &old, openEditorWidth(), openEditorHeight());
@@ -192,7 +203,7 @@ void Tambrel::setCurrentProgramStateInformation (const void* data, int size)
     TambrelProgram& current = programs[(size_t) currentProgram];
     if (size == kOldProgramSize)
     {
-        TambrelOldProgram old;
+        TambrelProgramOld old;
         std::memcpy (static_cast<void*> (&old), data, sizeof (old));
         workBank[0] = current;
         ConvertAndSwapProgram (&workBank[0], &old, openEditorWidth(), openEditorHeight());
@@ -222,7 +233,7 @@ bool Tambrel::compareStateInformation (void* data, int size)
 
     if (size == kOldProgramSize)
     {
-        TambrelOldProgram old;
+        TambrelProgramOld old;
         std::memcpy (static_cast<void*> (&old), data, sizeof (old));
         work = current;
         ConvertAndSwapProgram (&work, &old, openEditorWidth(), openEditorHeight());

@@ -2,6 +2,7 @@
 
 #include "framework/NumericHelpers.h"
 #include "framework/RandomGenerator.h"
+#include "nuvolet/engine/NuvoletConverters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,12 @@ float Unit(const std::atomic<float>& v)
 double Seconds(double s)
 {
     return std::isfinite(s) ? std::clamp(s, 0.0, GrainManager::kMaxSeconds) : 0.0;
+}
+
+void StoreUnit(std::atomic<float>& field, float v)
+{
+    if (std::isfinite(v))
+        field.store(Clip(0.0f, 1.0f, v), kRelaxed);
 }
 
 uint64_t ToSamples(double samples)
@@ -51,17 +58,17 @@ void GrainManager::setNumGrains(unsigned n)
     numGrains.store(std::min<unsigned>(n, kNumVoices), kRelaxed);
 }
 
-void GrainManager::setProportionalFade(float p)
-{
-    if (std::isfinite(p))
-        proportionalFade.store(Clip(0.0f, 1.0f, p), kRelaxed);
-}
-
-void GrainManager::setRandomPosition(float r)
-{
-    if (std::isfinite(r))
-        randomPosition.store(Clip(0.0f, 1.0f, r), kRelaxed);
-}
+void GrainManager::setProportionalFade(float p) { StoreUnit(proportionalFade, p); }
+void GrainManager::setRandomPosition(float r) { StoreUnit(randomPosition, r); }
+void GrainManager::setDelayRandom(float amount) { StoreUnit(delayRandom, amount); }
+void GrainManager::setDurationRandom(float amount) { StoreUnit(durationRandom, amount); }
+void GrainManager::setDensity(float probability) { StoreUnit(density, probability); }
+void GrainManager::setPitch(float v) { StoreUnit(pitch, v); }
+void GrainManager::setPitchRandom(float amount) { StoreUnit(pitchRandom, amount); }
+void GrainManager::setRandomPitchMode(float v) { StoreUnit(randomPitchMode, v); }
+void GrainManager::setGainRandom(float amount) { StoreUnit(gainRandom, amount); }
+void GrainManager::setBackward(float probability) { StoreUnit(backward, probability); }
+void GrainManager::setMotion(float amount) { StoreUnit(motion, amount); }
 
 void GrainManager::setDuration(double seconds)
 {
@@ -287,8 +294,10 @@ void GrainManager::drawGrain(Grain& g, int k, bool publish)
     float dev = RandC() * Unit(pitchRandom);
     if (Unit(randomPitchMode) > 0.5f)
         dev = std::trunc(dev * 24.0f) / 24.0f;
+    // The random part may carry p past 0 and 1: a rate from 1/4 to 4.
     const float p = dev + Unit(pitch);
-    const float frequency = std::exp2(2.0f * p - 1.0f) - 1.0f;
+    float frequency = 0.0f;
+    NuvoletUnits::FloatToSFreq(p, &frequency);
 
     // 3. Duration, never negative.
     double dur = std::max(0.0, Seconds(duration.load(kRelaxed)) * (1.0 - Rand() * Unit(durationRandom)));

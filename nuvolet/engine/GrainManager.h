@@ -22,8 +22,8 @@
 // - The audio thread (processBlock, processSample) alone steps, renders and
 //   chains grains, clears stop flags and sets `idle` again (release store, so
 //   the manager sees the grains' final state).
-// - Parameter threads write the parameter fields (relaxed atomics); a stale
-//   value only affects the next grain drawn.
+// - Parameter threads call the setters (relaxed atomics); a stale value only
+//   affects the next grain drawn.
 // - Other threads (the space view) read grain positions through
 //   getGrainPoint / copyGrainPoints, a snapshot refreshed once per slice.
 class GrainManager : public juce::Thread
@@ -49,13 +49,23 @@ public:
     GrainManager& operator=(const GrainManager&) = delete;
 
     // Setters take effect at the next check or the next grain drawn. Non-finite
-    // values are ignored; the rest are clamped to their range.
+    // values are ignored; the rest are clamped to their range (0 to 1 for the
+    // normalised amounts).
     void setNumGrains(unsigned n);
     void setProportionalFade(float p);
     void setRandomPosition(float r);
     void setDuration(double seconds);
     void setDelay(float seconds);
     void setSampleRate(float rate);
+    void setDelayRandom(float amount);
+    void setDurationRandom(float amount);
+    void setDensity(float probability);
+    void setPitch(float v); // 0.5 is the recorded speed, +-0.5 is +-1 octave
+    void setPitchRandom(float amount);
+    void setRandomPitchMode(float v); // above 0.5: whole semitones
+    void setGainRandom(float amount);
+    void setBackward(float probability);
+    void setMotion(float amount);
     void setRingLength(uint32_t samples);
     // Number of rings grains draw from: the active source count, 1 to 32.
     void setNumInputs(unsigned n);
@@ -96,12 +106,22 @@ public:
 
     // Inspection for tests and the audio thread.
     const Grain& getGrain(int k) const { return voices[k / 2].grains[k % 2]; }
+    double getDuration() const { return duration.load(std::memory_order_relaxed); }
+    float getSampleRate() const { return sampleRate.load(std::memory_order_relaxed); }
+    float getDensity() const { return density.load(std::memory_order_relaxed); }
+    float getMotion() const { return motion.load(std::memory_order_relaxed); }
     bool isVoiceIdle(int v) const { return voices[v].idle.load(std::memory_order_acquire); }
     uint64_t getSampleCounter() const { return sampleCounter.load(std::memory_order_relaxed); }
 
     void run() override;
 
-    // Parameters, normalised unless said otherwise.
+    // The published state of every grain, written by the audio thread only and
+    // read there by the processor after each slice.
+    std::vector<sourcePoint> grainPoints;
+
+private:
+    // Parameters, normalised unless said otherwise; written by the setters on
+    // any thread, read when a grain is drawn.
     std::atomic<float> proportionalFade { 1.0f }; // attack and release each last half of this share
     std::atomic<float> randomPosition { 0.2f };
     std::atomic<double> duration { 0.1 }; // seconds
@@ -117,11 +137,6 @@ public:
     std::atomic<float> backward { 0.0f };
     std::atomic<float> motion { 0.0f };
 
-    // The published state of every grain, written by the audio thread only and
-    // read there by the processor after each slice.
-    std::vector<sourcePoint> grainPoints;
-
-private:
     struct Voice
     {
         std::atomic<bool> idle { true };

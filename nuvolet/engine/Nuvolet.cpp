@@ -52,6 +52,7 @@ Nuvolet::Nuvolet (int numIn, int numOut, bool startGrainThread)
     numInputs.store (std::clamp (numIn, 0, kMaxChannels), relaxed);
     numOutputs.store (std::clamp (numOut, 0, kMaxChannels), relaxed);
 
+    setParameterTable (parameterRows());
     for (int i = 0; i < kNumParameters; ++i)
     {
         live[i].store (0.0f, relaxed);

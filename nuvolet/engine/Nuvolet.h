@@ -86,17 +86,12 @@ public:
     void setCurrentProgramStateInformation (const void* data, int size) override;
     bool compareStateInformation (void* data, int size) override;
 
-    bool getIndexedParameterDiscrete (int i) override;
-    int getIndexedParameterNumSteps (int i) override;
     juce::String getIndexedParameterTextFromValue (int i, float v, int maxLength) override;
     float getIndexedParameterValueFromText (int i, juce::String text) override;
     juce::String getIndexedParameterText (int i) override;
     void setIndexedParameter (int i, float v) override;
     float getIndexedParameter (int i) override;
-    juce::String getIndexedParameterName (int i) override;
-    bool getIndexedParameterStat (int i) override;
     float getIndexedDefaultValue (int i) override;
-    bool isMetaIndexedParameter (int i) const override;
     void getPresetStates (int* states) override;
     void initPreset() override;
     void SetPreset (long k, long action) override;
@@ -111,8 +106,6 @@ public:
     void interpolTask() override;
     bool SetSyncMode (int i, bool on) override;
     float SearchSyncValue (int i, float v) override;
-    void getPlainTextFromValue (int i, float v, char* text, int size) override;
-    float getValueFromPlainText (int i, const char* text) override;
     bool checkInOutCompatibility() override { return false; }
     bool getAcceptMultichannelFiles() override { return true; }
     void forceInitInputOutput() override { forceBestLayouts.store (true); }
@@ -173,6 +166,8 @@ public:
 
 private:
     static BusesProperties makeBuses();
+    // The parameter table (NuvoletParameters.cpp).
+    static ParameterTable parameterRows();
     void processSlice (juce::AudioBuffer<float>& buffer, int offset, int n);
     void processSpat (float* const* out, int numOut, int dryCount, int n);
     void applySpeakersLayout (float v);

@@ -16,12 +16,6 @@ constexpr double kDelayC = 0.18657360363774048;    // 0 s at 0, 10 s at 1
 constexpr double kMaxSeconds = 10.0;
 
 std::atomic<int> maxGrains { 50 };
-
-void Store (float* v, double x)
-{
-    if (v != nullptr)
-        *v = Clip (0.0f, 1.0f, (float) x);
-}
 } // namespace
 
 //==============================================================================
@@ -42,11 +36,11 @@ void FloatToDurationStr (float v, char* text)
     FormatDisplayText (text, "%6.3f", FloatToDuration (v));
 }
 
-void DurationStrToFloat (char* text, float* v)
+void DurationStrToFloat (const char* text, float* v)
 {
     double d = 0.0;
     if (ReadFiniteNumber (text, &d))
-        Store (v, DurationToFloat ((float) d));
+        StoreUnitValue (v, DurationToFloat ((float) d));
 }
 
 void DecDuration (char* text, bool large)
@@ -77,11 +71,11 @@ void FloatToDelayStr (float v, char* text)
     FormatDisplayText (text, "%6.3f", FloatToDelay (v));
 }
 
-void DelayStrToFloat (char* text, float* v)
+void DelayStrToFloat (const char* text, float* v)
 {
     double d = 0.0;
     if (ReadFiniteNumber (text, &d))
-        Store (v, DelayToFloat ((float) d));
+        StoreUnitValue (v, DelayToFloat ((float) d));
 }
 
 // Both display seconds from 0 to 10 the same way.
@@ -118,11 +112,11 @@ void FloatToGrainStr (float v, char* text)
     std::snprintf (text, kDisplayTextSize, "%3d", (int) ((m - 1.0) * (double) Clip (0.0f, 1.0f, v) + 1.5));
 }
 
-void GrainStrToFloat (char* text, float* v)
+void GrainStrToFloat (const char* text, float* v)
 {
     double d = 0.0;
     if (ReadFiniteNumber (text, &d))
-        Store (v, (d - 1.0) / (getNumGrainForUtils() - 1.0));
+        StoreUnitValue (v, (d - 1.0) / (getNumGrainForUtils() - 1.0));
 }
 
 void DecGrain (char* text, bool large)
@@ -149,11 +143,11 @@ void FloatToPositionStr (float v, char* text)
     FormatDisplayText (text, "%5.2f", 2.0 * (double) Clip (0.0f, 1.0f, v) - 1.0);
 }
 
-void PositionStrToFloat (char* text, float* v)
+void PositionStrToFloat (const char* text, float* v)
 {
     double d = 0.0;
     if (ReadFiniteNumber (text, &d))
-        Store (v, ConvertToFloat (d, -1.0, 1.0));
+        StoreUnitValue (v, ConvertToFloat (d, -1.0, 1.0));
 }
 
 //==============================================================================
@@ -162,11 +156,11 @@ void FloatToFreqStr (float v, char* text)
     FormatDisplayText (text, "%4.1f", ConvertRange (Clip (0.0f, 1.0f, v), -12.0, 12.0));
 }
 
-void FreqStrToFloat (char* text, float* v)
+void FreqStrToFloat (const char* text, float* v)
 {
     double d = 0.0;
     if (ReadFiniteNumber (text, &d))
-        Store (v, ConvertToFloat (d, -12.0, 12.0));
+        StoreUnitValue (v, ConvertToFloat (d, -12.0, 12.0));
 }
 
 void DecFreq (char* text, bool large)
@@ -179,10 +173,12 @@ void IncFreq (char* text, bool large)
     StepTextNumber (text, large ? 1.0 : 0.1, -12.0, 12.0, "%f");
 }
 
+// Not clamped: with its random part a grain's transposition runs from -0.5 to
+// 1.5 (rates 1/4 to 4). In float, on the audio thread for every grain drawn.
 void FloatToSFreq (float v, float* out)
 {
     if (out != nullptr)
-        *out = (float) (std::pow (2.0, 2.0 * (double) Clip (0.0f, 1.0f, v) - 1.0) - 1.0);
+        *out = std::exp2 (2.0f * v - 1.0f) - 1.0f;
 }
 
 float invertY (float v)

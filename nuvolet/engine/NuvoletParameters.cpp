@@ -3,7 +3,6 @@
 
 #include "nuvolet/engine/Nuvolet.h"
 
-#include "framework/AgitationID.h"
 #include "framework/TextHelpers.h"
 #include "framework/ValueConverters.h"
 #include "nuvolet/engine/NuvoletConverters.h"
@@ -18,109 +17,88 @@ namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
 
-enum class Unit
-{
-    presetNumber, superSlider, interSpeed, loadSpeed, percent, gain24, position, grain,
-    duration, delay, freq, speakersLayout, sourcesLayout, hold, pitchMode, randomPitchMode,
-    agitationAmpl, agitationSpeed, agitation, agitationId
+constexpr ParameterUnit kInterSpeed { FloatToInterSpeedStr, InterSpeedStrToFloat };
+constexpr ParameterUnit kPercent { FloatToPerCentStr, PerCentStrToFloat };
+constexpr ParameterUnit kGain24 { FloatToGain24Str, Gain24StrToFloat };
+constexpr ParameterUnit kPosition { FloatToPositionStr, PositionStrToFloat };
+constexpr ParameterUnit kGrain { FloatToGrainStr, GrainStrToFloat };
+constexpr ParameterUnit kDuration { FloatToDurationStr, DurationStrToFloat };
+constexpr ParameterUnit kDelay { FloatToDelayStr, DelayStrToFloat };
+constexpr ParameterUnit kFreq { FloatToFreqStr, FreqStrToFloat };
+
+// The rows without a unit (preset number, super slider, switches and layouts) are
+// written and read below; the layouts' default is the best layout for the channels.
+constexpr ParameterRow kRows[Nuvolet::kNumParameters] = {
+    SteppedRow ("Preset", 16, kMeta),
+    ContinuousRow ("Super slider", 0.0f, {}, kMeta),
+    ContinuousRow ("Interpolation speed", 0.0f, kInterSpeed),
+    SteppedRow ("Load speed", 2),
+    ContinuousRow ("Mix", 1.0f, kPercent, 0, Nuvolet::pMixAgit),
+    ContinuousRow ("Gain", 0.8f, kGain24, 0, Nuvolet::pGainAgit),
+    ContinuousRow ("Random Gain", 0.0f, kPercent, kStat, Nuvolet::pRandomGainAgit),
+    ContinuousRow ("Left/Right", 0.5f, kPosition, kStat, Nuvolet::pLeftRightAgit),
+    ContinuousRow ("Back/Front", 0.5f, kPosition, kStat, Nuvolet::pBackFrontAgit),
+    ContinuousRow ("Spread", 0.3f, kPercent, kStat, Nuvolet::pSpreadAgit),
+    ContinuousRow ("Number of Grains", 0.2f, kGrain, kStat, Nuvolet::pNumberOfGrainsAgit),
+    ContinuousRow ("Grain Envelope", 0.8f, kPercent, kStat, Nuvolet::pGrainEnvelopeAgit),
+    ContinuousRow ("Random Position", 0.3f, kPercent, kStat, Nuvolet::pRandomPositionAgit),
+    ContinuousRow ("Duration", 0.6f, kDuration, kStat, Nuvolet::pDurationAgit),
+    ContinuousRow ("Random Duration", 0.5f, kPercent, kStat, Nuvolet::pRandomDurationAgit),
+    ContinuousRow ("Delay", 0.3f, kDelay, kStat, Nuvolet::pDelayAgit),
+    ContinuousRow ("Random Delay", 0.5f, kPercent, kStat, Nuvolet::pRandomDelayAgit),
+    ContinuousRow ("Density", 1.0f, kPercent, kStat, Nuvolet::pDensityAgit),
+    ContinuousRow ("Pitch", 0.5f, kFreq, kStat, Nuvolet::pPitchAgit),
+    ContinuousRow ("Random Pitch", 0.0f, kPercent, kStat, Nuvolet::pRandomPitchAgit),
+    SteppedRow ("Speakers Layout", SpeakersManager::kNumSlots),
+    SteppedRow ("Sources Layout", SpeakersManager::kNumSlots),
+    SteppedRow ("Hold", 2),
+    SteppedRow ("Pitch Mode", 2, kMeta),
+    SteppedRow ("Random Pitch Mode", 2, kMeta),
+    AgitationAmplitudeRow ("Agitation 1 Ampl", 0),
+    AgitationAmplitudeRow ("Agitation 2 Ampl", 1),
+    AgitationAmplitudeRow ("Agitation 3 Ampl", 2),
+    AgitationAmplitudeRow ("Agitation 4 Ampl", 3),
+    AgitationSpeedRow ("Agitation 1 Speed", 0),
+    AgitationSpeedRow ("Agitation 2 Speed", 1),
+    AgitationSpeedRow ("Agitation 3 Speed", 2),
+    AgitationSpeedRow ("Agitation 4 Speed", 3),
+    AgitationSwitchRow ("Agitation"),
+    AgitationAssignmentRow ("Mix Agit"),
+    AgitationAssignmentRow ("Gain Agit"),
+    AgitationAssignmentRow ("Random Gain Agit"),
+    AgitationAssignmentRow ("Spread Agit"),
+    AgitationAssignmentRow ("Number of grains Agit"),
+    AgitationAssignmentRow ("Grain Envelope Agit"),
+    AgitationAssignmentRow ("Left/Right Agit"),
+    AgitationAssignmentRow ("Back/Front Agit"),
+    AgitationAssignmentRow ("Random Position Agit"),
+    AgitationAssignmentRow ("Duration Agit"),
+    AgitationAssignmentRow ("Random Duration Agit"),
+    AgitationAssignmentRow ("Delay Agit"),
+    AgitationAssignmentRow ("Random Delay Agit"),
+    AgitationAssignmentRow ("Density Agit"),
+    AgitationAssignmentRow ("Pitch Agit"),
+    AgitationAssignmentRow ("Random Pitch Agit"),
+    ContinuousRow ("Motion", 0.0f, kPercent, 0, Nuvolet::pMotionAgit),
+    ContinuousRow ("Forward/Backward", 0.0f, kPercent, 0, Nuvolet::pForwardAgit),
+    AgitationAssignmentRow ("Motion Agit"),
+    AgitationAssignmentRow ("Forward Agit"),
 };
 
-struct ParameterInfo
-{
-    const char* name;
-    Unit unit;
-    float defaultValue; // layouts: the best layout for the channel count instead
-    int steps;
-    bool discrete;
-    bool meta;
-    bool stat;
-    int agitatedBy;     // the assignment parameter that agitates this one, or -1
-};
-
-constexpr ParameterInfo kTable[Nuvolet::kNumParameters] = {
-    { "Preset", Unit::presetNumber, 0.0f, 16, true, true, false, -1 },
-    { "Super slider", Unit::superSlider, 0.0f, 1024, false, true, false, -1 },
-    { "Interpolation speed", Unit::interSpeed, 0.0f, 1024, false, false, false, -1 },
-    { "Load speed", Unit::loadSpeed, 0.0f, 2, true, false, false, -1 },
-    { "Mix", Unit::percent, 1.0f, 1024, false, false, false, Nuvolet::pMixAgit },
-    { "Gain", Unit::gain24, 0.8f, 1024, false, false, false, Nuvolet::pGainAgit },
-    { "Random Gain", Unit::percent, 0.0f, 1024, false, false, true, Nuvolet::pRandomGainAgit },
-    { "Left/Right", Unit::position, 0.5f, 1024, false, false, true, Nuvolet::pLeftRightAgit },
-    { "Back/Front", Unit::position, 0.5f, 1024, false, false, true, Nuvolet::pBackFrontAgit },
-    { "Spread", Unit::percent, 0.3f, 1024, false, false, true, Nuvolet::pSpreadAgit },
-    { "Number of Grains", Unit::grain, 0.2f, 1024, false, false, true, Nuvolet::pNumberOfGrainsAgit },
-    { "Grain Envelope", Unit::percent, 0.8f, 1024, false, false, true, Nuvolet::pGrainEnvelopeAgit },
-    { "Random Position", Unit::percent, 0.3f, 1024, false, false, true, Nuvolet::pRandomPositionAgit },
-    { "Duration", Unit::duration, 0.6f, 1024, false, false, true, Nuvolet::pDurationAgit },
-    { "Random Duration", Unit::percent, 0.5f, 1024, false, false, true, Nuvolet::pRandomDurationAgit },
-    { "Delay", Unit::delay, 0.3f, 1024, false, false, true, Nuvolet::pDelayAgit },
-    { "Random Delay", Unit::percent, 0.5f, 1024, false, false, true, Nuvolet::pRandomDelayAgit },
-    { "Density", Unit::percent, 1.0f, 1024, false, false, true, Nuvolet::pDensityAgit },
-    { "Pitch", Unit::freq, 0.5f, 1024, false, false, true, Nuvolet::pPitchAgit },
-    { "Random Pitch", Unit::percent, 0.0f, 1024, false, false, true, Nuvolet::pRandomPitchAgit },
-    { "Speakers Layout", Unit::speakersLayout, 0.0f, 32, true, false, false, -1 },
-    { "Sources Layout", Unit::sourcesLayout, 0.0f, 32, true, false, false, -1 },
-    { "Hold", Unit::hold, 0.0f, 2, true, false, false, -1 },
-    { "Pitch Mode", Unit::pitchMode, 0.0f, 2, true, true, false, -1 },
-    { "Random Pitch Mode", Unit::randomPitchMode, 0.0f, 2, true, true, false, -1 },
-    { "Agitation 1 Ampl", Unit::agitationAmpl, 0.0f, 1024, false, false, false, -1 },
-    { "Agitation 2 Ampl", Unit::agitationAmpl, 0.0f, 1024, false, false, false, -1 },
-    { "Agitation 3 Ampl", Unit::agitationAmpl, 0.0f, 1024, false, false, false, -1 },
-    { "Agitation 4 Ampl", Unit::agitationAmpl, 0.0f, 1024, false, false, false, -1 },
-    { "Agitation 1 Speed", Unit::agitationSpeed, 0.0f, 1024, false, false, false, -1 },
-    { "Agitation 2 Speed", Unit::agitationSpeed, 0.0f, 1024, false, false, false, -1 },
-    { "Agitation 3 Speed", Unit::agitationSpeed, 0.0f, 1024, false, false, false, -1 },
-    { "Agitation 4 Speed", Unit::agitationSpeed, 0.0f, 1024, false, false, false, -1 },
-    { "Agitation", Unit::agitation, 0.0f, 2, true, false, false, -1 },
-    { "Mix Agit", Unit::agitationId, 0.0f, 8, true, false, false, -1 },
-    { "Gain Agit", Unit::agitationId, 0.0f, 8, true, false, false, -1 },
-    { "Random Gain Agit", Unit::agitationId, 0.0f, 8, true, false, false, -1 },
-    { "Spread Agit", Unit::agitationId, 0.0f, 8, true, false, false, -1 },
-    { "Number of grains Agit", Unit::agitationId, 0.0f, 8, true, false, false, -1 },
-    { "Grain Envelope Agit", Unit::agitationId, 0.0f, 8, true, false, false, -1 },
-    { "Left/Right Agit", Unit::agitationId, 0.0f, 8, true, false, false, -1 },
-    { "Back/Front Agit", Unit::agitationId, 0.0f, 8, true, false, false, -1 },
-    { "Random Position Agit", Unit::agitationId, 0.0f, 8, true, false, false, -1 },
-    { "Duration Agit", Unit::agitationId, 0.0f, 8, true, false, false, -1 },
-    { "Random Duration Agit", Unit::agitationId, 0.0f, 8, true, false, false, -1 },
-    { "Delay Agit", Unit::agitationId, 0.0f, 8, true, false, false, -1 },
-    { "Random Delay Agit", Unit::agitationId, 0.0f, 8, true, false, false, -1 },
-    { "Density Agit", Unit::agitationId, 0.0f, 8, true, false, false, -1 },
-    { "Pitch Agit", Unit::agitationId, 0.0f, 8, true, false, false, -1 },
-    { "Random Pitch Agit", Unit::agitationId, 0.0f, 8, true, false, false, -1 },
-    { "Motion", Unit::percent, 0.0f, 1024, false, false, false, Nuvolet::pMotionAgit },
-    { "Forward/Backward", Unit::percent, 0.0f, 1024, false, false, false, Nuvolet::pForwardAgit },
-    { "Motion Agit", Unit::agitationId, 0.0f, 8, true, false, false, -1 },
-    { "Forward Agit", Unit::agitationId, 0.0f, 8, true, false, false, -1 },
-};
+constexpr ParameterTable kTable { kRows };
+static_assert (kTable.agitationTarget (Nuvolet::pMixAgit) == Nuvolet::pMix, "assignment rows");
+static_assert (kTable.agitationTarget (Nuvolet::pForwardAgit) == Nuvolet::pForwardBackward, "assignment rows");
+static_assert (kTable.speedGenerator (Nuvolet::pAgitation4Speed) == 3, "generator rows");
 
 bool IsValid (int i)
 {
-    return i >= 0 && i < Nuvolet::kNumParameters;
-}
-
-// The parameter an assignment (Mix Agit to Random Pitch Agit, Motion Agit, Forward Agit) agitates.
-int AgitationTarget (int assignment)
-{
-    for (int i = 0; i < Nuvolet::kNumParameters; ++i)
-        if (kTable[i].agitatedBy == assignment)
-            return i;
-    return -1;
-}
-
-int AmplitudeGenerator (int i)
-{
-    return i >= Nuvolet::pAgitation1Ampl && i <= Nuvolet::pAgitation4Ampl ? i - Nuvolet::pAgitation1Ampl : -1;
-}
-int SpeedGenerator (int i)
-{
-    return i >= Nuvolet::pAgitation1Speed && i <= Nuvolet::pAgitation4Speed ? i - Nuvolet::pAgitation1Speed : -1;
+    return kTable.row (i) != nullptr;
 }
 
 bool HasSyncText (int i)
 {
     return i == Nuvolet::pInterpolationSpeed || i == Nuvolet::pDuration || i == Nuvolet::pDelay
-        || SpeedGenerator (i) >= 0;
+        || kTable.speedGenerator (i) >= 0;
 }
 
 void CopyText (char* text, int size, const char* source)
@@ -142,14 +120,9 @@ void CopyName (char* text, int size, const juce::String& name)
 } // namespace
 
 //==============================================================================
-bool Nuvolet::getIndexedParameterDiscrete (int i) { return IsValid (i) && kTable[i].discrete; }
-int Nuvolet::getIndexedParameterNumSteps (int i) { return IsValid (i) ? kTable[i].steps : 1024; }
-bool Nuvolet::getIndexedParameterStat (int i) { return IsValid (i) && kTable[i].stat; }
-bool Nuvolet::isMetaIndexedParameter (int i) const { return IsValid (i) && kTable[i].meta; }
-
-juce::String Nuvolet::getIndexedParameterName (int i)
+ParameterTable Nuvolet::parameterRows()
 {
-    return IsValid (i) ? juce::String (kTable[i].name) : juce::String();
+    return kTable;
 }
 
 float Nuvolet::getIndexedDefaultValue (int i)
@@ -158,7 +131,7 @@ float Nuvolet::getIndexedDefaultValue (int i)
         return bestLayoutValue (numOutputs.load (relaxed));
     if (i == pSourcesLayout)
         return bestLayoutValue (numInputs.load (relaxed));
-    return i >= pSuperSlider && i <= pForwardBackward ? kTable[i].defaultValue : 0.0f;
+    return MyEffect::getIndexedDefaultValue (i);
 }
 
 //==============================================================================
@@ -175,33 +148,25 @@ void Nuvolet::getTextOfValue (int i, float v, char* text, int size, bool syncTex
             CopyText (text, size, t);
             return;
         }
-        switch (kTable[i].unit)
-        {
-            case Unit::presetNumber: FormatDisplayText (t, "%2.0f", (double) v * 15.0 + 1.0); break;
-            case Unit::superSlider: getSuperText (v, t); break;
-            case Unit::interSpeed: FloatToInterSpeedStr (v, t); break;
-            case Unit::loadSpeed: CopyText (t, kTextSize, v < 0.5f ? "off" : "on"); break;
-            case Unit::percent: FloatToPerCentStr (v, t); break;
-            case Unit::gain24: FloatToGain24Str (v, t); break;
-            case Unit::position: FloatToPositionStr (v, t); break;
-            case Unit::grain: FloatToGrainStr (v, t); break;
-            case Unit::duration: FloatToDurationStr (v, t); break;
-            case Unit::delay: FloatToDelayStr (v, t); break;
-            case Unit::freq: FloatToFreqStr (v, t); break;
-            case Unit::speakersLayout:
-            case Unit::sourcesLayout:
-                CopyName (t, kTextSize, speakers.getSpeakersSetName (FloatToIndexPopup (v, SpeakersManager::kNumSlots)));
-                break;
-            case Unit::hold: CopyText (t, kTextSize, v > 0.5f ? "on" : "off"); break;
-            case Unit::pitchMode: CopyText (t, kTextSize, v < 0.5f ? "continuous pitch" : "chromatic pitch"); break;
-            case Unit::randomPitchMode:
-                CopyText (t, kTextSize, v < 0.5f ? "continuous random pitch" : "chromatic random pitch");
-                break;
-            case Unit::agitationAmpl: FloatToAgitationAmplStr (v, t); break;
-            case Unit::agitationSpeed: FloatToAgitationSpeedStr (v, t); break;
-            case Unit::agitation: CopyText (t, kTextSize, v == 0.0f ? "off" : "on"); break;
-            case Unit::agitationId: FloatToAgitationIDStr (v, t, kDisplayTextSize - 1); break;
-        }
+        if (! kTable.writeUnitText (i, v, t))
+            switch (i)
+            {
+                case pPreset: FormatDisplayText (t, "%2.0f", (double) v * 15.0 + 1.0); break;
+                case pSuperSlider: getSuperText (v, t); break;
+                case pLoadSpeed: CopyText (t, kTextSize, v < 0.5f ? "off" : "on"); break;
+                case pSpeakersLayout:
+                case pSourcesLayout:
+                    CopyName (t, kTextSize,
+                              speakers.getSpeakersSetName (FloatToIndexPopup (v, SpeakersManager::kNumSlots)));
+                    break;
+                case pHold: CopyText (t, kTextSize, v > 0.5f ? "on" : "off"); break;
+                case pPitchMode: CopyText (t, kTextSize, v < 0.5f ? "continuous pitch" : "chromatic pitch"); break;
+                case pRandomPitchMode:
+                    CopyText (t, kTextSize, v < 0.5f ? "continuous random pitch" : "chromatic random pitch");
+                    break;
+                case pAgitation: CopyText (t, kTextSize, v == 0.0f ? "off" : "on"); break;
+                default: break;
+            }
     }
     CopyText (text, size, t);
 }
@@ -252,46 +217,17 @@ float Nuvolet::getIndexedParameterValueFromText (int i, juce::String text)
     char t[kDisplayTextSize];
     CopyText (t, kDisplayTextSize, text.toRawUTF8());
     float v = current;
-    switch (kTable[i].unit)
-    {
-        case Unit::presetNumber: v = (text.getFloatValue() - 1.0f) / 15.0f; break;
-        case Unit::superSlider: v = text.getFloatValue(); break;
-        case Unit::interSpeed: InterSpeedStrToFloat (t, &v); break;
-        case Unit::percent: PerCentStrToFloat (t, &v); break;
-        case Unit::gain24: Gain24StrToFloat (t, &v); break;
-        case Unit::position: PositionStrToFloat (t, &v); break;
-        case Unit::grain: GrainStrToFloat (t, &v); break;
-        case Unit::duration: DurationStrToFloat (t, &v); break;
-        case Unit::delay: DelayStrToFloat (t, &v); break;
-        case Unit::freq: FreqStrToFloat (t, &v); break;
-        case Unit::agitationAmpl: AgitationAmplStrToFloat (t, &v); break;
-        case Unit::agitationSpeed: AgitationSpeedStrToFloat (t, &v); break;
-        default: return current; // switches, layouts and assignments are not typed
-    }
-    return std::isfinite (v) ? Clip (0.0f, 1.0f, v) : current;
-}
-
-// The tempo snap reads these plain texts, maybe on the audio thread: fixed buffers.
-void Nuvolet::getPlainTextFromValue (int i, float v, char* text, int size)
-{
-    getTextOfValue (i, v, text, size, false);
-}
-
-float Nuvolet::getValueFromPlainText (int i, const char* text)
-{
-    char t[kDisplayTextSize];
-    CopyText (t, kDisplayTextSize, text != nullptr ? text : "");
-    float v = 0.0f;
     switch (i)
     {
-        case pInterpolationSpeed: InterSpeedStrToFloat (t, &v); break;
-        case pDuration: DurationStrToFloat (t, &v); break;
-        case pDelay: DelayStrToFloat (t, &v); break;
-        case pAgitation1Speed: case pAgitation2Speed: case pAgitation3Speed: case pAgitation4Speed:
-            AgitationSpeedStrToFloat (t, &v); break;
-        default: break;
+        case pPreset: v = (text.getFloatValue() - 1.0f) / 15.0f; break;
+        case pSuperSlider: v = text.getFloatValue(); break;
+        default:
+            // Switches, layouts and assignments are not typed.
+            if (! kTable.readUnitText (i, t, &v))
+                return current;
+            break;
     }
-    return v;
+    return std::isfinite (v) ? Clip (0.0f, 1.0f, v) : current;
 }
 
 //==============================================================================
@@ -299,12 +235,8 @@ float Nuvolet::getIndexedParameter (int i)
 {
     if (! IsValid (i))
         return 0.0f;
-    if (const int g = AmplitudeGenerator (i); g >= 0)
-        return agitationAmplitudes[g].load (relaxed);
-    if (const int g = SpeedGenerator (i); g >= 0)
-        return agitationSpeedValues[g].load (relaxed);
-    if (i == pAgitation)
-        return agitationMasterValue.load (relaxed);
+    if (float v = 0.0f; getAgitationControlValue (i, v))
+        return v;
     return live[i].load (relaxed);
 }
 
@@ -377,7 +309,7 @@ void Nuvolet::setIndexedParameter (int i, float v)
             if (i == pPitchMode)
                 setIndexedParameter (pPitch, live[pPitch].load (relaxed)); // quantised or not
             if (i == pRandomPitchMode)
-                grains.randomPitchMode.store (v, relaxed);
+                grains.setRandomPitchMode (v);
             break;
         case pAgitation:
             program.agitation = v;
@@ -387,12 +319,12 @@ void Nuvolet::setIndexedParameter (int i, float v)
                 SetAgitation();
             break;
         default:
-            if (const int g = AmplitudeGenerator (i); g >= 0)
+            if (const int g = kTable.amplitudeGenerator (i); g >= 0)
             {
                 program.agitationAmpl[g] = v;
                 agitationAmplitudes[g].store (v, relaxed);
             }
-            else if (const int s = SpeedGenerator (i); s >= 0)
+            else if (const int s = kTable.speedGenerator (i); s >= 0)
             {
                 const float snapped = SearchSyncValue (i, v);
                 program.agitationSpeed[s] = snapped;
@@ -402,9 +334,9 @@ void Nuvolet::setIndexedParameter (int i, float v)
                     FloatToAgitationSpeed (snapped, &perTick);
                 agitationSpeeds[s].store (perTick, relaxed);
             }
-            else if (kTable[i].unit == Unit::agitationId)
+            else if (kTable.agitationControl (i) == AgitationControl::assignment)
             {
-                const float r = setAgitationForParam (AgitationTarget (i), i, v);
+                const float r = setAgitationForParam (kTable.agitationTarget (i), i, v);
                 live[i].store (r, relaxed);
                 program.agitationIds[NuvoletAgitationIdSlot (i)] = r;
             }
@@ -422,19 +354,19 @@ void Nuvolet::setIndexedParameter (int i, float v)
                 switch (i)
                 {
                     case pGain: { float gain = 1.0f; FloatToGain24 (v, &gain); targetGain.store (gain, relaxed); break; }
-                    case pRandomGain: grains.gainRandom.store (v, relaxed); break;
+                    case pRandomGain: grains.setGainRandom (v); break;
                     case pNumberOfGrains: grains.setNumGrains ((unsigned) FloatToGrain (v)); break;
                     case pGrainEnvelope: grains.setProportionalFade (v); break;
                     case pRandomPosition: grains.setRandomPosition (v); break;
                     case pDuration: grains.setDuration (FloatToDuration (v)); break;
-                    case pRandomDuration: grains.durationRandom.store (v, relaxed); break;
+                    case pRandomDuration: grains.setDurationRandom (v); break;
                     case pDelay: grains.setDelay ((float) FloatToDelay (v)); break;
-                    case pRandomDelay: grains.delayRandom.store (v, relaxed); break;
-                    case pDensity: grains.density.store (v, relaxed); break;
-                    case pPitch: grains.pitch.store (v, relaxed); break;
-                    case pRandomPitch: grains.pitchRandom.store (v, relaxed); break;
-                    case pMotion: grains.motion.store (v, relaxed); break;
-                    case pForwardBackward: grains.backward.store (v, relaxed); break;
+                    case pRandomDelay: grains.setDelayRandom (v); break;
+                    case pDensity: grains.setDensity (v); break;
+                    case pPitch: grains.setPitch (v); break;
+                    case pRandomPitch: grains.setPitchRandom (v); break;
+                    case pMotion: grains.setMotion (v); break;
+                    case pForwardBackward: grains.setBackward (v); break;
                     default: break; // Mix, Left/Right, Back/Front and Spread are read by the audio path itself
                 }
             }

@@ -20,11 +20,6 @@ double clampTo (double lo, double hi, double d)
     return d < lo ? lo : (d > hi ? hi : d);
 }
 
-double unitValue (float x)
-{
-    return (double) Clip (0.0f, 1.0f, x);
-}
-
 // The steppers write the bare number.
 void stepText (char* text, double step, double lo, double hi)
 {
@@ -33,14 +28,14 @@ void stepText (char* text, double step, double lo, double hi)
 
 double semitones (float x, bool music)
 {
-    const double st = (unitValue (x) - 0.5) * 48.0;
+    const double st = (ClampToUnit (x) - 0.5) * 48.0;
     return music ? std::round (st) : st;  // std::round goes half away from zero
 }
 } // namespace
 
 //==============================================================================
 void FloatToGainACStr (float x, char* text) { FloatToGain24Str (x, text); }
-void GainACStrToFloat (char* text, float* x) { Gain24StrToFloat (text, x); }
+void GainACStrToFloat (const char* text, float* x) { Gain24StrToFloat (text, x); }
 void DecGainAC (char* text, bool large) { DecGain24 (text, large); }
 void IncGainAC (char* text, bool large) { IncGain24 (text, large); }
 
@@ -53,7 +48,7 @@ float FloatToACGain (float x)
 //==============================================================================
 float FloatToShift (float x)
 {
-    const double v = unitValue (x);
+    const double v = ClampToUnit (x);
     const double u = v > 0.5 ? 2.0 * (v - 0.5) : 1.0 - 2.0 * v;
     const double hz = (std::exp (4.0 * u) - 1.0) * kShiftScale;
     // No shift is written "0.0", never "-0.0".
@@ -66,7 +61,7 @@ void FloatToShiftStr (float x, char* text)
         FormatDisplayText (text, "%6.1f", (double) FloatToShift (x));
 }
 
-void ShiftStrToFloat (char* text, float* x)
+void ShiftStrToFloat (const char* text, float* x)
 {
     double hz = 0.0;
     if (x == nullptr || ! ReadFiniteNumber (text, &hz))
@@ -91,7 +86,7 @@ void FloatToScaleTStr (float x, char* text, bool music)
         FormatDisplayText (text, music ? "%3.0f" : "%4.2f", semitones (x, music));
 }
 
-void ScaleTStrToFloat (char* text, float* x)
+void ScaleTStrToFloat (const char* text, float* x)
 {
     double st = 0.0;
     if (x != nullptr && ReadFiniteNumber (text, &st))
@@ -111,7 +106,7 @@ void IncScaleT (char* text, bool large, bool music)
 //==============================================================================
 float FloatToSEchSec (float x)
 {
-    return (float) ((std::exp (4.0 * unitValue (x)) - 1.0) * kSEchScale);
+    return (float) ((std::exp (4.0 * ClampToUnit (x)) - 1.0) * kSEchScale);
 }
 
 void FloatToSEchStr (float x, char* text)
@@ -120,7 +115,7 @@ void FloatToSEchStr (float x, char* text)
         FormatDisplayText (text, "%4.2f", (double) FloatToSEchSec (x));
 }
 
-void SEchStrToFloat (char* text, float* x)
+void SEchStrToFloat (const char* text, float* x)
 {
     double s = 0.0;
     if (x == nullptr || ! ReadFiniteNumber (text, &s))
@@ -167,7 +162,7 @@ void FFTStrToFloat (const char* text, float* out, int steps)
 //==============================================================================
 float FloatToThreshold (float x)
 {
-    return (float) (1.5 * unitValue (x) + 0.5);
+    return (float) (1.5 * ClampToUnit (x) + 0.5);
 }
 
 void FloatToThresholdStr (float x, char* text)
@@ -176,7 +171,7 @@ void FloatToThresholdStr (float x, char* text)
         FormatDisplayText (text, "%3.1f", (double) FloatToThreshold (x));
 }
 
-void ThresholdStrToFloat (char* text, float* x)
+void ThresholdStrToFloat (const char* text, float* x)
 {
     double factor = 0.0;
     if (x != nullptr && ReadFiniteNumber (text, &factor))

@@ -9,21 +9,21 @@
 
 // Output gain, -96 to +24 dB (the framework's Gain24 law and texts).
 void FloatToGainACStr(float x, char* text);
-void GainACStrToFloat(char* text, float* x);
+void GainACStrToFloat(const char* text, float* x);
 void DecGainAC(char* text, bool large);
 void IncGainAC(char* text, bool large);
 float FloatToACGain(float x);  // 10^(6x - 4.8)
 
 // Frequency shift, -4000 to +4000 Hz, exponential on both sides of 0.5; "%6.1f".
 void FloatToShiftStr(float x, char* text);
-void ShiftStrToFloat(char* text, float* x);
+void ShiftStrToFloat(const char* text, float* x);
 void DecShift(char* text, bool large);
 void IncShift(char* text, bool large);
 float FloatToShift(float x);  // Hz
 
 // Frequency scale, -24 to +24 semitones; whole semitones while music is set.
 void FloatToScaleTStr(float x, char* text, bool music);
-void ScaleTStrToFloat(char* text, float* x);
+void ScaleTStrToFloat(const char* text, float* x);
 void DecScaleT(char* text, bool large, bool music);
 void IncScaleT(char* text, bool large, bool music);
 float FloatToScaleT(float x, bool music);  // frequency ratio 2^(st/12)
@@ -31,7 +31,7 @@ float FloatToScaleT(float x, bool music);  // frequency ratio 2^(st/12)
 // The snapshot-time law, 0 to 60 s; "%4.2f".
 float FloatToSEchSec(float x);
 void FloatToSEchStr(float x, char* text);
-void SEchStrToFloat(char* text, float* x);
+void SEchStrToFloat(const char* text, float* x);
 void DecSEch(char* text, bool large);
 void IncSEch(char* text, bool large);
 // Hops of bins/2 samples in that time (at the converters' rate), at least 1.
@@ -42,7 +42,7 @@ void FFTStrToFloat(const char* text, float* out, int steps);
 
 // Onset threshold factor 0.5 to 2.0; "%3.1f".
 void FloatToThresholdStr(float x, char* text);
-void ThresholdStrToFloat(char* text, float* x);
+void ThresholdStrToFloat(const char* text, float* x);
 void DecThreshold(char* text, bool large);
 void IncThreshold(char* text, bool large);
 float FloatToThreshold(float x);

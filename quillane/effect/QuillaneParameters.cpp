@@ -12,65 +12,80 @@ namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
 
-struct ParameterInfo
+constexpr ParameterUnit kInterSpeed { FloatToInterSpeedStr, InterSpeedStrToFloat };
+constexpr ParameterUnit kSEch { FloatToSEchStr, SEchStrToFloat };
+constexpr ParameterUnit kPercent { FloatToPerCentStr, PerCentStrToFloat };
+constexpr ParameterUnit kGainAC { FloatToGainACStr, GainACStrToFloat };
+constexpr ParameterUnit kShift { FloatToShiftStr, ShiftStrToFloat };
+// The scale text depends on the Music Scale switch: written by the processor.
+constexpr ParameterUnit kScaleT { nullptr, ScaleTStrToFloat };
+
+// The assignment parameters, in index order.
+enum AssignmentParameter
 {
-    const char* name;
-    int steps;  // 0: continuous (1024 steps)
-    float defaultValue;
+    kScaleAgit = QuillaneStereo::pFirstAgitTarget, kShiftAgit, kSpeedAgit, kPurityAgit, kGrainAgit,
+    kThresholdAgit, kGainAgit, kMixAgit,
+};
+static_assert ((int) kMixAgit == (int) QuillaneStereo::pLastAgitTarget, "eight assignments");
+
+// The Speed default is the value of "3" s (getIndexedDefaultValue); the
+// Threshold texts follow the mode, the processor writes them.
+constexpr ParameterRow kRows[kQuillaneNumParameters] = {
+    SteppedRow ("Preset    ", 16, kMeta),
+    ContinuousRow ("Super Slider", 0.0f, {}, kMeta),
+    ContinuousRow ("InterSpeed", 1.0f / 15.0f, kInterSpeed),
+    SteppedRow ("Load Speed", 2),
+    SteppedRow ("Mode      ", 4),
+    SteppedRow ("Bands     ", 10, 0, 6.0f / 9.0f),
+    ContinuousRow ("Speed     ", 0.0f, kSEch, kStat, kSpeedAgit),
+    ContinuousRow ("Purity    ", 0.0f, kPercent, kStat, kPurityAgit),
+    ContinuousRow ("Grain     ", 0.0f, kPercent, kStat, kGrainAgit),
+    ContinuousRow ("Gain      ", 0.8f, kGainAC, 0, kGainAgit),
+    ContinuousRow ("Mix       ", 1.0f, kPercent, 0, kMixAgit),
+    SteppedRow ("Quillane ", 2),
+    SteppedRow ("Sample    ", 2),
+    ContinuousRow ("Threshold ", 1.0f / 3.0f, {}, 0, kThresholdAgit),
+    ContinuousRow ("Freq Shift", 0.5f, kShift, kStat, kShiftAgit),
+    ContinuousRow ("Freq Scale", 0.5f, kScaleT, kStat, kScaleAgit),
+    SteppedRow ("Lock Shift", 2),
+    SteppedRow ("Lock Scale", 2),
+    SteppedRow ("Music Scale", 2),
+    AgitationAmplitudeRow ("Agitation 1 Ampl", 0, kAgitatorParam),
+    AgitationSpeedRow ("Agitation 1 Speed", 0, kAgitatorParam),
+    AgitationSwitchRow ("Agitation"),
+    AgitationAssignmentRow ("Scale Agit"),
+    AgitationAssignmentRow ("Shift Agit"),
+    AgitationAssignmentRow ("Speed Agit"),
+    AgitationAssignmentRow ("Purity Agit"),
+    AgitationAssignmentRow ("Grain Agit"),
+    AgitationAssignmentRow ("Threshold Agit"),
+    AgitationAssignmentRow ("Gain Agit"),
+    AgitationAssignmentRow ("Mix Agit"),
+    AgitationAmplitudeRow ("Agitation 2 Ampl", 1),
+    AgitationAmplitudeRow ("Agitation 3 Ampl", 2),
+    AgitationAmplitudeRow ("Agitation 4 Ampl", 3),
+    AgitationSpeedRow ("Agitation 2 Speed", 1),
+    AgitationSpeedRow ("Agitation 3 Speed", 2),
+    AgitationSpeedRow ("Agitation 4 Speed", 3),
+    SteppedRow ("Freeze    ", 2),
+    SteppedRow ("Silence   ", 2),
 };
 
-// The Speed default is the value of "3" s; see defaultValueOf.
-constexpr float kSpeedDefaultMarker = -1.0f;
-
-constexpr ParameterInfo kParameters[kQuillaneNumParameters] = {
-    { "Preset    ", 16, 0.0f },
-    { "Super Slider", 0, 0.0f },
-    { "InterSpeed", 0, 1.0f / 15.0f },
-    { "Load Speed", 2, 0.0f },
-    { "Mode      ", 4, 0.0f },
-    { "Bands     ", 10, 6.0f / 9.0f },
-    { "Speed     ", 0, kSpeedDefaultMarker },
-    { "Purity    ", 0, 0.0f },
-    { "Grain     ", 0, 0.0f },
-    { "Gain      ", 0, 0.8f },
-    { "Mix       ", 0, 1.0f },
-    { "Quillane ", 2, 0.0f },
-    { "Sample    ", 2, 0.0f },
-    { "Threshold ", 0, 1.0f / 3.0f },
-    { "Freq Shift", 0, 0.5f },
-    { "Freq Scale", 0, 0.5f },
-    { "Lock Shift", 2, 0.0f },
-    { "Lock Scale", 2, 0.0f },
-    { "Music Scale", 2, 0.0f },
-    { "Agitation 1 Ampl", 0, 0.0f },
-    { "Agitation 1 Speed", 0, 0.0f },
-    { "Agitation", 2, 0.0f },
-    { "Scale Agit", 8, 0.0f },
-    { "Shift Agit", 8, 0.0f },
-    { "Speed Agit", 8, 0.0f },
-    { "Purity Agit", 8, 0.0f },
-    { "Grain Agit", 8, 0.0f },
-    { "Threshold Agit", 8, 0.0f },
-    { "Gain Agit", 8, 0.0f },
-    { "Mix Agit", 8, 0.0f },
-    { "Agitation 2 Ampl", 0, 0.0f },
-    { "Agitation 3 Ampl", 0, 0.0f },
-    { "Agitation 4 Ampl", 0, 0.0f },
-    { "Agitation 2 Speed", 0, 0.0f },
-    { "Agitation 3 Speed", 0, 0.0f },
-    { "Agitation 4 Speed", 0, 0.0f },
-    { "Freeze    ", 2, 0.0f },
-    { "Silence   ", 2, 0.0f },
-};
-
-// The agitated parameter of each assignment parameter 22 to 29.
-constexpr int kAgitationTargets[kQuillaneNumAgitTargets] = { 15, 14, 6, 7, 8, 13, 9, 10 };
+constexpr ParameterTable kTable { kRows };
+static_assert (kTable.agitationTarget (QuillaneStereo::pFirstAgitTarget) == QuillaneStereo::pFreqScale, "assignments");
+static_assert (kTable.agitationTarget (QuillaneStereo::pLastAgitTarget) == QuillaneStereo::pMix, "assignments");
+static_assert (kTable.speedGenerator (QuillaneStereo::pAgitSpeed2) == 1, "generator rows");
 
 const char* const kModeNames[4] = { "periodic", "one shot", "random", "auto" };
 
 bool inTable (int i)
 {
-    return i >= 0 && i < kQuillaneNumParameters;
+    return kTable.row (i) != nullptr;
+}
+
+bool hasSyncText (int i)
+{
+    return i == QuillaneStereo::pInterSpeed || i == QuillaneStereo::pSpeed || kTable.speedGenerator (i) >= 0;
 }
 
 float speedDefault()
@@ -92,17 +107,6 @@ void writeText (char* text, int size, const char* s)
     std::snprintf (text, (size_t) size, "%s", s);
 }
 
-// Generator g (0 to 3) of an amplitude or speed parameter, or -1.
-int amplitudeGenerator (int i)
-{
-    return i == 19 ? 0 : (i >= 30 && i <= 32 ? i - 29 : -1);
-}
-
-int speedGenerator (int i)
-{
-    return i == 20 ? 0 : (i >= 33 && i <= 35 ? i - 32 : -1);
-}
-
 float* programAmplitudeField (QuillaneProgram& p, int g)
 {
     return g == 0 ? &p.agitAmpl1 : &p.agitAmpl[g - 1];
@@ -115,41 +119,14 @@ float* programSpeedField (QuillaneProgram& p, int g)
 } // namespace
 
 //==============================================================================
-bool QuillaneStereo::getIndexedParameterDiscrete (int i)
+ParameterTable QuillaneStereo::parameterRows()
 {
-    return inTable (i) && kParameters[i].steps > 0;
-}
-
-int QuillaneStereo::getIndexedParameterNumSteps (int i)
-{
-    return inTable (i) && kParameters[i].steps > 0 ? kParameters[i].steps : 1024;
-}
-
-juce::String QuillaneStereo::getIndexedParameterName (int i)
-{
-    return inTable (i) ? juce::String (kParameters[i].name) : juce::String();
+    return kTable;
 }
 
 float QuillaneStereo::getIndexedDefaultValue (int i)
 {
-    if (! inTable (i))
-        return 0.0f;
-    return kParameters[i].defaultValue == kSpeedDefaultMarker ? speedDefault() : kParameters[i].defaultValue;
-}
-
-bool QuillaneStereo::getIndexedParameterStat (int i)
-{
-    return i == pSpeed || i == pPurity || i == pGrain || i == pFreqShift || i == pFreqScale;
-}
-
-bool QuillaneStereo::isMetaIndexedParameter (int i) const
-{
-    return i == pPreset || i == pSuperSlider;
-}
-
-bool QuillaneStereo::isAgitatorParam (int i)
-{
-    return i == pAgitAmpl1 || i == pAgitSpeed1;
+    return i == pSpeed ? speedDefault() : MyEffect::getIndexedDefaultValue (i);
 }
 
 float QuillaneStereo::getIndexedParameter (int i)
@@ -157,14 +134,11 @@ float QuillaneStereo::getIndexedParameter (int i)
     if (! inTable (i))
         return 0.0f;
 
-    if (const int g = amplitudeGenerator (i); g >= 0)
-        return agitationAmplitudes[g].load (relaxed);
-    if (const int g = speedGenerator (i); g >= 0)
-        return agitationSpeedValues[g].load (relaxed);
+    if (float v = 0.0f; getAgitationControlValue (i, v))
+        return v;
 
     switch (i)
     {
-        case pAgitation: return agitationMasterValue.load (relaxed);
         case pLoadSpeed: return loadSpeedOn.load (relaxed) ? 1.0f : 0.0f;
         case pQuillane:
         case pSample:
@@ -186,7 +160,7 @@ void QuillaneStereo::setIndexedParameter (int i, float v)
     NonInterpolateParameter (i, true);
     QuillaneProgram& p = *program;
 
-    if (const int g = amplitudeGenerator (i); g >= 0)
+    if (const int g = kTable.amplitudeGenerator (i); g >= 0)
     {
         storeField (*programAmplitudeField (p, g), v);
         agitationAmplitudes[g].store (v, relaxed);
@@ -194,7 +168,7 @@ void QuillaneStereo::setIndexedParameter (int i, float v)
         return;
     }
 
-    if (const int g = speedGenerator (i); g >= 0)
+    if (const int g = kTable.speedGenerator (i); g >= 0)
     {
         const float s = SearchSyncValue (i, v);
         storeField (*programSpeedField (p, g), s);
@@ -209,7 +183,7 @@ void QuillaneStereo::setIndexedParameter (int i, float v)
 
     if (i >= pFirstAgitTarget && i <= pLastAgitTarget)
     {
-        const float assigned = setAgitationForParam (kAgitationTargets[i - pFirstAgitTarget], i, v);
+        const float assigned = setAgitationForParam (kTable.agitationTarget (i), i, v);
         storeField (p.agitTargets[i - pFirstAgitTarget], assigned);
         values[i].store (assigned, relaxed);
         updateEditor();
@@ -388,63 +362,37 @@ void QuillaneStereo::formatParameterText (int i, float v, bool current, char* te
     char t[kDisplayTextSize] = " ";
     const bool on = current ? v > 0.5f : v >= 0.5f;
 
-    switch (i)
-    {
-        case pPreset:      FormatDisplayText (t, "%2.0f", (double) (v * 15.0f + 1.0f)); break;
-        case pSuperSlider: getSuperText (v, t); break;
-        case pInterSpeed:
-            if (current && GetSyncMode (i))
-                SyncToDelaiStr (i, t);
-            else
-                FloatToInterSpeedStr (v, t);
-            break;
-        case pLoadSpeed:
-            writeText (t, sizeof (t), (current ? loadSpeedOn.load (relaxed) : v >= 0.5f) ? "on" : "off");
-            break;
-        case pMode:  writeText (t, sizeof (t), kModeNames[FloatToIndexPopup (v, 4)]); break;
-        case pBands: std::snprintf (t, sizeof (t), "%ld", 128L << FloatToIndexPopup (v, kNumBandSizes)); break;
-        case pSpeed:
-            if (current && GetSyncMode (i))
-                SyncToDelaiStr (i, t);
-            else
-                FloatToSEchStr (v, t);
-            break;
-        case pPurity:
-        case pGrain:
-        case pMix:       FloatToPerCentStr (v, t); break;
-        case pGain:      FloatToGainACStr (v, t); break;
-        case pQuillane:  writeText (t, sizeof (t), v > 0.5f ? "quillane" : "bypass"); break;
-        case pSample:    writeText (t, sizeof (t), "sample"); break;
-        case pThreshold:
-            if (modeIndex() == random)
-                FloatToSEchStr (v, t);
-            else
-                FloatToThresholdStr (v, t);
-            break;
-        case pFreqShift:  FloatToShiftStr (v, t); break;
-        case pFreqScale:  FloatToScaleTStr (v, t, musicScale.load (relaxed)); break;
-        case pLockShift:
-        case pLockScale:  writeText (t, sizeof (t), on ? "L" : "U"); break;
-        case pMusicScale: writeText (t, sizeof (t), on ? "D" : "C"); break;
-        case pAgitation:
-            writeText (t, sizeof (t), (current ? agitationOn.load (relaxed) : v != 0.0f) ? "on" : "off");
-            break;
-        case pFreeze:  writeText (t, sizeof (t), v > 0.5f ? "freeze on" : "freeze off"); break;
-        case pSilence: writeText (t, sizeof (t), "silence"); break;
-        default:
-            if (amplitudeGenerator (i) >= 0)
-                FloatToAgitationAmplStr (v, t);
-            else if (speedGenerator (i) >= 0)
-            {
-                if (current && GetSyncMode (i))
-                    SyncToDelaiStr (i, t);
+    if (current && hasSyncText (i) && GetSyncMode (i))
+        SyncToDelaiStr (i, t);
+    else if (! kTable.writeUnitText (i, v, t))
+        switch (i)
+        {
+            case pPreset:      FormatDisplayText (t, "%2.0f", (double) (v * 15.0f + 1.0f)); break;
+            case pSuperSlider: getSuperText (v, t); break;
+            case pLoadSpeed:
+                writeText (t, sizeof (t), (current ? loadSpeedOn.load (relaxed) : v >= 0.5f) ? "on" : "off");
+                break;
+            case pMode:  writeText (t, sizeof (t), kModeNames[FloatToIndexPopup (v, 4)]); break;
+            case pBands: std::snprintf (t, sizeof (t), "%ld", 128L << FloatToIndexPopup (v, kNumBandSizes)); break;
+            case pQuillane:  writeText (t, sizeof (t), v > 0.5f ? "quillane" : "bypass"); break;
+            case pSample:    writeText (t, sizeof (t), "sample"); break;
+            case pThreshold:
+                if (modeIndex() == random)
+                    FloatToSEchStr (v, t);
                 else
-                    FloatToAgitationSpeedStr (v, t);
-            }
-            else if (i >= pFirstAgitTarget && i <= pLastAgitTarget)
-                FloatToAgitationIDStr (v, t, kDisplayTextSize - 1);
-            break;
-    }
+                    FloatToThresholdStr (v, t);
+                break;
+            case pFreqScale:  FloatToScaleTStr (v, t, musicScale.load (relaxed)); break;
+            case pLockShift:
+            case pLockScale:  writeText (t, sizeof (t), on ? "L" : "U"); break;
+            case pMusicScale: writeText (t, sizeof (t), on ? "D" : "C"); break;
+            case pAgitation:
+                writeText (t, sizeof (t), (current ? agitationOn.load (relaxed) : v != 0.0f) ? "on" : "off");
+                break;
+            case pFreeze:  writeText (t, sizeof (t), v > 0.5f ? "freeze on" : "freeze off"); break;
+            case pSilence: writeText (t, sizeof (t), "silence"); break;
+            default: break;
+        }
 
     t[kDisplayTextSize - 1] = 0;
     std::snprintf (text, (size_t) size, "%s", t);
@@ -466,56 +414,33 @@ juce::String QuillaneStereo::getIndexedParameterTextFromValue (int i, float v, i
     return juce::String::fromUTF8 (text);
 }
 
-void QuillaneStereo::getPlainTextFromValue (int i, float v, char* text, int size)
-{
-    formatParameterText (i, v, false, text, size);
-}
-
-float QuillaneStereo::getValueFromPlainText (int i, const char* source)
+float QuillaneStereo::getIndexedParameterValueFromText (int i, juce::String source)
 {
     char text[kDisplayTextSize] {};
-    if (source != nullptr)
-        std::strncpy (text, source, sizeof (text) - 1);
+    std::strncpy (text, source.toRawUTF8(), sizeof (text) - 1);
 
     // A text without a number leaves the value where it is.
     float v = getIndexedParameter (i);
-
-    if (amplitudeGenerator (i) >= 0)
-        AgitationAmplStrToFloat (text, &v);
-    else if (speedGenerator (i) >= 0)
-        AgitationSpeedStrToFloat (text, &v);
-    else
-        switch (i)
+    switch (i)
+    {
+        case pPreset:
         {
-            case pPreset:
-            {
-                double n = 0.0;
-                v = ReadLeadingNumber (text, &n) && std::isfinite (n) ? Clip (0.0f, 1.0f, (float) ((n - 1.0) / 15.0)) : 0.0f;
-                break;
-            }
-            case pInterSpeed: InterSpeedStrToFloat (text, &v); break;
-            case pSpeed:      SEchStrToFloat (text, &v); break;
-            case pPurity:
-            case pGrain:
-            case pMix:        PerCentStrToFloat (text, &v); break;
-            case pGain:       GainACStrToFloat (text, &v); break;
-            case pThreshold:
-                if (modeIndex() == random)
-                    SEchStrToFloat (text, &v);
-                else
-                    ThresholdStrToFloat (text, &v);
-                break;
-            case pFreqShift: ShiftStrToFloat (text, &v); break;
-            case pFreqScale: ScaleTStrToFloat (text, &v); break;
-            default:         v = 0.0f; break;
+            double n = 0.0;
+            v = ReadLeadingNumber (text, &n) && std::isfinite (n) ? Clip (0.0f, 1.0f, (float) ((n - 1.0) / 15.0)) : 0.0f;
+            break;
         }
-
+        case pThreshold:
+            if (modeIndex() == random)
+                SEchStrToFloat (text, &v);
+            else
+                ThresholdStrToFloat (text, &v);
+            break;
+        default:
+            if (! kTable.readUnitText (i, text, &v))
+                v = 0.0f;
+            break;
+    }
     return v;
-}
-
-float QuillaneStereo::getIndexedParameterValueFromText (int i, juce::String text)
-{
-    return getValueFromPlainText (i, text.toRawUTF8());
 }
 
 float QuillaneStereo::convertKeyBoardValue (int i, int key, int referenceKey)

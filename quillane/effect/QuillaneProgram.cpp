@@ -1,9 +1,16 @@
 #include "quillane/effect/QuillaneProgram.h"
 
+#include "framework/PresetText.h"
 #include "framework/StateByteOrder.h"
+#include "framework/TempoSync.h"
+#include "framework/TextHelpers.h"
+#include "framework/Version102Repair.h"
 #include "framework/ValueConverters.h"
 #include "quillane/effect/QuillaneConverters.h"
+#include "quillane/effect/QuillaneFactoryPresets.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -23,71 +30,66 @@ void swapInt (int32_t& v)
     v = (int32_t) swapLong ((uint32_t) v);
 }
 
-// The preset fields that are stored big-endian, other than the state and the
-// sync records: 4 to 48, 56 to 96, 140 to 171.
-void swapPresetFloats (QuillanePreset& p)
+// Runs of normalised floats in a record: every one is stored big-endian.
+struct FloatRun
 {
-    swapFloats (&p.bands, 12);
-    swapFloats (&p.mode, 11);
-    swapFloats (p.agitTargets, kQuillaneNumAgitTargets);
-}
-
-// The program floats stored big-endian: 4 to 24, 32 to 64, 72 to 108 and 152 to 183.
-void swapProgramFloats (QuillaneProgram& p)
-{
-    swapFloats (&p.superSlider, 6);
-    swapFloats (&p.quillane, 9);
-    swapFloats (&p.mode, 10);
-    swapFloats (p.agitTargets, kQuillaneNumAgitTargets);
-}
-
-constexpr SyncControl kSyncUnable { 0, 0, 0, 1, 4 };
-constexpr SyncControl kSyncAble { 1, 0, 0, 1, 4 };
-
-void migrateSync (SyncControl* sync)
-{
-    for (int p = 30; p <= 32; ++p)
-        sync[p] = kSyncUnable;
-    for (int p = 33; p <= 35; ++p)
-        sync[p] = kSyncAble;
-    sync[20].able = 1;
-}
-
-// Factory rows as the texts the converters read: Speed (s), Purity, Grain (%),
-// Gain (dB), Mix (%), Threshold (factor), Scale (semitones), Shift (Hz), Bands.
-struct FactoryRow
-{
-    const char* speed;
-    const char* purity;
-    const char* grain;
-    const char* gain;
-    const char* mix;
-    const char* threshold;
-    const char* scale;
-    const char* shift;
-    const char* bands;
+    size_t offset;
+    int count;
 };
 
-constexpr FactoryRow kFactoryRows[] = {
-    { "  3", "    0", "  0", "  0", "100", "    1", "  0", "  0", " 8192" },
-    { " 15", "    0", "  0", "  0", "100", "    1", "  0", "  0", " 8192" },
-    { "  3", "   50", "  0", "  0", "100", "    1", "  0", "  0", " 8192" },
-    { " 15", "   50", "  0", "  0", "100", "    1", "  0", "  0", " 8192" },
-    { "  3", "   26", "100", "  0", "100", "    1", "  0", "  0", " 1024" },
-    { "  3", "    0", "100", "  0", "100", "    1", "  0", "  0", "  128" },
-    { " 60", "    0", "100", "  0", "100", "    1", "  0", "  0", "  128" },
+// 4 to 48, 56 to 96, 140 to 171.
+constexpr FloatRun kPresetFloats[] = {
+    { offsetof (QuillanePreset, bands), 12 },
+    { offsetof (QuillanePreset, mode), 11 },
+    { offsetof (QuillanePreset, agitTargets), kQuillaneNumAgitTargets },
 };
-constexpr int kNumFactoryRows = (int) (sizeof (kFactoryRows) / sizeof (kFactoryRows[0]));
 
-template <typename Parser>
-float parsed (const char* text, Parser parser)
+// 4 to 24, 32 to 64, 72 to 108 and 152 to 183.
+constexpr FloatRun kProgramFloats[] = {
+    { offsetof (QuillaneProgram, superSlider), 6 },
+    { offsetof (QuillaneProgram, quillane), 9 },
+    { offsetof (QuillaneProgram, mode), 10 },
+    { offsetof (QuillaneProgram, agitTargets), kQuillaneNumAgitTargets },
+};
+
+template <typename Record>
+float* floatsAt (Record& record, size_t offset)
 {
-    char buffer[kDisplayTextSize] {};
-    std::strncpy (buffer, text, sizeof (buffer) - 1);
-    float v = 0.0f;
-    parser (buffer, &v);
-    return v;
+    return reinterpret_cast<float*> (reinterpret_cast<uint8_t*> (&record) + offset);
 }
+
+template <typename Record, size_t n>
+void swapFloatRuns (Record& record, const FloatRun (&runs)[n])
+{
+    for (const auto& run : runs)
+        swapFloats (floatsAt (record, run.offset), run.count);
+}
+
+// Each value finite and in [0, 1]; a non-finite one takes the fallback record's.
+template <typename Record, size_t n>
+void repairFloatRuns (Record& record, const Record& fallback, const FloatRun (&runs)[n])
+{
+    for (const auto& run : runs)
+    {
+        float* v = floatsAt (record, run.offset);
+        const float* f = floatsAt (const_cast<Record&> (fallback), run.offset);
+        for (int k = 0; k < run.count; ++k)
+            v[k] = std::isfinite (v[k]) ? std::clamp (v[k], 0.0f, 1.0f) : f[k];
+    }
+}
+
+void repairSync (SyncControl* sync)
+{
+    for (int i = 0; i < kQuillaneNumParameters; ++i)
+        sync[i] = RepairSyncControl (sync[i]);
+}
+
+constexpr SyncControl kSyncUnable = kInitialSyncControl;
+
+// Parameter 20 is generator 1's speed, 30 to 32 and 33 to 35 the amplitudes and
+// speeds of generators 2 to 4.
+constexpr AgitationGenerators102 kGenerators102 { 20, 30, 33 };
+
 } // namespace
 
 //==============================================================================
@@ -95,7 +97,7 @@ float parsed (const char* text, Parser parser)
 // the slots and sync records differ.
 void swapProgram (QuillaneProgram& p, bool toBig)
 {
-    swapProgramFloats (p);
+    swapFloatRuns (p, kProgramFloats);
     if (toBig)
         StateByteOrder::superConfigToBig (p.superSlots);
     else
@@ -107,7 +109,7 @@ void swapProgram (QuillaneProgram& p, bool toBig)
     for (auto& preset : p.presets)
     {
         swapInt (preset.state);
-        swapPresetFloats (preset);
+        swapFloatRuns (preset, kPresetFloats);
         swapSync (preset.sync, kQuillaneNumParameters);
     }
 
@@ -128,16 +130,37 @@ void QuillaneProgram::SwapToHost()
 
 void QuillaneProgram::MigrateFrom102()
 {
-    migrateSync (sync);
-    for (int g = 0; g < 3; ++g)
-        agitAmpl[g] = agitSpeed[g] = 0.0f;
-
+    RepairAgitationFrom102 (sync, agitAmpl, agitSpeed, kGenerators102);
     for (auto& preset : presets)
+        RepairAgitationFrom102 (preset.sync, preset.agitAmpl, preset.agitSpeed, kGenerators102);
+}
+
+void QuillaneProgram::Repair()
+{
+    // Its presets hold the factory rows.
+    static const QuillaneProgram defaults = [] {
+        QuillaneProgram p;
+        InitProgram (p);
+        return p;
+    }();
+
+    constant = 1;
+    repairFloatRuns (*this, defaults, kProgramFloats);
+    loadSpeed = loadSpeed != 0 ? 1 : 0;
+    for (auto& slot : superSlots)
+        slot = (int32_t) RepairSuperSlot (slot);
+    repairSync (sync);
+
+    for (int k = 0; k < kQuillaneNumPresets; ++k)
     {
-        migrateSync (preset.sync);
-        for (int g = 0; g < 3; ++g)
-            preset.agitAmpl[g] = preset.agitSpeed[g] = 0.0f;
+        QuillanePreset& preset = presets[k];
+        if (preset.state < 0 || preset.state > 3)
+            preset.state = 0;
+        repairFloatRuns (preset, defaults.presets[k], kPresetFloats);
+        repairSync (preset.sync);
     }
+
+    RepairUtf8Field (name, sizeof (name));
 }
 
 //==============================================================================
@@ -183,29 +206,6 @@ float presetValueForParameter (const QuillanePreset& preset, int parameter)
     return field != nullptr ? *field : 0.0f;
 }
 
-void InitPreset (QuillanePreset& preset, int k)
-{
-    const int32_t state = preset.state;
-    std::memset (&preset, 0, sizeof (preset));
-    preset.state = state;
-
-    const FactoryRow& row = kFactoryRows[k >= 0 && k < kNumFactoryRows ? k : 0];
-    preset.speed = parsed (row.speed, SEchStrToFloat);
-    preset.purity = parsed (row.purity, PerCentStrToFloat);
-    preset.grain = parsed (row.grain, PerCentStrToFloat);
-    preset.gain = parsed (row.gain, GainACStrToFloat);
-    preset.mix = parsed (row.mix, PerCentStrToFloat);
-    preset.threshold = parsed (row.threshold, ThresholdStrToFloat);
-    preset.freqScale = parsed (row.scale, ScaleTStrToFloat);
-    preset.freqShift = parsed (row.shift, ShiftStrToFloat);
-    preset.bands = parsed (row.bands, [] (char* text, float* v) { FFTStrToFloat (text, v, 10); });
-    preset.interSpeed = 1.0f / 15.0f;
-
-    for (auto& record : preset.sync)
-        record = kSyncUnable;
-    for (int p : { 2, 6, 20 })
-        preset.sync[p].able = 1;
-}
 
 void InitProgram (QuillaneProgram& program)
 {
@@ -215,7 +215,7 @@ void InitProgram (QuillaneProgram& program)
     program.bands = 6.0f / 9.0f;
     program.mix = 1.0f;
     program.gain = 0.8f;
-    program.speed = parsed ("  3", SEchStrToFloat);
+    program.speed = ParseFactoryText ("  3", SEchStrToFloat);
     program.freqScale = 0.5f;
     program.freqShift = 0.5f;
     program.threshold = 1.0f / 3.0f;

@@ -70,6 +70,10 @@ struct QuillaneProgram
     bool isInHostOrder() const { return editorWidth >= 1 && editorWidth <= 9999; }
     // Format 102 had one agitation generator: clears generators 2 to 4.
     void MigrateFrom102();
+    // Makes a record from outside safe to use: every value finite and in [0, 1] (a
+    // non-finite one takes the default, in a preset its factory row's), every preset
+    // state, slot and sync record in range, the name valid UTF-8 and terminated.
+    void Repair();
 };
 
 static_assert (sizeof (QuillaneProgram) == 17144, "QuillaneProgram is stored in state chunks");
@@ -92,7 +96,5 @@ extern const int kQuillaneGlideOrder[kQuillaneNumGlideValues];  // parameter ind
 float* presetFieldForParameter (QuillanePreset& preset, int parameter);
 float presetValueForParameter (const QuillanePreset& preset, int parameter);
 
-// Factory row k (0 to 15) into preset; the state is left to the caller.
-void InitPreset (QuillanePreset& preset, int k);
 // A whole program at its defaults: factory presets with state 0, "Init Quillane".
 void InitProgram (QuillaneProgram& program);

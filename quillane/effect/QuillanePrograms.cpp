@@ -1,4 +1,5 @@
 #include "quillane/effect/QuillaneStereo.h"
+#include "quillane/effect/QuillaneFactoryPresets.h"
 
 #include "framework/NumericHelpers.h"
 #include "framework/PresetText.h"

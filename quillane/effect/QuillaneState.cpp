@@ -99,10 +99,7 @@ bool QuillaneStereo::readState (const void* data, int size)
     scratchProgram->SwapToHost();
     if (version == kOldestVersion)
         scratchProgram->MigrateFrom102();
-    scratchProgram->name[sizeof (scratchProgram->name) - 1] = 0;
-    scratchProgram->constant = 1;
-    for (auto& slot : scratchProgram->superSlots)
-        slot = (int32_t) RepairSuperSlot (slot);
+    scratchProgram->Repair();
     *program = *scratchProgram;
     swapRTAS.store (false);
 
@@ -142,6 +139,8 @@ bool QuillaneStereo::compareStateInformation (void* data, int size)
     QuillaneProgram& other = *scratchProgram;
     std::memcpy (&other, programChunk, sizeof (QuillaneProgram));
     other.SwapToHost();
+    // Compared as the reader makes it: a state just read compares equal.
+    other.Repair();
 
     const QuillaneProgram& p = *program;
     return other.bands == p.bands && other.gain == p.gain && other.mix == p.mix && other.speed == p.speed

@@ -1,4 +1,5 @@
 #include "quillane/effect/QuillaneStereo.h"
+#include "quillane/effect/QuillaneFactoryPresets.h"
 
 #include "framework/MyPluginHostType.h"
 #include "framework/OlvParameter.h"
@@ -80,6 +81,7 @@ QuillaneStereo::QuillaneStereo()
     InitProgram (*program);
     InitProgram (*scratchProgram);
 
+    setParameterTable (parameterRows());
     for (int i = 0; i < kQuillaneNumParameters; ++i)
         addOlvParameter();
 

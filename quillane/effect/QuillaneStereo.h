@@ -56,23 +56,15 @@ public:
 
     //==========================================================================
     // Parameters
-    bool getIndexedParameterDiscrete (int i) override;
-    int getIndexedParameterNumSteps (int i) override;
     juce::String getIndexedParameterTextFromValue (int i, float v, int maxLength) override;
     float getIndexedParameterValueFromText (int i, juce::String text) override;
     juce::String getIndexedParameterText (int i) override;
     void setIndexedParameter (int i, float v) override;
     float getIndexedParameter (int i) override;
-    juce::String getIndexedParameterName (int i) override;
-    bool getIndexedParameterStat (int i) override;
     float getIndexedDefaultValue (int i) override;
-    bool isMetaIndexedParameter (int i) const override;
-    bool isAgitatorParam (int i) override;
     bool isSuperSlider (int i) override { return i == pSuperSlider; }
     bool isPreset (int i) override { return i == pPreset; }
     float convertKeyBoardValue (int i, int key, int referenceKey) override;
-    void getPlainTextFromValue (int i, float v, char* text, int size) override;
-    float getValueFromPlainText (int i, const char* text) override;
 
     // The texts without juce::String, for the audio and agitator threads.
     void formatParameterText (int i, float v, bool current, char* text, int size);
@@ -142,6 +134,8 @@ public:
     static constexpr int kNumBandSizes = 10;
 
 private:
+    // The parameter table (QuillaneParameters.cpp).
+    static ParameterTable parameterRows();
     friend class MyThreadTraitement;
 
     int modeIndex() const;

@@ -1,9 +1,9 @@
 #include "quillane/effect/SpectralProcessor.h"
 
 #include "framework/FlushDenormals.h"
-#include "framework/RandomGenerator.h"
 #include "quillane/effect/FFTWBackend.h"
 #include "quillane/effect/RealFFT.h"
+#include "quillane/effect/SpectralRemap.h"
 #include "quillane/effect/VectorOps.h"
 #include "quillane/effect/WideSimd.h"
 
@@ -538,32 +538,14 @@ OLV_WIDE_SIMD void SpectralProcessor::computePurityMask(Channel& ch, int bins)
 
 void SpectralProcessor::remapBins(Channel& ch, int bins, float binHz)
 {
-    const float ratio = scaleRatio.load(relaxed);
-    const float shift = shiftHz.load(relaxed);
-    const float shiftBins = shift / binHz;
+    SpectralRemap remap;
+    remap.ratio = scaleRatio.load(relaxed);
+    remap.shiftHz = shiftHz.load(relaxed);
+    remap.binHz = binHz;
     const float g = grain.load(relaxed);
-    const float jitter = 2.0f * g * g * g;
-    const float* mag = ch.currentMag.get();
-    const float* freq = ch.currentFreq.get();
-    const float* mask = ch.purityMask.get();
-    const float* phase = ch.snapPhase.get();
-
-    for (int k = 1; k < bins; ++k)
-    {
-        const float x = float(k) * ratio + shiftBins + 0.5f;
-        const float r = Rand(); // one draw per bin, landing or not
-        // Truncation toward zero: everything in (-1, 0.5) lands on bin 0.
-        if (!(x > -1.0f && x < float(bins)))
-            continue;
-        const int t = int(x);
-        if (synthMag[t] <= mag[k])
-        {
-            const float rho = (r - 0.5f) * jitter + 1.0f;
-            synthMag[t] = mag[k] * rho * mask[k];
-            synthFreq[t] = (freq[k] * ratio + shift) * rho;
-            synthPhaseInit[t] = phase[k];
-        }
-    }
+    remap.jitter = 2.0f * g * g * g;
+    remap.apply(bins, ch.currentMag.get(), ch.currentFreq.get(), ch.purityMask.get(), ch.snapPhase.get(),
+                synthMag.get(), synthFreq.get(), synthPhaseInit.get());
 }
 
 OLV_WIDE_SIMD void SpectralProcessor::advancePhases(Channel& ch, int bins, float binHz, bool restart)

@@ -25,7 +25,7 @@ constexpr int gainAgit = 8, mixAgit = 9, timeAgit = 10;
 double frozenMilliseconds() { return 1000.0; }
 
 // The normalised value of a display number, through the family's parser.
-float parsed (void (*parser) (char*, float*), const char* number)
+float parsed (void (*parser) (const char*, float*), const char* number)
 {
     char text[kDisplayTextSize];
     std::snprintf (text, sizeof (text), "%s", number);

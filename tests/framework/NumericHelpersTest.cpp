@@ -30,6 +30,24 @@ TEST(NumericHelpers, ClipKeepsResultInsideTheRangeEvenForNaN)
         EXPECT_EQ(Clip(c.lo, c.hi, c.x), c.expected) << c.x;
 }
 
+TEST(NumericHelpers, UnitClampAndStoreGiveANormalisedValueForAnyDouble)
+{
+    struct Case { double x, expected; };
+    const Case cases[] = {
+        {0.25, 0.25}, {0.0, 0.0}, {1.0, 1.0}, {-1e-9, 0.0}, {1.0 + 1e-9, 1.0},
+        {1e300, 1.0}, {-1e300, 0.0}, {static_cast<double>(kNaN), 0.0},
+        {static_cast<double>(kInf), 1.0}, {-static_cast<double>(kInf), 0.0},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(ClampToUnit(c.x), c.expected) << c.x;
+        float v = -1.0f;
+        StoreUnitValue(&v, c.x);
+        EXPECT_EQ(v, static_cast<float>(c.expected)) << c.x;
+    }
+    StoreUnitValue(nullptr, 0.5); // nothing to store into
+}
+
 TEST(NumericHelpers, RangeMappingAndIntegerLimits)
 {
     EXPECT_DOUBLE_EQ(ConvertRange(0.25, -12.0, 12.0), -6.0);

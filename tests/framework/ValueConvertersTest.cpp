@@ -17,7 +17,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 using WriteFn = void (*)(float, char*);
-using ParseFn = void (*)(char*, float*);
+using ParseFn = void (*)(const char*, float*);
 using StepFn = void (*)(char*, bool);
 
 struct FamilyFns

@@ -2,7 +2,9 @@
 // checks its identity, its parameters, its bus layouts and its audio.
 #include "tests/host/HostedVst3.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -142,6 +144,53 @@ TEST_F (HostedNuvolet, AcceptsAtMostStereoInAndFivePointOneOut)
     }
 }
 
+// Plays blocks of a sine (on every input channel) through a prepared instance
+// until each output has reached its wanted loudness after the first settle
+// blocks, or a deadline passes. Grain voices are started by the plug-in's own
+// thread every 50 ms of wall time, while blocks here come far faster than real
+// time: the test waits for them, bounded, instead of assuming a block count.
+struct Played
+{
+    std::vector<float> peaks; // per output, after the settle blocks
+    bool finite = true;
+};
+
+Played PlayUntilLoud (juce::AudioPluginInstance& fx, int inputs, int outputs, int settleBlocks,
+                      const std::vector<bool>& wanted)
+{
+    constexpr int kBlock = 512;
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 30000.0;
+    juce::AudioBuffer<float> buffer (std::max (inputs, outputs), kBlock);
+    juce::MidiBuffer midi;
+    Played played;
+    played.peaks.assign ((size_t) outputs, 0.0f);
+    const auto loudEverywhere = [&] {
+        for (int ch = 0; ch < outputs; ++ch)
+            if (wanted[(size_t) ch] && played.peaks[(size_t) ch] <= 1.0e-3f)
+                return false;
+        return true;
+    };
+    for (int block = 0; block < 2 * settleBlocks || ! loudEverywhere(); ++block)
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            break;
+        buffer.clear();
+        for (int ch = 0; ch < inputs; ++ch)
+            for (int s = 0; s < kBlock; ++s)
+                buffer.setSample (ch, s, 0.5f * (float) std::sin (0.0576 * (double) (block * kBlock + s)));
+        fx.processBlock (buffer, midi);
+        for (int ch = 0; ch < outputs; ++ch)
+            for (int s = 0; s < kBlock; ++s)
+            {
+                const float y = buffer.getSample (ch, s);
+                played.finite = played.finite && std::isfinite (y);
+                if (block >= settleBlocks)
+                    played.peaks[(size_t) ch] = std::max (played.peaks[(size_t) ch], std::abs (y));
+            }
+    }
+    return played;
+}
+
 TEST_F (HostedNuvolet, ProcessesFiniteAudioAfterPreparing)
 {
     for (const int outputs : { 2, 6 })
@@ -153,27 +202,65 @@ TEST_F (HostedNuvolet, ProcessesFiniteAudioAfterPreparing)
         ASSERT_TRUE (instance->setBusesLayout (layout));
         instance->prepareToPlay (48000.0, 512);
 
-        juce::AudioBuffer<float> buffer (outputs, 512);
-        juce::MidiBuffer midi;
-        juce::Random random (7);
-        float largest = 0.0f;
-        for (int block = 0; block < 200; ++block)
-        {
-            buffer.clear();
-            for (int c = 0; c < 2; ++c)
-                for (int s = 0; s < 512; ++s)
-                    buffer.setSample (c, s, random.nextFloat() * 2.0f - 1.0f);
-            instance->processBlock (buffer, midi);
-            for (int c = 0; c < outputs; ++c)
-                for (int s = 0; s < 512; ++s)
-                {
-                    const float y = buffer.getSample (c, s);
-                    ASSERT_TRUE (std::isfinite (y)) << "channel " << c << " sample " << s;
-                    largest = std::max (largest, std::abs (y));
-                }
-        }
-        EXPECT_GT (largest, 0.0f) << "the dry signal and the grains come through";
+        // The dry signal and the grains come through: the first speakers sound.
+        std::vector<bool> wanted ((size_t) outputs, false);
+        wanted[0] = wanted[1] = true;
+        const Played played = PlayUntilLoud (*instance, 2, outputs, 0, wanted);
+        EXPECT_TRUE (played.finite);
+        EXPECT_GT (std::max (played.peaks[0], played.peaks[1]), 0.0f) << "the dry signal and the grains come through";
         instance->releaseResources();
+    }
+}
+
+// Every layout the bus check accepts sounds: a sine on the inputs comes out,
+// finite, on every output that a speaker of the layout chosen for it uses, and
+// nowhere else.
+TEST_F (HostedNuvolet, EveryAcceptedLayoutSoundsOnTheSpeakersItUses)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        Set in, out;
+        int speakers; // of the best layout for the outputs, on outputs 0 to speakers - 1
+    };
+    const Case cases[] = {
+        { Set::mono(), Set::mono(), 1 },
+        { Set::mono(), Set::stereo(), 2 },
+        { Set::stereo(), Set::mono(), 1 },
+        { Set::stereo(), Set::stereo(), 2 },
+        { Set::stereo(), Set::quadraphonic(), 4 },
+        { Set::mono(), Set::create5point0(), 5 },
+        { Set::stereo(), Set::create5point0(), 5 },
+        { Set::stereo(), Set::create5point1(), 5 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((c.in.getDescription() + " -> " + c.out.getDescription()).toStdString());
+        juce::VST3PluginFormat format;
+        juce::String error;
+        auto fx = format.createInstanceFromDescription (description, 48000.0, 512, error);
+        ASSERT_NE (fx, nullptr) << error;
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        ASSERT_TRUE (fx->setBusesLayout (layout));
+        fx->prepareToPlay (48000.0, 512);
+
+        const int outputs = c.out.size();
+        std::vector<bool> wanted ((size_t) outputs);
+        for (int ch = 0; ch < outputs; ++ch)
+            wanted[(size_t) ch] = ch < c.speakers;
+        // Past 100 blocks the dry signal has faded out: what sounds is the grains.
+        const Played played = PlayUntilLoud (*fx, c.in.size(), outputs, 100, wanted);
+        EXPECT_TRUE (played.finite);
+        for (int ch = 0; ch < outputs; ++ch)
+        {
+            if (wanted[(size_t) ch])
+                EXPECT_GT (played.peaks[(size_t) ch], 1.0e-3f) << "output " << ch;
+            else
+                EXPECT_EQ (played.peaks[(size_t) ch], 0.0f) << "output " << ch << " carries no speaker";
+        }
+        fx->releaseResources();
     }
 }
 } // namespace

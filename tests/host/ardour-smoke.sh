@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Smoke test in a real host: Ardour, headless, on its "None (Dummy)" back end.
-# Usage: ardour-smoke.sh VST3|LXVST <plug-in folder> <plug-in name> <parameter index> <value>
+# Usage: ardour-smoke.sh VST3|LXVST <plug-in folder> <plug-in name> <parameter index> <value> [strict-stereo-export]
 # Inserts the plug-in on a track, runs a few seconds of the back end's input, sets
 # the parameter and reads it back. The index counts the parameters as Ardour lists
-# them: only those the plug-in reports as automatable. Exits 0 on success, 77 when Ardour is not
-# installed (CTest counts that as skipped), 1 on any failure.
+# them: only those the plug-in reports as automatable. With strict-stereo-export the
+# track is a stereo one with strict I/O fed by the back end's sine, and the session's
+# export must not be silent. Exits 0 on success, 77 when Ardour is not installed
+# (CTest counts that as skipped), 1 on any failure.
 set -uo pipefail
 
 kind=${1:?kind VST3 or LXVST}
@@ -12,6 +14,7 @@ folder=${2:?plug-in folder}
 name=${3:?plug-in name}
 index=${4:?parameter index}
 value=${5:?parameter value}
+mode=${6:-parameter}
 
 lua=$(command -v ardour7-lua || true)
 scanner_dir=/usr/lib/ardour7
@@ -43,6 +46,35 @@ if ! LD_LIBRARY_PATH="$scanner_dir" timeout 120 "$scanner" -f -v "$target" > "$s
     exit 1
 fi
 grep -iE "input|output|channel|name" "$scratch/scan.log" | head -n 20
+
+# The strict-I/O case: Ardour asks the plug-in for as many outputs as the track
+# has inputs. Four seconds of the back end's sine go through it into a 16-bit WAV.
+cat > "$scratch/export.lua" <<LUA
+local be = AudioEngine:set_backend ("None (Dummy)", "", "")
+assert (be, "no dummy back end")
+be:set_device_name ("Sine Wave")
+be:set_buffer_size (256)
+local s = create_session ("$scratch/sess", "smoke", 48000)
+assert (s, "no session")
+local t = s:new_audio_track (2, 2, nil, 1, "T", ARDOUR.PresentationInfo.max_order,
+                             ARDOUR.TrackMode.Normal, true, false):front()
+t:set_strict_io (true)
+t:monitoring_control ():set_value (ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
+local p = ARDOUR.LuaAPI.new_plugin (s, "$name", $plugin_type, "")
+assert (not p:isnil (), "plug-in not found: scanned, and on VST3_PATH / LXVST_PATH?")
+t:add_processor_by_index (p, -1, nil, true)
+local pi = p:to_insert ()
+print ("inputs", pi:input_streams ():n_audio (), "outputs", pi:output_streams ():n_audio ())
+sleep (2)
+local e = s:simple_export ()
+e:set_folder ("$scratch")
+e:set_name ("export")
+e:set_range (0, 4 * 48000)
+assert (e:set_preset ("75969a1c-3133-4694-864b-a1fa50e43348"), "no WAV export preset")
+assert (e:run_export (), "the export failed")
+print ("EXPORT-OK")
+close_session ()
+LUA
 
 cat > "$scratch/smoke.lua" <<LUA
 local be = AudioEngine:set_backend ("None (Dummy)", "", "")
@@ -76,16 +108,42 @@ s:save_state ("", false, false, false, false, false)
 close_session ()
 LUA
 
+script=smoke.lua
+done_mark=SMOKE-OK
+if [ "$mode" = strict-stereo-export ]; then
+    script=export.lua
+    done_mark=EXPORT-OK
+fi
+
 echo "== session"
-VST3_PATH="$folder" LXVST_PATH="$folder" timeout 120 "$lua" "$scratch/smoke.lua" > "$scratch/run.log" 2>&1
+VST3_PATH="$folder" LXVST_PATH="$folder" timeout 120 "$lua" "$scratch/$script" > "$scratch/run.log" 2>&1
 status=$?
 grep -vE "^\s*$" "$scratch/run.log" | tail -n 30
-if [ $status -ne 0 ]; then
+if ! grep -q "$done_mark" "$scratch/run.log"; then
+    echo "FAIL: the script did not finish (status $status)"
+    exit 1
+fi
+# Ardour's exporter now and then aborts while the session closes, with no
+# plug-in on any track as well: after a finished export, the file is what counts.
+if [ $status -ne 0 ] && [ "$mode" != strict-stereo-export ]; then
     echo "FAIL: ardour7-lua ended with status $status (crash or time-out)"
     exit 1
 fi
-if ! grep -q "SMOKE-OK" "$scratch/run.log"; then
-    echo "FAIL: the script did not finish"
-    exit 1
+
+if [ "$mode" = strict-stereo-export ]; then
+    wav="$scratch/export.wav"
+    if [ ! -s "$wav" ]; then
+        echo "FAIL: no export at $wav"
+        exit 1
+    fi
+    # The largest 16-bit sample past the header; the export's dither alone stays
+    # within a few steps of zero, the sine through the plug-in reaches thousands.
+    peak=$(od -An -v -t d2 -j 4096 "$wav" | tr -s ' ' '\n' \
+           | awk 'NF { v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }')
+    echo "export peak $peak of 32768"
+    if [ "$peak" -lt 328 ]; then
+        echo "FAIL: the export is silent (below -40 dBFS)"
+        exit 1
+    fi
 fi
 echo "PASS"

@@ -167,10 +167,10 @@ TEST(GrainManager, DrawnValuesFollowTheParameters)
         m.setDelay(c.delay);
         m.setDuration(c.duration);
         m.setProportionalFade(c.fadeShare);
-        m.pitch = c.pitch;
-        m.backward = c.backward;
-        m.density = c.density;
-        m.randomPosition = 0.0f;
+        m.setPitch(c.pitch);
+        m.setBackward(c.backward);
+        m.setDensity(c.density);
+        m.setRandomPosition(0.0f);
         m.processBlock(0, 0.25f, 0.75f);
         Grain g;
         m.initGrain(&g, 3);
@@ -208,7 +208,7 @@ TEST(GrainManager, RandomDrawsStayInTheirRanges)
     };
     const Case cases[] = {
         { "random gain 1 spans 0 to -40 dB uniformly",
-          [](GrainManager& m) { m.gainRandom = 1.0f; },
+          [](GrainManager& m) { m.setGainRandom(1.0f); },
           [](const std::vector<const Grain*>& gs, const GrainManager&) {
               double sumDb = 0;
               for (const Grain* g : gs)
@@ -221,9 +221,9 @@ TEST(GrainManager, RandomDrawsStayInTheirRanges)
           } },
         { "semitone mode gives whole semitones within 12",
           [](GrainManager& m) {
-              m.pitch = 0.5f;
-              m.pitchRandom = 1.0f;
-              m.randomPitchMode = 0.75f;
+              m.setPitch(0.5f);
+              m.setPitchRandom(1.0f);
+              m.setRandomPitchMode(0.75f);
           },
           [](const std::vector<const Grain*>& gs, const GrainManager&) {
               std::set<long> seen;
@@ -236,10 +236,27 @@ TEST(GrainManager, RandomDrawsStayInTheirRanges)
               }
               EXPECT_GT(seen.size(), 15u);
           } },
+        // The random part carries the transposition past the top of Pitch's range.
+        { "transpositions above an octave are kept",
+          [](GrainManager& m) {
+              m.setPitch(1.0f);
+              m.setPitchRandom(0.5f);
+          },
+          [](const std::vector<const Grain*>& gs, const GrainManager&) {
+              int aboveAnOctave = 0;
+              for (const Grain* g : gs)
+              {
+                  const double semis = 12.0 * std::log2(1.0 + g->frequency);
+                  ASSERT_GE(semis, -1e-3);
+                  ASSERT_LE(semis, 24.0 + 1e-3);
+                  aboveAnOctave += semis > 12.5;
+              }
+              EXPECT_GT(aboveAnOctave, 20);
+          } },
         { "continuous mode gives any transposition",
           [](GrainManager& m) {
-              m.pitch = 0.5f;
-              m.pitchRandom = 1.0f;
+              m.setPitch(0.5f);
+              m.setPitchRandom(1.0f);
           },
           [](const std::vector<const Grain*>& gs, const GrainManager&) {
               int whole = 0;
@@ -253,8 +270,8 @@ TEST(GrainManager, RandomDrawsStayInTheirRanges)
           } },
         { "density and direction are probabilities",
           [](GrainManager& m) {
-              m.density = 0.5f;
-              m.backward = 0.25f;
+              m.setDensity(0.5f);
+              m.setBackward(0.25f);
           },
           [](const std::vector<const Grain*>& gs, const GrainManager&) {
               double muted = 0, back = 0;
@@ -282,7 +299,7 @@ TEST(GrainManager, RandomDrawsStayInTheirRanges)
         { "position and motion stay near the centre",
           [](GrainManager& m) {
               m.setRandomPosition(0.6f);
-              m.motion = 1.0f;
+              m.setMotion(1.0f);
           },
           [](const std::vector<const Grain*>& gs, const GrainManager&) {
               for (const Grain* g : gs)
@@ -337,14 +354,14 @@ TEST(GrainManager, RenderedSamplesFollowTheRing)
         // position would lose the fraction.
         Rig rig(c.rings, false, GrainManager::kDefaultRingLength);
         GrainManager& m = *rig.manager;
-        m.pitch = c.pitch;
-        m.pitchRandom = c.pitchRandom;
-        m.backward = c.backward;
-        m.gainRandom = c.gainRandom;
-        m.density = c.density;
-        m.delayRandom = c.delayRandom;
-        m.durationRandom = c.durationRandom;
-        m.motion = 0.5f;
+        m.setPitch(c.pitch);
+        m.setPitchRandom(c.pitchRandom);
+        m.setBackward(c.backward);
+        m.setGainRandom(c.gainRandom);
+        m.setDensity(c.density);
+        m.setDelayRandom(c.delayRandom);
+        m.setDurationRandom(c.durationRandom);
+        m.setMotion(0.5f);
         rig.setVoices(6);
         const double L = rig.length;
         long checked = 0, silent = 0;
@@ -416,7 +433,7 @@ TEST(GrainManager, StoppedVoicesFinishTheirGrains)
     SeedRand(5);
     Rig rig;
     GrainManager& m = *rig.manager;
-    m.durationRandom = 0.5f;
+    m.setDurationRandom(0.5f);
     m.setProportionalFade(0.6f);
     rig.setVoices(50);
     rig.run(3000);
@@ -464,7 +481,7 @@ TEST(GrainManager, OneVoiceChainsItsTwoGrains)
     SeedRand(9);
     Rig rig;
     GrainManager& m = *rig.manager;
-    m.durationRandom = 0.7f;
+    m.setDurationRandom(0.7f);
     rig.setVoices(1);
     uint32_t before[2] = { Grain::kIdle, Grain::kIdle };
     int handovers = 0;
@@ -496,7 +513,7 @@ TEST(GrainManager, DensityZeroMutesButKeepsChaining)
 {
     Rig rig;
     GrainManager& m = *rig.manager;
-    m.density = 0.0f;
+    m.setDensity(0.0f);
     rig.setVoices(8);
     std::set<uint64_t> draws;
     rig.run(10000, [&](int index) {
@@ -529,28 +546,28 @@ TEST(GrainManager, HostileValuesKeepGrainsBounded)
     };
     const Case cases[] = {
         { "random amounts above 1", [](GrainManager& m) {
-              m.durationRandom = 5.0f;
-              m.delayRandom = 3.0f;
-              m.pitchRandom = 4.0f;
-              m.gainRandom = 9.0f;
+              m.setDurationRandom(5.0f);
+              m.setDelayRandom(3.0f);
+              m.setPitchRandom(4.0f);
+              m.setGainRandom(9.0f);
           }, 20000 },
         { "negative amounts", [](GrainManager& m) {
-              m.durationRandom = -5.0f;
-              m.delayRandom = -3.0f;
-              m.pitch = -2.0f;
-              m.proportionalFade = -1.0f;
+              m.setDurationRandom(-5.0f);
+              m.setDelayRandom(-3.0f);
+              m.setPitch(-2.0f);
+              m.setProportionalFade(-1.0f);
           }, 20000 },
         { "non-finite fields", [](GrainManager& m) {
-              m.pitch = std::numeric_limits<float>::quiet_NaN();
-              m.gainRandom = std::numeric_limits<float>::infinity();
-              m.duration = std::numeric_limits<double>::quiet_NaN();
-              m.delay = std::numeric_limits<float>::infinity();
-              m.motion = std::numeric_limits<float>::quiet_NaN();
+              m.setPitch(std::numeric_limits<float>::quiet_NaN());
+              m.setGainRandom(std::numeric_limits<float>::infinity());
+              m.setDuration(std::numeric_limits<double>::quiet_NaN());
+              m.setDelay(std::numeric_limits<float>::infinity());
+              m.setMotion(std::numeric_limits<float>::quiet_NaN());
           }, 5000 },
         { "huge seconds", [](GrainManager& m) {
-              m.duration = 1e300;
-              m.delay = 1e30f;
-              m.pitch = 1.0f; // 65535-sample grains on the short ring
+              m.setDuration(1e300);
+              m.setDelay(1e30f);
+              m.setPitch(1.0f); // 65535-sample grains on the short ring
           }, 100000 },
     };
     for (const Case& c : cases)
@@ -565,8 +582,8 @@ TEST(GrainManager, HostileValuesKeepGrainsBounded)
         m.setDuration(inf);
         m.setNumInputs(64); // more than the rings; clamped to 32 and drawn below
         m.setNumInputs(2);
-        EXPECT_EQ(m.sampleRate.load(), 44100.0f);
-        EXPECT_EQ(m.duration.load(), 0.01);
+        EXPECT_EQ(m.getSampleRate(), 44100.0f);
+        EXPECT_EQ(m.getDuration(), 0.01);
         c.set(m);
         rig.setVoices(50);
         uint64_t lastRelease[kSlots] = {};
@@ -638,12 +655,12 @@ TEST(GrainManager, AudioThreadCallsDoNotAllocate)
     SeedRand(21);
     Rig rig(4);
     GrainManager& m = *rig.manager;
-    m.pitchRandom = 1.0f;
-    m.backward = 0.5f;
-    m.gainRandom = 1.0f;
-    m.durationRandom = 0.9f;
-    m.density = 0.7f;
-    m.motion = 1.0f;
+    m.setPitchRandom(1.0f);
+    m.setBackward(0.5f);
+    m.setGainRandom(1.0f);
+    m.setDurationRandom(0.9f);
+    m.setDensity(0.7f);
+    m.setMotion(1.0f);
     rig.setVoices(50);
     Grain spare;
     AllocationCounter::Scope scope;
@@ -669,10 +686,10 @@ TEST(GrainManagerConcurrency, ThreadAudioAndParametersTogether)
         while (!done.load())
         {
             m.setNumGrains(n++ % 51);
-            m.pitch = Rand();
-            m.pitchRandom = Rand();
-            m.backward = Rand();
-            m.density = Rand();
+            m.setPitch(Rand());
+            m.setPitchRandom(Rand());
+            m.setBackward(Rand());
+            m.setDensity(Rand());
             m.setDuration(0.001 + 0.02 * Rand());
             m.setDelay(0.05f * Rand());
             m.setProportionalFade(Rand());

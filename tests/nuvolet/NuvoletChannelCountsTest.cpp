@@ -114,4 +114,78 @@ TEST (NuvoletChannelCounts, ARestoreCountsForTheNextPrepareOnly)
     fx.prepareToPlay (48000.0, 512);
     EXPECT_EQ (fx.getSpeakersManager().getCurrentIndex(), 1);
 }
+
+// The host's code for the whole test, detected again afterwards.
+struct ScopedHostType
+{
+    explicit ScopedHostType (int code) { MyEffect::setHostTypeForTesting (code); }
+    ~ScopedHostType() { MyEffect::setHostTypeForTesting (-1); }
+};
+
+TEST (NuvoletChannelCounts, StudioOneIsOfferedASurroundInput)
+{
+    for (const int host : { 0, 22, 43, 44, 45 })
+    {
+        SCOPED_TRACE (host);
+        ScopedHostType type (host);
+        Nuvolet fx (2, 2, false);
+        const auto input = fx.getBus (true, 0)->getCurrentLayout();
+        EXPECT_EQ (input, host == 44 ? juce::AudioChannelSet::canonicalChannelSet (6) : juce::AudioChannelSet::stereo());
+        EXPECT_EQ (fx.getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::canonicalChannelSet (6));
+    }
+}
+
+// Hosts that want stereo layouts get the best layouts for two channels, on
+// either side, whatever their buses say.
+TEST (NuvoletChannelCounts, LiveDigitalPerformerAndReaperGetStereoLayouts)
+{
+    for (int host = 0; host <= 24; ++host)
+    {
+        SCOPED_TRACE (host);
+        ScopedHostType type (host);
+        const bool stereo = (host >= 1 && host <= 4) || host == 14 || host == 22;
+        Nuvolet fx (2, 2, false);
+        SetBuses (fx, 1, 4);
+        fx.prepareToPlay (48000.0, 512);
+        EXPECT_EQ (fx.getSpeakersManager().getCurrentIndex(), stereo ? 1 : 2); // Front Stereo, else quad
+        EXPECT_EQ (fx.getSourcesManager().getCurrentSet(), stereo ? 1 : 0);    // Front Stereo, else mono
+    }
+}
+
+// Past the first prepare a side whose count changes keeps its layout while the
+// layout still fits, and takes the best one when it had more speakers than the
+// new count.
+TEST (NuvoletChannelCounts, ALayoutTooLargeForTheNewCountGivesWayToTheBest)
+{
+    struct Case
+    {
+        const char* label;
+        int speakersSlot, sourcesSlot; // chosen on 2 in, 6 out
+        int inputs, outputs;
+        int speakersAfter, sourcesAfter;
+    };
+    const Case cases[] = {
+        { "quad to stereo", 2, 1, 2, 2, 1, 1 },
+        { "front stereo to quad", 1, 1, 2, 4, 1, 1 },
+        { "mono to five", 0, 1, 2, 5, 0, 1 },
+        { "stereo sources to a mono input", 1, 1, 1, 6, 1, 0 },
+        { "a mono source to a mono input", 3, 0, 1, 6, 3, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        Nuvolet fx (2, 2, false);
+        fx.prepareToPlay (48000.0, 512);
+        fx.setIndexedParameter (Nuvolet::pSpeakersLayout, SlotValue (c.speakersSlot));
+        fx.setIndexedParameter (Nuvolet::pSourcesLayout, SlotValue (c.sourcesSlot));
+        ASSERT_EQ (fx.getSpeakersManager().getCurrentIndex(), c.speakersSlot);
+
+        SetBuses (fx, c.inputs, c.outputs);
+        fx.prepareToPlay (48000.0, 512);
+        EXPECT_EQ (fx.getSpeakersManager().getCurrentIndex(), c.speakersAfter);
+        EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pSpeakersLayout), SlotValue (c.speakersAfter));
+        EXPECT_EQ (fx.getSourcesManager().getCurrentSet(), c.sourcesAfter);
+        EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pSourcesLayout), SlotValue (c.sourcesAfter));
+    }
+}
 } // namespace

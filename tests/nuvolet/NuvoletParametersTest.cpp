@@ -1,6 +1,7 @@
 // The parameter table as the host and the editor see it, and what setting a
 // parameter does.
 #include "NuvoletTestRig.h"
+#include "tests/support/PlainTextChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -188,13 +189,20 @@ TEST_F (NuvoletParameters, SettingAppliesTheRowsEffects)
     EXPECT_EQ (fx.getIndexedParameterText (Nuvolet::pPitch), " 0.2");
     fx.setIndexedParameter (Nuvolet::pPitchMode, 1.0f);
     EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pPitch), 12.0f / 24.0f);
+    // 24 x 0.53 = 12.72: the semitone below, not the nearest.
+    fx.setIndexedParameter (Nuvolet::pPitch, 0.53f);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pPitch), 12.0f / 24.0f);
+    fx.setIndexedParameter (Nuvolet::pPitchMode, 0.0f);
+    fx.setIndexedParameter (Nuvolet::pPitch, 0.53f);
+    fx.setIndexedParameter (Nuvolet::pPitchMode, 1.0f);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pPitch), 12.0f / 24.0f);
 
     // Grain manager values.
     auto& grains = fx.getGrainManager();
     fx.setIndexedParameter (Nuvolet::pDensity, 0.25f);
-    EXPECT_FLOAT_EQ (grains.density.load(), 0.25f);
+    EXPECT_FLOAT_EQ (grains.getDensity(), 0.25f);
     fx.setIndexedParameter (Nuvolet::pDuration, 1.0f);
-    EXPECT_NEAR (grains.duration.load(), 10.0, 1e-6);
+    EXPECT_NEAR (grains.getDuration(), 10.0, 1e-6);
     fx.setIndexedParameter (Nuvolet::pNumberOfGrains, 1.0f);
     grains.checkVoices();
     EXPECT_EQ (grains.getNumActiveGrains(), 50u);
@@ -273,6 +281,23 @@ TEST_F (NuvoletParameters, ValuesFromOutsideAreClampedAndNonFiniteIgnored)
     EXPECT_LE (fx.getSpeakersManager().readCurrent()->count, 6);
 }
 
+// The pitch law the grains play by: an octave each way over the parameter's
+// range, and two octaves each way with a full random part.
+TEST (NuvoletConverters, PitchGivesTheRateOffset)
+{
+    const struct
+    {
+        float v, offset;
+    } cases[] = { { 0.0f, -0.5f }, { 0.5f, 0.0f }, { 1.0f, 1.0f }, { -0.5f, -0.75f }, { 1.5f, 3.0f } };
+    for (const auto& c : cases)
+    {
+        float offset = 99.0f;
+        NuvoletUnits::FloatToSFreq (c.v, &offset);
+        EXPECT_FLOAT_EQ (offset, c.offset) << c.v;
+    }
+    NuvoletUnits::FloatToSFreq (0.5f, nullptr);
+}
+
 // Texts and parsed values must not change under a decimal-comma locale.
 class NuvoletTextsUnderLocale : public testing::Test
 {
@@ -317,3 +342,9 @@ TEST_F (NuvoletTextsUnderLocale, TextsFactoryPresetsAndParsingDoNotChange)
     EXPECT_NEAR (*PresetFloat (preset, Nuvolet::pGain), 0.725f, 1e-6f);
 }
 } // namespace
+
+TEST_F (NuvoletParameters, TempoSyncReadsUnitTextsWithoutAllocation)
+{
+    ExpectPlainTextsWithoutAllocation (fx, { Nuvolet::pInterpolationSpeed, Nuvolet::pDuration, Nuvolet::pDelay,
+                                             Nuvolet::pAgitation1Speed, Nuvolet::pAgitation4Speed });
+}

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -175,6 +176,63 @@ TEST (NuvoletProcessor, MixGlidesByOnePercentPerSample)
     fx.setIndexedParameter (Nuvolet::pMix, 0.0f);
     rig.run (1, 100);
     EXPECT_NEAR (fx.getSmoothedMix(), before * std::pow (0.99f, 100.0f), 1e-4f);
+}
+
+// The output gain rises from 0 to its target by a tenth of a percent of the
+// distance per sample.
+TEST (NuvoletProcessor, OutputGainGlidesByATenthOfAPercentPerSample)
+{
+    NuvoletRig rig (2, 2);
+    Nuvolet& fx = *rig.effect;
+    ASSERT_EQ (fx.getSmoothedGain(), 0.0f);
+    rig.run (1, 500);
+    // The default gain is 0 dB, a factor of 1.
+    EXPECT_NEAR (fx.getSmoothedGain(), 1.0 - std::pow (0.999, 500.0), 1e-4);
+}
+
+// Each grain's gain to each speaker moves 1 % of the way to its target per
+// sample. One long grain left of centre on two speakers: after a change of
+// Spread the balance between the speakers glides from the old targets to the
+// new ones at that rate, whatever the grain plays.
+TEST (NuvoletProcessor, GrainToSpeakerGainsGlideByOnePercentPerSample)
+{
+    NuvoletRig rig (1, 2); // "Front Stereo"
+    Nuvolet& fx = *rig.effect;
+    fx.setIndexedParameter (Nuvolet::pNumberOfGrains, 0.0f); // one voice
+    fx.setIndexedParameter (Nuvolet::pDuration, 1.0f);       // 10 s
+    fx.setIndexedParameter (Nuvolet::pRandomDuration, 0.0f);
+    fx.setIndexedParameter (Nuvolet::pDelay, 0.1f);
+    fx.setIndexedParameter (Nuvolet::pRandomDelay, 0.0f);
+    fx.setIndexedParameter (Nuvolet::pGrainEnvelope, 0.0f);  // no fades
+    fx.setIndexedParameter (Nuvolet::pRandomPosition, 0.0f);
+    fx.setIndexedParameter (Nuvolet::pLeftRight, 0.1f);
+    fx.setIndexedParameter (Nuvolet::pSpread, 0.0f);
+    rig.run (100, 512); // the grain sounds and every glide has settled
+    ASSERT_EQ (fx.getGrainManager().getGrain (0).state, (uint32_t) Grain::kSustain);
+    ASSERT_EQ (fx.getGrainManager().getGrain (1).state, (uint32_t) Grain::kIdle);
+
+    const float* gains = fx.getSpeakersGains();
+    const double from[2] = { gains[0], gains[1] };
+    fx.setIndexedParameter (Nuvolet::pSpread, 1.0f);
+    juce::AudioBuffer<float> buffer;
+    rig.render (buffer, 512);
+    gains = fx.getSpeakersGains();
+    const double to[2] = { gains[0], gains[1] };
+    ASSERT_GT (std::abs (from[0] / from[1] - to[0] / to[1]), 0.1 * from[0] / from[1]) << "the balance moves";
+
+    const float loudest = Peak (buffer, 1);
+    ASSERT_GT (loudest, 0.01f);
+    int compared = 0;
+    for (int t = 0; t < buffer.getNumSamples(); ++t)
+    {
+        if (std::abs (buffer.getSample (1, t)) < 0.2f * loudest)
+            continue;
+        const double glide = std::pow (0.99, t + 1);
+        const double expected = (to[0] + (from[0] - to[0]) * glide) / (to[1] + (from[1] - to[1]) * glide);
+        EXPECT_NEAR (buffer.getSample (0, t) / buffer.getSample (1, t), expected, 1e-3 * expected) << "sample " << t;
+        ++compared;
+    }
+    EXPECT_GT (compared, 100);
 }
 
 TEST (NuvoletProcessor, OutputsBeyondTheLayoutAndUnroutedChannelsAreSilent)

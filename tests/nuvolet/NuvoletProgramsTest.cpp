@@ -163,8 +163,8 @@ TEST (NuvoletPrograms, SwitchingAppliesEveryValueAndKeepsSlots)
     EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pMotion), 0.4f);
     EXPECT_EQ (fx.getSpeakersManager().readCurrent()->count, 1);
     // The engine follows the applied values.
-    EXPECT_NEAR (fx.getGrainManager().density.load(), 0.25f + 0.17f, 1e-6f);
-    EXPECT_FLOAT_EQ (fx.getGrainManager().motion.load(), 0.4f);
+    EXPECT_NEAR (fx.getGrainManager().getDensity(), 0.25f + 0.17f, 1e-6f);
+    EXPECT_FLOAT_EQ (fx.getGrainManager().getMotion(), 0.4f);
 
     // Out-of-range programs are ignored.
     fx.setCurrentProgram (7);

@@ -331,28 +331,42 @@ TEST (NuvoletState, WritingWhileAgitatedStoresTheCentres)
 
     fx.setIndexedParameter (Nuvolet::pAgitation1Ampl, 1.0f);   // generator 1: full amplitude
     fx.setIndexedParameter (Nuvolet::pAgitation1Speed, 0.05f);  // fast
-    fx.setIndexedParameter (Nuvolet::pGain, 0.5f);
-    fx.setIndexedParameter (Nuvolet::pLeftRight, 0.5f);
-    fx.setIndexedParameter (Nuvolet::pGainAgit, AgitationIDValueFromStateAndID (true, 0)); // gain
-    fx.setIndexedParameter (Nuvolet::pLeftRightAgit, AgitationIDValueFromStateAndID (true, 0)); // left/right
+    // Agitated parameters with their assignments, each centred on 0.5.
+    const int agitated[][2] = {
+        { Nuvolet::pGain, Nuvolet::pGainAgit },
+        { Nuvolet::pLeftRight, Nuvolet::pLeftRightAgit },
+        { Nuvolet::pRandomDelay, Nuvolet::pRandomDelayAgit },
+    };
+    for (const auto& a : agitated)
+    {
+        fx.setIndexedParameter (a[0], 0.5f);
+        fx.setIndexedParameter (a[1], AgitationIDValueFromStateAndID (true, 0));
+    }
     fx.setIndexedParameter (Nuvolet::pAgitation, 1.0f);
 
+    const auto allMoved = [&] {
+        for (const auto& a : agitated)
+            if (fx.getIndexedParameter (a[0]) == 0.5f)
+                return false;
+        return true;
+    };
     bool moved = false;
     for (int step = 0; step < 200 && ! moved; ++step)
     {
         gMilliseconds += 100.0;
         fx.threadCallback();
-        moved = fx.getIndexedParameter (Nuvolet::pGain) != 0.5f && fx.getIndexedParameter (Nuvolet::pLeftRight) != 0.5f;
+        moved = allMoved();
     }
-    ASSERT_TRUE (moved) << "agitation never moved the gain";
+    ASSERT_TRUE (moved) << "agitation never moved every parameter";
     ASSERT_NE (fx.getProgram (0).gain, 0.5f); // the program follows the momentary value
+    ASSERT_NE (fx.getProgram (0).randomDelay, 0.5f);
 
     for (const bool full : { true, false })
     {
         const juce::MemoryBlock block = full ? FullState (fx) : CurrentState (fx);
         const auto stored = ReadAt<NuvoletProgram> (block, ProgramAt (block, 0));
-        EXPECT_FLOAT_EQ (stored.gain, 0.5f);
-        EXPECT_FLOAT_EQ (stored.leftRight, 0.5f);
+        for (const auto& a : agitated)
+            EXPECT_FLOAT_EQ (*ProgramFloat (stored, a[0]), 0.5f) << "parameter " << a[0];
         EXPECT_FALSE (fx.agitationSuspended.load());
     }
 

@@ -1,9 +1,11 @@
 #include "quillane/effect/QuillaneConverters.h"
 #include "quillane/effect/QuillaneStereo.h"
+#include "tests/support/PlainTextChecks.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -18,7 +20,7 @@ std::string text (void (*format) (float, char*), float v)
     return t;
 }
 
-float parse (void (*parser) (char*, float*), const char* s, float initial = -1.0f)
+float parse (void (*parser) (const char*, float*), const char* s, float initial = -1.0f)
 {
     char t[kDisplayTextSize] {};
     std::snprintf (t, sizeof (t), "%s", s);
@@ -259,12 +261,32 @@ TEST_F (QuillaneParameters, SwitchesReportZeroOrOneAndQuillaneOffReleasesFreeze)
 
 TEST_F (QuillaneParameters, SameBandIndexDoesNotResetProcessing)
 {
+    // Sound is flowing: a reset would make the output silent for a whole latency.
+    constexpr int block = 512;
+    fx.setNonRealtime (true);
+    fx.prepareToPlay (44100.0, block);
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    long t = 0;
+    const auto level = [&] {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < block; ++i)
+                buffer.setSample (c, i, 0.5f * std::sin (0.1f * (float) (t + i)));
+        t += block;
+        fx.processBlock (buffer, midi);
+        return buffer.getMagnitude (0, 0, block);
+    };
+    while (level() == 0.0f && t < 65536)
+        ;
+    ASSERT_GT (level(), 0.1f);
+
     const long before = fx.getFrameSize();
     const int latency = fx.getLatencySamples();
     fx.setIndexedParameter (QuillaneStereo::pBands, 6.0f / 9.0f + 0.01f);
     EXPECT_EQ (fx.getFrameSize(), before);
     EXPECT_EQ (fx.getLatencySamples(), latency);
     EXPECT_FALSE (fx.isProcessStopped());
+    EXPECT_GT (level(), 0.1f) << "the sound goes on";
 }
 
 TEST_F (QuillaneParameters, KeyboardSetsTheScaleInSemitonesFromTheReference)
@@ -283,4 +305,10 @@ TEST_F (QuillaneParameters, ModeDrivesThresholdTextsAndMeters)
     EXPECT_FALSE (fx.isThresholdRandom());
     EXPECT_EQ (fx.getIndexedParameterTextFromValue (13, 1.0f, 64), "2.0");
     EXPECT_GE (fx.getThreshold(), 0.0f);
+}
+
+TEST_F (QuillaneParameters, TempoSyncReadsUnitTextsWithoutAllocation)
+{
+    ExpectPlainTextsWithoutAllocation (fx, { QuillaneStereo::pInterSpeed, QuillaneStereo::pSpeed,
+                                             QuillaneStereo::pAgitSpeed1, QuillaneStereo::pAgitSpeed2 + 2 });
 }

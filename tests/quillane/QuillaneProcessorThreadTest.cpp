@@ -154,6 +154,27 @@ TEST_P (QuillaneProcessorThreadLatency, AnImpulseComesOutExactlyTheReportedLaten
 
 INSTANTIATE_TEST_SUITE_P (Cases, QuillaneProcessorThreadLatency, ::testing::ValuesIn (latencyCases()), latencyCaseName);
 
+// A host may send any block up to the size it prepared (split blocks at loop points,
+// hosts that vary them): no sample goes missing and the delay stays the latency.
+TEST (QuillaneProcessorThreadLatencyBlocks, BlocksOfVaryingSizeKeepTheLatency)
+{
+    for (bool offline : { true, false })
+    {
+        Rig rig (4, 512, offline);  // blocks up to half a hop
+        rig.sizes = { 512, 100, 1, 511, 256, 37, 512, 300 };
+        rig.run (120);
+        const long latency = rig.fx->getLatencySamples();
+        EXPECT_EQ (latency, 4096 - 1 + 512);
+        for (int c = 0; c < 2; ++c)
+        {
+            double error = 0.0;
+            const long window = (long) rig.out[c].size() - latency - 1024;
+            EXPECT_EQ (rig.findDelay (c, 2 * latency, window, kDryGain, &error), latency);
+            EXPECT_LT (error, 1e-3) << (offline ? "offline" : "real time") << ", channel " << c;
+        }
+    }
+}
+
 TEST (QuillaneProcessorThreadRendering, OfflineRenderingEqualsRealTime)
 {
     constexpr int block = 256;

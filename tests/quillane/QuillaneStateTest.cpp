@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <vector>
 
 namespace
@@ -61,6 +63,13 @@ void setBigEndianWord (Bytes& b, size_t at, uint32_t w)
 {
     for (int k = 0; k < 4; ++k)
         b[at + (size_t) k] = (uint8_t) (w >> (24 - 8 * k));
+}
+
+void setBigEndianFloat (Bytes& b, size_t at, float f)
+{
+    uint32_t w;
+    std::memcpy (&w, &f, 4);
+    setBigEndianWord (b, at, w);
 }
 
 float bigEndianFloat (const Bytes& b, size_t at)
@@ -232,6 +241,83 @@ TEST (QuillaneState, ForeignOldOrShortStatesChangeNothing)
     target.setStateInformation (valid.data(), (int) valid.size() - 764);
     EXPECT_EQ (target.getMidiBinding (7)->type, 2u);
     EXPECT_FLOAT_EQ (target.getIndexedParameter (QuillaneStereo::pPurity), 0.42f);
+}
+
+// Fields that a broken or hostile writer leaves are repaired on the way in: the next
+// save writes the repaired record (which reads back the same), and the state
+// compares equal to what was read from it.
+TEST (QuillaneState, HostileFieldsAreRepairedOnLoad)
+{
+    QuillaneStereo source;
+    customise (source);
+    const Bytes valid = stateOf (source);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    constexpr size_t presets = kProgramAt + 1048;
+    constexpr size_t name = kProgramAt + 17112;
+    const auto setFloat = [] (size_t at, float v) { return [=] (Bytes& b) { setBigEndianFloat (b, at, v); }; };
+    const auto setName = [] (const char* bytes, size_t n) {
+        return [=] (Bytes& b) {
+            std::memset (&b[name], 0, 24);
+            std::memcpy (&b[name], bytes, n);
+        };
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (Bytes&)> spoil;
+        std::function<bool (const QuillaneProgram&)> repaired;
+    };
+    const Case cases[] = {
+        { "NaN Bands", setFloat (kProgramAt + 12, nan), [] (auto& p) { return p.bands == 6.0f / 9.0f; } },
+        { "NaN Purity", setFloat (kProgramAt + 56, nan), [] (auto& p) { return p.purity == 0.0f; } },
+        { "infinite Gain", setFloat (kProgramAt + 20, inf), [] (auto& p) { return p.gain == 0.8f; } },
+        { "Mix above 1", setFloat (kProgramAt + 16, 1.5f), [] (auto& p) { return p.mix == 1.0f; } },
+        { "negative Grain", setFloat (kProgramAt + 60, -0.5f), [] (auto& p) { return p.grain == 0.0f; } },
+        { "NaN agitation target", setFloat (kProgramAt + 152, nan), [] (auto& p) { return p.agitTargets[0] == 0.0f; } },
+        { "Load Speed 7", [] (Bytes& b) { b[kProgramAt + 28] = 7; }, [] (auto& p) { return p.loadSpeed == 1; } },
+        { "super slot 99", [] (Bytes& b) { setBigEndianWord (b, kProgramAt + 248 + 4, 99); },
+          [] (auto& p) { return p.superSlots[1] == -1; } },
+        { "sync note 200", [] (Bytes& b) { setBigEndianWord (b, kProgramAt + 280 + 6 * 12 + 8, 200); },
+          [] (auto& p) { return p.sync[6].note <= 21; } },
+        { "preset state 99", [] (Bytes& b) { setBigEndianWord (b, presets + 4 * 1004, 99); },
+          [] (auto& p) { return p.presets[4].state == 0; } },
+        { "preset state -1", [] (Bytes& b) { setBigEndianWord (b, presets + 5 * 1004, 0xffffffffu); },
+          [] (auto& p) { return p.presets[5].state == 0; } },
+        { "NaN preset Purity", setFloat (presets + 2 * 1004 + 40, nan),
+          [] (auto& p) { return p.presets[2].purity == 0.5f; } },  // factory row 2: 50 %
+        { "infinite preset Speed", setFloat (presets + 6 * 1004 + 16, -inf),
+          [] (auto& p) { return p.presets[6].speed == 1.0f; } },  // factory row 6: 60 s
+        { "preset sync count", [] (Bytes& b) { setBigEndianWord (b, presets + 1004 + 236 + 2 * 12 + 4, 5000); },
+          [] (auto& p) { return p.presets[1].sync[2].count <= 101; } },
+        { "name cut inside a character", setName ("Ab\xc3", 3), [] (auto& p) { return std::string (p.name) == "Ab"; } },
+        { "name of invalid bytes", setName ("\xff\xfeok", 4), [] (auto& p) { return p.name[0] == 0; } },
+        { "name without terminator", setName ("xxxxxxxxxxxxxxxxxxxxxxxx", 24),
+          [] (auto& p) { return std::string (p.name) == std::string (23, 'x'); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        Bytes hostile = valid;
+        c.spoil (hostile);
+
+        QuillaneStereo fx;
+        fx.setStateInformation (hostile.data(), (int) hostile.size());
+        EXPECT_TRUE (c.repaired (fx.getProgram())) << c.what;
+        for (int i = 0; i < kQuillaneNumParameters; ++i)
+        {
+            const float v = fx.getIndexedParameter (i);
+            EXPECT_TRUE (v >= 0.0f && v <= 1.0f) << c.what << ": parameter " << i << " " << v;
+        }
+
+        const Bytes saved = stateOf (fx);
+        QuillaneStereo again;
+        again.setStateInformation (saved.data(), (int) saved.size());
+        EXPECT_EQ (firstDifference (stateOf (again), saved), -1) << c.what;
+        EXPECT_TRUE (fx.compareStateInformation (hostile.data(), (int) hostile.size())) << c.what;
+        EXPECT_TRUE (fx.compareStateInformation ((void*) saved.data(), (int) saved.size())) << c.what;
+    }
 }
 
 TEST (QuillaneState, CompareSeesEachOfTheThirteenParameters)

@@ -32,7 +32,9 @@ struct Rig
 
     std::unique_ptr<QuillaneStereo> fx;
     Signal signal = testSignal;
-    int block;
+    int block;  // the largest block, as prepared
+    // Block sizes taken in turn, none above block; empty: every block has block samples.
+    std::vector<int> sizes;
     bool offline;
     std::vector<float> in[2], out[2];
     long position = 0;
@@ -60,9 +62,10 @@ struct Rig
         const int channels = fx->getTotalNumInputChannels();
         for (int b = 0; b < blocks; ++b)
         {
-            buffer.setSize (channels, block, false, false, true);
+            const int n = sizes.empty() ? block : sizes[(size_t) b % sizes.size()];
+            buffer.setSize (channels, n, false, false, true);
             for (int c = 0; c < channels; ++c)
-                for (int i = 0; i < block; ++i)
+                for (int i = 0; i < n; ++i)
                 {
                     const float v = signal (c, position + i);
                     buffer.setSample (c, i, v);
@@ -70,9 +73,9 @@ struct Rig
                 }
             fx->processBlock (buffer, midi);
             for (int c = 0; c < channels; ++c)
-                for (int i = 0; i < block; ++i)
+                for (int i = 0; i < n; ++i)
                     out[c].push_back (buffer.getSample (c, i));
-            position += block;
+            position += n;
 
             if (! offline)
                 waitForWorker();

@@ -150,6 +150,22 @@ double binHz(long N)
     return kRate / double(N);
 }
 
+// A partial of `bin` (a multiple of 4) whole cycles per frame, computed from the
+// position in the hop so that every hop, and so every frame, is the same to the bit.
+Signal binPartial(long N, long bin, double amplitude)
+{
+    return [=](long i) { return amplitude * std::sin(2.0 * kPi * double(bin) * double(i % (N / 4)) / double(N)); };
+}
+
+// The display's magnitude of bin k: its power is that of the processed bin.
+double shownMagnitude(SpectralProcessor& engine, long k)
+{
+    std::vector<float> shown(size_t(SpectralProcessor::kMaxFrameSize));
+    long count = 0;
+    engine.readDisplaySpectrum(shown.data(), long(shown.size()), count);
+    return std::sqrt(double(shown[size_t(2 * k)]));
+}
+
 // ------------------------------------------------------------------ resynthesis
 
 struct TransparencyCase
@@ -426,6 +442,80 @@ TEST(SpectralSnapshot, OnsetDetectorTriggersOnANewPartialOnly)
     }
 }
 
+// After an onset the running level falls towards the flux (0 for a steady input)
+// by (N/2)/10000 * 0.1 of the way per frame; a flux above it lifts it at once. The
+// threshold a frame compares with is the factor times the level before that frame.
+TEST(SpectralOnset, RunningLevelRisesToTheFluxAndFallsAtItsRate)
+{
+    const long N = 1024;
+    Runner r(N);
+    r.engine->setGlideProcessing(true);
+    r.engine->setMode(3);
+    r.engine->setThresholdFactor(1.0f);
+    const Signal steady = binPartial(N, 120, 0.5);
+    r.run(600, steady); // the level the start-up left has fallen twentyfold
+
+    // A new partial: its frames give flux, then the steady frames none.
+    const Signal both = sum({steady, binPartial(N, 280, 0.8)});
+    float previousFlux = r.engine->getOnsetFlux();
+    float previousLevel = r.engine->getOnsetThreshold();
+    const double fall = 1.0 - double(N / 2) / 10000.0 * 0.1;
+    int rises = 0, falls = 0;
+    for (int f = 0; f < 46; ++f)
+    {
+        r.run(1, both);
+        const float level = r.engine->getOnsetThreshold(); // the level after the frame before
+        if (previousFlux > previousLevel)
+        {
+            EXPECT_EQ(level, previousFlux) << f;
+            ++rises;
+        }
+        else if (previousFlux == 0.0f)
+        {
+            EXPECT_NEAR(level / previousLevel, fall, 1e-6) << f;
+            ++falls;
+        }
+        previousFlux = r.engine->getOnsetFlux();
+        previousLevel = level;
+    }
+    EXPECT_GT(rises, 0);
+    EXPECT_GT(falls, 30) << "the steady frames give no flux";
+}
+
+// Only bins from 10 % to 80 % of the spectrum count: a partial fading in just
+// outside either edge gives no flux, one just inside does. (The fade is slow, so
+// the partial stays within its three bins.)
+TEST(SpectralOnset, FluxCountsOnlyTheBinsFromTenToEightyPercent)
+{
+    const long N = 1024; // bins 51 to 408 count
+    const long H = N / 4;
+    const long fadeHops = 32;
+    const auto largestFlux = [&](long bin) {
+        Runner r(N);
+        r.engine->setGlideProcessing(true);
+        r.engine->setMode(3);
+        const Signal reference = binPartial(N, 200, 0.5);
+        r.run(12, reference);
+        const long start = r.position;
+        const Signal fading = [=](long i) {
+            const double x = std::min(1.0, double(i - start) / double(fadeHops * H));
+            return 0.3 * 0.5 * (1.0 - std::cos(kPi * x)) * std::sin(2.0 * kPi * double(bin) * double(i) / double(N));
+        };
+        double largest = 0.0;
+        for (long f = 0; f < fadeHops + 4; ++f)
+        {
+            r.run(1, sum({reference, fading}));
+            largest = std::max(largest, double(r.engine->getOnsetFlux()));
+        }
+        return largest;
+    };
+
+    const double inside = std::min({largestFlux(53), largestFlux(406)});
+    EXPECT_GT(inside, 0.0);
+    for (long bin : {48L, 411L})
+        EXPECT_LT(largestFlux(bin), 0.01 * inside) << bin;
+}
+
 // ---------------------------------------------------------------------- freeze
 
 TEST(SpectralFreeze, HoldsTheSpectrumAndStopsTheCountdown)
@@ -496,6 +586,82 @@ TEST(SpectralPurity, FullPurityRemovesBinsBelowTheLocalMean)
     EXPECT_GT(floor[0], 1e-6 * peak[0]);
     EXPECT_LT(floor[1], 1e-12 * floor[0]);
     EXPECT_NEAR(peak[1] / peak[0], 1.0, 0.01);
+}
+
+// From 0 after a reset, the mask of a bin above the threshold opens by
+// min(1, (N/2)/16000) of what is left per frame.
+TEST(SpectralPurity, MaskOpensAtTheRateOfTheFrameSize)
+{
+    for (long N : {1024L, 8192L, 131072L})
+    {
+        const double rate = std::min(1.0, double(N / 2) / 16000.0);
+        const long bin = N / 8;
+        Runner r(N);
+        r.engine->setGlideProcessing(true);
+        r.engine->setSpeedSeconds(0.0f);
+        r.engine->setPurity(1.0f);
+        const Signal partial = binPartial(N, bin, 0.5);
+        r.run(4, partial); // from here every frame holds the whole partial
+        std::vector<double> shown;
+        for (int f = 0; f < 4; ++f)
+        {
+            r.run(1, partial);
+            shown.push_back(shownMagnitude(*r.engine, bin));
+        }
+        for (size_t j = 0; j + 2 < shown.size(); ++j)
+        {
+            const double step = shown[j + 1] - shown[j], next = shown[j + 2] - shown[j + 1];
+            if (rate < 1.0)
+                EXPECT_NEAR(next / step, 1.0 - rate, 1e-4) << N;
+            else
+                EXPECT_EQ(step, 0.0) << N << ": open after one frame";
+        }
+    }
+}
+
+// Grain g scales each bin by a factor drawn uniformly from [1 - g^3, 1 + g^3):
+// against the same frames without grain, the factors over the whole spectrum
+// reach both ends of that range and stay within it.
+TEST(SpectralGrain, FactorsSpreadByTheCubeOfGrain)
+{
+    const long N = 1024;
+    auto noise = [](long i) {
+        uint32_t h = uint32_t(i % N) * 2654435761u;
+        h ^= h >> 15;
+        h *= 2246822519u;
+        h ^= h >> 13;
+        return (double(h & 0xFFFF) / 65535.0 - 0.5) * 0.5;
+    };
+    const auto display = [&](float g) {
+        SeedRand(5u);
+        Runner r(N);
+        r.engine->setGlideProcessing(true);
+        r.engine->setSpeedSeconds(0.0f);
+        r.engine->setGrain(g);
+        r.run(12, Signal(noise));
+        std::vector<double> shown;
+        for (long k = 0; k < N / 2; ++k)
+            shown.push_back(shownMagnitude(*r.engine, k));
+        return shown;
+    };
+    const auto plain = display(0.0f);
+    const double loudest = *std::max_element(plain.begin(), plain.end());
+    for (float g : {0.5f, 0.8f, 1.0f})
+    {
+        const double spread = double(g) * g * g;
+        const auto grained = display(g);
+        double lowest = 10.0, highest = 0.0;
+        for (long k = 1; k < N / 2; ++k)
+            if (plain[size_t(k)] > 1e-3 * loudest)
+            {
+                const double factor = grained[size_t(k)] / plain[size_t(k)];
+                lowest = std::min(lowest, factor);
+                highest = std::max(highest, factor);
+            }
+        EXPECT_NEAR(lowest, 1.0 - spread, 0.02 * spread) << g;
+        EXPECT_NEAR(highest, 1.0 + spread, 0.02 * spread) << g;
+        EXPECT_LT(highest, 1.0 + spread) << g;
+    }
 }
 
 // Grain draws one factor per bin from the framework's generator: Grain 0 does

@@ -81,6 +81,11 @@ TestEffect::TestEffect (Config c)
     for (size_t i = 0; i < count; ++i)
         values[i].store (config.parameters[i].defaultValue, relaxed);
 
+    for (const auto& p : config.parameters)
+        rows.push_back (p.steps > 0 ? SteppedRow (p.name.c_str(), p.steps, p.flags, p.defaultValue)
+                                    : ContinuousRow (p.name.c_str(), p.defaultValue, {}, p.flags));
+    setParameterTable (ParameterTable (rows.data(), (int) rows.size()));
+
     for (size_t i = 0; i < count; ++i)
         addOlvParameter();
 
@@ -195,18 +200,6 @@ const juce::String TestEffect::getProgramName (int index)
     return "Program " + juce::String (index + 1);
 }
 
-bool TestEffect::getIndexedParameterDiscrete (int i)
-{
-    return i >= 0 && i < (int) config.parameters.size() && config.parameters[(size_t) i].steps > 0;
-}
-
-int TestEffect::getIndexedParameterNumSteps (int i)
-{
-    if (getIndexedParameterDiscrete (i))
-        return config.parameters[(size_t) i].steps;
-    return MyEffect::getIndexedParameterNumSteps (i);
-}
-
 juce::String TestEffect::getIndexedParameterTextFromValue (int i, float v, int maxLength)
 {
     if (i < 0 || i >= (int) config.parameters.size())
@@ -305,20 +298,6 @@ float TestEffect::getIndexedParameter (int i)
     if (i < 0 || i >= (int) config.parameters.size())
         return 0.0f;
     return values[(size_t) i].load (relaxed);
-}
-
-juce::String TestEffect::getIndexedParameterName (int i)
-{
-    if (i < 0 || i >= (int) config.parameters.size())
-        return {};
-    return config.parameters[(size_t) i].name;
-}
-
-float TestEffect::getIndexedDefaultValue (int i)
-{
-    if (i < 0 || i >= (int) config.parameters.size())
-        return 0.0f;
-    return config.parameters[(size_t) i].defaultValue;
 }
 
 void TestEffect::getPresetStates (int* states)

@@ -19,6 +19,7 @@ public:
         std::string name;
         int steps = 0;  // 0: continuous, else a discrete parameter with that many steps
         float defaultValue = 0.0f;
+        unsigned flags = 0;  // ParameterFlag bits
     };
 
     struct Config
@@ -65,15 +66,11 @@ public:
     void getStateInformation (juce::MemoryBlock&) override;
     void setStateInformation (const void*, int) override;
 
-    bool getIndexedParameterDiscrete (int i) override;
-    int getIndexedParameterNumSteps (int i) override;
     juce::String getIndexedParameterTextFromValue (int i, float v, int maxLength) override;
     float getIndexedParameterValueFromText (int i, juce::String text) override;
     juce::String getIndexedParameterText (int i) override;
     void setIndexedParameter (int i, float v) override;
     float getIndexedParameter (int i) override;
-    juce::String getIndexedParameterName (int i) override;
-    float getIndexedDefaultValue (int i) override;
 
     void getPresetStates (int* states) override;
     void initPreset() override;
@@ -115,6 +112,7 @@ private:
     bool isAgitationTarget (int i) const;
 
     Config config;
+    std::vector<ParameterRow> rows;  // of config.parameters: the names point into it
     std::unique_ptr<std::atomic<float>[]> values;
     std::vector<std::vector<uint8_t>> presets;
 };

@@ -1,4 +1,5 @@
 #include "tests/tambrel/TambrelTestSupport.h"
+#include "tests/support/PlainTextChecks.h"
 
 #include "framework/AgitationID.h"
 #include "framework/OlvParameter.h"
@@ -364,4 +365,10 @@ TEST_F (TambrelParameters, SwitchingAgitationOnReCentresEveryAgitatedParameter)
     t->setIndexedParameter (Tambrel::pAgitation, 1.0f);
     EXPECT_FLOAT_EQ (AgitationCentre (*t, Tambrel::pFeedback), 0.6f);
     EXPECT_FLOAT_EQ (AgitationCentre (*t, Tambrel::pStereo), 0.3f);
+}
+
+TEST_F (TambrelParameters, TempoSyncReadsUnitTextsWithoutAllocation)
+{
+    ExpectPlainTextsWithoutAllocation (*t, { Tambrel::pInterSpeed, Tambrel::pFirst, Tambrel::pRange,
+                                             Tambrel::pAgitSpeed1, Tambrel::pAgitSpeed4 });
 }

@@ -1,5 +1,5 @@
 #include "framework/AgitationID.h"
-#include "tambrel/TambrelPresetTable.h"
+#include "tambrel/TambrelFactoryPresets.h"
 #include "tests/tambrel/TambrelTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,17 @@
-#include "tambrel/TambrelOldProgram.h"
+#include "tambrel/TambrelProgramOld.h"
 #include "tests/tambrel/TambrelTestSupport.h"
 
+#include "framework/AgitationID.h"
 #include "framework/StateByteOrder.h"
+#include "framework/StoredEditorSize.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <random>
+#include <thread>
 
 using namespace TambrelTest;
 
@@ -99,13 +103,9 @@ TEST (TambrelState, BankRoundTripIsByteIdenticalAndRestoresEverything)
     b->setCurrentProgram (2);
     b->setStateInformation (saved.data(), (int) saved.size());
     const auto again = Bank (*b);
-    // Header and programs come back byte for byte. The framework reads an unbound
-    // MIDI record back as {none, 1, 0, 0}, so the bindings settle after one load.
-    const size_t bindingsAt = 4 + 12 + 4 + 85740;
+    // Every byte comes back: header, programs and bindings.
     ASSERT_EQ (again.size(), saved.size());
-    EXPECT_EQ (FirstDifference (std::vector<uint8_t> (saved.begin(), saved.begin() + (long) bindingsAt),
-                                std::vector<uint8_t> (again.begin(), again.begin() + (long) bindingsAt)),
-               std::string::npos);
+    EXPECT_EQ (FirstDifference (saved, again), std::string::npos);
     auto c = MakeTambrel (5);
     c->setStateInformation (again.data(), (int) again.size());
     EXPECT_EQ (FirstDifference (again, Bank (*c)), std::string::npos);
@@ -137,6 +137,39 @@ TEST (TambrelState, ProgramChunkRestoresTheCurrentProgramOnly)
     EXPECT_EQ (b->getProgramName (2), "Init Delay");
     EXPECT_EQ (b->getNDelay(), 64);
     EXPECT_TRUE (b->compareStateInformation (one.getData(), (int) one.getSize()));
+}
+
+TEST (TambrelState, AStoredEditorSizeIsTakenOnlyWithinItsBounds)
+{
+    struct Case
+    {
+        int32_t width, height;
+        int64_t keptWidth, keptHeight;
+    };
+    const Case cases[] = {
+        { 640, 480, 640, 480 },
+        { 640, 1000000, 640, kMaxStoredEditorSize },
+        { 640, -7, 640, 0 },
+        { 20000, 480, 0, 0 },
+        { -5, 300, 0, 0 },
+    };
+    auto a = MakeTambrel();
+    const auto good = Bank (*a);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.width);
+        auto bank = good;
+        PutBe32 (bank.data() + kProgramsAt + 17140, (uint32_t) c.width);
+        PutBe32 (bank.data() + kProgramsAt + 17144, (uint32_t) c.height);
+        auto b = MakeTambrel();
+        b->setStateInformation (bank.data(), (int) bank.size());
+        EXPECT_EQ (b->editorWidth, c.keptWidth);
+        EXPECT_EQ (b->editorHeight, c.keptHeight);
+
+        const auto again = Bank (*b);
+        EXPECT_EQ ((int64_t) (int32_t) Be32 (again.data() + kProgramsAt + 17140), c.keptWidth);
+        EXPECT_EQ ((int64_t) (int32_t) Be32 (again.data() + kProgramsAt + 17144), c.keptHeight);
+    }
 }
 
 TEST (TambrelState, RecordsInHostOrderAreTakenAsTheyAre)
@@ -233,20 +266,37 @@ TEST (TambrelState, HostileFieldsAreRepairedOnLoad)
     auto a = MakeTambrel();
     auto bank = Bank (*a);
     uint8_t* p0 = bank.data() + kProgramsAt;
+    uint8_t* p1 = p0 + sizeof (TambrelProgram);
     PutBe32 (p0 + 252, 99);                    // a slot past the presets
     PutBe32 (p0 + 1052, 7);                    // preset 0's state word
     std::memset (p0 + 17116, 'A', 24);         // a name without terminator
     PutBeFloat (p0 + 20, std::nanf (""));      // Nr of taps
     PutBeFloat (p0 + 40, 7.0f);                // feedback far above 1
+    PutBeFloat (p1 + 64, -3.0f);               // program 1, not the current one: Mix
+    PutBeFloat (p1 + 1052 + 1004 * 2 + 4, std::numeric_limits<float>::infinity()); // its preset 2's First
+    PutBeFloat (p1 + 144 + 4 * 3, std::nanf ("")); // its fourth agitation assignment
 
     auto b = MakeTambrel();
     b->setStateInformation (bank.data(), (int) bank.size());
     EXPECT_EQ (b->getSuperState (0), -1);
     EXPECT_EQ (b->getLivePreset (0).state, 1);
     EXPECT_EQ (b->getProgramName (0), juce::String (std::string (23, 'A')));
-    EXPECT_LE (b->getIndexedParameter (Tambrel::pFeedback), 1.0f);
-    EXPECT_GE (b->getNDelay(), 2);
-    EXPECT_LE (b->getNDelay(), 128);
+
+    // Each repaired field itself: clamped, or a new program's value when not finite.
+    const TambrelProgram fresh;
+    EXPECT_EQ (b->getProgram (0).nr, fresh.nr);
+    EXPECT_EQ (b->getProgram (0).feedback, 1.0f);
+    EXPECT_EQ (b->getProgram (1).mix, 0.0f);
+    EXPECT_EQ (b->getProgram (1).presets[2].sound[kSoundFirst], fresh.first);
+    EXPECT_EQ (b->getProgram (1).agitationIds[3], fresh.agitationIds[3]);
+    EXPECT_EQ (b->getIndexedParameter (Tambrel::pNr), fresh.nr);
+    EXPECT_EQ (b->getIndexedParameter (Tambrel::pFeedback), 1.0f);
+
+    // And what is written back is the repaired state.
+    auto c = MakeTambrel();
+    const auto repaired = Bank (*b);
+    c->setStateInformation (repaired.data(), (int) repaired.size());
+    EXPECT_EQ (FirstDifference (repaired, Bank (*c)), std::string::npos);
 }
 
 namespace
@@ -386,4 +436,67 @@ TEST (TambrelState, MutatedStatesNeverCrashAndLeaveAUsableEffect)
             for (int i = 0; i < 512; ++i)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (c, i)));
     }
+}
+
+namespace
+{
+float BeFloat (const uint8_t* p)
+{
+    const uint32_t v = Be32 (p);
+    float f;
+    std::memcpy (&f, &v, 4);
+    return f;
+}
+} // namespace
+
+TEST (TambrelStateConcurrency, SavedProgramsAgreeWithThemselvesWhileAgitationMovesTheRange)
+{
+    // The audio thread's agitation step moves First and Range, which rewrites
+    // First, Last, Center and Width of the current program one after another;
+    // a save copies the records meanwhile.
+    auto t = MakeTambrel (13);
+    t->setIndexedParameter (Tambrel::pNr, 0.0f); // two taps: short blocks
+    t->setIndexedParameter (Tambrel::pAgitAmpl1, 0.5f);
+    t->setIndexedParameter (Tambrel::pAgitSpeed1, 0.3f); // a glide over several steps: each step moves
+    t->setIndexedParameter (Tambrel::pAgitAmpl2, 0.5f);
+    t->setIndexedParameter (Tambrel::pAgitSpeed2, 0.3f);
+    t->setIndexedParameter (Tambrel::pFirstAgit, AgitationIDValueFromStateAndID (true, 0));
+    t->setIndexedParameter (Tambrel::pRangeAgit, AgitationIDValueFromStateAndID (true, 1));
+    t->setIndexedParameter (Tambrel::pAgitation, 1.0f);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 2400); // more than three ticks: a step every block
+        juce::MidiBuffer midi;
+        while (! stop.load())
+        {
+            buffer.clear();
+            t->processBlock (buffer, midi);
+            blocks.fetch_add (1);
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    while (blocks.load() < 10 && std::chrono::steady_clock::now() < start + std::chrono::seconds (60))
+        std::this_thread::yield();
+
+    int saves = 0, disagreeing = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (3);
+    for (; saves < 20000 && std::chrono::steady_clock::now() < end; ++saves)
+    {
+        const auto bank = Bank (*t);
+        for (int p = 0; p < Tambrel::kNumPrograms; ++p)
+        {
+            const uint8_t* record = bank.data() + kProgramsAt + (size_t) p * sizeof (TambrelProgram);
+            const float centre = BeFloat (record + 4), width = BeFloat (record + 8);
+            const float first = BeFloat (record + 12), last = BeFloat (record + 16);
+            if (centre != (first + last) / 2.0f || width != last - first)
+                ++disagreeing;
+        }
+    }
+    stop.store (true);
+    audio.join();
+
+    EXPECT_GT (blocks.load(), 100);
+    EXPECT_EQ (disagreeing, 0) << "in " << saves << " saves";
 }

@@ -1,4 +1,4 @@
-#include "tambrel/TambrelOldProgram.h"
+#include "tambrel/TambrelProgramOld.h"
 
 #include <cstring>
 
@@ -14,7 +14,7 @@ void ClearAgitation (float& ampl1, float& speed1, float& master, float* ampl, fl
 }
 } // namespace
 
-void ConvertAndSwapProgram (TambrelProgram* dest, const TambrelOldProgram* old, int editorWidth, int editorHeight)
+void ConvertAndSwapProgram (TambrelProgram* dest, const TambrelProgramOld* old, int editorWidth, int editorHeight)
 {
     if (dest == nullptr || old == nullptr)
         return;

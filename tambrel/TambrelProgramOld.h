@@ -17,7 +17,7 @@ struct TambrelOldPreset
     uint8_t notRead[96];
 };
 
-struct TambrelOldProgram
+struct TambrelProgramOld
 {
     float values[12];  // Center, Width, First, Last, Nr, Amp, Del, Random, Rate, Feedback, Stereo, Gain
     float superSlider;
@@ -34,14 +34,14 @@ struct TambrelOldProgram
 
 static_assert (sizeof (TambrelOldPreset) == 340, "old presets are read from state chunks");
 static_assert (offsetof (TambrelOldPreset, interSpeed) == 48 && offsetof (TambrelOldPreset, sync) == 52, "layout");
-static_assert (sizeof (TambrelOldProgram) == 5848, "old programs are read from state chunks");
-static_assert (offsetof (TambrelOldProgram, superSlider) == 48 && offsetof (TambrelOldProgram, loadSpeed) == 56, "layout");
-static_assert (offsetof (TambrelOldProgram, mix) == 60 && offsetof (TambrelOldProgram, slots) == 64, "layout");
-static_assert (offsetof (TambrelOldProgram, sync) == 96 && offsetof (TambrelOldProgram, presets) == 384, "layout");
-static_assert (std::is_trivially_copyable<TambrelOldProgram>::value, "copied as bytes");
+static_assert (sizeof (TambrelProgramOld) == 5848, "old programs are read from state chunks");
+static_assert (offsetof (TambrelProgramOld, superSlider) == 48 && offsetof (TambrelProgramOld, loadSpeed) == 56, "layout");
+static_assert (offsetof (TambrelProgramOld, mix) == 60 && offsetof (TambrelProgramOld, slots) == 64, "layout");
+static_assert (offsetof (TambrelProgramOld, sync) == 96 && offsetof (TambrelProgramOld, presets) == 384, "layout");
+static_assert (std::is_trivially_copyable<TambrelProgramOld>::value, "copied as bytes");
 
 // Converts old into dest. dest should hold the destination program beforehand:
 // the name and everything the old format lacks come from it, except that the
 // agitation values (which the old format predates) become 0 and the reserved
 // areas zero. The editor size becomes editorWidth by editorHeight.
-void ConvertAndSwapProgram (TambrelProgram* dest, const TambrelOldProgram* old, int editorWidth, int editorHeight);
+void ConvertAndSwapProgram (TambrelProgram* dest, const TambrelProgramOld* old, int editorWidth, int editorHeight);

@@ -1,4 +1,4 @@
-#include "tambrel/TambrelPresetTable.h"
+#include "tambrel/TambrelFactoryPresets.h"
 
 #include "tambrel/TambrelConverters.h"
 

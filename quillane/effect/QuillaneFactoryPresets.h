@@ -1,0 +1,20 @@
+#pragma once
+
+#include "framework/ValueConverters.h"
+#include "quillane/effect/QuillaneProgram.h"
+
+#include <cstring>
+
+// Factory row k (0 to 15) into preset; the state is left to the caller.
+void InitPreset (QuillanePreset& preset, int k);
+
+// A constant text through a converter family's parser (they take writable buffers).
+template <typename Parser>
+float ParseFactoryText (const char* text, Parser parser)
+{
+    char buffer[kDisplayTextSize] {};
+    std::strncpy (buffer, text, sizeof (buffer) - 1);
+    float v = 0.0f;
+    parser (buffer, &v);
+    return v;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// The frequency remap of one channel's glided spectrum, with its jitter.
+//
+// For k = 1 ... bins - 1 in increasing order, bin k lands on
+// t = trunc(k * ratio + shiftHz / binHz + 0.5) (truncated toward zero, so every
+// target between -1 and 0.5 lands on bin 0). When 0 <= t < bins and the
+// magnitude stored at t is at most bin k's unscaled magnitude, bin k replaces
+// it: magnitude mag[k] * rho * mask[k], frequency (freq[k] * ratio + shiftHz) * rho
+// and phase phase[k], where rho = (R - 0.5) * jitter + 1 with one draw R of the
+// framework's generator per bin, landing or not. Of several bins that land on
+// one target, a later one of at least the stored magnitude so wins.
+//
+// The caller clears synthMag first. No allocation; audio or worker thread.
+struct SpectralRemap
+{
+    float ratio = 1.0f;
+    float shiftHz = 0.0f;
+    float binHz = 1.0f;
+    float jitter = 0.0f;
+
+    void apply (int bins, const float* mag, const float* freq, const float* mask, const float* phase,
+                float* synthMag, float* synthFreq, float* synthPhase) const;
+};

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# A plug-in module exports its entry points and nothing of its own besides. A
+# host loads its libraries first, so any other name the module shares with them
+# would be bound to the host's definition, and the host's code would run on the
+# module's objects. Instances of the standard library's templates are the same
+# code wherever they come from and may stay.
+# Usage: exported-symbols.sh <module.so or VST3 bundle> <entry point>...
+set -uo pipefail
+
+module=${1:?module}
+shift
+if [ -d "$module" ]; then
+    module=$(find "$module/Contents" -path '*-linux/*.so' | head -n 1)
+fi
+if [ ! -f "$module" ]; then
+    echo "no module at $module"
+    exit 1
+fi
+
+entries=" $* "
+unexpected=$(nm -D --defined-only "$module" | awk 'NF == 3 { print $3 }' \
+    | while read -r symbol; do
+          case "$entries" in *" $symbol "*) ;; *) printf '%s\n' "$symbol" ;; esac
+      done \
+    | c++filt \
+    | grep -vE '^((void|bool) )?std::|^(typeinfo|typeinfo name|vtable) for std::')
+
+if [ -n "$unexpected" ]; then
+    echo "FAIL: $(printf '%s\n' "$unexpected" | wc -l) symbols exported besides the entry points, such as:"
+    printf '%s\n' "$unexpected" | head -n 20
+    exit 1
+fi
+echo "PASS: only $* exported"

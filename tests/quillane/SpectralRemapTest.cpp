@@ -1,0 +1,103 @@
+#include "quillane/effect/SpectralRemap.h"
+
+#include "framework/RandomGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kBins = 16;
+
+struct Spectrum
+{
+    std::vector<float> mag = std::vector<float> (kBins, 0.0f);
+    std::vector<float> freq = std::vector<float> (kBins, 0.0f);
+    std::vector<float> mask = std::vector<float> (kBins, 1.0f);
+    std::vector<float> phase = std::vector<float> (kBins, 0.0f);
+    std::vector<float> synthMag = std::vector<float> (kBins, 0.0f);
+    std::vector<float> synthFreq = std::vector<float> (kBins, 0.0f);
+    std::vector<float> synthPhase = std::vector<float> (kBins, 0.0f);
+
+    Spectrum()
+    {
+        for (int k = 0; k < kBins; ++k)
+        {
+            freq[(size_t) k] = 100.0f * (float) k;
+            phase[(size_t) k] = (float) k;  // tells which bin a target took
+        }
+    }
+
+    void remap (const SpectralRemap& how)
+    {
+        how.apply (kBins, mag.data(), freq.data(), mask.data(), phase.data(), synthMag.data(), synthFreq.data(),
+                   synthPhase.data());
+    }
+};
+} // namespace
+
+// At half the frequency bins 5 and 6 both land on bin 3. The later bin wins when
+// its own magnitude is at least what is stored there (the earlier bin's, after its
+// purity mask).
+TEST (SpectralRemapRule, OfBinsLandingTogetherALaterOneOfAtLeastTheStoredMagnitudeWins)
+{
+    struct Case
+    {
+        const char* what;
+        float mag5, mask5, mag6;
+        int winner;
+    };
+    const Case cases[] = {
+        { "equal magnitudes", 1.0f, 1.0f, 1.0f, 6 },
+        { "later louder", 1.0f, 1.0f, 2.0f, 6 },
+        { "later quieter", 2.0f, 1.0f, 1.0f, 5 },
+        { "later quieter than the first, not than its masked value", 1.0f, 0.5f, 0.8f, 6 },
+    };
+    for (const auto& c : cases)
+    {
+        Spectrum s;
+        s.mag[5] = c.mag5;
+        s.mask[5] = c.mask5;
+        s.mag[6] = c.mag6;
+        SpectralRemap how;
+        how.ratio = 0.5f;
+        how.binHz = 10.0f;
+        s.remap (how);
+
+        EXPECT_EQ (s.synthPhase[3], (float) c.winner) << c.what;
+        EXPECT_EQ (s.synthFreq[3], 50.0f * (float) c.winner) << c.what;
+        EXPECT_EQ (s.synthMag[3], c.winner == 5 ? c.mag5 * c.mask5 : c.mag6) << c.what;
+    }
+}
+
+// Every bin draws its factor, landing or not: bin k's factor is the k-th draw.
+TEST (SpectralRemapRule, EachBinTakesItsOwnDrawAsAFactor)
+{
+    SeedRand (31u);
+    std::vector<float> draws;
+    for (int k = 1; k < kBins; ++k)
+        draws.push_back (Rand());
+
+    Spectrum s;
+    for (int k = 1; k < kBins; ++k)
+        s.mag[(size_t) k] = 1.0f;
+    SpectralRemap how;
+    how.binHz = 10.0f;
+    how.shiftHz = -20.0f;  // bin k lands on k - 2; bin 1 (at -0.5) on bin 0 as well
+    how.jitter = 0.6f;
+    SeedRand (31u);
+    s.remap (how);
+
+    const auto rhoOf = [&] (int k) { return (draws[(size_t) k - 1] - 0.5f) * 0.6f + 1.0f; };
+    // Bin 1 is stored with its factor: bin 2, of the same magnitude, replaces it
+    // only when that factor is at most 1.
+    EXPECT_FLOAT_EQ (s.synthMag[0], rhoOf (1) <= 1.0f ? rhoOf (2) : rhoOf (1));
+    for (int k = 3; k < kBins; ++k)
+    {
+        const float rho = rhoOf (k);
+        EXPECT_FLOAT_EQ (s.synthMag[(size_t) k - 2], rho) << k;
+        EXPECT_FLOAT_EQ (s.synthFreq[(size_t) k - 2], (100.0f * (float) k - 20.0f) * rho) << k;
+    }
+}
