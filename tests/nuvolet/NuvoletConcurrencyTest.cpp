@@ -2,8 +2,7 @@
 // what cannot run at once is applied by the next step in the order asked.
 #include "NuvoletTestRig.h"
 
-#include "tests/support/WholeValueSetHolder.h"
-#include "tests/support/WholeValueSetRace.h"
+#include "tests/support/WholeValueSetChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -17,58 +16,31 @@ std::unique_ptr<Nuvolet> MakeNuvolet()
 
 juce::MemoryBlock StateWith (float grains, float density)
 {
-    auto fx = MakeNuvolet();
-    fx->setIndexedParameter (Nuvolet::pNumberOfGrains, grains);
-    fx->setIndexedParameter (Nuvolet::pDensity, density);
-    juce::MemoryBlock block;
-    fx->getStateInformation (block);
-    return block;
-}
-
-juce::MemoryBlock Written (Nuvolet& fx)
-{
-    juce::MemoryBlock block;
-    fx.getStateInformation (block);
-    return block;
+    return StateWithValues (MakeNuvolet, { { Nuvolet::pNumberOfGrains, grains }, { Nuvolet::pDensity, density } });
 }
 } // namespace
 
 TEST (NuvoletConcurrency, RequestsFromInsideABlockRunAtTheNextStepInTheirOrder)
 {
     const juce::MemoryBlock saved = StateWith (0.42f, 0.37f);
-    auto fx = MakeNuvolet();
-    const juce::MemoryBlock initial = Written (*fx);
+    auto fx = CallsInsideABlockRunAtTheNextStep (
+        MakeNuvolet,
+        [&] (Nuvolet& n) {
+            n.setStateInformation (saved.getData(), (int) saved.getSize());
+            n.setCurrentProgram (3);
+            n.SetPreset (5, 1); // stores the sound of program 3 into it
+            n.initPreset();     // then every preset back to the factory
+            n.SetPreset (7, 1);
+        },
+        [] (Nuvolet& n) {
+            EXPECT_EQ (n.getCurrentProgram(), 0);
+            EXPECT_NE (n.getProgram (0).numGrains, 0.42f);
+        });
 
-    {
-        WholeValueSetHolder holder (*fx);
-        juce::MemoryBlock kept;
-        EXPECT_TRUE (holder.returnsInsideBlock ([&] {
-            fx->setStateInformation (saved.getData(), (int) saved.getSize());
-            fx->setCurrentProgram (3);
-            fx->SetPreset (5, 1);  // stores the sound of program 3 into it
-            fx->initPreset();      // then every preset back to the factory
-            fx->SetPreset (7, 1);
-            fx->getStateInformation (kept);
-            EXPECT_FALSE (fx->compareStateInformation (const_cast<void*> (saved.getData()), (int) saved.getSize()));
-        }));
-        EXPECT_EQ (fx->getCurrentProgram(), 0);
-        EXPECT_NE (fx->getProgram (0).numGrains, 0.42f);
-        EXPECT_TRUE (kept == initial) << "inside the block: the state written last";
-    }
-
-    fx->interpolTask();  // the agitator's next step
     EXPECT_EQ (fx->getCurrentProgram(), 3);
     EXPECT_FLOAT_EQ (fx->getProgram (0).numGrains, 0.42f);
     EXPECT_EQ (fx->getProgram (3).presets[5].state, 2) << "reset after it was stored";
     EXPECT_EQ (fx->getProgram (3).presets[7].state, 1);
-
-    auto direct = MakeNuvolet();
-    direct->setStateInformation (saved.getData(), (int) saved.getSize());
-    direct->setCurrentProgram (3);
-    direct->SetPreset (5, 1);
-    direct->initPreset();
-    direct->SetPreset (7, 1);
-    EXPECT_TRUE (Written (*fx) == Written (*direct));
 }
 
 TEST (NuvoletConcurrency, RestoresAndProgramChangesRaceABlockAskingForPresets)

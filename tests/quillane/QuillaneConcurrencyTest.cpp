@@ -2,8 +2,7 @@
 // what cannot run at once is applied by the next step in the order asked.
 #include "quillane/effect/QuillaneStereo.h"
 
-#include "tests/support/WholeValueSetHolder.h"
-#include "tests/support/WholeValueSetRace.h"
+#include "tests/support/WholeValueSetChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +15,7 @@ std::unique_ptr<QuillaneStereo> MakeQuillane()
 
 juce::MemoryBlock StateWith (float purity, float grain)
 {
-    auto fx = MakeQuillane();
-    fx->setIndexedParameter (QuillaneStereo::pPurity, purity);
-    fx->setIndexedParameter (QuillaneStereo::pGrain, grain);
-    juce::MemoryBlock block;
-    fx->getStateInformation (block);
-    return block;
-}
-
-juce::MemoryBlock Written (QuillaneStereo& fx)
-{
-    juce::MemoryBlock block;
-    fx.getStateInformation (block);
-    return block;
+    return StateWithValues (MakeQuillane, { { QuillaneStereo::pPurity, purity }, { QuillaneStereo::pGrain, grain } });
 }
 
 const QuillanePreset& LivePreset (QuillaneStereo& fx, int k)
@@ -40,40 +27,22 @@ const QuillanePreset& LivePreset (QuillaneStereo& fx, int k)
 TEST (QuillaneConcurrency, RequestsFromInsideABlockRunAtTheNextStepInTheirOrder)
 {
     const juce::MemoryBlock saved = StateWith (0.8f, 0.3f);
-    auto fx = MakeQuillane();
-    const juce::MemoryBlock initial = Written (*fx);
+    auto fx = CallsInsideABlockRunAtTheNextStep (
+        MakeQuillane,
+        [&] (QuillaneStereo& q) {
+            q.setStateInformation (saved.getData(), (int) saved.getSize());
+            q.SetPreset (5, 1); // stores the restored sound
+            q.setCurrentProgram (0);
+            q.SetPreset (6, 2);
+            q.initPreset();
+            q.SetPreset (7, 1);
+        },
+        [] (QuillaneStereo& q) { EXPECT_NE (q.getIndexedParameter (QuillaneStereo::pPurity), 0.8f); });
 
-    {
-        WholeValueSetHolder holder (*fx);
-        juce::MemoryBlock kept;
-        EXPECT_TRUE (holder.returnsInsideBlock ([&] {
-            fx->setStateInformation (saved.getData(), (int) saved.getSize());
-            fx->SetPreset (5, 1);  // stores the restored sound
-            fx->setCurrentProgram (0);
-            fx->SetPreset (6, 2);
-            fx->initPreset();
-            fx->SetPreset (7, 1);
-            fx->getStateInformation (kept);
-            EXPECT_FALSE (fx->compareStateInformation (const_cast<void*> (saved.getData()), (int) saved.getSize()));
-        }));
-        EXPECT_NE (fx->getIndexedParameter (QuillaneStereo::pPurity), 0.8f);
-        EXPECT_TRUE (kept == initial) << "inside the block: the state written last";
-    }
-
-    fx->interpolTask();  // the agitator's next step
     EXPECT_FLOAT_EQ (fx->getIndexedParameter (QuillaneStereo::pPurity), 0.8f);
     EXPECT_EQ (LivePreset (*fx, 5).state, 2) << "stored, then reset with every preset";
     EXPECT_EQ (LivePreset (*fx, 7).state, 1);
     EXPECT_FLOAT_EQ (LivePreset (*fx, 7).purity, 0.8f);
-
-    auto direct = MakeQuillane();
-    direct->setStateInformation (saved.getData(), (int) saved.getSize());
-    direct->SetPreset (5, 1);
-    direct->setCurrentProgram (0);
-    direct->SetPreset (6, 2);
-    direct->initPreset();
-    direct->SetPreset (7, 1);
-    EXPECT_TRUE (Written (*fx) == Written (*direct));
 }
 
 TEST (QuillaneConcurrency, RestoresAndProgramChangesRaceABlockAskingForPresets)
