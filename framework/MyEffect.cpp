@@ -220,6 +220,7 @@ void MyEffect::timerCallback()
 
     // Before the editor update below, so MIDI changes reach the editor this tick.
     processMidiMessages();
+    wholeValueSet.applyPending();
 
     if (! agitatorThread.isThreadRunning())
         agitatorThread.startThread (juce::Thread::Priority::normal);

@@ -20,6 +20,7 @@
 #include "framework/SyncControl.h"
 #include "framework/TempoSync.h"
 #include "framework/UndoHistory.h"
+#include "framework/WholeValueSet.h"
 
 #include <atomic>
 #include <cmath>
@@ -241,6 +242,11 @@ public:
     // no parameter is excluded from the glide yet.
     void startPresetGlide (const SyncControl* targetSync, int speedParameter, bool loadSpeed, float targetSpeed);
 
+    // The eight super-slider slots into a program record's slots, and back;
+    // a preset index out of range becomes an empty slot (-1) either way.
+    void storeSuperSlots (int32_t* slots) const;
+    void loadSuperSlots (const int32_t* slots);
+
     // Preset text (message thread).
     juce::String getPresetString (int i);
     bool isPresetStringValid (const juce::String& text);
@@ -460,6 +466,8 @@ public:
     std::atomic<bool> oscHighlight { false };
     UndoHistory undoHistory;
     std::atomic<bool> anyNonInterpolated { false };
+    // The lock of the whole-value-set operations and the requests left inside processBlock.
+    WholeValueSet wholeValueSet { *this };
     float wrapperGain = 1.0f;
     juce::String newVersionText;
 

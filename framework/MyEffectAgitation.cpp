@@ -30,6 +30,7 @@ void MyEffect::threadCallback()
         return;
     }
 
+    wholeValueSet.applyPending();
     interpolTask();
 
     // Assignments made while the lists were busy wait for this, agitation on or off.

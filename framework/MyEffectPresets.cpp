@@ -120,6 +120,18 @@ void MyEffect::setSuperState (long slot, long preset)
         superSliderSlots[slot].store (RepairSuperSlot (preset), relaxed);
 }
 
+void MyEffect::storeSuperSlots (int32_t* slots) const
+{
+    for (int k = 0; k < kNumSuperSlots; ++k)
+        slots[k] = (int32_t) RepairSuperSlot (superSliderSlots[k].load (relaxed));
+}
+
+void MyEffect::loadSuperSlots (const int32_t* slots)
+{
+    for (int k = 0; k < kNumSuperSlots; ++k)
+        superSliderSlots[k].store (RepairSuperSlot (slots[k]), relaxed);
+}
+
 long MyEffect::getSuperState (long slot)
 {
     return slot >= 0 && slot < kNumSuperSlots ? (long) superSliderSlots[slot].load (relaxed) : -1;

@@ -29,6 +29,9 @@ public:
     static int detectFromPath (const juce::String& fullPath);
 
     static const char* getDescription (int code) noexcept;
+
+    // Ableton Live in any version (codes 1 to 4).
+    static constexpr bool isLiveFamily (int code) noexcept { return code >= 1 && code <= 4; }
     juce::String getHostDescription() const { return getDescription (type); }
 
     int type;

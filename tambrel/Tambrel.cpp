@@ -19,7 +19,8 @@ Tambrel::Tambrel()
     // would be what the VST 2 wrapper sizes the plug-in by.
     : MyEffect (BusesProperties()
                     .withInput ("Input", juce::AudioChannelSet::mono(), true)
-                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      presets (*this, *this, presetConfig())
 {
     if (supportMultichannel())
         setChannelLayoutOfBus (false, 0, juce::AudioChannelSet::canonicalChannelSet (8));
@@ -51,9 +52,6 @@ Tambrel::Tambrel()
     }
 
     live[pPreset].store (0.0f, relaxed);
-    std::memset (static_cast<void*> (livePresets), 0, sizeof (livePresets));
-    std::memset (static_cast<void*> (&oldPreset), 0, sizeof (oldPreset));
-    std::memset (static_cast<void*> (&targetPreset), 0, sizeof (targetPreset));
     // Factory presets in every program and in the live set; no glide running.
     initPreset();
 
@@ -68,8 +66,8 @@ Tambrel::Tambrel()
     setIndexedParameter (pSuperSlider, 0.0f);
     setIndexedParameter (pSuperSlider, 0.0f);
 
-    presetAction.store (false);
     busy.store (false);
+    wholeValueSet.prepareStateStorage();
     startLeap();
     startProcess();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/MyEffect.h"
-#include "framework/WholeValueSetLock.h"
+#include "framework/PresetCore.h"
 #include "tambrel/MultiTapEngine.h"
 #include "tambrel/TambrelProgram.h"
 
@@ -15,9 +15,9 @@
 // Threads. processBlock runs on the audio thread, parameter changes on any
 // thread. The whole-value-set operations (program change, preset recall, store
 // and reset, the super slider, the glide step, the state readers) run one at a
-// time under one recursive mutex; the audio thread only tries it and, when it is
-// busy, leaves the request for the next glide step.
-class Tambrel : public MyEffect
+// time (WholeValueSet); inside processBlock they never wait, and what cannot run
+// there is left for the next timer tick or agitator step.
+class Tambrel : public MyEffect, private PresetCore<TambrelPreset>::Hooks
 {
 public:
     static constexpr int kNumParameters = kTambrelNumParameters;
@@ -99,11 +99,11 @@ public:
     // Blends the two slot presets around the SuperSlider position.
     void MakeSuperSlider();
     // Applies the 31 values of a whole set (see setAllParameter's order).
-    void setAllParameter (const float* values);
+    void setAllParameter (const float* values) override;
 
     // For tests and the editor: read-only views.
     const TambrelProgram& getProgram (int p) const { return programs[(size_t) juce::jlimit (0, kNumPrograms - 1, p)]; }
-    const TambrelPreset& getLivePreset (int k) const { return livePresets[juce::jlimit (0, 15, k)]; }
+    const TambrelPreset& getLivePreset (int k) const { return presets.getLivePreset (k); }
     const MultiTapEngine& getEngine() const { return engine; }
     float getLast() const { return live[pRange].load (std::memory_order_relaxed); }
 
@@ -117,10 +117,17 @@ private:
     void loadLiveValuesFromFactory();
     void applyDelayRange();
     void setSoundValuesToProgram (TambrelProgram& p, const float* sound);
-    void copyLiveValuesTo (TambrelPreset& p);
-    void gatherSetValues (const TambrelPreset& p, float* values);
     void storeSlotsIntoProgram();
-    void applyPendingRequests();
+
+    static PresetCoreBase::Config presetConfig();
+    // The preset core's hooks.
+    void copyLiveValuesTo (TambrelPreset& p) override;
+    void gatherPresetValues (const TambrelPreset& p, float* values) override;
+    void initPresetRecord (TambrelPreset& p, int k) override;
+    TambrelPreset* programPreset (int p, int k) override;
+    bool isGlidingValue (int n) const override;
+    void randomizeTarget (int k) override { RandomizePreset (k); }
+    void keepTouchedValues (float* values) override;
     void writeValueText (int i, float v, char* text, int size);
     float parseValueText (int i, const char* text, float current);
     void writeState (juce::MemoryBlock& block, bool bankOnly);
@@ -130,8 +137,7 @@ private:
 
     MultiTapEngine engine;
     std::unique_ptr<TambrelProgram[]> programs, workBank;
-    TambrelPreset livePresets[kTambrelNumPresets];
-    TambrelPreset oldPreset, targetPreset;
+    PresetCore<TambrelPreset> presets;
 
     // Live normalised values by parameter index; [pRange] holds Last (First +
     // Range), [pLoadSpeed] the LoadSpeed switch as 0 or 1. Agitation amplitudes, speeds and the
@@ -139,12 +145,7 @@ private:
     std::atomic<float> live[kNumParameters];
 
     std::atomic<bool> busy { true };
-    std::atomic<bool> presetAction { false };
 
-    WholeValueSetLock wholeSet;
-    // Requests the audio thread could not run: preset index * 8 + action, or -1.
-    std::atomic<int> pendingPreset { -1 };
-    std::atomic<bool> pendingSuperSlider { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tambrel)
 };

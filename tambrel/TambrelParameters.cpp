@@ -282,9 +282,7 @@ void Tambrel::setIndexedParameter (int i, float v)
         case pSuperSlider:
             live[pSuperSlider].store (v, relaxed);
             program.superSlider = v;
-            if (superSliderRebuild.load (relaxed))
-                MakeSuperSlider();
-            superSliderRebuild.store (true, relaxed);
+            presets.superSliderMoved();
             break;
         case pInterSpeed:
         {

@@ -1,9 +1,9 @@
-// Tambrel's presets: recall with a timed glide, store, reset and select, the two
-// random presets, the glide step, the super slider and program switching.
+// Tambrel's side of the preset core (its value set, which values glide, the
+// random targets of presets 14 and 15, what touching Center or Width keeps),
+// the whole value set and program switching.
 
 #include "tambrel/Tambrel.h"
 
-#include "framework/MyPluginHostType.h"
 #include "framework/NumericHelpers.h"
 #include "framework/PresetText.h"
 #include "framework/RandomGenerator.h"
@@ -30,51 +30,66 @@ constexpr int kSetOrder[kNumSetValues] = {
     Tambrel::pMixAgit
 };
 
-float Blend (float a, float b, double e)
+constexpr int kNumGlidingValues = 20;
+
+// Values 11 to 30 of a whole set: a preset and a program keep them alike.
+template <typename Record>
+void GatherAgitationValues (const Record& r, float* v)
 {
-    return (float) ((double) a * e + (double) b * (1.0 - e));
+    v[11] = r.agitationAmpl1;
+    for (int g = 0; g < 3; ++g)
+        v[12 + g] = r.agitationAmpl[g];
+    v[15] = r.agitationSpeed1;
+    for (int g = 0; g < 3; ++g)
+        v[16 + g] = r.agitationSpeed[g];
+    v[19] = r.agitation;
+    for (int k = 0; k < kTambrelNumAgitationIds; ++k)
+        v[20 + k] = r.agitationIds[k];
 }
 } // namespace
 
 //==============================================================================
+PresetCoreBase::Config Tambrel::presetConfig()
+{
+    static constexpr int kBlendSyncParameters[] = { pAgitSpeed1, pAgitSpeed2, pAgitSpeed3, pAgitSpeed4, pFirst, pRange };
+    PresetCoreBase::Config config (kSetOrder, pLoadSpeed, kBlendSyncParameters);
+    config.blendFloor = 0.01;
+    config.singlePrecisionSpans = true;
+    config.rearmsAfterGlide = true;
+    config.acceptsSelect = true;
+    return config;
+}
+
 void Tambrel::getPresetStates (int* states)
 {
-    if (states == nullptr)
-        return;
-    for (int k = 0; k < kTambrelNumPresets; ++k)
-        states[k] = livePresets[k].state;
+    presets.getPresetStates (states);
 }
 
 void* Tambrel::getPresetPointer (int k)
 {
-    return k >= 0 && k < kTambrelNumPresets ? &livePresets[k] : nullptr;
+    return presets.getPresetPointer (k);
 }
 
 void* Tambrel::getPresetPointerAP (int k)
 {
-    if (k < 0 || k >= kTambrelNumPresets)
+    return presets.getPresetPointerAP (k);
+}
+
+TambrelPreset* Tambrel::programPreset (int p, int k)
+{
+    if (p >= kNumPrograms)
         return nullptr;
-    return &programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].presets[k];
+    return &programs[(size_t) (p < 0 ? juce::jlimit (0, kNumPrograms - 1, currentProgram) : p)].presets[k];
+}
+
+void Tambrel::initPresetRecord (TambrelPreset& p, int k)
+{
+    InitPreset (&p, k);
 }
 
 void Tambrel::initPreset()
 {
-    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
-    if (! lock.owns())
-        return; // the audio thread never waits, and never resets under a running operation
-    for (int p = 0; p < kNumPrograms; ++p)
-        for (int k = 0; k < kTambrelNumPresets; ++k)
-        {
-            programs[(size_t) p].presets[k].state = 2;
-            InitPreset (&programs[(size_t) p].presets[k], k);
-        }
-    interpolationProgress.store (1.0f);
-    interpolationSpeed.store (1.0f);
-    for (int k = 0; k < kTambrelNumPresets; ++k)
-    {
-        livePresets[k].state = 2;
-        InitPreset (&livePresets[k], k);
-    }
+    presets.initPresets();
 }
 
 // The current live values in the preset layout.
@@ -104,77 +119,39 @@ void Tambrel::copyLiveValuesTo (TambrelPreset& p)
     copySyncControlTo (p.sync);
 }
 
+// The 31 values of a preset, in setAllParameter's order.
+void Tambrel::gatherPresetValues (const TambrelPreset& p, float* v)
+{
+    for (int s = 0; s < kTambrelNumSoundValues; ++s)
+        v[s] = p.sound[s];
+    GatherAgitationValues (p, v);
+}
+
+// The sound and agitation values glide, the agitation assignments switch.
+bool Tambrel::isGlidingValue (int n) const
+{
+    return n < kNumGlidingValues;
+}
+
+// Center and Width move First and Last: touching either keeps both.
+void Tambrel::keepTouchedValues (float* v)
+{
+    auto touched = [this] (int i) { return isParameterNonInterpolated (i); };
+    if (touched (pFirst) || touched (pCenter) || touched (pWidth))
+        v[0] = live[pFirst].load (relaxed);
+    if (touched (pRange) || touched (pCenter) || touched (pWidth))
+        v[1] = live[pRange].load (relaxed);
+}
+
 void Tambrel::SetPreset (long k, long action)
 {
-    if (k < 0 || k > 15)
-        return;
-
-    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
-    if (! lock.owns())
-    {
-        pendingPreset.store ((int) (k * 8 + (action & 7)), relaxed);
-        return;
-    }
-
-    presetAction.store (true);
-    const int i = (int) k;
-    TambrelProgram& program = programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)];
-
-    switch (action)
-    {
-        case pPreset:
-        case pMix:
-        {
-            copyLiveValuesTo (oldPreset);
-            interpolationTarget.store (i, relaxed);
-
-            if (i < 14 || livePresets[i].state == 1)
-                targetPreset = livePresets[i];
-            else
-            {
-                targetPreset = oldPreset;
-                RandomizePreset (i);
-            }
-
-            if (action == 3)
-                livePresets[i].state = 3;
-            startPresetGlide (targetPreset.sync, pInterSpeed, live[pLoadSpeed].load (relaxed) >= 0.5f,
-                              targetPreset.interSpeed);
-            break;
-        }
-        case pSuperSlider:
-        {
-            TambrelPreset stored = livePresets[i];
-            copyLiveValuesTo (stored);
-            stored.interSpeed = live[pInterSpeed].load (relaxed);
-            stored.state = 1;
-            livePresets[i] = stored;
-            program.presets[i] = stored;
-            updateEditor();
-            break;
-        }
-        case pInterSpeed:
-            livePresets[i].state = 2;
-            InitPreset (&livePresets[i], i);
-            program.presets[i] = livePresets[i];
-            updateEditor();
-            break;
-        case pFirst:
-            livePresets[i].state = 1;
-            presetAction.store (false);
-            setIndexedParameter (pPreset, (float) i / 15.0f);
-            break;
-        default:
-            break;
-    }
-
-    presetAction.store (false);
+    presets.SetPreset (k, action);
 }
 
 void Tambrel::RandomizePreset (int k)
 {
-    auto& t = targetPreset.sound;
-    const auto& o = oldPreset.sound;
+    auto& t = presets.interpolationTargetPreset.sound;
+    const auto& o = presets.interpolationStart.sound;
     if (k == 15)
     {
         const float c = Rand();
@@ -197,141 +174,17 @@ void Tambrel::RandomizePreset (int k)
 
 void Tambrel::StopInterpolation()
 {
-    interpolationProgress.store (1.0f);
-    for (int k : { 14, 15 })
-        if (livePresets[k].state == 3)
-            livePresets[k].state = 0;
-}
-
-// The 31 values of a preset, in setAllParameter's order.
-void Tambrel::gatherSetValues (const TambrelPreset& p, float* v)
-{
-    for (int s = 0; s < kTambrelNumSoundValues; ++s)
-        v[s] = p.sound[s];
-    v[11] = p.agitationAmpl1;
-    for (int g = 0; g < 3; ++g)
-        v[12 + g] = p.agitationAmpl[g];
-    v[15] = p.agitationSpeed1;
-    for (int g = 0; g < 3; ++g)
-        v[16 + g] = p.agitationSpeed[g];
-    v[19] = p.agitation;
-    for (int k = 0; k < kTambrelNumAgitationIds; ++k)
-        v[20 + k] = p.agitationIds[k];
+    presets.StopInterpolation();
 }
 
 void Tambrel::DoInterpolation()
 {
-    if (presetAction.load())
-        return;
-
-    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
-    if (! lock.owns())
-        return;
-
-    const int64_t now = (int64_t) TickCount();
-    const int64_t last = interpolationStartTick.load (relaxed);
-    if (now > last + 2)
-    {
-        float e = interpolationProgress.load (relaxed);
-        if (e < 1.0f)
-            e += (float) (now - last) * interpolationSpeed.load (relaxed);
-
-        const int target = interpolationTarget.load (relaxed);
-        if (e >= 1.0f)
-        {
-            e = 1.0f;
-            interpolationProgress.store (1.0f);
-            superSliderRebuild.store (false, relaxed);
-            for (int j = 0; j < 8; ++j)
-                if (superSliderSlots[j].load (relaxed) == target)
-                    setIndexedParameter (pSuperSlider, (float) j / 7.0f);
-        }
-        else
-        {
-            interpolationProgress.store (e);
-        }
-
-        float a[kNumSetValues], b[kNumSetValues], values[kNumSetValues];
-        gatherSetValues (targetPreset, a);
-        gatherSetValues (oldPreset, b);
-        for (int k = 0; k < 20; ++k)
-            values[k] = Blend (a[k], b[k], e);
-        for (int k = 20; k < kNumSetValues; ++k)
-            values[k] = e < 0.5f ? b[k] : a[k];
-
-        const bool superTouched = isParameterNonInterpolated (pSuperSlider);
-        if (anyNonInterpolated.load (relaxed))
-        {
-            auto touched = [this] (int i) { return isParameterNonInterpolated (i); };
-            if (touched (pFirst) || touched (pCenter) || touched (pWidth))
-                values[0] = live[pFirst].load (relaxed);
-            if (touched (pRange) || touched (pCenter) || touched (pWidth))
-                values[1] = live[pRange].load (relaxed);
-            for (int k = 2; k < kNumSetValues; ++k)
-                if (touched (kSetOrder[k]))
-                    values[k] = getIndexedParameter (kSetOrder[k]);
-        }
-
-        setAllParameter (values);
-        if (superTouched)
-            StopInterpolation();
-        interpolationStartTick.store (now, relaxed);
-    }
-
-    if (interpolationProgress.load() >= 1.0f)
-    {
-        const int target = interpolationTarget.load (relaxed);
-        if (target == 15 && livePresets[15].state == 3)
-            SetPreset (15, 3);
-        if (interpolationProgress.load() >= 1.0f && target == 14 && livePresets[14].state == 3)
-            SetPreset (14, 3);
-    }
+    presets.DoInterpolation();
 }
 
 void Tambrel::MakeSuperSlider()
 {
-    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
-    if (! lock.owns())
-    {
-        pendingSuperSlider.store (true, relaxed);
-        return;
-    }
-
-    const float a = live[pSuperSlider].load (relaxed);
-    int64_t slots[kNumSuperSlots];
-    for (int k = 0; k < kNumSuperSlots; ++k)
-        slots[k] = superSliderSlots[k].load (relaxed);
-
-    int lower = 0, upper = 0;
-    if (! FindSuperSlots (a, slots, lower, upper))
-        return; // every slot empty
-
-    double e = 0.0;
-    if (a != 1.0f && upper != lower)
-    {
-        const float above = superSliderPositions[upper] - a;
-        const float span = superSliderPositions[upper] - superSliderPositions[lower];
-        e = juce::jlimit (0.0, 1.0, (double) above / (double) span);
-    }
-    if (e < 0.01)
-        e = 0.0;
-
-    const TambrelPreset& c = livePresets[slots[upper]];
-    const TambrelPreset& d = livePresets[slots[lower]];
-    const TambrelPreset& nearer = e < 0.5 ? c : d;
-
-    for (int i : { pAgitSpeed1, pAgitSpeed2, pAgitSpeed3, pAgitSpeed4, pFirst, pRange })
-        syncControls.set (i, nearer.sync[i]);
-
-    float cv[kNumSetValues], dv[kNumSetValues], nv[kNumSetValues], values[kNumSetValues];
-    gatherSetValues (c, cv);
-    gatherSetValues (d, dv);
-    gatherSetValues (nearer, nv);
-    for (int k = 0; k < 20; ++k)
-        values[k] = Blend (dv[k], cv[k], e);
-    for (int k = 20; k < kNumSetValues; ++k)
-        values[k] = nv[k];
-    setAllParameter (values);
+    presets.MakeSuperSlider();
 }
 
 void Tambrel::setAllParameter (const float* v)
@@ -357,9 +210,7 @@ void Tambrel::setAllParameter (const float* v)
 
 void Tambrel::storeSlotsIntoProgram()
 {
-    TambrelProgram& program = programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)];
-    for (int k = 0; k < kNumSuperSlots; ++k)
-        program.slots[k] = (int32_t) RepairSuperSlot (superSliderSlots[k].load (relaxed));
+    storeSuperSlots (programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].slots);
 }
 
 void Tambrel::setCurrentProgram (int p)
@@ -367,26 +218,18 @@ void Tambrel::setCurrentProgram (int p)
     if (p < 0 || p >= kNumPrograms)
         return;
 
-    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
-    if (! lock.owns())
-        return; // a program change from the audio thread while another runs: dropped
-
-    const int host = getHostType();
-    const bool suspend = host >= 1 && host <= 4;
-    const bool wasSuspended = suspend && syncUpdating.exchange (true, relaxed);
-
-    StopInterpolation();
-    ReadTimeInfo();
+    // Inside processBlock the change is left for the next timer tick or agitator step.
+    const PresetCoreBase::ProgramChange change (presets, p);
+    if (! change.runs())
+        return;
 
     if (p != currentProgram)
         storeSlotsIntoProgram();
 
     currentProgram = p;
     TambrelProgram& program = programs[(size_t) p];
-    for (int k = 0; k < kTambrelNumPresets; ++k)
-        livePresets[k] = program.presets[k];
-    for (int k = 0; k < kNumSuperSlots; ++k)
-        setSuperState (k, program.slots[k]);
+    presets.loadLivePresets();
+    loadSuperSlots (program.slots);
     copySyncControlFrom (program.sync);
     for (int i : { pFirst, pRange, pAgitSpeed1, pAgitSpeed2, pAgitSpeed3, pAgitSpeed4, pInterSpeed })
         enableSyncControl (i, nullptr, true);
@@ -403,15 +246,7 @@ void Tambrel::setCurrentProgram (int p)
     v[8] = program.stereo;
     v[9] = program.gain;
     v[10] = program.mix;
-    v[11] = program.agitationAmpl1;
-    for (int g = 0; g < 3; ++g)
-        v[12 + g] = program.agitationAmpl[g];
-    v[15] = program.agitationSpeed1;
-    for (int g = 0; g < 3; ++g)
-        v[16 + g] = program.agitationSpeed[g];
-    v[19] = program.agitation;
-    for (int k = 0; k < kTambrelNumAgitationIds; ++k)
-        v[20 + k] = program.agitationIds[k];
+    GatherAgitationValues (program, v);
     const float interSpeed = program.interSpeed;
     const bool loadSpeed = program.loadSpeed != 0;
     const float agitation = program.agitation;
@@ -424,9 +259,6 @@ void Tambrel::setCurrentProgram (int p)
 
     for (int i : { pInterSpeed, pAgitSpeed1, pAgitSpeed2, pAgitSpeed3, pAgitSpeed4, pFirst, pRange })
         SetSyncMode (i, GetSyncMode (i));
-
-    if (suspend)
-        syncUpdating.store (wasSuspended, relaxed);
 }
 
 bool Tambrel::SetSyncMode (int i, bool on)
@@ -448,18 +280,7 @@ float Tambrel::SearchSyncValue (int i, float v)
     return snapped;
 }
 
-void Tambrel::applyPendingRequests()
-{
-    const int request = pendingPreset.exchange (-1, relaxed);
-    if (request >= 0)
-        SetPreset (request / 8, request % 8);
-    if (pendingSuperSlider.exchange (false, relaxed))
-        MakeSuperSlider();
-}
-
 void Tambrel::interpolTask()
 {
-    applyPendingRequests();
-    if (interpolationProgress.load() < 1.0f)
-        DoInterpolation();
+    presets.interpolTask();
 }

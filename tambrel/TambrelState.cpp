@@ -90,11 +90,11 @@ void Tambrel::writeState (juce::MemoryBlock& block, bool bank)
     // No agitation step rewrites the records while they are copied. The pause
     // keeps the agitator thread's steps away; the lists' lock also the audio
     // thread's own step, which the pause does not wait for: that step only tries
-    // the lock and skips while it is held.
-    const bool onAudioThread = isAudioThread();
+    // the lock and skips while it is held. Never inside processBlock: there
+    // getStateInformation gives the state kept.
     const ScopedAgitationPause pause (*this);
-    WholeValueSetLock::Scoped lock (wholeSet, onAudioThread);
-    AgitationLists::ScopedLock agitationLock (agitationLists, ! onAudioThread);
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
+    AgitationLists::ScopedLock agitationLock (agitationLists, true);
 
     storeSlotsIntoProgram();
     TambrelProgram& current = programs[(size_t) currentProgram];
@@ -123,12 +123,12 @@ void Tambrel::writeState (juce::MemoryBlock& block, bool bank)
 
 void Tambrel::getStateInformation (juce::MemoryBlock& block)
 {
-    writeState (block, true);
+    wholeValueSet.writeState (true, block, [this] (juce::MemoryBlock& b) { writeState (b, true); });
 }
 
 void Tambrel::getCurrentProgramStateInformation (juce::MemoryBlock& block)
 {
-    writeState (block, false);
+    wholeValueSet.writeState (false, block, [this] (juce::MemoryBlock& b) { writeState (b, false); });
 }
 
 // The editor size and the bindings after the programs, then the restored
@@ -150,9 +150,10 @@ void Tambrel::setStateInformation (const void* data, int size)
     if (data == nullptr || size <= 0)
         return;
 
-    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
-    if (! lock.owns())
-        return; // busy on the audio thread: refused rather than read under a running operation
+    // Inside processBlock the state is kept and read on the next timer tick or agitator step.
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::restore (true), data, size);
+    if (! lock.runs())
+        return;
     StopInterpolation();
 
     const auto* bytes = static_cast<const uint8_t*> (data);
@@ -194,9 +195,9 @@ void Tambrel::setCurrentProgramStateInformation (const void* data, int size)
     if (data == nullptr || size <= 0)
         return;
 
-    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
-    if (! lock.owns())
-        return; // busy on the audio thread: refused rather than read under a running operation
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::restore (false), data, size);
+    if (! lock.runs())
+        return;
     StopInterpolation();
 
     TambrelProgram& current = programs[(size_t) currentProgram];
@@ -224,8 +225,8 @@ bool Tambrel::compareStateInformation (void* data, int size)
     if (data == nullptr || size <= 0)
         return false;
 
-    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
-    if (! lock.owns())
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
+    if (! lock.runs())
         return false;
     TambrelProgram& work = workBank[(size_t) currentProgram];
     const TambrelProgram& current = programs[(size_t) currentProgram];

@@ -1,5 +1,6 @@
 #include "nuvolet/engine/Nuvolet.h"
 
+#include "framework/MyPluginHostType.h"
 #include "framework/NumericHelpers.h"
 #include "framework/OlvParameter.h"
 #include "nuvolet/engine/NuvoletConverters.h"
@@ -23,7 +24,7 @@ int BusChannels (const juce::AudioProcessor::Bus* bus)
 bool PrefersStereoLayouts()
 {
     const int host = MyEffect::getHostType();
-    return (host >= 1 && host <= 4) || host == 14 || host == 22;
+    return MyPluginHostType::isLiveFamily (host) || host == 14 || host == 22;
 }
 } // namespace
 
@@ -42,7 +43,8 @@ Nuvolet::Nuvolet (int numIn, int numOut, bool startGrainThread)
     : MyEffect (makeBuses()),
       speakers (2),
       grains (false),
-      sources (1)
+      sources (1),
+      presets (*this, *this, presetConfig())
 {
     stopCounter = 0;
     StopProcess();
@@ -118,9 +120,6 @@ Nuvolet::Nuvolet (int numIn, int numOut, bool startGrainThread)
     numPrograms = kNumPrograms;
     programs = std::make_unique<NuvoletProgram[]> ((size_t) kNumPrograms);
     comparisonPrograms = std::make_unique<NuvoletProgram[]> ((size_t) kNumPrograms);
-    std::memset (static_cast<void*> (livePresets), 0, sizeof (livePresets));
-    std::memset (static_cast<void*> (&interpolationStart), 0, sizeof (interpolationStart));
-    std::memset (static_cast<void*> (&interpolationTargetPreset), 0, sizeof (interpolationTargetPreset));
     initPreset();
 
     for (int k = 0; k < 8; ++k)
@@ -153,6 +152,8 @@ Nuvolet::Nuvolet (int numIn, int numOut, bool startGrainThread)
 
     routing.setNumInput (numInputs.load (relaxed), sources.getNumActive());
     routing.setNumOutput (numOutputs.load (relaxed), speakers.readCurrent()->count);
+
+    wholeValueSet.prepareStateStorage();
 
     // Last: the manager thread only ever sees a configured engine.
     if (startGrainThread)
@@ -343,9 +344,6 @@ void Nuvolet::applyPendingRequests()
     const float sourcesValue = pendingSourcesLayout.exchange (-1.0f, relaxed);
     if (sourcesValue >= 0.0f)
         applySourcesLayout (sourcesValue);
-    const int program = pendingProgram.exchange (-1, relaxed);
-    if (program >= 0)
-        setCurrentProgram (program);
 }
 
 void Nuvolet::timerCallback()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/MyEffect.h"
-#include "framework/WholeValueSetLock.h"
+#include "framework/PresetCore.h"
 #include "nuvolet/engine/AlgoDBAP.h"
 #include "nuvolet/engine/GrainManager.h"
 #include "nuvolet/engine/IOConfig.h"
@@ -25,8 +25,8 @@ struct NuvoletProgramOld;
 // layout change asked for there is applied by the next timer tick or agitator
 // step, since the layout bank takes a lock. The whole-value-set operations
 // (program change, and the preset and state operations built on setAllParameter)
-// run one at a time under one recursive mutex, which the audio thread only tries.
-class Nuvolet : public MyEffect
+// run one at a time (WholeValueSet); inside processBlock they never wait.
+class Nuvolet : public MyEffect, private PresetCore<NuvoletPreset>::Hooks
 {
 public:
     static constexpr int kNumParameters = kNuvoletNumParameters;
@@ -131,7 +131,7 @@ public:
     // Fills a preset with factory preset k (0 to 15).
     void InitPreset (NuvoletPreset* p, int k);
     // Applies the 50 values of a whole set, in the order of kSetOrder.
-    void setAllParameter (const float* values);
+    void setAllParameter (const float* values) override;
     static const int kSetOrder[kNumSetValues];
     // The blend between the super slider's presets, and its rebuild.
     void MakeSuperSlider();
@@ -152,7 +152,7 @@ public:
     IOConfig& getIOConfig() { return routing; }
     SpatAlgo& getPanner() { return *panner; }
     const NuvoletProgram& getProgram (int p) const { return programs[juce::jlimit (0, kNumPrograms - 1, p)]; }
-    const NuvoletPreset& getLivePreset (int k) const { return livePresets[juce::jlimit (0, 15, k)]; }
+    const NuvoletPreset& getLivePreset (int k) const { return presets.getLivePreset (k); }
     bool isReconfiguring() const { return reconfiguring.load (std::memory_order_relaxed); }
     float getRecordLevel() const { return recordLevel; }
     float getSmoothedMix() const { return smoothedMix; }
@@ -178,9 +178,14 @@ private:
     float bestLayoutValue (int channels) const;
     void writeStraight (int i, float v);
 
-    // Presets: the live values into a preset record, and a preset's 50 values.
-    void copyLiveValuesTo (NuvoletPreset& p);
-    static void gatherPresetValues (const NuvoletPreset& p, float* values);
+    static PresetCoreBase::Config presetConfig();
+    // The preset core's hooks.
+    void copyLiveValuesTo (NuvoletPreset& p) override;
+    void gatherPresetValues (const NuvoletPreset& p, float* values) override;
+    void initPresetRecord (NuvoletPreset& p, int k) override { InitPreset (&p, k); }
+    NuvoletPreset* programPreset (int p, int k) override;
+    bool isGlidingValue (int n) const override;
+    void randomizeTarget (int k) override { RandomizePreset (k); }
 
     // State chunks: the full bank or the current program only.
     void writeState (juce::MemoryBlock& dest, bool allPrograms);
@@ -198,8 +203,7 @@ private:
     std::unique_ptr<AlgoDBAP> panner;
 
     std::unique_ptr<NuvoletProgram[]> programs, comparisonPrograms;
-    NuvoletPreset livePresets[kNuvoletNumPresets];
-    NuvoletPreset interpolationStart, interpolationTargetPreset; // the glide's A and B
+    PresetCore<NuvoletPreset> presets;
 
     // Live normalised values by index; Load speed is 0 or 1. The agitation
     // generators and the master switch live in the framework's agitation fields.
@@ -239,10 +243,6 @@ private:
     std::atomic<float> gainView[kGainRowLength];
     float levels[kGainRowLength] {};
 
-    WholeValueSetLock wholeSet;
-    std::atomic<int> pendingProgram { -1 };
-    std::atomic<int> pendingPreset { -1 };       // k * 8 + action
-    std::atomic<bool> pendingSuperSlider { false };
     std::atomic<float> pendingSpeakersLayout { -1.0f };
     std::atomic<float> pendingSourcesLayout { -1.0f };
 

@@ -271,9 +271,7 @@ void Nuvolet::setIndexedParameter (int i, float v)
             break;
         case pSuperSlider:
             writeStraight (pSuperSlider, v);
-            if (superSliderRebuild.load (relaxed))
-                MakeSuperSlider();
-            superSliderRebuild.store (true, relaxed);
+            presets.superSliderMoved();
             break;
         case pInterpolationSpeed:
         {

@@ -40,42 +40,22 @@ const int Nuvolet::kSetOrder[Nuvolet::kNumSetValues] = {
 
 void Nuvolet::initPreset()
 {
-    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
-    if (! lock.owns())
-        return;
-    for (int p = 0; p < kNumPrograms; ++p)
-        for (int k = 0; k < kNuvoletNumPresets; ++k)
-        {
-            programs[(size_t) p].presets[k].state = 2;
-            InitPreset (&programs[(size_t) p].presets[k], k);
-        }
-    for (int k = 0; k < kNuvoletNumPresets; ++k)
-    {
-        livePresets[k].state = 2;
-        InitPreset (&livePresets[k], k);
-    }
-    interpolationProgress.store (1.0f);
-    interpolationSpeed.store (1.0f);
+    presets.initPresets();
 }
 
 void Nuvolet::getPresetStates (int* states)
 {
-    if (states == nullptr)
-        return;
-    for (int k = 0; k < kNuvoletNumPresets; ++k)
-        states[k] = livePresets[k].state;
+    presets.getPresetStates (states);
 }
 
 void* Nuvolet::getPresetPointer (int k)
 {
-    return k >= 0 && k < kNuvoletNumPresets ? &livePresets[k] : nullptr;
+    return presets.getPresetPointer (k);
 }
 
 void* Nuvolet::getPresetPointerAP (int k)
 {
-    if (k < 0 || k >= kNuvoletNumPresets)
-        return nullptr;
-    return &programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].presets[k];
+    return presets.getPresetPointerAP (k);
 }
 
 //==============================================================================
@@ -107,35 +87,19 @@ void Nuvolet::setCurrentProgram (int i)
 {
     if (i < 0 || i >= kNumPrograms)
         return;
-    // A program change is far too much work for the audio thread.
-    if (isAudioThread())
-    {
-        pendingProgram.store (i, relaxed);
+    // Inside processBlock the change is left for the next timer tick or agitator step.
+    const PresetCoreBase::ProgramChange change (presets, i);
+    if (! change.runs())
         return;
-    }
-
-    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
-
-    const int host = getHostType();
-    const bool holdSync = host >= 1 && host <= 4;
-    const bool wasUpdating = syncUpdating.load (relaxed);
-    if (holdSync)
-        syncUpdating.store (true, relaxed);
-
-    StopInterpolation();
-    ReadTimeInfo();
 
     if (i != currentProgram)
-        for (int k = 0; k < 8; ++k)
-            programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].slots[k]
-                = (int32_t) superSliderSlots[k].load (relaxed);
+        storeSuperSlots (programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].slots);
 
     currentProgram = i;
     NuvoletProgram& program = programs[(size_t) i];
 
-    std::memcpy (static_cast<void*> (livePresets), program.presets, sizeof (livePresets));
-    for (int k = 0; k < 8; ++k)
-        superSliderSlots[k].store (RepairSuperSlot (program.slots[k]), relaxed);
+    presets.loadLivePresets();
+    loadSuperSlots (program.slots);
     copySyncControlFrom (program.sync);
     for (int p : kSyncParameters)
         enableSyncControl (p, nullptr, true);
@@ -151,18 +115,15 @@ void Nuvolet::setCurrentProgram (int i)
 
     for (int p : kSyncParameters)
         SetSyncMode (p, GetSyncMode (p));
-
-    if (holdSync)
-        syncUpdating.store (wasUpdating, relaxed);
 }
 
 void Nuvolet::setAllParameter (const float* values)
 {
     if (values == nullptr)
         return;
-    WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::glideStep());
     // Busy on the audio thread: the glide's next step brings newer values anyway.
-    if (! lock.owns())
+    if (! lock.runs())
         return;
 
     float byIndex[kNumParameters];

@@ -185,18 +185,14 @@ void Nuvolet::fixProgram (NuvoletProgram* p)
 
 void Nuvolet::writeState (juce::MemoryBlock& dest, bool allPrograms)
 {
-    const bool onAudioThread = isAudioThread();
+    // Never inside processBlock (getStateInformation gives the state kept there).
     const ScopedAgitationPause pause (*this);
-    // Busy on the audio thread: written anyway, a host asking there gets what is.
-    const WholeValueSetLock::Scoped lock (wholeSet, onAudioThread);
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
 
     const int current = juce::jlimit (0, kNumPrograms - 1, currentProgram);
     NuvoletProgram& program = programs[(size_t) current];
-    // The centres wait for the agitation lists: not on the audio thread.
-    if (! onAudioThread)
-        fixProgram (&program);
-    for (int k = 0; k < 8; ++k)
-        program.slots[k] = (int32_t) RepairSuperSlot (superSliderSlots[k].load (relaxed));
+    fixProgram (&program);
+    storeSuperSlots (program.slots);
     program.editorWidth = ClampToInt32 (editorWidth);
     program.editorHeight = ClampToInt32 (editorHeight);
 
@@ -237,12 +233,12 @@ void Nuvolet::writeState (juce::MemoryBlock& dest, bool allPrograms)
 
 void Nuvolet::getStateInformation (juce::MemoryBlock& dest)
 {
-    writeState (dest, true);
+    wholeValueSet.writeState (true, dest, [this] (juce::MemoryBlock& block) { writeState (block, true); });
 }
 
 void Nuvolet::getCurrentProgramStateInformation (juce::MemoryBlock& dest)
 {
-    writeState (dest, false);
+    wholeValueSet.writeState (false, dest, [this] (juce::MemoryBlock& block) { writeState (block, false); });
 }
 
 //==============================================================================
@@ -342,10 +338,10 @@ bool Nuvolet::readState (const void* data, int size, bool allPrograms)
     if (! ReadHeader (block, data, size, version))
         return false;
 
-    // No program change or glide step while the records change. The audio
-    // thread only tries, and gives up when another operation runs.
-    const WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
-    if (! lock.owns())
+    // No program change or glide step while the records change. Inside
+    // processBlock the state is kept and read on the next timer tick or agitator step.
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::restore (allPrograms), data, size);
+    if (! lock.runs())
         return false;
     const ScopedAgitationPause pause (*this);
 
@@ -458,8 +454,8 @@ bool Nuvolet::compareStateInformation (void* data, int size)
     if (chunk == nullptr || block.getLastLength() < RecordSize (version))
         return false;
 
-    const WholeValueSetLock::Scoped lock (wholeSet, isAudioThread());
-    if (! lock.owns())
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
+    if (! lock.runs())
         return false;
 
     const int current = juce::jlimit (0, kNumPrograms - 1, currentProgram);

@@ -203,9 +203,7 @@ void QuillaneStereo::setIndexedParameter (int i, float v)
         case pSuperSlider:
             storeField (p.superSlider, v);
             values[i].store (v, relaxed);
-            if (superSliderArmed.load (relaxed))
-                MakeSuperSlider();
-            superSliderArmed.store (true, relaxed);
+            presets.superSliderMoved();
             break;
         case pInterSpeed:
         {

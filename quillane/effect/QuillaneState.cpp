@@ -14,10 +14,10 @@ constexpr uint32_t kOldestVersion = 102;
 
 void QuillaneStereo::writeState (juce::MemoryBlock& dest)
 {
-    const WholeValueSetLock::Scoped lock (wholeSet, false);
+    // Never inside processBlock (getStateInformation gives the state kept there).
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
 
-    for (int s = 0; s < kNumSuperSlots; ++s)
-        program->superSlots[s] = (int32_t) superSliderSlots[s].load (std::memory_order_relaxed);
+    storeSuperSlots (program->superSlots);
     program->editorWidth = (int32_t) juce::jlimit<int64_t> (INT32_MIN, INT32_MAX, editorWidth);
     program->editorHeight = (int32_t) juce::jlimit<int64_t> (INT32_MIN, INT32_MAX, editorHeight);
 
@@ -38,13 +38,13 @@ void QuillaneStereo::writeState (juce::MemoryBlock& dest)
 
 void QuillaneStereo::getStateInformation (juce::MemoryBlock& dest)
 {
-    writeState (dest);
+    wholeValueSet.writeState (true, dest, [this] (juce::MemoryBlock& block) { writeState (block); });
 }
 
 // One program: the bank and the current program are the same state.
 void QuillaneStereo::getCurrentProgramStateInformation (juce::MemoryBlock& dest)
 {
-    writeState (dest);
+    getStateInformation (dest);
 }
 
 //==============================================================================
@@ -88,7 +88,11 @@ bool QuillaneStereo::readState (const void* data, int size)
     if (programChunk == nullptr)
         return false;
 
-    const WholeValueSetLock::Scoped lock (wholeSet, false);
+    // Inside processBlock the state is kept and read on the next timer tick or
+    // agitator step. One program: both readers read the same state.
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::restore (true), data, size);
+    if (! lock.runs())
+        return false;
     StopInterpolation();
 
     std::memcpy (scratchProgram.get(), programChunk, sizeof (QuillaneProgram));
@@ -129,7 +133,9 @@ bool QuillaneStereo::compareStateInformation (void* data, int size)
     if (programChunk == nullptr)
         return false;
 
-    const WholeValueSetLock::Scoped lock (wholeSet, false);
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
+    if (! lock.runs())
+        return false;
     QuillaneProgram& other = *scratchProgram;
     std::memcpy (&other, programChunk, sizeof (QuillaneProgram));
     other.SwapToHost();

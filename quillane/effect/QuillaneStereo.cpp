@@ -53,7 +53,8 @@ void MyThreadTraitement::run()
 QuillaneStereo::QuillaneStereo()
     : MyEffect (BusesProperties()
                     .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      presets (*this, *this, presetConfig())
 {
     for (auto& v : values)
         v.store (0.0f, relaxed);
@@ -89,11 +90,11 @@ QuillaneStereo::QuillaneStereo()
     {
         program->presets[k].state = 0;
         InitPreset (program->presets[k], k);
-        livePresets[k] = program->presets[k];
     }
+    presets.loadLivePresets();
     for (int s = 0; s < 8; ++s)
         superSliderPositions[s] = (float) s / 7.0f;
-    superSliderArmed.store (true, relaxed);
+    superSliderRebuild.store (true, relaxed);
 
     fftAttachUser();
     for (long m = SpectralProcessor::kMinOrder; m <= SpectralProcessor::kMaxOrder; ++m)
@@ -112,6 +113,7 @@ QuillaneStereo::QuillaneStereo()
     engine->setFreeze (false);
     hostBlockSize.store (1024, relaxed);
 
+    wholeValueSet.prepareStateStorage();
     startLeap();
     StartProcess();
 }
@@ -468,10 +470,7 @@ void QuillaneStereo::setFrameSizeIndex (int index, float v)
 
 void QuillaneStereo::interpolTask()
 {
-    if (interpolationProgress.load (relaxed) < 1.0f)
-        DoInterpolation();
-
-    applyPendingRequests();
+    presets.interpolTask();
 
     // A new host block size changes neither the latency nor the rings.
     if (latencyChanged.exchange (false, relaxed))

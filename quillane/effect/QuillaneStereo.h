@@ -3,7 +3,7 @@
 #include "framework/MyEffect.h"
 #include "quillane/effect/MyThreadTraitement.h"
 #include "framework/MyRingBuffers.h"
-#include "framework/WholeValueSetLock.h"
+#include "framework/PresetCore.h"
 #include "quillane/effect/QuillaneProgram.h"
 #include "quillane/effect/SpectralProcessor.h"
 
@@ -16,7 +16,7 @@
 // engine one hop at a time between them. A block plays the output that earlier
 // blocks' input produced, at a fixed distance from the input (the reported
 // latency), so offline and real-time rendering give the same samples.
-class QuillaneStereo : public MyEffect
+class QuillaneStereo : public MyEffect, private PresetCore<QuillanePreset>::Hooks
 {
 public:
     QuillaneStereo();
@@ -85,7 +85,7 @@ public:
     virtual void RandomizePreset (long k);
     void DoInterpolation();
     void MakeSuperSlider();
-    void setAllParameter (const float* values);
+    void setAllParameter (const float* values) override;
 
     //==========================================================================
     // State
@@ -141,9 +141,6 @@ private:
     int modeIndex() const;
     void setFrameSizeIndex (int index, float v);
     void applyProgramFields (const QuillaneProgram& p);
-    void captureCurrentValues (QuillanePreset& preset);
-    void storePreset (int k);
-    void applySuperSlots (const int32_t* slots);
     // Both readers: the state is made live; false when it is refused whole.
     bool readState (const void* data, int size);
     bool readHeader (const uint8_t* chunk, uint32_t length, uint32_t& version) const;
@@ -155,15 +152,15 @@ private:
     bool readOutput (float* const* out, unsigned channels, int n);
     void reportLatency();
     bool waitForAudioBlock (int timeoutMs);
-    bool mayWaitForValueSetLock() const;
-    void applyPendingRequests();
 
-    // Whole-value-set operations (program load, preset recall, super slider, glide
-    // step, state) take this; the audio thread only tries it and posts the request.
-    // Anything but the message and agitator threads counts as the audio thread.
-    WholeValueSetLock wholeSet;
-    std::atomic<int> pendingPreset { -1 };
-    std::atomic<bool> pendingSuperSlider { false };
+    static PresetCoreBase::Config presetConfig();
+    // The preset core's hooks.
+    void copyLiveValuesTo (QuillanePreset& p) override;
+    void gatherPresetValues (const QuillanePreset& p, float* values) override;
+    void initPresetRecord (QuillanePreset& p, int k) override;
+    QuillanePreset* programPreset (int p, int k) override;
+    bool isGlidingValue (int n) const override { return n < kQuillaneNumContinuousGlideValues; }
+    void randomizeTarget (int k) override { RandomizePreset (k); }
 
     std::unique_ptr<SpectralProcessor> engine;
     std::unique_ptr<MyRingBuffers> inputRing, outputRing;
@@ -172,12 +169,10 @@ private:
     MyThreadTraitement worker;
 
     std::unique_ptr<QuillaneProgram> program, scratchProgram;
-    QuillanePreset livePresets[kQuillaneNumPresets] {};
-    QuillanePreset originPreset {}, targetPreset {};
+    PresetCore<QuillanePreset> presets;
 
     std::atomic<float> values[kQuillaneNumParameters];
     std::atomic<bool> loadSpeedOn { false }, lockShift { false }, lockScale { false }, musicScale { false };
-    std::atomic<bool> superSliderArmed { false };
     std::atomic<bool> displayFrozen { false };
 
     std::atomic<long> frameSize { 16384 };

@@ -154,6 +154,22 @@ TEST_F (NuvoletPresets, ReachingATargetInASlotMovesTheSuperSliderOntoIt)
     EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pRandomPosition), PresetValue (fx.getLivePreset (2), Nuvolet::pRandomPosition));
 }
 
+TEST_F (NuvoletPresets, AfterAGlideToAPresetNoSlotHoldsTheFirstSuperSliderMoveOnlyArmsIt)
+{
+    fx.setIndexedParameter (Nuvolet::pInterpolationSpeed, 0.0f);
+    fx.SetPreset (9, 0); // default slots hold presets 0 to 7
+    step (3.0);
+    ASSERT_EQ (fx.interpolationProgress.load(), 1.0f);
+    EXPECT_FALSE (fx.superSliderRebuild.load());
+
+    const float reached = PresetValue (fx.getLivePreset (9), Nuvolet::pRandomPosition);
+    ASSERT_NE (reached, PresetValue (fx.getLivePreset (1), Nuvolet::pRandomPosition));
+    fx.setIndexedParameter (Nuvolet::pSuperSlider, 1.0f / 7.0f);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pRandomPosition), reached);
+    fx.setIndexedParameter (Nuvolet::pSuperSlider, 1.0f / 7.0f);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pRandomPosition), PresetValue (fx.getLivePreset (1), Nuvolet::pRandomPosition));
+}
+
 TEST_F (NuvoletPresets, RandomTargetsStayInRangeAndContinuousRandomRunsUntilStopped)
 {
     SeedRand (77);
@@ -279,6 +295,7 @@ const BlendCase kBlendCases[] = {
     { "one used slot below only", { 5, 9, -1, -1, -1, -1, -1, -1 }, 0.9f, 9, 9, 1.0 },
     { "one used slot above only", { -1, -1, -1, -1, -1, -1, 12, -1 }, 0.1f, 12, 12, 1.0 },
     { "out-of-range slots are empty", { 0, 99, -7, 16, 1000, -1, -1, 7 }, 0.5f, 0, 7, 0.5 },
+    { "a small weight still blends", { 0, 1, 2, 3, 4, 5, 6, 7 }, 3.995f / 7.0f, 3, 4, 0.005 },
 };
 
 TEST_F (NuvoletPresets, SuperSliderBlendsThePresetsAroundItsPosition)

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <limits>
 #include <string>
 #include <thread>
@@ -867,9 +868,40 @@ TEST (NuvoletState, AnOpenEditorTakesTheStoredSizeWithinBounds)
     editor.reset();
 }
 // A restore must not be undone by a glide step running at the same time on the
-// agitator thread: the restored program is what plays afterwards.
+// agitator thread: the restored program is what plays afterwards. The step is
+// parked half-way through applying its values while the restore starts on a
+// third thread; a restore that does not wait for it is overwritten by the rest.
 std::atomic<double> glideClockMs { 1.0e6 };
 double GlideClock() { return glideClockMs.load(); }
+
+class ParkingNuvolet : public Nuvolet
+{
+public:
+    ParkingNuvolet() : Nuvolet (2, 2, false) {}
+
+    // The next value a whole set applies on thread `on` waits until resumed.
+    void parkNextSetValue (std::thread::id on)
+    {
+        parkOn = on;
+        armed.store (true);
+    }
+
+    void setIndexedParameter (int i, float v) override
+    {
+        if (settingAllParameters.load() && std::this_thread::get_id() == parkOn && armed.exchange (false))
+        {
+            parked.set_value();
+            resume.get_future().wait_for (std::chrono::seconds (20));
+        }
+        Nuvolet::setIndexedParameter (i, v);
+    }
+
+    std::promise<void> parked, resume;
+
+private:
+    std::atomic<bool> armed { false };
+    std::thread::id parkOn;
+};
 
 TEST (NuvoletStateConcurrency, ARestoreIsNotOverwrittenByARunningGlide)
 {
@@ -880,30 +912,30 @@ TEST (NuvoletStateConcurrency, ARestoreIsNotOverwrittenByARunningGlide)
         saved.effect->setIndexedParameter (i, 0.05f + 0.01f * (float) i);
     const juce::MemoryBlock state = FullState (*saved.effect);
 
-    NuvoletRig rig (2, 2);
-    Nuvolet& fx = *rig.effect;
+    ParkingNuvolet fx;
+    fx.setBusesLayout ({ { juce::AudioChannelSet::stereo() }, { juce::AudioChannelSet::stereo() } });
+    fx.prepareToPlay (48000.0, 512);
     fx.setMillisecondSource (GlideClock);
     fx.setIndexedParameter (Nuvolet::pInterpolationSpeed, fx.getIndexedParameterValueFromText (Nuvolet::pInterpolationSpeed, "5"));
+    fx.SetPreset (9, 0);
+    glideClockMs.store (glideClockMs.load() + 100.0);
 
-    std::atomic<bool> stop { false };
-    std::thread agitator ([&] {
-        while (! stop.load())
-        {
-            glideClockMs.store (glideClockMs.load() + 50.0);
-            fx.interpolTask();
-            std::this_thread::yield();
-        }
+    auto parked = fx.parked.get_future();
+    std::thread agitator ([&fx] {
+        fx.parkNextSetValue (std::this_thread::get_id());
+        fx.interpolTask();
     });
+    EXPECT_EQ (parked.wait_for (std::chrono::seconds (20)), std::future_status::ready);
 
-    for (int round = 0; round < 100; ++round)
-    {
-        fx.SetPreset (round % 14, 0);
-        std::this_thread::sleep_for (std::chrono::microseconds (50));
-        fx.setStateInformation (state.getData(), (int) state.getSize());
-        for (int i : watched)
-            EXPECT_EQ (fx.getIndexedParameter (i), saved.effect->getIndexedParameter (i)) << "round " << round << " parameter " << i;
-    }
-    stop.store (true);
+    auto restored = std::async (std::launch::async, [&] { fx.setStateInformation (state.getData(), (int) state.getSize()); });
+    // It cannot finish while the step holds the values; give it the chance to.
+    EXPECT_EQ (restored.wait_for (std::chrono::milliseconds (300)), std::future_status::timeout);
+    fx.resume.set_value();
     agitator.join();
+    restored.get();
+
+    for (int i : watched)
+        EXPECT_EQ (fx.getIndexedParameter (i), saved.effect->getIndexedParameter (i)) << "parameter " << i;
+    EXPECT_EQ (fx.interpolationProgress.load(), 1.0f);
 }
 } // namespace

@@ -1,8 +1,13 @@
 #include "quillane/effect/QuillaneStereo.h"
 
+#include "framework/AgitationID.h"
 #include "framework/RandomGenerator.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <future>
+#include <thread>
 
 namespace
 {
@@ -218,4 +223,101 @@ TEST_F (QuillanePrograms, ProgramNameIsCutAtACharacterBoundary)
     EXPECT_EQ (fx.getProgram().name[22], 0);
     fx.changeProgramName (0, "Short");
     EXPECT_EQ (fx.getProgramName (0), "Short");
+}
+
+TEST_F (QuillanePrograms, ContinuousRandomKeepsWalkingWhenItsPresetSitsInASlot)
+{
+    SeedRand (11u);
+    fx.setSuperState (3, 15);
+    fx.SetPreset (15, 3);
+    for (int round = 0; round < 3; ++round)
+    {
+        glideToTheEnd();
+        step (5);
+        EXPECT_EQ (static_cast<QuillanePreset*> (fx.getPresetPointer (15))->state, 3) << round;
+        EXPECT_LT (fx.getAlfa(), 1.0f) << "a new glide after round " << round;
+    }
+}
+
+TEST_F (QuillanePrograms, ARecallGlidesFromTheAgitatedSound)
+{
+    fx.setIndexedParameter (QuillaneStereo::pPurity, 0.5f);
+    fx.setIndexedParameter (QuillaneStereo::pFirstAgitTarget + 3, AgitationIDValueFromStateAndID (true, 0));  // Purity
+    fx.setIndexedParameter (QuillaneStereo::pAgitAmpl1, 1.0f);
+    fx.setIndexedParameter (QuillaneStereo::pAgitSpeed1, 0.0f);  // one agitation step per tick
+    fx.setIndexedParameter (QuillaneStereo::pAgitation, 1.0f);
+    for (int n = 0; n < 200 && std::abs (value (QuillaneStereo::pPurity) - 0.5f) < 0.1f; ++n)
+    {
+        fakeMs += 3 * 1000.0 / 60.0;
+        fx.DoAgitation();
+    }
+    const float agitated = value (QuillaneStereo::pPurity);
+    ASSERT_GT (std::abs (agitated - 0.5f), 0.1f);
+
+    // Preset 0 has purity 0; a long glide's first step is still next to the sound.
+    fx.setIndexedParameter (QuillaneStereo::pInterSpeed, 1.0f);
+    fx.SetPreset (0, 0);
+    step (3);
+    const float p = fx.getAlfa();
+    ASSERT_GT (p, 0.0f);
+    ASSERT_LT (p, 0.05f);
+    EXPECT_NEAR (value (QuillaneStereo::pPurity), agitated * (1.0f - p), 1e-4);
+}
+
+TEST_F (QuillanePrograms, ARecallInsideABlockTakesNoAgitationLock)
+{
+    fx.setIndexedParameter (QuillaneStereo::pFirstAgitTarget + 3, AgitationIDValueFromStateAndID (true, 0));
+    fx.setIndexedParameter (QuillaneStereo::pAgitation, 1.0f);
+
+    std::promise<void> held, release;
+    std::thread agitator ([&] {
+        const AgitationLists::ScopedLock lock (fx.agitationLists, true);
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    auto recall = std::async (std::launch::async, [this] {
+        const MyEffect::AudioThreadScope block (fx);
+        fx.SetPreset (15, 3);  // a random walk, as an offline step starts it
+    });
+    EXPECT_EQ (recall.wait_for (std::chrono::seconds (20)), std::future_status::ready);
+    release.set_value();
+    agitator.join();
+    recall.get();
+    EXPECT_EQ (fx.getAlfa(), 0.0f);
+}
+
+// The lower slot's weight w; below 0.01 it counts as 0, the upper preset exactly.
+TEST_F (QuillanePrograms, ASuperSliderWeightBelowOneHundredthIsNone)
+{
+    const auto& lower = *static_cast<const QuillanePreset*> (fx.getPresetPointer (0));
+    const auto& upper = *static_cast<const QuillanePreset*> (fx.getPresetPointer (1));
+    ASSERT_NE (lower.speed, upper.speed);
+
+    const struct
+    {
+        double w;
+        bool blends;
+    } cases[] = { { 0.005, false }, { 0.0099, false }, { 0.02, true }, { 0.5, true } };
+    for (const auto& c : cases)
+    {
+        fx.setIndexedParameter (QuillaneStereo::pSuperSlider, (float) ((1.0 - c.w) / 7.0));
+        const float speed = value (QuillaneStereo::pSpeed);
+        if (c.blends)
+            EXPECT_NEAR (speed, lower.speed * c.w + upper.speed * (1.0 - c.w), 1e-5) << c.w;
+        else
+            EXPECT_EQ (speed, upper.speed) << c.w;
+    }
+}
+
+TEST_F (QuillanePrograms, AProgramLoadResetsTheFreezeSyncRecord)
+{
+    fx.getProgramForTesting().sync[QuillaneStereo::pFreeze] = SyncControl { 1, 1, 0, 7, 9 };
+    fx.setCurrentProgram (0);
+    const SyncControl& record = fx.getProgram().sync[QuillaneStereo::pFreeze];
+    EXPECT_EQ (record.able, 0);
+    EXPECT_EQ (record.on, 0);
+    EXPECT_EQ (record.count, 1u);
+    EXPECT_EQ (record.note, 4u);
+    EXPECT_FALSE (fx.GetSyncMode (QuillaneStereo::pFreeze));
 }

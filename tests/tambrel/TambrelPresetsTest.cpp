@@ -1,3 +1,4 @@
+#include "framework/AgitationID.h"
 #include "tambrel/TambrelFactoryPresets.h"
 #include "tests/tambrel/TambrelTestSupport.h"
 
@@ -223,4 +224,119 @@ TEST_F (TambrelPresets, ProgramSwitchKeepsEachProgramsSlots)
     EXPECT_EQ (t->getCurrentProgram(), 0);
     t->setCurrentProgram (9);
     EXPECT_EQ (t->getCurrentProgram(), 0);
+}
+
+TEST_F (TambrelPresets, TheFirstSuperSliderMoveAfterAGlideToAPresetNoSlotHoldsBlends)
+{
+    t->setIndexedParameter (Tambrel::pInterSpeed, 0.0f);
+    t->SetPreset (10, 0); // default slots hold presets 0 to 7
+    Glide();
+    ASSERT_EQ (t->getNDelay(), 68);
+    t->setIndexedParameter (Tambrel::pSuperSlider, 1.0f / 7.0f);
+    EXPECT_EQ (t->getNDelay(), 24);
+}
+
+TEST_F (TambrelPresets, AgitationAssignmentsSwitchHalfWayWhileTheSoundGlides)
+{
+    const float assignment = AgitationIDValueFromStateAndID (true, 2);
+    t->setIndexedParameter (Tambrel::pNr, 1.0f);
+    t->setIndexedParameter (Tambrel::pNrAgit, assignment);
+    t->SetPreset (6, 1);
+    t->setIndexedParameter (Tambrel::pNr, 0.0f);
+    t->setIndexedParameter (Tambrel::pNrAgit, 0.0f);
+
+    t->setIndexedParameter (Tambrel::pInterSpeed, 0.1f);
+    t->SetPreset (6, 0);
+    bool before = false, after = false;
+    for (int k = 0; k < 200 && t->getAlfa() < 1.0f; ++k)
+    {
+        Step (*t, 50.0);
+        const float e = t->getAlfa();
+        before = before || e < 0.5f;
+        after = after || (e >= 0.5f && e < 1.0f);
+        EXPECT_NEAR (t->getIndexedParameter (Tambrel::pNr), e, 1e-5f) << e;
+        EXPECT_EQ (t->getIndexedParameter (Tambrel::pNrAgit), e < 0.5f ? 0.0f : assignment) << e;
+    }
+    EXPECT_TRUE (before && after) << "steps on both sides of the middle";
+}
+
+// First and Last keep what the user gave them: First when First, Center or Width
+// was touched, Last when Range, Center or Width was.
+TEST_F (TambrelPresets, TouchingFirstRangeCenterOrWidthKeepsFirstOrLastDuringAGlide)
+{
+    const struct
+    {
+        int parameter;
+        float value;
+        bool keepsFirst, keepsLast;
+    } cases[] = {
+        { Tambrel::pFirst, 0.05f, true, false },
+        { Tambrel::pRange, 0.2f, false, true },
+        { Tambrel::pCenter, 0.3f, true, true },
+        { Tambrel::pWidth, 0.1f, true, true },
+    };
+    const TambrelPreset& target = t->getLivePreset (5);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.parameter);
+        t->setIndexedParameter (Tambrel::pInterSpeed, 0.0f);
+        t->SetPreset (0, 0);
+        Glide();
+
+        t->setIndexedParameter (Tambrel::pInterSpeed, 0.1f);
+        t->SetPreset (5, 0);
+        Step (*t, 100.0);
+        ASSERT_LT (t->getAlfa(), 1.0f);
+        t->setIndexedParameter (c.parameter, c.value);
+        const float first = t->getIndexedParameter (Tambrel::pFirst);
+        const float last = t->getLast();
+        Glide();
+
+        EXPECT_NEAR (t->getIndexedParameter (Tambrel::pFirst), c.keepsFirst ? first : target.sound[kSoundFirst], 1e-6f);
+        EXPECT_NEAR (t->getLast(), c.keepsLast ? last : target.sound[kSoundLast], 1e-6f);
+        EXPECT_EQ (t->getNDelay(), 24) << "the other values glided";
+    }
+}
+
+// The nearer of the two slot presets gives the switching values and the tempo-sync
+// records: the upper one while the lower one's weight e is below 0.5.
+TEST_F (TambrelPresets, TheNearerSlotPresetGivesTheSwitchingValuesAndTheSync)
+{
+    const float lowerAssignment = AgitationIDValueFromStateAndID (true, 1);
+    const float upperAssignment = AgitationIDValueFromStateAndID (true, 3);
+    t->setIndexedParameter (Tambrel::pMixAgit, lowerAssignment);
+    t->SetPreset (0, 1);
+    t->SetSyncMode (Tambrel::pFirst, true);
+    t->setIndexedParameter (Tambrel::pMixAgit, upperAssignment);
+    t->setIndexedParameter (Tambrel::pNr, 1.0f);
+    t->SetPreset (1, 1);
+    t->SetSyncMode (Tambrel::pFirst, false);
+
+    const struct
+    {
+        double e;  // weight of slot 0's preset
+        bool upperRules;
+    } cases[] = { { 0.2, true }, { 0.45, true }, { 0.5, false }, { 0.8, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.e);
+        t->setIndexedParameter (Tambrel::pSuperSlider, (float) ((1.0 - c.e) / 7.0));
+        EXPECT_EQ (t->getIndexedParameter (Tambrel::pMixAgit), c.upperRules ? upperAssignment : lowerAssignment);
+        EXPECT_EQ (t->GetSyncMode (Tambrel::pFirst), c.upperRules);
+        EXPECT_NEAR (t->getIndexedParameter (Tambrel::pNr), (float) (t->getLivePreset (0).sound[kSoundNr] * c.e + 1.0 - c.e), 1e-5f);
+    }
+}
+
+TEST_F (TambrelPresets, MovingTheSuperSliderStopsTheGlide)
+{
+    t->setIndexedParameter (Tambrel::pInterSpeed, 0.1f);
+    t->SetPreset (5, 0);
+    Step (*t, 100.0);
+    ASSERT_LT (t->getAlfa(), 1.0f);
+    t->setIndexedParameter (Tambrel::pSuperSlider, 0.3f);
+    Step (*t, 100.0);
+    EXPECT_EQ (t->getAlfa(), 1.0f);
+    const int taps = t->getNDelay();
+    Step (*t, 100.0);
+    EXPECT_EQ (t->getNDelay(), taps);
 }

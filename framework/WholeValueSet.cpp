@@ -1,0 +1,224 @@
+#include "framework/WholeValueSet.h"
+
+#include "framework/MyEffect.h"
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+namespace
+{
+constexpr auto relaxed = std::memory_order_relaxed;
+constexpr auto acquire = std::memory_order_acquire;
+constexpr auto release = std::memory_order_release;
+} // namespace
+
+WholeValueSet::WholeValueSet (MyEffect& owner) : effect (owner)
+{
+    static_assert ((capacity & (capacity - 1)) == 0, "positions wrap by a mask");
+    for (uint32_t k = 0; k < (uint32_t) capacity; ++k)
+        cells[k].sequence.store (k, relaxed);
+}
+
+WholeValueSet::~WholeValueSet() = default;
+
+void WholeValueSet::setReplayer (Replayer* r)
+{
+    replayer.store (r);
+}
+
+void WholeValueSet::reserveStateStorage (size_t bytes)
+{
+    storeSize = bytes;
+    for (auto& store : stores)
+        store.bytes.allocate (bytes, false);
+}
+
+void WholeValueSet::prepareStateStorage()
+{
+    juce::MemoryBlock bank, program;
+    effect.getStateInformation (bank);
+    effect.getCurrentProgramStateInformation (program);
+    reserveStateStorage (std::max (bank.getSize(), program.getSize()) + 4096);
+}
+
+bool WholeValueSet::onAudioThread() const
+{
+    return effect.isAudioThread();
+}
+
+bool WholeValueSet::runsInsideBlock (Kind kind)
+{
+    return kind == Kind::glideStep || kind == Kind::query || kind == Kind::preset || kind == Kind::superSlider
+        || kind == Kind::stopGlide;
+}
+
+bool WholeValueSet::isQueued (Kind kind)
+{
+    return kind != Kind::glideStep && kind != Kind::query;
+}
+
+//==============================================================================
+WholeValueSet::Scoped::Scoped (WholeValueSet& set, const Request& request, const void* data, int size)
+    : owner (set), lock (set.lock, set.onAudioThread())
+{
+    const bool insideBlock = owner.onAudioThread();
+    if (lock.owns())
+    {
+        if (owner.depth++ == 0)
+            owner.drain (insideBlock);
+        // Inside processBlock: only what may run there, and only behind nothing
+        // queued, unless it is part of an operation already running.
+        running = ! insideBlock
+               || (runsInsideBlock (request.kind) && (owner.depth > 1 || owner.front() == nullptr));
+    }
+
+    if (! running && isQueued (request.kind))
+        owner.enqueue (request, data, size);
+}
+
+WholeValueSet::Scoped::~Scoped()
+{
+    if (lock.owns())
+        --owner.depth;
+}
+
+void WholeValueSet::applyPending()
+{
+    if (front() == nullptr)
+        return;
+    const Scoped scope (*this, Request::glideStep());
+}
+
+//==============================================================================
+// The queue: many producers (audio threads), one consumer (the lock's holder).
+
+bool WholeValueSet::enqueue (const Request& request, const void* data, int size)
+{
+    Entry entry { request, -1, 0 };
+    if (request.kind == Kind::state || request.kind == Kind::programState)
+    {
+        if (data == nullptr || size <= 0 || (size_t) size > storeSize)
+        {
+            refused.fetch_add (1, relaxed);
+            return false;
+        }
+        for (int k = 0; k < numStateStores && entry.store < 0; ++k)
+        {
+            bool expected = false;
+            if (stores[k].used.compare_exchange_strong (expected, true, acquire))
+                entry.store = (int8_t) k;
+        }
+        if (entry.store < 0)
+        {
+            refused.fetch_add (1, relaxed);
+            return false;
+        }
+        std::memcpy (stores[entry.store].bytes.get(), data, (size_t) size);
+        entry.size = size;
+    }
+
+    if (push (entry))
+        return true;
+
+    if (entry.store >= 0)
+        stores[entry.store].used.store (false, release);
+    refused.fetch_add (1, relaxed);
+    return false;
+}
+
+bool WholeValueSet::push (const Entry& entry)
+{
+    uint32_t position = enqueuePosition.load (relaxed);
+    for (;;)
+    {
+        Cell& cell = cells[position & (uint32_t) (capacity - 1)];
+        const auto difference = (int32_t) (cell.sequence.load (acquire) - position);
+        if (difference == 0)
+        {
+            if (enqueuePosition.compare_exchange_weak (position, position + 1, relaxed))
+            {
+                cell.entry = entry;
+                cell.sequence.store (position + 1, release);
+                return true;
+            }
+        }
+        else if (difference < 0)
+        {
+            return false; // full
+        }
+        else
+        {
+            position = enqueuePosition.load (relaxed);
+        }
+    }
+}
+
+const WholeValueSet::Entry* WholeValueSet::front() const
+{
+    const uint32_t position = dequeuePosition.load (relaxed);
+    const Cell& cell = cells[position & (uint32_t) (capacity - 1)];
+    // A cell a producer has claimed but not yet filled counts as not there yet.
+    return cell.sequence.load (acquire) == position + 1 ? &cell.entry : nullptr;
+}
+
+void WholeValueSet::pop()
+{
+    const uint32_t position = dequeuePosition.load (relaxed);
+    cells[position & (uint32_t) (capacity - 1)].sequence.store (position + (uint32_t) capacity, release);
+    dequeuePosition.store (position + 1, relaxed);
+}
+
+int WholeValueSet::getNumQueued() const
+{
+    return (int) (enqueuePosition.load (relaxed) - dequeuePosition.load (relaxed));
+}
+
+void WholeValueSet::drain (bool insideBlock)
+{
+    auto* target = replayer.load();
+    while (const Entry* next = front())
+    {
+        if (insideBlock && ! runsInsideBlock (next->request.kind))
+            return;
+
+        const Entry entry = *next;
+        pop();
+        if (target != nullptr)
+        {
+            const void* data = entry.store >= 0 ? stores[entry.store].bytes.get() : nullptr;
+            target->replay (entry.request, data, entry.size);
+        }
+        if (entry.store >= 0)
+            stores[entry.store].used.store (false, release);
+    }
+}
+
+//==============================================================================
+// The state kept for the writers inside processBlock
+
+void WholeValueSet::publish (bool bank, const juce::MemoryBlock& state)
+{
+    juce::MemoryBlock copy (state);
+    {
+        const std::lock_guard<std::mutex> guard (publishedLock);
+        published[bank ? 1 : 0].swapWith (copy);
+    }
+}
+
+void WholeValueSet::copyPublished (bool bank, juce::MemoryBlock& dest)
+{
+    // The lock is held only to swap two blocks: a few tries always find it free
+    // unless its holder was preempted in between.
+    for (int attempt = 0; attempt < 64; ++attempt)
+    {
+        std::unique_lock<std::mutex> guard (publishedLock, std::try_to_lock);
+        if (guard.owns_lock())
+        {
+            dest = published[bank ? 1 : 0];
+            return;
+        }
+        std::this_thread::yield();
+    }
+    dest.reset();
+}
