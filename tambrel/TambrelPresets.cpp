@@ -1,6 +1,5 @@
-// Tambrel's side of the preset core (its value set, which values glide, the
-// random targets of presets 14 and 15, what touching Center or Width keeps),
-// the whole value set and program switching.
+// Tambrel's side of the preset core: its value set, which values glide, the
+// random targets of presets 14 and 15, what touching Center or Width keeps.
 
 #include "tambrel/Tambrel.h"
 
@@ -8,6 +7,7 @@
 #include "framework/PresetText.h"
 #include "framework/RandomGenerator.h"
 #include "tambrel/TambrelFactoryPresets.h"
+#include "tambrel/TambrelValueSet.h"
 
 #include <cmath>
 #include <cstring>
@@ -15,37 +15,9 @@
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
-constexpr int kNumSetValues = 31;
-
-// The parameter index of each of the 31 values of setAllParameter after the first
-// two (First and Last): Nr, Amp, Del, Random, Rate, Feedback, Stereo, Gain, Mix,
-// agitation amplitudes 1 to 4, speeds 1 to 4, the master value, the assignments.
-constexpr int kSetOrder[kNumSetValues] = {
-    Tambrel::pFirst, Tambrel::pRange, Tambrel::pNr, Tambrel::pAmpDistribution, Tambrel::pDelDistribution,
-    Tambrel::pRandom, Tambrel::pVariationRate, Tambrel::pFeedback, Tambrel::pStereo, Tambrel::pGain,
-    Tambrel::pMix, Tambrel::pAgitAmpl1, Tambrel::pAgitAmpl2, Tambrel::pAgitAmpl3, Tambrel::pAgitAmpl4,
-    Tambrel::pAgitSpeed1, Tambrel::pAgitSpeed2, Tambrel::pAgitSpeed3, Tambrel::pAgitSpeed4, Tambrel::pAgitation,
-    Tambrel::pFirstAgit, Tambrel::pRangeAgit, Tambrel::pNrAgit, Tambrel::pAmpAgit, Tambrel::pDelAgit,
-    Tambrel::pRandomAgit, Tambrel::pRateAgit, Tambrel::pFeedbackAgit, Tambrel::pStereoAgit, Tambrel::pGainAgit,
-    Tambrel::pMixAgit
-};
 
 constexpr int kNumGlidingValues = 20;
 
-// Values 11 to 30 of a whole set: a preset and a program keep them alike.
-template <typename Record>
-void GatherAgitationValues (const Record& r, float* v)
-{
-    v[11] = r.agitationAmpl1;
-    for (int g = 0; g < 3; ++g)
-        v[12 + g] = r.agitationAmpl[g];
-    v[15] = r.agitationSpeed1;
-    for (int g = 0; g < 3; ++g)
-        v[16 + g] = r.agitationSpeed[g];
-    v[19] = r.agitation;
-    for (int k = 0; k < kTambrelNumAgitationIds; ++k)
-        v[20 + k] = r.agitationIds[k];
-}
 } // namespace
 
 //==============================================================================
@@ -185,99 +157,6 @@ void Tambrel::DoInterpolation()
 void Tambrel::MakeSuperSlider()
 {
     presets.MakeSuperSlider();
-}
-
-void Tambrel::setAllParameter (const float* v)
-{
-    settingAllParameters.store (true, relaxed);
-    const int generator = currentAgitation.load (relaxed);
-
-    SetSyncMode (pFirst, syncControls.get (pFirst).on != 0);
-    SetSyncMode (pRange, syncControls.get (pRange).on != 0);
-
-    setIndexedParameter (pFirst, v[0]);
-    setIndexedParameter (pRange, v[1] - v[0]);
-    for (int k = 2; k < kNumSetValues; ++k)
-        setIndexedParameter (kSetOrder[k], v[k]);
-
-    currentAgitation.store (generator, relaxed);
-    setAgitationControlsChanged (true);
-    updateEditor();
-    settingAllParameters.store (false, relaxed);
-    initAllParameterChanged (true);
-    updateEditor();
-}
-
-void Tambrel::storeSlotsIntoProgram()
-{
-    storeSuperSlots (programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].slots);
-}
-
-void Tambrel::setCurrentProgram (int p)
-{
-    if (p < 0 || p >= kNumPrograms)
-        return;
-
-    // Inside processBlock the change is left for the next timer tick or agitator step.
-    const PresetCoreBase::ProgramChange change (presets, p);
-    if (! change.runs())
-        return;
-
-    if (p != currentProgram)
-        storeSlotsIntoProgram();
-
-    currentProgram = p;
-    TambrelProgram& program = programs[(size_t) p];
-    presets.loadLivePresets();
-    loadSuperSlots (program.slots);
-    copySyncControlFrom (program.sync);
-    for (int i : { pFirst, pRange, pAgitSpeed1, pAgitSpeed2, pAgitSpeed3, pAgitSpeed4, pInterSpeed })
-        enableSyncControl (i, nullptr, true);
-
-    float v[kNumSetValues];
-    v[0] = program.first;
-    v[1] = program.last;
-    v[2] = program.nr;
-    v[3] = program.ampDist;
-    v[4] = program.delDist;
-    v[5] = program.random;
-    v[6] = program.rate;
-    v[7] = program.feedback;
-    v[8] = program.stereo;
-    v[9] = program.gain;
-    v[10] = program.mix;
-    GatherAgitationValues (program, v);
-    const float interSpeed = program.interSpeed;
-    const bool loadSpeed = program.loadSpeed != 0;
-    const float agitation = program.agitation;
-
-    setAllParameter (v);
-    setIndexedParameter (pInterSpeed, interSpeed);
-    setParameterNotifyingHost (pLoadSpeed, loadSpeed ? 1.0f : 0.0f);
-    setIndexedParameter (pAgitation, agitation);
-    SetAgitation();
-
-    for (int i : { pInterSpeed, pAgitSpeed1, pAgitSpeed2, pAgitSpeed3, pAgitSpeed4, pFirst, pRange })
-        SetSyncMode (i, GetSyncMode (i));
-}
-
-bool Tambrel::SetSyncMode (int i, bool on)
-{
-    if (MyEffect::SetSyncMode (i, on) && i >= 0 && i < kNumParameters)
-    {
-        StoreSyncSetting (syncControls.get (i), programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i]);
-    }
-    return true;
-}
-
-float Tambrel::SearchSyncValue (int i, float v)
-{
-    const float snapped = MyEffect::SearchSyncValue (i, v);
-    if (syncControls.contains (i))
-    {
-        StoreSyncSetting (syncControls.get (i), programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i]);
-    }
-    return snapped;
 }
 
 void Tambrel::interpolTask()

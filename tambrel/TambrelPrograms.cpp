@@ -1,0 +1,104 @@
+// Tambrel's whole value set and program switching.
+
+#include "tambrel/Tambrel.h"
+
+#include "framework/TempoSync.h"
+#include "tambrel/TambrelValueSet.h"
+
+namespace
+{
+constexpr auto relaxed = std::memory_order_relaxed;
+} // namespace
+
+void Tambrel::setAllParameter (const float* v)
+{
+    settingAllParameters.store (true, relaxed);
+    const int generator = currentAgitation.load (relaxed);
+
+    SetSyncMode (pFirst, syncControls.get (pFirst).on != 0);
+    SetSyncMode (pRange, syncControls.get (pRange).on != 0);
+
+    setIndexedParameter (pFirst, v[0]);
+    setIndexedParameter (pRange, v[1] - v[0]);
+    for (int k = 2; k < kNumSetValues; ++k)
+        setIndexedParameter (kSetOrder[k], v[k]);
+
+    currentAgitation.store (generator, relaxed);
+    setAgitationControlsChanged (true);
+    updateEditor();
+    settingAllParameters.store (false, relaxed);
+    initAllParameterChanged (true);
+    updateEditor();
+}
+
+void Tambrel::storeSlotsIntoProgram()
+{
+    storeSuperSlots (programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].slots);
+}
+
+void Tambrel::setCurrentProgram (int p)
+{
+    if (p < 0 || p >= kNumPrograms)
+        return;
+
+    // Inside processBlock the change is left for the next timer tick or agitator step.
+    const PresetCoreBase::ProgramChange change (presets, p);
+    if (! change.runs())
+        return;
+
+    if (p != currentProgram)
+        storeSlotsIntoProgram();
+
+    currentProgram = p;
+    TambrelProgram& program = programs[(size_t) p];
+    presets.loadLivePresets();
+    loadSuperSlots (program.slots);
+    copySyncControlFrom (program.sync);
+    for (int i : { pFirst, pRange, pAgitSpeed1, pAgitSpeed2, pAgitSpeed3, pAgitSpeed4, pInterSpeed })
+        enableSyncControl (i, nullptr, true);
+
+    float v[kNumSetValues];
+    v[0] = program.first;
+    v[1] = program.last;
+    v[2] = program.nr;
+    v[3] = program.ampDist;
+    v[4] = program.delDist;
+    v[5] = program.random;
+    v[6] = program.rate;
+    v[7] = program.feedback;
+    v[8] = program.stereo;
+    v[9] = program.gain;
+    v[10] = program.mix;
+    GatherAgitationValues (program, v);
+    const float interSpeed = program.interSpeed;
+    const bool loadSpeed = program.loadSpeed != 0;
+    const float agitation = program.agitation;
+
+    setAllParameter (v);
+    setIndexedParameter (pInterSpeed, interSpeed);
+    setParameterNotifyingHost (pLoadSpeed, loadSpeed ? 1.0f : 0.0f);
+    setIndexedParameter (pAgitation, agitation);
+    SetAgitation();
+
+    for (int i : { pInterSpeed, pAgitSpeed1, pAgitSpeed2, pAgitSpeed3, pAgitSpeed4, pFirst, pRange })
+        SetSyncMode (i, GetSyncMode (i));
+}
+
+bool Tambrel::SetSyncMode (int i, bool on)
+{
+    if (MyEffect::SetSyncMode (i, on) && i >= 0 && i < kNumParameters)
+    {
+        StoreSyncSetting (syncControls.get (i), programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i]);
+    }
+    return true;
+}
+
+float Tambrel::SearchSyncValue (int i, float v)
+{
+    const float snapped = MyEffect::SearchSyncValue (i, v);
+    if (syncControls.contains (i))
+    {
+        StoreSyncSetting (syncControls.get (i), programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i]);
+    }
+    return snapped;
+}
