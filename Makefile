@@ -10,9 +10,9 @@ SUDO           := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 PACKAGES = cmake g++ make juce-modules-source fst-dev pkg-config xvfb xauth \
            fonts-liberation ccache locales libgtest-dev libgmock-dev libbenchmark-dev \
-           liblo-tools libfftw3-dev ardour
+           liblo-tools libfftw3-dev ardour clang-format
 
-.PHONY: run test test-sanitize test-tsan bench deps build install clean test-locale
+.PHONY: run test test-sanitize test-tsan bench deps build install clean test-locale format format-check
 
 # Installs what the build needs from Debian; skipped when everything is present.
 deps:
@@ -61,3 +61,12 @@ bench: build
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR)
+
+# The sources as .clang-format states them; format-check changes nothing.
+FORMAT_FILES = git ls-files '*.cpp' '*.h'
+
+format: deps
+	$(FORMAT_FILES) | xargs clang-format -i
+
+format-check: deps
+	$(FORMAT_FILES) | xargs clang-format --dry-run --Werror

@@ -26,25 +26,25 @@ constexpr int kSlots = GrainManager::kNumGrainSlots;
 
 struct Engine
 {
-    explicit Engine(int numSpeakers)
-        : speakers(numSpeakers),
-          rings(kInputs, std::vector<float>(GrainManager::kDefaultRingLength)),
-          buffers(kSlots, std::vector<float>(GrainManager::kBufferLength)),
-          targets(kSlots, std::vector<float>(static_cast<size_t>(std::max(1, numSpeakers)))),
-          smoothed(kSlots, std::vector<float>(static_cast<size_t>(std::max(1, numSpeakers)))),
-          mix(static_cast<size_t>(kBlock) * static_cast<size_t>(std::max(1, numSpeakers))),
-          input(kBlock)
+    explicit Engine (int numSpeakers)
+        : speakers (numSpeakers)
+        , rings (kInputs, std::vector<float> (GrainManager::kDefaultRingLength))
+        , buffers (kSlots, std::vector<float> (GrainManager::kBufferLength))
+        , targets (kSlots, std::vector<float> (static_cast<size_t> (std::max (1, numSpeakers))))
+        , smoothed (kSlots, std::vector<float> (static_cast<size_t> (std::max (1, numSpeakers))))
+        , mix (static_cast<size_t> (kBlock) * static_cast<size_t> (std::max (1, numSpeakers)))
+        , input (kBlock)
     {
-        SeedRand(2024);
+        SeedRand (2024);
         for (auto& r : rings)
             for (float& x : r)
                 x = RandC();
         for (float& x : input)
             x = RandC();
         for (auto& r : rings)
-            ringPtrs.push_back(r.data());
+            ringPtrs.push_back (r.data());
         for (auto& b : buffers)
-            bufferPtrs.push_back(b.data());
+            bufferPtrs.push_back (b.data());
 
         // Speakers on a circle around the centre of the listening square.
         layout = SpeakerSets {};
@@ -53,31 +53,31 @@ struct Engine
         {
             speakerPoint& p = layout.speakers[s];
             const double a = 2.0 * 3.14159265358979 * s / numSpeakers;
-            p.x = static_cast<float>(0.5 + 0.5 * std::sin(a));
-            p.y = static_cast<float>(0.5 + 0.5 * std::cos(a));
+            p.x = static_cast<float> (0.5 + 0.5 * std::sin (a));
+            p.y = static_cast<float> (0.5 + 0.5 * std::cos (a));
             p.z = 0.5f;
             p.weight = 1.0f;
         }
-        panner.setNumSpeakers(numSpeakers);
+        panner.setNumSpeakers (numSpeakers);
 
-        grains = std::make_unique<GrainManager>(false);
+        grains = std::make_unique<GrainManager> (false);
         GrainManager& m = *grains;
-        m.setSampleRate(static_cast<float>(kSampleRate));
-        m.setRingLength(GrainManager::kDefaultRingLength);
-        m.setInputBuffers(ringPtrs.data(), kInputs);
-        m.setNumInputs(kInputs);
-        m.setOutputBuffers(bufferPtrs.data());
-        m.setActiveFlags(flags);
+        m.setSampleRate (static_cast<float> (kSampleRate));
+        m.setRingLength (GrainManager::kDefaultRingLength);
+        m.setInputBuffers (ringPtrs.data(), kInputs);
+        m.setNumInputs (kInputs);
+        m.setOutputBuffers (bufferPtrs.data());
+        m.setActiveFlags (flags);
         // The factory sound: 100 ms grains 2 s back, some random pitch,
         // position and motion.
-        m.setDuration(0.1);
-        m.setDelay(2.0f);
-        m.setPitch(0.5f);
-        m.setPitchRandom(0.2f);
-        m.setBackward(0.3f);
-        m.setMotion(0.3f);
-        m.setRandomPosition(0.4f);
-        m.setNumGrains(GrainManager::kNumVoices);
+        m.setDuration (0.1);
+        m.setDelay (2.0f);
+        m.setPitch (0.5f);
+        m.setPitchRandom (0.2f);
+        m.setBackward (0.3f);
+        m.setMotion (0.3f);
+        m.setRandomPosition (0.4f);
+        m.setNumGrains (GrainManager::kNumVoices);
         m.checkVoices();
         for (int i = 0; i < 100; ++i) // a second of warm-up: every voice chaining
             block();
@@ -86,13 +86,13 @@ struct Engine
     void block()
     {
         GrainManager& m = *grains;
-        m.processBlock(kBlock, 0.5f, 0.5f);
+        m.processBlock (kBlock, 0.5f, 0.5f);
         for (int n = 0; n < kBlock; ++n)
         {
             writePos = writePos + 1 == GrainManager::kDefaultRingLength ? 0 : writePos + 1;
             for (int k = 0; k < kInputs; ++k)
-                rings[static_cast<size_t>(k)][writePos] = input[static_cast<size_t>(n)];
-            m.processSample(writePos);
+                rings[static_cast<size_t> (k)][writePos] = input[static_cast<size_t> (n)];
+            m.processSample (writePos);
         }
         if (speakers > 0)
             spatialise();
@@ -104,36 +104,36 @@ struct Engine
     // so the sample loop carries no recurrence and vectorises.
     void spatialise()
     {
-        const size_t S = static_cast<size_t>(speakers);
-        std::fill(mix.begin(), mix.end(), 0.0f);
+        const size_t S = static_cast<size_t> (speakers);
+        std::fill (mix.begin(), mix.end(), 0.0f);
         for (int k = 0; k < kSlots; ++k)
         {
-            if (!flags[k])
+            if (! flags[k])
                 continue;
-            float* t = targets[static_cast<size_t>(k)].data();
-            float* c = smoothed[static_cast<size_t>(k)].data();
-            panner.getSpeakersAmplitude(t, layout.speakers, grains->grainPoints[static_cast<size_t>(k)],
-                                        0.3f, 1.0f);
-            const float* x = buffers[static_cast<size_t>(k)].data();
+            float* t = targets[static_cast<size_t> (k)].data();
+            float* c = smoothed[static_cast<size_t> (k)].data();
+            panner.getSpeakersAmplitude (t, layout.speakers, grains->grainPoints[static_cast<size_t> (k)], 0.3f, 1.0f);
+            const float* x = buffers[static_cast<size_t> (k)].data();
             for (size_t s = 0; s < S; ++s)
             {
                 const float target = t[s];
                 const float gap = c[s] - target;
                 float* out = mix.data() + s * kBlock;
                 for (int n = 0; n < kBlock; ++n)
-                    out[n] += (target + gap * glide[static_cast<size_t>(n)]) * x[n];
+                    out[n] += (target + gap * glide[static_cast<size_t> (n)]) * x[n];
                 c[s] = target + gap * glide[kBlock - 1];
             }
         }
-        benchmark::DoNotOptimize(mix.data());
+        benchmark::DoNotOptimize (mix.data());
     }
 
     // 0.99^(n + 1): the share of the old gain left after n + 1 samples.
-    std::vector<float> glide = [] {
-        std::vector<float> g(kBlock);
+    std::vector<float> glide = []
+    {
+        std::vector<float> g (kBlock);
         double v = 1.0;
         for (float& x : g)
-            x = static_cast<float>(v *= 0.99);
+            x = static_cast<float> (v *= 0.99);
         return g;
     }();
 
@@ -153,9 +153,9 @@ struct Engine
     unsigned writePos = 0;
 };
 
-void BM_GrainEngine(benchmark::State& state)
+void BM_GrainEngine (benchmark::State& state)
 {
-    Engine engine(static_cast<int>(state.range(0)));
+    Engine engine (static_cast<int> (state.range (0)));
     int sounding = 0;
     for (auto _ : state)
     {
@@ -163,12 +163,11 @@ void BM_GrainEngine(benchmark::State& state)
         for (uint8_t f : engine.flags)
             sounding += f;
     }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["rtf"] = benchmark::Counter(iterations * kBlock / kSampleRate,
-                                               benchmark::Counter::kIsRate);
-    state.counters["grains"] = sounding / std::max(1.0, iterations);
+    const double iterations = static_cast<double> (state.iterations());
+    state.counters["rtf"] = benchmark::Counter (iterations * kBlock / kSampleRate, benchmark::Counter::kIsRate);
+    state.counters["grains"] = sounding / std::max (1.0, iterations);
 }
 } // namespace
 
 // 0 speakers: the grain engine alone; then the panner over 2, 6 and 64 speakers.
-BENCHMARK(BM_GrainEngine)->ArgName("speakers")->Arg(0)->Arg(2)->Arg(6)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK (BM_GrainEngine)->ArgName ("speakers")->Arg (0)->Arg (2)->Arg (6)->Arg (64)->Unit (benchmark::kMicrosecond);

@@ -43,8 +43,8 @@ static void BM_TambrelEngine (benchmark::State& state)
         engine->process (ptrs.data(), inputs, ptrs.data(), outputs, kBlock);
         benchmark::DoNotOptimize (buffers[0][0]);
     }
-    state.counters["rtf"] = benchmark::Counter (double (state.iterations()) * kBlock / kSampleRate,
-                                                benchmark::Counter::kIsRate);
+    state.counters["rtf"] =
+        benchmark::Counter (double (state.iterations()) * kBlock / kSampleRate, benchmark::Counter::kIsRate);
 }
 BENCHMARK (BM_TambrelEngine)
     ->ArgNames ({ "in", "out" })

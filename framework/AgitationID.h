@@ -5,13 +5,13 @@
 // (7 - g) / 7, so every value above 0.5 is on. Values from outside are clamped to
 // [0, 1] first (NaN counts as 0), so a decoded generator is always 0 to 3.
 
-float AgitationIDValueFromStateAndID(bool on, int generator);
-bool StateFromAgitationIDValue(float v);
-int AgitationIDFromAgitationIDValue(float v);
+float AgitationIDValueFromStateAndID (bool on, int generator);
+bool StateFromAgitationIDValue (float v);
+int AgitationIDFromAgitationIDValue (float v);
 
 // "3 on", "1 off": the generator number from 1 and the state; without the blank
 // when maxLength is 3 or less. Writes at most maxLength characters and the
 // terminator, and never more than kDisplayTextSize bytes.
-void FloatToAgitationIDStr(float v, char* text, int maxLength);
+void FloatToAgitationIDStr (float v, char* text, int maxLength);
 // The same in a whole display-text buffer (kDisplayTextSize bytes).
-void FloatToAgitationIDText(float v, char* text);
+void FloatToAgitationIDText (float v, char* text);

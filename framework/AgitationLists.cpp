@@ -257,7 +257,7 @@ bool AgitationLists::push (int value)
         }
         else if (difference < 0)
         {
-            return false;  // full: cannot happen while each parameter is queued once
+            return false; // full: cannot happen while each parameter is queued once
         }
         else
         {
@@ -291,7 +291,7 @@ bool AgitationLists::pop (int& value)
         }
         else if (difference < 0)
         {
-            return false;  // empty
+            return false; // empty
         }
         else
         {

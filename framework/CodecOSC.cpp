@@ -64,8 +64,8 @@ bool isInterfaceBroadcastAddress (uint32_t hostOrder)
     bool found = false;
     for (auto* i = list; i != nullptr && ! found; i = i->ifa_next)
     {
-        if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET || (i->ifa_flags & IFF_BROADCAST) == 0
-            || i->ifa_broadaddr == nullptr)
+        if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET || (i->ifa_flags & IFF_BROADCAST) == 0 ||
+            i->ifa_broadaddr == nullptr)
             continue;
         sockaddr_in broadcast;
         std::memcpy (&broadcast, i->ifa_broadaddr, sizeof (broadcast));
@@ -75,7 +75,10 @@ bool isInterfaceBroadcastAddress (uint32_t hostOrder)
     return found;
 }
 
-double monotonicMs() { return juce::Time::getMillisecondCounterHiRes(); }
+double monotonicMs()
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
 
 void showWarningAsync (const juce::String& title, const juce::String& message)
 {
@@ -104,10 +107,10 @@ void UdpOSCReplySender::disconnect()
 
 //==============================================================================
 CodecOSC::CodecOSC()
-    : uuid (juce::Uuid().toString()),
-      replySender (std::make_unique<UdpOSCReplySender> (sender)),
-      alertFunction (showWarningAsync),
-      clock (monotonicMs)
+    : uuid (juce::Uuid().toString())
+    , replySender (std::make_unique<UdpOSCReplySender> (sender))
+    , alertFunction (showWarningAsync)
+    , clock (monotonicMs)
 {
     // The machine's IPv4 addresses, loopback last so that an address another
     // computer can reach is announced first.
@@ -229,8 +232,7 @@ void CodecOSC::setOSCDef (OSCDef* def)
     else
     {
         localIP = getLocalIP();
-        alertFunction ("Local IP address",
-                       requestedLocalIP + " not available on this machine\n" + localIP + " used");
+        alertFunction ("Local IP address", requestedLocalIP + " not available on this machine\n" + localIP + " used");
     }
 
     // Ask every instance of the remote host whether it holds our identifier;
@@ -288,11 +290,20 @@ void CodecOSC::setAlertFunction (AlertFunction function)
     alertFunction = function ? std::move (function) : AlertFunction (showWarningAsync);
 }
 
-void CodecOSC::setClock (Clock newClock) { clock = newClock ? std::move (newClock) : Clock (monotonicMs); }
+void CodecOSC::setClock (Clock newClock)
+{
+    clock = newClock ? std::move (newClock) : Clock (monotonicMs);
+}
 
-double CodecOSC::nowMs() const { return clock(); }
+double CodecOSC::nowMs() const
+{
+    return clock();
+}
 
-OSCReplySender& CodecOSC::replyChannel() { return *replySender; }
+OSCReplySender& CodecOSC::replyChannel()
+{
+    return *replySender;
+}
 
 bool CodecOSC::openReply()
 {
@@ -301,9 +312,15 @@ bool CodecOSC::openReply()
     return replyChannel().connect (remoteIP, remotePort);
 }
 
-bool CodecOSC::sendBundle (const juce::OSCBundle& bundle) { return replyChannel().send (bundle); }
+bool CodecOSC::sendBundle (const juce::OSCBundle& bundle)
+{
+    return replyChannel().send (bundle);
+}
 
-void CodecOSC::closeReply() { replyChannel().disconnect(); }
+void CodecOSC::closeReply()
+{
+    replyChannel().disconnect();
+}
 
 bool CodecOSC::sendReply (const juce::OSCMessage& message)
 {

@@ -13,8 +13,7 @@
 // socket until its settings are applied, so a new instance listens on nothing.
 // Everything here runs on the message thread; the receiver's own thread only
 // reads datagrams, so there is no lock.
-class CodecOSC : private juce::OSCReceiver::Listener<juce::OSCReceiver::MessageLoopCallback>,
-                 private juce::OSCReceiver
+class CodecOSC : private juce::OSCReceiver::Listener<juce::OSCReceiver::MessageLoopCallback>, private juce::OSCReceiver
 {
 public:
     CodecOSC();

@@ -120,9 +120,8 @@ void CodecOSCReceiver::oscMessageReceived (const juce::OSCMessage& message)
     const auto& pattern = message.getAddressPattern();
     for (const auto& entry : entries)
     {
-        const bool matches = entry.address == nullptr
-                                 ? pattern.toString().startsWith ("/OlvTools/updateParameter")
-                                 : pattern.matches (juce::OSCAddress (entry.address));
+        const bool matches = entry.address == nullptr ? pattern.toString().startsWith ("/OlvTools/updateParameter")
+                                                      : pattern.matches (juce::OSCAddress (entry.address));
         if (matches)
         {
             (this->*entry.handler) (message);
@@ -143,7 +142,10 @@ void CodecOSCReceiver::sendAlive()
 }
 
 //==============================================================================
-int CodecOSCReceiver::parameterCount() const { return owner->getParameters().size(); }
+int CodecOSCReceiver::parameterCount() const
+{
+    return owner->getParameters().size();
+}
 
 bool CodecOSCReceiver::readReplyAddress (const juce::OSCMessage& m, juce::String& host, int& port) const
 {
@@ -188,7 +190,7 @@ void CodecOSCReceiver::sendParameterTable (bool withDetails)
     int first = 0;
     do
     {
-        juce::OSCBundle bundle;  // time tag "immediately"
+        juce::OSCBundle bundle; // time tag "immediately"
         bundle.addElement (fromHere ("/OlvTools/sendAllParametersHeader"));
 
         const int end = juce::jmin (count, first + parametersPerBundle);
@@ -222,7 +224,8 @@ bool CodecOSCReceiver::takeReplyAddress (const juce::OSCMessage& m, int count)
     return true;
 }
 
-void CodecOSCReceiver::replyAboutParameter (const juce::OSCMessage& m, const char* replyAddress, AddParameterItem addItem)
+void CodecOSCReceiver::replyAboutParameter (const juce::OSCMessage& m, const char* replyAddress,
+                                            AddParameterItem addItem)
 {
     int index = 0;
     if (m.size() < 1 || ! readFloatIndex (m, 0, index))

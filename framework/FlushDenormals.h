@@ -11,8 +11,15 @@ class FlushDenormals
 {
 public:
 #if defined(__SSE__) || defined(__x86_64__)
-    FlushDenormals() : saved (_mm_getcsr()) { _mm_setcsr (saved | 0x8040u); } // FTZ | DAZ
-    ~FlushDenormals() { _mm_setcsr (saved); }
+    FlushDenormals()
+        : saved (_mm_getcsr())
+    {
+        _mm_setcsr (saved | 0x8040u);
+    } // FTZ | DAZ
+    ~FlushDenormals()
+    {
+        _mm_setcsr (saved);
+    }
 #else
     FlushDenormals() = default;
 #endif

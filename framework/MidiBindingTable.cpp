@@ -72,7 +72,7 @@ void MidiBindingTable::copyPublished (MidiBinding* out) const
         const int b = current.load (std::memory_order_acquire);
         const uint32_t before = versions[b].load (std::memory_order_acquire);
         if ((before & 1) != 0)
-            continue;  // published twice since: the index now names the other buffer
+            continue; // published twice since: the index now names the other buffer
 
         // Acquire on every word: a word of a later write makes the version read
         // below show that write.
@@ -126,7 +126,7 @@ void MidiBindingTable::publishLocked (const MidiBinding* records)
 
     const int next = 1 - current.load (relaxed);
     const uint32_t version = versions[next].load (relaxed);
-    versions[next].store (version + 1, relaxed);  // odd: being written
+    versions[next].store (version + 1, relaxed); // odd: being written
 
     auto& words = buffers[next];
     for (int i = 0; i < n; ++i)

@@ -15,8 +15,8 @@ class MidiEventQueue
 public:
     struct Event
     {
-        int64_t time;      // samples since the queue was built, at the event
-        uint8_t data[3];   // a short message; longer ones (SysEx) are not queued
+        int64_t time; // samples since the queue was built, at the event
+        uint8_t data[3]; // a short message; longer ones (SysEx) are not queued
         uint8_t size;
     };
 

@@ -43,7 +43,7 @@ bool classify (const uint8_t* data, int size, Event& out)
 
         case 0x90:
             if (size < 3 || d2 == 0)
-                return false;  // velocity 0 is a note-off
+                return false; // velocity 0 is a note-off
             out.binding.type = MidiBinding::key;
             out.binding.note = (uint32_t) d1;
             out.data = d1;
@@ -63,8 +63,8 @@ bool classify (const uint8_t* data, int size, Event& out)
 
 bool matches (const MidiBinding& binding, const Event& event)
 {
-    return binding.type != MidiBinding::none && binding.type == event.binding.type
-        && binding.channel == event.binding.channel && binding.number == event.binding.number;
+    return binding.type != MidiBinding::none && binding.type == event.binding.type &&
+        binding.channel == event.binding.channel && binding.number == event.binding.number;
 }
 
 Action valueFor (const Event& event, const MidiBinding& binding, bool discrete, int steps, float present, float& out)
@@ -100,7 +100,7 @@ Action valueFor (const Event& event, const MidiBinding& binding, bool discrete, 
             if (! discrete)
                 out = event.value;
             else if (steps < 2)
-                out = event.data > 0 ? 1.0f : 0.0f;  // one step: nothing to divide
+                out = event.data > 0 ? 1.0f : 0.0f; // one step: nothing to divide
             else
                 out = std::fmin (1.0f, (float) event.data / (float) (steps - 1));
             return Action::set;
@@ -124,23 +124,38 @@ juce::String bindingText (const MidiBinding& binding)
         case MidiBinding::controlChange:
             switch (binding.number)
             {
-                case 0:  return channel + " : Bank Select";
-                case 1:  return channel + " : Modulation";
-                case 2:  return channel + " : Breath Controller";
-                case 4:  return channel + " : Foot Controller";
-                case 5:  return channel + " : Portamento Time";
-                case 7:  return channel + " : Main Volume";
-                case 10: return channel + " : Pan";
-                case 11: return channel + " : Expression";
-                case 12: return channel + " : Effect 1";
-                case 13: return channel + " : Effect 2";
-                default: return channel + " : CC " + juce::String ((int) binding.number);
+                case 0:
+                    return channel + " : Bank Select";
+                case 1:
+                    return channel + " : Modulation";
+                case 2:
+                    return channel + " : Breath Controller";
+                case 4:
+                    return channel + " : Foot Controller";
+                case 5:
+                    return channel + " : Portamento Time";
+                case 7:
+                    return channel + " : Main Volume";
+                case 10:
+                    return channel + " : Pan";
+                case 11:
+                    return channel + " : Expression";
+                case 12:
+                    return channel + " : Effect 1";
+                case 13:
+                    return channel + " : Effect 2";
+                default:
+                    return channel + " : CC " + juce::String ((int) binding.number);
             }
 
-        case MidiBinding::key:           return channel + " : Keyboard " + juce::String ((int) binding.note);
-        case MidiBinding::pitchWheel:    return channel + " : Pitch Wheel";
-        case MidiBinding::programChange: return channel + " : Program Change";
-        default:                         return {};
+        case MidiBinding::key:
+            return channel + " : Keyboard " + juce::String ((int) binding.note);
+        case MidiBinding::pitchWheel:
+            return channel + " : Pitch Wheel";
+        case MidiBinding::programChange:
+            return channel + " : Program Change";
+        default:
+            return {};
     }
 }
 
@@ -171,7 +186,7 @@ int readBindings (MidiBinding* table, int count, const uint8_t* data, size_t len
         std::memcpy (&raw, data + (size_t) p * sizeof (MidiBinding), sizeof (raw));
         const auto reserved = table[p].reserved;
         table[p] = repaired (raw);
-        table[p].reserved = reserved;  // not read from outside
+        table[p].reserved = reserved; // not read from outside
     }
     return n;
 }

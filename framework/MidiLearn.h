@@ -17,9 +17,9 @@ constexpr int maxChannel = 16;
 // One incoming event in the form of a binding record, and its value.
 struct Event
 {
-    MidiBinding binding;  // type, channel, number, note; reserved 0
-    float value;          // normalised, 0..1
-    int data;             // key, program or controller value
+    MidiBinding binding; // type, channel, number, note; reserved 0
+    float value; // normalised, 0..1
+    int data; // key, program or controller value
 };
 
 // False for every kind that drives nothing (note-off, velocity 0, aftertouch,
@@ -32,9 +32,9 @@ bool matches (const MidiBinding& binding, const Event& event);
 // What an event does to a parameter whose binding it matches.
 enum class Action
 {
-    ignore,    // a key outside a discrete parameter's steps, or not the bound key of a switch
-    set,       // set the value written to out
-    keyboard   // a key on a continuous parameter: the product converts it
+    ignore, // a key outside a discrete parameter's steps, or not the bound key of a switch
+    set, // set the value written to out
+    keyboard // a key on a continuous parameter: the product converts it
 };
 Action valueFor (const Event& event, const MidiBinding& binding, bool discrete, int steps, float present, float& out);
 

@@ -27,7 +27,8 @@ void MyArialFont::initFont()
 
     holder = new MyTypeFace();
     holder->familyName = chooseFamily (juce::Font::findAllTypefaceNames());
-    holder->typeface = juce::Typeface::createSystemTypefaceFor (juce::Font (holder->familyName, 12.0f, juce::Font::plain));
+    holder->typeface =
+        juce::Typeface::createSystemTypefaceFor (juce::Font (holder->familyName, 12.0f, juce::Font::plain));
 }
 
 void MyArialFont::releaseFont()
@@ -50,7 +51,7 @@ juce::String MyArialFont::getFamilyName() const
 juce::Font MyArialFont::getArialFont (float height, bool bold, bool) const
 {
     // Bold is a style of the named family: a typeface object alone cannot be emboldened.
-    juce::Font font (holder != nullptr ? holder->familyName : juce::Font::getDefaultSansSerifFontName(),
-                     height, bold ? juce::Font::bold : juce::Font::plain);
+    juce::Font font (holder != nullptr ? holder->familyName : juce::Font::getDefaultSansSerifFontName(), height,
+                     bold ? juce::Font::bold : juce::Font::plain);
     return font;
 }

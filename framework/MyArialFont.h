@@ -25,7 +25,7 @@ public:
 
     static juce::String chooseFamily (const juce::StringArray& installedFamilies);
 
-    static int initCount;  // message thread only
+    static int initCount; // message thread only
     static MyArialFont sShared;
 
 private:

@@ -17,7 +17,10 @@ constexpr auto relaxed = std::memory_order_relaxed;
 } // namespace
 
 //==============================================================================
-MyThreadAgitator::MyThreadAgitator() : juce::Thread ("Agitator Thread") {}
+MyThreadAgitator::MyThreadAgitator()
+    : juce::Thread ("Agitator Thread")
+{
+}
 
 void MyThreadAgitator::run()
 {
@@ -34,12 +37,15 @@ void MyThreadAgitator::run()
     }
 }
 
-MyThreadCheckVersion::MyThreadCheckVersion() : juce::Thread ("Check Version Thread") {}
+MyThreadCheckVersion::MyThreadCheckVersion()
+    : juce::Thread ("Check Version Thread")
+{
+}
 
 //==============================================================================
 MyEffect::MyEffect (const juce::AudioProcessor::BusesProperties& buses)
-    : juce::AudioProcessor (buses),
-      millisecondSource (defaultMillisecondSource)
+    : juce::AudioProcessor (buses)
+    , millisecondSource (defaultMillisecondSource)
 {
     MyArialFont::sShared.initFont();
     fontAcquired = true;
@@ -109,7 +115,8 @@ thread_local const MyEffect::AudioThreadScope* innermostAudioScope = nullptr;
 } // namespace
 
 MyEffect::AudioThreadScope::AudioThreadScope (const MyEffect& e) noexcept
-    : effect (e), outer (innermostAudioScope)
+    : effect (e)
+    , outer (innermostAudioScope)
 {
     innermostAudioScope = this;
 }
@@ -189,8 +196,8 @@ bool MyEffect::ReadTimeInfo()
     }
 
     const SyncTempo stored = getSyncTempo();
-    if (tempo.wholeNoteMs != stored.wholeNoteMs || tempo.numerator != stored.numerator
-        || tempo.denominator != stored.denominator)
+    if (tempo.wholeNoteMs != stored.wholeNoteMs || tempo.numerator != stored.numerator ||
+        tempo.denominator != stored.denominator)
     {
         wholeNoteMs.store (tempo.wholeNoteMs, relaxed);
         timeSigNumerator.store (tempo.numerator, relaxed);

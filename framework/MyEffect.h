@@ -265,7 +265,7 @@ public:
 
     // The process-wide host code, detected at the first question.
     static int getHostType();
-    static void setHostTypeForTesting (int code);  // -1 detects again
+    static void setHostTypeForTesting (int code); // -1 detects again
 
     bool isNonRealtime() const noexcept;
 
@@ -328,8 +328,16 @@ public:
     static float SwapFloatToBig (float v) { return StateByteOrder::swapFloat (v); }
     static double SwapDoubleToHost (double v) { return StateByteOrder::swapDouble (v); }
     static double SwapDoubleToBig (double v) { return StateByteOrder::swapDouble (v); }
-    static void SwapHeaderToBig (stateHeader* h) { if (h != nullptr) StateByteOrder::headerToBig (*h); }
-    static void SwapHeaderToHost (stateHeader* h) { if (h != nullptr) StateByteOrder::headerToHost (*h); }
+    static void SwapHeaderToBig (stateHeader* h)
+    {
+        if (h != nullptr)
+            StateByteOrder::headerToBig (*h);
+    }
+    static void SwapHeaderToHost (stateHeader* h)
+    {
+        if (h != nullptr)
+            StateByteOrder::headerToHost (*h);
+    }
     static void SwapSuperConfigToBig (int* slots) { StateByteOrder::superConfigToBig (slots); }
     static void SwapSuperConfigToHost (int* slots) { StateByteOrder::superConfigToHost (slots); }
     static void SwapSyncControlToBig (SyncControl* r, int n) { StateByteOrder::syncControlToBig (r, n); }
@@ -378,7 +386,7 @@ public:
     // Fields the products and editors share with the framework.
     int64_t editorWidth = 0, editorHeight = 0;
     juce::SharedResourcePointer<PluginManager> pluginManager;
-    SyncTable syncControls;  // created by the product; absent: nothing is syncable
+    SyncTable syncControls; // created by the product; absent: nothing is syncable
     std::atomic<int> interpolationTarget { 0 };
     std::atomic<bool> updatePresetStatus { false };
     std::atomic<float> interpolationProgress { 1.0f };
@@ -402,11 +410,11 @@ public:
     std::atomic<bool> editorNeedsUpdate { false };
     std::unique_ptr<short[]> highlightTable;
     bool asMode = false;
-    MidiEventQueue midiCollector;  // filled by processBlock, drained by the timer
+    MidiEventQueue midiCollector; // filled by processBlock, drained by the timer
     std::atomic<bool> midiLearn { false };
     std::atomic<int> currentParameter { -1 };
     MidiBinding currentControlMessage {};
-    MidiBindingTable midiBindings;  // edited on the message thread, read whole by the state writers
+    MidiBindingTable midiBindings; // edited on the message thread, read whole by the state writers
     // The tick clock: the audio thread writes the ticks and the blocks word, any
     // thread reads them (MyEffectTickClock.cpp).
     std::atomic<double> audioTicks { 0.0 };
@@ -504,9 +512,9 @@ private:
 
     // Tempo sync helpers.
     SyncTempo getSyncTempo() const;
-    bool isSyncActive (int i) const;            // table, able and on
-    float readPlainNumber (int i, float v, bool& endless);  // the leading number of the plain text
-    void reapplySyncParameter (int i);          // with syncUpdating already raised
+    bool isSyncActive (int i) const; // table, able and on
+    float readPlainNumber (int i, float v, bool& endless); // the leading number of the plain text
+    void reapplySyncParameter (int i); // with syncUpdating already raised
 
     // Undo: sets a recorded value again between host gestures.
     void applyUndoRecord (const undoStruct& record);

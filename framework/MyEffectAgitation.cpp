@@ -20,7 +20,7 @@ void MyEffect::threadCallback()
 {
     bool expected = false;
     if (! stepRunning.compare_exchange_strong (expected, true))
-        return;  // the other thread is inside the step
+        return; // the other thread is inside the step
 
     // Checked after taking the step, so stopFrameworkServices either sees this
     // step running and waits, or this step sees the services stopped.
@@ -65,7 +65,7 @@ void MyEffect::DoAgitation()
     const auto now = (int64_t) TickCount();
     int64_t last = agitationStartTick.load();
     if (last + 2 >= now)
-        return;  // a step acts only when more than two ticks have passed
+        return; // a step acts only when more than two ticks have passed
 
     // The audio thread only tries the lock; its step is then left to the next one,
     // which covers the time this one skipped.
@@ -86,24 +86,27 @@ void MyEffect::DoAgitation()
     {
         const float speed = agitationSpeeds[k].load (relaxed);
 
-        agitationLists.forEach (k, [&] (AgitationNode& node) {
-            if (node.t < 1.0f)
-            {
-                node.t = std::min (1.0f, node.t + elapsed * speed);
-                if (! doSpecificAgitation (node.param, node.t))
-                    setParameterNoAgit (node.param, (1.0f - node.t) * node.start + node.t * node.target);
-            }
-            else
-            {
-                const float spread = agitationSpread (k);
-                if (! doSpecificRandomizeAgitation (node.param, spread))
-                {
-                    node.start = getIndexedParameter (node.param);
-                    node.target = Clip (0.0f, 1.0f, node.centre + RandC() * spread);
-                }
-                node.t = 0.0f;
-            }
-        });
+        agitationLists.forEach (k,
+                                [&] (AgitationNode& node)
+                                {
+                                    if (node.t < 1.0f)
+                                    {
+                                        node.t = std::min (1.0f, node.t + elapsed * speed);
+                                        if (! doSpecificAgitation (node.param, node.t))
+                                            setParameterNoAgit (node.param,
+                                                                (1.0f - node.t) * node.start + node.t * node.target);
+                                    }
+                                    else
+                                    {
+                                        const float spread = agitationSpread (k);
+                                        if (! doSpecificRandomizeAgitation (node.param, spread))
+                                        {
+                                            node.start = getIndexedParameter (node.param);
+                                            node.target = Clip (0.0f, 1.0f, node.centre + RandC() * spread);
+                                        }
+                                        node.t = 0.0f;
+                                    }
+                                });
     }
 
     // Changes the product made from inside the step were posted; apply them now.
@@ -111,7 +114,8 @@ void MyEffect::DoAgitation()
 }
 
 MyEffect::ScopedAgitationPause::ScopedAgitationPause (MyEffect& effect)
-    : owner (effect), previous (effect.agitationSuspended.exchange (true))
+    : owner (effect)
+    , previous (effect.agitationSuspended.exchange (true))
 {
     // A step takes a few milliseconds at most; a host thread never waits long.
     for (int waited = 0; owner.agitationStepsRunning.load() > 0 && waited < 200; ++waited)
@@ -126,7 +130,10 @@ MyEffect::ScopedAgitationPause::~ScopedAgitationPause()
 //==============================================================================
 // Agitation: neutral defaults
 
-int MyEffect::getLastAgitatedParameters() { return 0; }
+int MyEffect::getLastAgitatedParameters()
+{
+    return 0;
+}
 
 namespace
 {
@@ -347,11 +354,18 @@ bool MyEffect::getAgitationControlValue (int i, float& v) const
     const int g = juce::jlimit (0, 3, row->generator);
     switch (row->agitation)
     {
-        case AgitationControl::amplitude: v = agitationAmplitudes[g].load (relaxed); return true;
-        case AgitationControl::speed: v = agitationSpeedValues[g].load (relaxed); return true;
-        case AgitationControl::master: v = agitationMasterValue.load (relaxed); return true;
+        case AgitationControl::amplitude:
+            v = agitationAmplitudes[g].load (relaxed);
+            return true;
+        case AgitationControl::speed:
+            v = agitationSpeedValues[g].load (relaxed);
+            return true;
+        case AgitationControl::master:
+            v = agitationMasterValue.load (relaxed);
+            return true;
         case AgitationControl::none:
-        case AgitationControl::assignment: break;
+        case AgitationControl::assignment:
+            break;
     }
     return false;
 }
@@ -376,6 +390,12 @@ void MyEffect::setWrapperGain (float v)
 {
     FloatToGain24 (v, &wrapperGain);
 }
-bool MyEffect::doSpecificAgitation (int, float) { return false; }
-bool MyEffect::doSpecificRandomizeAgitation (int, float) { return false; }
+bool MyEffect::doSpecificAgitation (int, float)
+{
+    return false;
+}
+bool MyEffect::doSpecificRandomizeAgitation (int, float)
+{
+    return false;
+}
 void MyEffect::setSpecificAgitationInitialization (int) {}

@@ -58,35 +58,70 @@ juce::String MyEffect::getPluginType()
 {
     switch (wrapperType)
     {
-        case wrapperType_VST:         return "VST";
-        case wrapperType_VST3:        return "VST3";
-        case wrapperType_AudioUnit:   return "AudioUnit";
-        case wrapperType_AudioUnitv3: return "AudioUnit v3";
-        case wrapperType_AAX:         return "AAX";
-        case wrapperType_Standalone:  return "StandAlone";
-        case wrapperType_Unity:       return "Unity";
+        case wrapperType_VST:
+            return "VST";
+        case wrapperType_VST3:
+            return "VST3";
+        case wrapperType_AudioUnit:
+            return "AudioUnit";
+        case wrapperType_AudioUnitv3:
+            return "AudioUnit v3";
+        case wrapperType_AAX:
+            return "AAX";
+        case wrapperType_Standalone:
+            return "StandAlone";
+        case wrapperType_Unity:
+            return "Unity";
         case wrapperType_Undefined:
         case wrapperType_LV2:
-        default:                      return "Unknown";
+        default:
+            return "Unknown";
     }
 }
 
-juce::String MyEffect::getTrackName() { return trackName; }
+juce::String MyEffect::getTrackName()
+{
+    return trackName;
+}
 
 void MyEffect::updateTrackProperties (const TrackProperties& properties)
 {
     trackName = properties.name;
 }
 
-bool MyEffect::supportMultichannel() { return false; }
-bool MyEffect::checkInOutCompatibility() { return true; }
-bool MyEffect::getAcceptMultichannelFiles() { return false; }
+bool MyEffect::supportMultichannel()
+{
+    return false;
+}
+bool MyEffect::checkInOutCompatibility()
+{
+    return true;
+}
+bool MyEffect::getAcceptMultichannelFiles()
+{
+    return false;
+}
 void MyEffect::forceInitInputOutput() {}
-int MyEffect::getMaxInputChannels() { return 2; }
-int MyEffect::getNaxOutputChannels() { return 2; }
-int MyEffect::convertIndexValue (int i) { return i; }
-void MyEffect::setAs (bool on) { asMode = on; }
-bool MyEffect::IsAS() { return asMode; }
+int MyEffect::getMaxInputChannels()
+{
+    return 2;
+}
+int MyEffect::getNaxOutputChannels()
+{
+    return 2;
+}
+int MyEffect::convertIndexValue (int i)
+{
+    return i;
+}
+void MyEffect::setAs (bool on)
+{
+    asMode = on;
+}
+bool MyEffect::IsAS()
+{
+    return asMode;
+}
 void MyEffect::startLeap() {}
 void MyEffect::stopLeap() {}
 
@@ -98,18 +133,54 @@ int MyEffect::getBundleCurrentVersion (juce::PropertiesFile& props)
 //==============================================================================
 // Channel configuration, block size and latency
 
-bool MyEffect::isMono() const { return numInputs == 1 && numOutputs == 1; }
-bool MyEffect::isStereo() const { return numInputs == 2 && numOutputs == 2; }
-bool MyEffect::isMonoStereo() const { return numInputs == 1 && numOutputs == 2; }
-bool MyEffect::isInMono() const { return numInputs == 1; }
-bool MyEffect::isInStereo() const { return numInputs == 2; }
-bool MyEffect::isOutMono() const { return numOutputs == 1; }
-bool MyEffect::isOutStereo() const { return numOutputs == 2; }
-bool MyEffect::isOutQuad() const { return numOutputs == 4; }
-bool MyEffect::isOut5() const { return numOutputs == 5; }
-bool MyEffect::isOut5p1() const { return numOutputs == 6; }
-bool MyEffect::isOut7() const { return numOutputs == 7; }
-bool MyEffect::isOut8() const { return numOutputs == 8; }
+bool MyEffect::isMono() const
+{
+    return numInputs == 1 && numOutputs == 1;
+}
+bool MyEffect::isStereo() const
+{
+    return numInputs == 2 && numOutputs == 2;
+}
+bool MyEffect::isMonoStereo() const
+{
+    return numInputs == 1 && numOutputs == 2;
+}
+bool MyEffect::isInMono() const
+{
+    return numInputs == 1;
+}
+bool MyEffect::isInStereo() const
+{
+    return numInputs == 2;
+}
+bool MyEffect::isOutMono() const
+{
+    return numOutputs == 1;
+}
+bool MyEffect::isOutStereo() const
+{
+    return numOutputs == 2;
+}
+bool MyEffect::isOutQuad() const
+{
+    return numOutputs == 4;
+}
+bool MyEffect::isOut5() const
+{
+    return numOutputs == 5;
+}
+bool MyEffect::isOut5p1() const
+{
+    return numOutputs == 6;
+}
+bool MyEffect::isOut7() const
+{
+    return numOutputs == 7;
+}
+bool MyEffect::isOut8() const
+{
+    return numOutputs == 8;
+}
 
 void MyEffect::allocateSurroundOut (juce::AudioBuffer<float>& buffer)
 {
@@ -129,12 +200,35 @@ void MyEffect::allocateSurroundOut (juce::AudioBuffer<float>& buffer)
     const int* map = map1;
     int count = 1;
 
-    if (outputs >= 8)      { map = map8; count = 8; }
-    else if (outputs == 6) { map = map6; count = 6; }
-    else if (outputs == 5) { map = centreFromFifthChannel ? map5CentreLast : map5; count = 5; }
-    else if (outputs == 4) { map = map4; count = 4; }
-    else if (outputs == 2) { map = map2; count = 2; }
-    else if (outputs <= 0) { return; }
+    if (outputs >= 8)
+    {
+        map = map8;
+        count = 8;
+    }
+    else if (outputs == 6)
+    {
+        map = map6;
+        count = 6;
+    }
+    else if (outputs == 5)
+    {
+        map = centreFromFifthChannel ? map5CentreLast : map5;
+        count = 5;
+    }
+    else if (outputs == 4)
+    {
+        map = map4;
+        count = 4;
+    }
+    else if (outputs == 2)
+    {
+        map = map2;
+        count = 2;
+    }
+    else if (outputs <= 0)
+    {
+        return;
+    }
 
     for (int c = 0; c < count; ++c)
         surroundOut[map[c]] = buffer.getWritePointer (c);
@@ -148,7 +242,7 @@ void MyEffect::setBlockSize (int n)
 
     const int host = getHostType();
     if (host == MyPluginHostType::reaper)
-        return;  // that host's varying block sizes are not followed
+        return; // that host's varying block sizes are not followed
 
     blockSize.store (m, relaxed);
 

@@ -38,7 +38,10 @@ void MyEffect::ensureMidiBindings()
         midiBindings.allocate (getMyNumParameters());
 }
 
-bool MyEffect::isMidiBind() { return midiLearn.load (relaxed); }
+bool MyEffect::isMidiBind()
+{
+    return midiLearn.load (relaxed);
+}
 
 void MyEffect::setMidiBind (bool on)
 {
@@ -133,11 +136,13 @@ void MyEffect::processMidiMessages()
 
     ensureMidiBindings();
 
-    midiCollector.drain ([this] (const MidiEventQueue::Event& queued) {
-        MidiLearn::Event event;
-        if (MidiLearn::classify (queued.data, queued.size, event))
-            applyMidiEvent (event);
-    });
+    midiCollector.drain (
+        [this] (const MidiEventQueue::Event& queued)
+        {
+            MidiLearn::Event event;
+            if (MidiLearn::classify (queued.data, queued.size, event))
+                applyMidiEvent (event);
+        });
 }
 
 void MyEffect::applyMidiEvent (const MidiLearn::Event& event)
@@ -197,7 +202,7 @@ int MyEffect::SetControlHighliteInfo (long i, short on, short colour)
 
     if (highlightTable == nullptr)
     {
-        highlightTable = std::make_unique<short[]> ((size_t) count * 2);  // zeroed
+        highlightTable = std::make_unique<short[]> ((size_t) count * 2); // zeroed
         numHighlights.store (count, relaxed);
     }
 

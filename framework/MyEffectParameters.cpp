@@ -157,11 +157,26 @@ juce::String MyEffect::getCurrentParameterName()
 }
 
 // Outside the table (or without one): continuous, 1024 steps, default 0, no name, no flag.
-bool MyEffect::getIndexedParameterDiscrete (int i) { return parameterTable.has (i, kDiscrete); }
-bool MyEffect::getIndexedParameterStat (int i) { return parameterTable.has (i, kStat); }
-bool MyEffect::isMetaIndexedParameter (int i) const { return parameterTable.has (i, kMeta); }
-bool MyEffect::isIndexedParameterAutomatable (int i) const { return parameterTable.has (i, kAutomatable); }
-bool MyEffect::isAgitatorParam (int i) { return parameterTable.has (i, kAgitatorParam); }
+bool MyEffect::getIndexedParameterDiscrete (int i)
+{
+    return parameterTable.has (i, kDiscrete);
+}
+bool MyEffect::getIndexedParameterStat (int i)
+{
+    return parameterTable.has (i, kStat);
+}
+bool MyEffect::isMetaIndexedParameter (int i) const
+{
+    return parameterTable.has (i, kMeta);
+}
+bool MyEffect::isIndexedParameterAutomatable (int i) const
+{
+    return parameterTable.has (i, kAutomatable);
+}
+bool MyEffect::isAgitatorParam (int i)
+{
+    return parameterTable.has (i, kAgitatorParam);
+}
 
 int MyEffect::getIndexedParameterNumSteps (int i)
 {

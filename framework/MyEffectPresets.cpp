@@ -14,11 +14,23 @@ constexpr auto relaxed = std::memory_order_relaxed;
 //==============================================================================
 // Presets, programs and state: neutral defaults
 
-bool MyEffect::getUpdatePresetStatus() { return updatePresetStatus.load (relaxed); }
-bool MyEffect::isPreset (int) { return false; }
-int MyEffect::getPresetSize() { return 0; }
+bool MyEffect::getUpdatePresetStatus()
+{
+    return updatePresetStatus.load (relaxed);
+}
+bool MyEffect::isPreset (int)
+{
+    return false;
+}
+int MyEffect::getPresetSize()
+{
+    return 0;
+}
 void MyEffect::startProcess() {}
-bool MyEffect::isLatencyChanged() { return false; }
+bool MyEffect::isLatencyChanged()
+{
+    return false;
+}
 
 void MyEffect::setProgramFileDialogs (std::unique_ptr<ProgramFileDialogs> dialogs)
 {
@@ -35,12 +47,22 @@ ProgramFileDialogs& MyEffect::getProgramFileDialogs()
 // An empty file is a cancelled chooser: nothing to do.
 void MyEffect::save()
 {
-    getProgramFileDialogs().chooseFileToSave ([this] (const juce::File& f) { if (f != juce::File()) writeProgramFile (f); });
+    getProgramFileDialogs().chooseFileToSave (
+        [this] (const juce::File& f)
+        {
+            if (f != juce::File())
+                writeProgramFile (f);
+        });
 }
 
 void MyEffect::load()
 {
-    getProgramFileDialogs().chooseFileToLoad ([this] (const juce::File& f) { if (f != juce::File()) readProgramFile (f); });
+    getProgramFileDialogs().chooseFileToLoad (
+        [this] (const juce::File& f)
+        {
+            if (f != juce::File())
+                readProgramFile (f);
+        });
 }
 
 void MyEffect::writeProgramFile (const juce::File& file)
@@ -56,14 +78,16 @@ void MyEffect::writeProgramFile (const juce::File& file)
     written = written && temporary.overwriteTargetFileWithTemporary();
 
     if (! written && programFileDialogs != nullptr)
-        programFileDialogs->showFailure ("Save Program", "The program could not be written to\n" + file.getFullPathName());
+        programFileDialogs->showFailure ("Save Program",
+                                         "The program could not be written to\n" + file.getFullPathName());
 }
 
 void MyEffect::readProgramFile (const juce::File& file)
 {
     juce::FileInputStream in (file);
     if (! loadSelf (&in) && programFileDialogs != nullptr)
-        programFileDialogs->showFailure ("Load Program", "This file could not be read as a program:\n" + file.getFullPathName());
+        programFileDialogs->showFailure ("Load Program",
+                                         "This file could not be read as a program:\n" + file.getFullPathName());
 }
 
 bool MyEffect::saveSelf (juce::FileOutputStream* stream)
@@ -88,7 +112,7 @@ bool MyEffect::loadSelf (juce::FileInputStream* stream)
     if (stream == nullptr || ! stream->openedOk())
         return false;
 
-    uint32_t programId = 0;  // not compared with the product's
+    uint32_t programId = 0; // not compared with the product's
     juce::MemoryBlock block;
     if (! ProgramFile::read (*stream, programId, block))
         return false;
@@ -96,11 +120,26 @@ bool MyEffect::loadSelf (juce::FileInputStream* stream)
     setCurrentProgramStateInformation (block.getData(), (int) block.getSize());
     return true;
 }
-int MyEffect::getNumChunk() { return 1; }
-bool MyEffect::areMonoAndStereoChunkDifferents() { return false; }
-bool MyEffect::isChunkTypeValid (uint32_t, uint32_t) { return true; }
-bool MyEffect::compareStateInformation (void*, int) { return true; }
-bool MyEffect::noUndoRedo (int) { return false; }
+int MyEffect::getNumChunk()
+{
+    return 1;
+}
+bool MyEffect::areMonoAndStereoChunkDifferents()
+{
+    return false;
+}
+bool MyEffect::isChunkTypeValid (uint32_t, uint32_t)
+{
+    return true;
+}
+bool MyEffect::compareStateInformation (void*, int)
+{
+    return true;
+}
+bool MyEffect::noUndoRedo (int)
+{
+    return false;
+}
 
 void MyEffect::resetStateInformation()
 {
@@ -111,8 +150,14 @@ void MyEffect::resetStateInformation()
     initPreset();
 }
 
-bool MyEffect::isSuperSlider (int) { return false; }
-float MyEffect::getAlfa() { return interpolationProgress.load (relaxed); }
+bool MyEffect::isSuperSlider (int)
+{
+    return false;
+}
+float MyEffect::getAlfa()
+{
+    return interpolationProgress.load (relaxed);
+}
 
 void MyEffect::setSuperState (long slot, long preset)
 {
@@ -204,18 +249,36 @@ bool MyEffect::setPresetString (int i, const juce::String& text)
 
     std::memcpy (live, decoded.get(), (size_t) size);
     std::memcpy (program, decoded.get(), (size_t) size);
-    SetPreset (i, 5);  // tells the product that preset i was pasted
+    SetPreset (i, 5); // tells the product that preset i was pasted
     return true;
 }
 
 void MyEffect::StopInterpolation() {}
 
-float MyEffect::getOldPreset (int) { return 0.0f; }
-float MyEffect::getNewPreset (int) { return 0.0f; }
-float MyEffect::getOriPreset (int) { return 0.0f; }
-float MyEffect::getOldAgitation (int) { return 0.0f; }
-float MyEffect::getNewAgitation (int) { return 0.0f; }
-float MyEffect::getOriAgitation (int) { return 0.0f; }
+float MyEffect::getOldPreset (int)
+{
+    return 0.0f;
+}
+float MyEffect::getNewPreset (int)
+{
+    return 0.0f;
+}
+float MyEffect::getOriPreset (int)
+{
+    return 0.0f;
+}
+float MyEffect::getOldAgitation (int)
+{
+    return 0.0f;
+}
+float MyEffect::getNewAgitation (int)
+{
+    return 0.0f;
+}
+float MyEffect::getOriAgitation (int)
+{
+    return 0.0f;
+}
 
 //==============================================================================
 // Preset glide start

@@ -169,10 +169,12 @@ float MyEffect::SearchSyncValue (int i, float v)
 
     SyncControl length {};
     const float snappedMs = SnapSyncLength (getSyncMsFromValue (i, x), getSyncTempo(), length);
-    syncControls.update (i, [&length] (SyncControl& r) {
-        r.count = length.count;
-        r.note = length.note;
-    });
+    syncControls.update (i,
+                         [&length] (SyncControl& r)
+                         {
+                             r.count = length.count;
+                             r.note = length.note;
+                         });
 
     char text[kDisplayTextSize];
     if (endless)
@@ -183,7 +185,7 @@ float MyEffect::SearchSyncValue (int i, float v)
     {
         float y = getSyncValueFromMs (i, snappedMs);
         if (herz)
-            y = std::abs (y) > 0.0001f ? 1.0f / y : 10000.0f;  // the zero length has no period
+            y = std::abs (y) > 0.0001f ? 1.0f / y : 10000.0f; // the zero length has no period
         if (negative)
             y = -y;
         FormatDisplayText (text, "%9.4f", (double) y);
@@ -208,10 +210,22 @@ int MyEffect::GetNombreMax (int i)
     return SyncBarLimit (getSyncMsFromValue (i, x), getSyncTempo());
 }
 
-float MyEffect::getSyncMsFromValue (int, float v) { return v * 1000.0f; }
-float MyEffect::getSyncValueFromMs (int, float ms) { return ms / 1000.0f; }
-float MyEffect::getValueForMax (int) { return 1.0f; }
-bool MyEffect::isInHerz (int) { return false; }
+float MyEffect::getSyncMsFromValue (int, float v)
+{
+    return v * 1000.0f;
+}
+float MyEffect::getSyncValueFromMs (int, float ms)
+{
+    return ms / 1000.0f;
+}
+float MyEffect::getValueForMax (int)
+{
+    return 1.0f;
+}
+bool MyEffect::isInHerz (int)
+{
+    return false;
+}
 
 int MyEffect::GetSyncNombre (int i)
 {
@@ -261,7 +275,7 @@ void MyEffect::SyncToDelaiStr (int i, char* text)
     if (! GetSyncAble (i))
         return;
 
-    char name[16];  // "101 bars" at most
+    char name[16]; // "101 bars" at most
     SyncLengthName (syncControls.get (i), name, (int) sizeof (name));
 
     bool endless = false;
@@ -282,10 +296,12 @@ void MyEffect::IncSync (int i)
 
     if (syncControls.get (i).note != 0)
     {
-        syncControls.update (i, [] (SyncControl& r) {
-            r.count = 1;
-            r.note = r.note > 0 ? r.note - 1 : 0;
-        });
+        syncControls.update (i,
+                             [] (SyncControl& r)
+                             {
+                                 r.count = 1;
+                                 r.note = r.note > 0 ? r.note - 1 : 0;
+                             });
 
         // A note value as long as a bar is shown as one bar.
         if (CheckForBar (i))
@@ -308,17 +324,19 @@ void MyEffect::DecSync (int i)
     const SyncControl record = syncControls.get (i);
     if (record.note != 0)
     {
-        syncControls.update (i, [] (SyncControl& r) {
-            if (r.note >= kMaxSyncNote)
-            {
-                r.count = 0;  // the zero length
-                r.note = kMaxSyncNote;
-            }
-            else
-            {
-                r.note = r.note + 1;
-            }
-        });
+        syncControls.update (i,
+                             [] (SyncControl& r)
+                             {
+                                 if (r.note >= kMaxSyncNote)
+                                 {
+                                     r.count = 0; // the zero length
+                                     r.note = kMaxSyncNote;
+                                 }
+                                 else
+                                 {
+                                     r.note = r.note + 1;
+                                 }
+                             });
     }
     else if (record.count <= 1)
     {
@@ -341,10 +359,12 @@ void MyEffect::SetSyncNoteFromBar (int i)
 
     const uint32_t note = SyncNoteBelowBar (getSyncTempo());
     if (note != 0)
-        syncControls.update (i, [note] (SyncControl& r) {
-            r.count = 1;
-            r.note = note;
-        });
+        syncControls.update (i,
+                             [note] (SyncControl& r)
+                             {
+                                 r.count = 1;
+                                 r.note = note;
+                             });
 }
 
 bool MyEffect::CheckForBar (int i)

@@ -59,15 +59,14 @@ double MyEffect::TickCount()
         const bool following = (state & kFollowAudioBit) != 0;
 
         if (blocks == (state & ~kFollowAudioBit))
-            return following ? audio : millisecondTicks();  // no block since the last reading
+            return following ? audio : millisecondTicks(); // no block since the last reading
 
         // A block with samples: the audio clock. Only blocks of zero samples: the
         // millisecond clock.
         const bool follow = (blocks & kSampleBlocksMask) != (state & kSampleBlocksMask);
         const uint64_t next = blocks | (follow ? kFollowAudioBit : 0);
-        if (! tickClockState.compare_exchange_weak (state, next, std::memory_order_acq_rel,
-                                                    std::memory_order_acquire))
-            continue;  // another reader took this change first: decide again on its word
+        if (! tickClockState.compare_exchange_weak (state, next, std::memory_order_acq_rel, std::memory_order_acquire))
+            continue; // another reader took this change first: decide again on its word
 
         const double ticks = follow ? audio : millisecondTicks();
         if (follow != following)

@@ -2,7 +2,12 @@
 
 namespace
 {
-enum class Where { path, name, nameStart };
+enum class Where
+{
+    path,
+    name,
+    nameStart
+};
 
 struct HostTest
 {
@@ -57,16 +62,56 @@ constexpr HostTest hostTests[] = {
 
 const char* const hostDescriptions[] = {
     "Unknown",
-    "Ableton Live 6", "Ableton Live 7", "Ableton Live 8", "Ableton Live", "Adobe Audition",
-    "Adobe Premiere", "Apple Logic", "Unknown", "Bitwig Studio", "Cakewalk Sonar 8",
-    "Cakewalk Sonar", "DaVinci Resolve", "ProTools", "DigitalPerformer", "Final Cut",
-    "FruityLoops", "iZotope RX7", "Magix Samplitude", "Pyramix", "Muse Receptor",
-    "Rack", "Reaper", "Renoise", "SADiE", "Steinberg Cubase 4",
-    "Steinberg Cubase 5", "Steinberg Cubase 5 Bridged", "Steinberg Cubase 6", "Steinberg Cubase 7", "Steinberg Cubase 8",
-    "Steinberg Cubase 8.5", "Steinberg Cubase 9", "Steinberg Cubase", "Steinberg Nuendo 3", "Steinberg Nuendo 4",
-    "Steinberg Nuendo 5", "Steinberg Nuendo", "Steinberg Wavelab 5", "Steinberg Wavelab 6", "Steinberg Wavelab 7",
-    "Steinberg Wavelab 8", "Steinberg Wavelab", "Steinberg TestHost", "Studio One", "Tracktion 3",
-    "Tracktion", "Unknown", "VBVSTScanner", "WaveBurner", "Usine",
+    "Ableton Live 6",
+    "Ableton Live 7",
+    "Ableton Live 8",
+    "Ableton Live",
+    "Adobe Audition",
+    "Adobe Premiere",
+    "Apple Logic",
+    "Unknown",
+    "Bitwig Studio",
+    "Cakewalk Sonar 8",
+    "Cakewalk Sonar",
+    "DaVinci Resolve",
+    "ProTools",
+    "DigitalPerformer",
+    "Final Cut",
+    "FruityLoops",
+    "iZotope RX7",
+    "Magix Samplitude",
+    "Pyramix",
+    "Muse Receptor",
+    "Rack",
+    "Reaper",
+    "Renoise",
+    "SADiE",
+    "Steinberg Cubase 4",
+    "Steinberg Cubase 5",
+    "Steinberg Cubase 5 Bridged",
+    "Steinberg Cubase 6",
+    "Steinberg Cubase 7",
+    "Steinberg Cubase 8",
+    "Steinberg Cubase 8.5",
+    "Steinberg Cubase 9",
+    "Steinberg Cubase",
+    "Steinberg Nuendo 3",
+    "Steinberg Nuendo 4",
+    "Steinberg Nuendo 5",
+    "Steinberg Nuendo",
+    "Steinberg Wavelab 5",
+    "Steinberg Wavelab 6",
+    "Steinberg Wavelab 7",
+    "Steinberg Wavelab 8",
+    "Steinberg Wavelab",
+    "Steinberg TestHost",
+    "Studio One",
+    "Tracktion 3",
+    "Tracktion",
+    "Unknown",
+    "VBVSTScanner",
+    "WaveBurner",
+    "Usine",
     "Max",
 };
 static_assert (sizeof (hostDescriptions) / sizeof (hostDescriptions[0]) == MyPluginHostType::lastCode + 1,

@@ -20,7 +20,10 @@ public:
         lastCode = 51
     };
 
-    explicit MyPluginHostType (int code = unknown) noexcept : type (code) {}
+    explicit MyPluginHostType (int code = unknown) noexcept
+        : type (code)
+    {
+    }
 
     // Detects the host of this process from JUCE's host-application path.
     static int getHostType();

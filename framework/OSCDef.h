@@ -9,7 +9,7 @@
 // endpoint then rejects it. Texts are UTF-8 and NUL-terminated within their width.
 struct OSCDef
 {
-    int16_t on;          // 1 = on; any other value is off
+    int16_t on; // 1 = on; any other value is off
     int16_t localPort;
     int16_t remotePort;
     char localIP[20];

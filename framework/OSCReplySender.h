@@ -23,7 +23,10 @@ public:
 class UdpOSCReplySender : public OSCReplySender
 {
 public:
-    explicit UdpOSCReplySender (juce::OSCSender& sender) : oscSender (sender) {}
+    explicit UdpOSCReplySender (juce::OSCSender& sender)
+        : oscSender (sender)
+    {
+    }
     ~UdpOSCReplySender() override { disconnect(); }
 
     bool connect (const juce::String& host, int port) override;

@@ -5,8 +5,9 @@
 #include <cmath>
 
 OlvParameter::OlvParameter (MyEffect& o, int i)
-    : juce::RangedAudioParameter (juce::ParameterID { juce::String (i), 1 }, juce::String()),
-      owner (o), index (i)
+    : juce::RangedAudioParameter (juce::ParameterID { juce::String (i), 1 }, juce::String())
+    , owner (o)
+    , index (i)
 {
 }
 

@@ -28,7 +28,7 @@ public:
 
     int getIndex() const { return index; }
 
-    int agitationGroup = -1;  // agitation generator, -1 for none
+    int agitationGroup = -1; // agitation generator, -1 for none
 
     // Host texts are always asked for with this length, whatever the host asks.
     static constexpr int textLength = 64;

@@ -30,21 +30,21 @@ constexpr ParameterUnit kAgitationIDUnit { FloatToAgitationIDText, nullptr };
 // The per-parameter flags of MyEffect's getters.
 enum ParameterFlag : unsigned
 {
-    kDiscrete = 1u << 0,       // getIndexedParameterDiscrete
-    kMeta = 1u << 1,           // isMetaIndexedParameter
-    kStat = 1u << 2,           // getIndexedParameterStat
-    kAutomatable = 1u << 3,    // isIndexedParameterAutomatable
-    kAgitatorParam = 1u << 4,  // isAgitatorParam
+    kDiscrete = 1u << 0, // getIndexedParameterDiscrete
+    kMeta = 1u << 1, // isMetaIndexedParameter
+    kStat = 1u << 2, // getIndexedParameterStat
+    kAutomatable = 1u << 3, // isIndexedParameterAutomatable
+    kAgitatorParam = 1u << 4, // isAgitatorParam
 };
 
 // What a parameter is to agitation, apart from being agitated.
 enum class AgitationControl
 {
     none,
-    amplitude,   // the depth of one generator
-    speed,       // the glide time of one generator
-    master,      // agitation on or off
-    assignment,  // which generator moves one other parameter
+    amplitude, // the depth of one generator
+    speed, // the glide time of one generator
+    master, // agitation on or off
+    assignment, // which generator moves one other parameter
 };
 
 struct ParameterRow
@@ -53,10 +53,10 @@ struct ParameterRow
     int steps = 1024;
     unsigned flags = 0;
     float defaultValue = 0.0f;
-    int agitatedBy = -1;  // the assignment parameter that agitates this one, or -1
-    ParameterUnit unit {};  // none: the product writes and reads the texts itself
+    int agitatedBy = -1; // the assignment parameter that agitates this one, or -1
+    ParameterUnit unit {}; // none: the product writes and reads the texts itself
     AgitationControl agitation = AgitationControl::none;
-    int generator = -1;  // amplitude and speed rows: the generator, 0 to 3
+    int generator = -1; // amplitude and speed rows: the generator, 0 to 3
 
     constexpr bool has (unsigned flag) const { return (flags & flag) != 0; }
 };
@@ -65,8 +65,8 @@ struct ParameterRow
 // The row shapes the three tables are made of.
 
 // A continuous parameter: 1024 steps.
-constexpr ParameterRow ContinuousRow (const char* name, float defaultValue, ParameterUnit unit = {},
-                                      unsigned flags = 0, int agitatedBy = -1)
+constexpr ParameterRow ContinuousRow (const char* name, float defaultValue, ParameterUnit unit = {}, unsigned flags = 0,
+                                      int agitatedBy = -1)
 {
     ParameterRow r;
     r.name = name;
@@ -127,11 +127,15 @@ class ParameterTable
 public:
     constexpr ParameterTable() = default;
     template <size_t N>
-    constexpr explicit ParameterTable (const ParameterRow (&table)[N]) : rows (table), count ((int) N)
+    constexpr explicit ParameterTable (const ParameterRow (&table)[N])
+        : rows (table)
+        , count ((int) N)
     {
     }
     // Rows built at run time; they must outlive the table.
-    constexpr ParameterTable (const ParameterRow* first, int n) : rows (first), count (first != nullptr && n > 0 ? n : 0)
+    constexpr ParameterTable (const ParameterRow* first, int n)
+        : rows (first)
+        , count (first != nullptr && n > 0 ? n : 0)
     {
     }
 

@@ -9,7 +9,9 @@ constexpr auto relaxed = std::memory_order_relaxed;
 } // namespace
 
 PresetCoreBase::PresetCoreBase (MyEffect& owner, ValueHooks& hooks, const Config& productConfig)
-    : effect (owner), values (hooks), config (productConfig)
+    : effect (owner)
+    , values (hooks)
+    , config (productConfig)
 {
     effect.wholeValueSet.setReplayer (this);
 }
@@ -24,15 +26,30 @@ void PresetCoreBase::replay (const WholeValueSet::Request& request, const void* 
     using Kind = WholeValueSet::Kind;
     switch (request.kind)
     {
-        case Kind::preset: SetPreset (request.a, request.b); break;
-        case Kind::superSlider: MakeSuperSlider(); break;
-        case Kind::stopGlide: effect.StopInterpolation(); break;
-        case Kind::program: effect.setCurrentProgram (request.a); break;
-        case Kind::resetPresets: effect.initPreset(); break;
-        case Kind::state: effect.setStateInformation (data, size); break;
-        case Kind::programState: effect.setCurrentProgramStateInformation (data, size); break;
+        case Kind::preset:
+            SetPreset (request.a, request.b);
+            break;
+        case Kind::superSlider:
+            MakeSuperSlider();
+            break;
+        case Kind::stopGlide:
+            effect.StopInterpolation();
+            break;
+        case Kind::program:
+            effect.setCurrentProgram (request.a);
+            break;
+        case Kind::resetPresets:
+            effect.initPreset();
+            break;
+        case Kind::state:
+            effect.setStateInformation (data, size);
+            break;
+        case Kind::programState:
+            effect.setCurrentProgramStateInformation (data, size);
+            break;
         case Kind::glideStep:
-        case Kind::query: break;
+        case Kind::query:
+            break;
     }
 }
 
@@ -60,14 +77,21 @@ void PresetCoreBase::SetPreset (long k, long action)
     switch (action)
     {
         case 0:
-        case 3: recall (i, action == 3); break;
-        case 1: storePreset (i); break;
-        case 2: resetPreset (i); break;
+        case 3:
+            recall (i, action == 3);
+            break;
+        case 1:
+            storePreset (i);
+            break;
+        case 2:
+            resetPreset (i);
+            break;
         case 5:
             setPresetState (i, 1);
             effect.setIndexedParameter (presetParameter, (float) i / 15.0f);
             break;
-        default: break;
+        default:
+            break;
     }
 
     effect.updatePresetStatus.store (true, relaxed);
@@ -187,8 +211,8 @@ double PresetCoreBase::blendWeight (float s, int lower, int upper) const
 
     const float* positions = effect.superSliderPositions;
     double w = config.singlePrecisionSpans
-                 ? (double) (positions[upper] - s) / (double) (positions[upper] - positions[lower])
-                 : ((double) positions[upper] - (double) s) / ((double) positions[upper] - (double) positions[lower]);
+        ? (double) (positions[upper] - s) / (double) (positions[upper] - positions[lower])
+        : ((double) positions[upper] - (double) s) / ((double) positions[upper] - (double) positions[lower]);
     w = juce::jlimit (0.0, 1.0, w);
     return w < config.blendFloor ? 0.0 : w;
 }
@@ -235,7 +259,8 @@ void PresetCoreBase::superSliderMoved()
 
 //==============================================================================
 PresetCoreBase::ProgramChange::ProgramChange (PresetCoreBase& core, int program)
-    : effect (core.effect), lock (core.effect.wholeValueSet, WholeValueSet::Request::program (program))
+    : effect (core.effect)
+    , lock (core.effect.wholeValueSet, WholeValueSet::Request::program (program))
 {
     if (! lock.runs())
         return;

@@ -31,8 +31,11 @@ public:
         // blendSync: the tempo-sync records the blend takes from its dominant preset.
         template <size_t numSet, size_t numSync>
         Config (const int (&order)[numSet], int loadSpeed, const int (&blendSync)[numSync])
-            : numValues ((int) numSet), setOrder (order), loadSpeedParameter (loadSpeed),
-              blendSyncParameters (blendSync), numBlendSyncParameters ((int) numSync)
+            : numValues ((int) numSet)
+            , setOrder (order)
+            , loadSpeedParameter (loadSpeed)
+            , blendSyncParameters (blendSync)
+            , numBlendSyncParameters ((int) numSync)
         {
             static_assert (numSet <= (size_t) maxValues, "the glide and the blend work on arrays of maxValues");
         }
@@ -146,7 +149,8 @@ public:
     };
 
     PresetCore (MyEffect& owner, Hooks& productHooks, const Config& productConfig)
-        : PresetCoreBase (owner, productHooks, productConfig), hooks (productHooks)
+        : PresetCoreBase (owner, productHooks, productConfig)
+        , hooks (productHooks)
     {
     }
 

@@ -7,8 +7,9 @@ class NativeProgramFileDialogs final : public ProgramFileDialogs
 public:
     void chooseFileToSave (FileCallback done) override
     {
-        launch ("Save Program", juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                    | juce::FileBrowserComponent::warnAboutOverwriting,
+        launch ("Save Program",
+                juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                    juce::FileBrowserComponent::warnAboutOverwriting,
                 std::move (done));
     }
 
@@ -28,10 +29,12 @@ private:
     {
         // The chooser must outlive its dialog; a new request replaces an open one.
         chooser = std::make_unique<juce::FileChooser> (title, juce::File(), filePattern, true, false);
-        chooser->launchAsync (flags, [done = std::move (done)] (const juce::FileChooser& fc) {
-            if (done)
-                done (fc.getResult());
-        });
+        chooser->launchAsync (flags,
+                              [done = std::move (done)] (const juce::FileChooser& fc)
+                              {
+                                  if (done)
+                                      done (fc.getResult());
+                              });
     }
 
     std::unique_ptr<juce::FileChooser> chooser;

@@ -10,7 +10,7 @@
 class ProgramFileDialogs
 {
 public:
-    using FileCallback = std::function<void (const juce::File&)>;  // an empty File: cancelled
+    using FileCallback = std::function<void (const juce::File&)>; // an empty File: cancelled
 
     virtual ~ProgramFileDialogs() = default;
     virtual void chooseFileToSave (FileCallback done) = 0;

@@ -26,12 +26,12 @@ float RandC();
 
 // An index below count: min(trunc(Rand() * count), count - 1), because Rand()
 // can return 1.0. Returns 0 when count < 1.
-int RandIndex(int count);
+int RandIndex (int count);
 // The same mapping for a value r already drawn with Rand().
-int IndexFromRand(float r, int count);
+int IndexFromRand (float r, int count);
 
-void SeedRand(uint32_t seed);
-void SetRandBaseSeed(uint32_t seed);
+void SeedRand (uint32_t seed);
+void SetRandBaseSeed (uint32_t seed);
 
 // The scaling Rand() applies to a 31-bit draw r (bits above 31 are ignored).
-float RandFromBits31(uint32_t r);
+float RandFromBits31 (uint32_t r);

@@ -10,7 +10,8 @@ bool IsStoredWidth (int64_t width)
 }
 } // namespace
 
-StoredEditorSize StoredEditorSize::resolve (int64_t storedWidth, int64_t storedHeight, int naturalWidth, int naturalHeight)
+StoredEditorSize StoredEditorSize::resolve (int64_t storedWidth, int64_t storedHeight, int naturalWidth,
+                                            int naturalHeight)
 {
     if (! IsStoredWidth (storedWidth))
         return { naturalWidth, naturalHeight };

@@ -19,33 +19,39 @@ constexpr float kSilentGain = 1e-13f;
 // they do not use as they were, so clearing them is the caller's.
 struct AmplSurround
 {
-    enum Slot { L = 0, C = 1, R = 2, Ls = 3, Rs = 4 };
+    enum Slot
+    {
+        L = 0,
+        C = 1,
+        R = 2,
+        Ls = 3,
+        Rs = 4
+    };
     float gains[8];
 };
-static_assert(sizeof(AmplSurround) == 8 * sizeof(float), "AmplSurround is eight packed floats");
-static_assert(std::is_trivially_copyable<AmplSurround>::value, "AmplSurround is a plain record");
+static_assert (sizeof (AmplSurround) == 8 * sizeof (float), "AmplSurround is eight packed floats");
+static_assert (std::is_trivially_copyable<AmplSurround>::value, "AmplSurround is a plain record");
 
 // right = (p + 1) / 2, left = 1 - right.
-void GetAmplStereo(float p, float* left, float* right);
+void GetAmplStereo (float p, float* left, float* right);
 // a -45, b +45, d +135, c -135 degrees.
-void GetAmplQuad(float p, float* a, float* b, float* c, float* d);
+void GetAmplQuad (float p, float* a, float* b, float* c, float* d);
 // a -45, b 0, c +45, e +135, d -135 degrees.
-void GetAmpl50(float p, float* a, float* b, float* c, float* d, float* e);
+void GetAmpl50 (float p, float* a, float* b, float* c, float* d, float* e);
 // a -22.5, c +22.5, h +67.5, f +112.5, e +157.5, d -157.5, b -112.5, g -67.5 degrees.
-void GetAmplOcto(float p, float* a, float* b, float* c, float* d,
-                 float* e, float* f, float* g, float* h);
+void GetAmplOcto (float p, float* a, float* b, float* c, float* d, float* e, float* f, float* g, float* h);
 
 // The law that fits the output count, written into r's slots:
 //   8 or more: octo, a..h on slots 0..7;
 //   5 to 7:    five, a..e on slots 0..4 (L, C, R, Ls, Rs);
 //   4:         quad, a, b, c, d on slots 0, 2, 3, 4;
 //   below 4:   stereo, left on slot 0 and right on slot 2.
-void ApplySurroundLaw(float p, int outputs, AmplSurround* r);
+void ApplySurroundLaw (float p, int outputs, AmplSurround* r);
 
 // One source at p = spread * (1 - 2 * Rand()), uniform over (-spread, spread].
 // spread is a normalised amount: it is limited to [0, 1], non-finite is 0.
-void GetAmplSurround(float spread, int outputs, AmplSurround* r);
+void GetAmplSurround (float spread, int outputs, AmplSurround* r);
 // Two sources, each at its own draw (r1's first), each into its own record.
-void GetAmplSSurround(float spread, int outputs, AmplSurround* r1, AmplSurround* r2);
+void GetAmplSSurround (float spread, int outputs, AmplSurround* r1, AmplSurround* r2);
 // Divides all sixteen gains by 1.414 (that constant, not sqrt(2)).
-void CorrectAmplSurround(AmplSurround* r1, AmplSurround* r2);
+void CorrectAmplSurround (AmplSurround* r1, AmplSurround* r2);

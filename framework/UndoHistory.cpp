@@ -1,15 +1,15 @@
 #include "framework/UndoHistory.h"
 
-void UndoHistory::recordBegin(int parameter, float value)
+void UndoHistory::recordBegin (int parameter, float value)
 {
-    records.resize((size_t) (position + 1));
-    records.push_back({ parameter, value, 1 });
+    records.resize ((size_t) (position + 1));
+    records.push_back ({ parameter, value, 1 });
     ++position;
 }
 
-void UndoHistory::recordEnd(int parameter, float value)
+void UndoHistory::recordEnd (int parameter, float value)
 {
-    records.push_back({ parameter, value, 0 });
+    records.push_back ({ parameter, value, 0 });
     ++position;
 }
 

@@ -19,9 +19,9 @@ class UndoHistory
 {
 public:
     // Drops the redo part (every record after the position), then appends.
-    void recordBegin(int parameter, float value);
+    void recordBegin (int parameter, float value);
     // Appends without dropping anything.
-    void recordEnd(int parameter, float value);
+    void recordEnd (int parameter, float value);
     void clear();
 
     bool canUndo() const { return position >= 0 && ! records.empty(); }
@@ -31,7 +31,7 @@ public:
     // (several when a gesture began on several parameters). false when nothing was
     // applied; the position may still fall to -1 when only end records precede it.
     template <typename Apply>
-    bool undo(Apply apply)
+    bool undo (Apply apply)
     {
         if (position < 0)
             return false;
@@ -46,7 +46,7 @@ public:
 
         while (position >= 0 && records[(size_t) position].isBegin)
         {
-            apply(records[(size_t) position]);
+            apply (records[(size_t) position]);
             --position;
         }
         return true;
@@ -55,7 +55,7 @@ public:
     // Steps forward over one gesture, calling apply for each end record it
     // restores. false, position unchanged, when nothing is left to redo.
     template <typename Apply>
-    bool redo(Apply apply)
+    bool redo (Apply apply)
     {
         const int last = (int) records.size() - 1;
 
@@ -66,12 +66,12 @@ public:
             return false;
 
         position = next;
-        apply(records[(size_t) position]);
+        apply (records[(size_t) position]);
 
         while (position < last && ! records[(size_t) position + 1].isBegin)
         {
             ++position;
-            apply(records[(size_t) position]);
+            apply (records[(size_t) position]);
         }
         return true;
     }
@@ -81,5 +81,5 @@ public:
 
 private:
     std::vector<undoStruct> records;
-    int position = -1;  // last record in effect; -1 when none is
+    int position = -1; // last record in effect; -1 when none is
 };

@@ -13,7 +13,8 @@ constexpr auto acquire = std::memory_order_acquire;
 constexpr auto release = std::memory_order_release;
 } // namespace
 
-WholeValueSet::WholeValueSet (MyEffect& owner) : effect (owner)
+WholeValueSet::WholeValueSet (MyEffect& owner)
+    : effect (owner)
 {
     static_assert ((capacity & (capacity - 1)) == 0, "positions wrap by a mask");
     for (uint32_t k = 0; k < (uint32_t) capacity; ++k)
@@ -49,8 +50,8 @@ bool WholeValueSet::onAudioThread() const
 
 bool WholeValueSet::runsInsideBlock (Kind kind)
 {
-    return kind == Kind::glideStep || kind == Kind::query || kind == Kind::preset || kind == Kind::superSlider
-        || kind == Kind::stopGlide;
+    return kind == Kind::glideStep || kind == Kind::query || kind == Kind::preset || kind == Kind::superSlider ||
+        kind == Kind::stopGlide;
 }
 
 bool WholeValueSet::isQueued (Kind kind)
@@ -60,7 +61,8 @@ bool WholeValueSet::isQueued (Kind kind)
 
 //==============================================================================
 WholeValueSet::Scoped::Scoped (WholeValueSet& set, const Request& request, const void* data, int size)
-    : owner (set), lock (set.lock, set.onAudioThread())
+    : owner (set)
+    , lock (set.lock, set.onAudioThread())
 {
     const bool insideBlock = owner.onAudioThread();
     if (lock.owns())
@@ -69,8 +71,7 @@ WholeValueSet::Scoped::Scoped (WholeValueSet& set, const Request& request, const
             owner.drain (insideBlock);
         // Inside processBlock: only what may run there, and only behind nothing
         // queued, unless it is part of an operation already running.
-        running = ! insideBlock
-               || (runsInsideBlock (request.kind) && (owner.depth > 1 || owner.front() == nullptr));
+        running = ! insideBlock || (runsInsideBlock (request.kind) && (owner.depth > 1 || owner.front() == nullptr));
     }
 
     if (! running && isQueued (request.kind))

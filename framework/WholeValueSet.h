@@ -28,15 +28,15 @@ public:
     enum class Kind : uint8_t
     {
         // Run inside processBlock when the lock is free, else:
-        glideStep,    // skipped; the next step covers the time
-        query,        // refused (a comparison answers false)
-        preset,       // queued: SetPreset (a, b)
-        superSlider,  // queued: the super-slider blend
-        stopGlide,    // queued: StopInterpolation
+        glideStep, // skipped; the next step covers the time
+        query, // refused (a comparison answers false)
+        preset, // queued: SetPreset (a, b)
+        superSlider, // queued: the super-slider blend
+        stopGlide, // queued: StopInterpolation
         // Always queued inside processBlock:
-        program,      // setCurrentProgram (a)
+        program, // setCurrentProgram (a)
         resetPresets, // initPreset
-        state,        // setStateInformation
+        state, // setStateInformation
         programState, // setCurrentProgramStateInformation
     };
 
@@ -83,7 +83,7 @@ public:
         bool running = false;
     };
 
-    static constexpr int capacity = 256;  // queued requests at once
+    static constexpr int capacity = 256; // queued requests at once
     static constexpr int numStateStores = 2;
 
     explicit WholeValueSet (MyEffect& effect);
@@ -126,7 +126,7 @@ private:
     struct Entry
     {
         Request request;
-        int8_t store = -1;  // the state storage holding the block, or -1
+        int8_t store = -1; // the state storage holding the block, or -1
         int32_t size = 0;
     };
     struct Cell
@@ -155,7 +155,7 @@ private:
 
     MyEffect& effect;
     WholeValueSetLock lock;
-    int depth = 0;  // nesting of the holder's Scoped; read and written by the holder only
+    int depth = 0; // nesting of the holder's Scoped; read and written by the holder only
     std::atomic<Replayer*> replayer { nullptr };
 
     Cell cells[capacity];
@@ -165,5 +165,5 @@ private:
     std::atomic<int> refused { 0 };
 
     std::mutex publishedLock;
-    juce::MemoryBlock published[2];  // the program's state, the full state
+    juce::MemoryBlock published[2]; // the program's state, the full state
 };

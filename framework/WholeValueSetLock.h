@@ -18,7 +18,8 @@ public:
     class Scoped
     {
     public:
-        Scoped (WholeValueSetLock& owner, bool onAudioThread) : mutex (owner.mutex)
+        Scoped (WholeValueSetLock& owner, bool onAudioThread)
+            : mutex (owner.mutex)
         {
             if (onAudioThread)
                 locked = mutex.try_lock();

@@ -7,8 +7,8 @@
 // A four-character code with the first character in the most significant byte.
 constexpr uint32_t fourCharCode (const char (&c)[5])
 {
-    return ((uint32_t) (uint8_t) c[0] << 24) | ((uint32_t) (uint8_t) c[1] << 16)
-         | ((uint32_t) (uint8_t) c[2] << 8) | (uint32_t) (uint8_t) c[3];
+    return ((uint32_t) (uint8_t) c[0] << 24) | ((uint32_t) (uint8_t) c[1] << 16) | ((uint32_t) (uint8_t) c[2] << 8) |
+        (uint32_t) (uint8_t) c[3];
 }
 
 // The first chunk of every state block: format, product and version. Nuvolet

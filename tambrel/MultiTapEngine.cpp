@@ -55,8 +55,8 @@ constexpr float kFeedbackBound = 1.0f;
 } // namespace
 
 MultiTapEngine::MultiTapEngine()
-    : lines (new float[2 * kLineLength]),
-      inputCopy (new float[2 * kMaxPiece])
+    : lines (new float[2 * kLineLength])
+    , inputCopy (new float[2 * kMaxPiece])
 {
     for (int k = 0; k < kMaxTaps; ++k)
     {
@@ -368,8 +368,7 @@ void MultiTapEngine::redrawStep (int taps, float fadeStep)
             const float spread = randomSpread.load (relaxed);
             currentDelay[t] = spread == 0.0f ? base : base + int64_t (spread * Rand());
             currentDelayShown[t].store (currentDelay[t], relaxed);
-            drawPanTargets (t, panInputs.load (relaxed), panOutputs.load (relaxed),
-                            stereoAmount.load (relaxed));
+            drawPanTargets (t, panInputs.load (relaxed), panOutputs.load (relaxed), stereoAmount.load (relaxed));
             // A tap that joins the count has no pan of its own yet: it starts at
             // the one just drawn instead of gliding from a stale one.
             if (drawnBase[t] == kJoining)
@@ -404,8 +403,8 @@ void MultiTapEngine::redrawStep (int taps, float fadeStep)
         tapGain[t] = amplitude[t].load (relaxed) * gate[t];
 }
 
-void MultiTapEngine::process (const float* const* inputs, int numInputs, float* const* outputs,
-                              int numOutputs, int numSamples, bool bypassed)
+void MultiTapEngine::process (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
+                              int numSamples, bool bypassed)
 {
     if (numSamples <= 0 || outputs == nullptr || numOutputs <= 0)
         return;
@@ -420,12 +419,12 @@ void MultiTapEngine::process (const float* const* inputs, int numInputs, float* 
     // the rest of the loop.
     FlushDenormals noDenormals;
     for (int offset = 0; offset < numSamples; offset += kMaxPiece)
-        processPiece (inputs, numInputs, outputs, numOutputs, offset,
-                      std::min (kMaxPiece, numSamples - offset), bypassed);
+        processPiece (inputs, numInputs, outputs, numOutputs, offset, std::min (kMaxPiece, numSamples - offset),
+                      bypassed);
 }
 
-void MultiTapEngine::processPiece (const float* const* inputs, int numInputs, float* const* outputs,
-                                   int numOutputs, int offset, int n, bool bypassed)
+void MultiTapEngine::processPiece (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
+                                   int offset, int n, bool bypassed)
 {
     const bool stereoIn = numInputs == 2;
     const float mixTarget = bypassed ? 0.0f : mixValue.load (relaxed);

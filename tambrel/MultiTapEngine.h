@@ -67,15 +67,15 @@ public:
     void setRandomSpread (float samples);
     // Samples between two random re-draws; restarts the countdown.
     void setRedrawPeriod (int64_t samples);
-    void setFeedback (float amount);   // 0 to 1
-    void setGain (float linear);       // wet gain factor, 0 to 16 (+24 dB)
-    void setMix (float mix);           // 0 dry to 1 wet
+    void setFeedback (float amount); // 0 to 1
+    void setGain (float linear); // wet gain factor, 0 to 16 (+24 dB)
+    void setMix (float mix); // 0 dry to 1 wet
 
     // Processes n samples. inputs[0..numInputs) and outputs[0..numOutputs) may be
     // the same channels (in place). An unsupported layout clears the outputs and
     // leaves the engine untouched. bypassed glides the mix to dry.
-    void process (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
-                  int numSamples, bool bypassed = false);
+    void process (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs, int numSamples,
+                  bool bypassed = false);
 
     // Current number of taps (2 to 128).
     int getNDelay() const;
@@ -97,8 +97,8 @@ private:
     void joinTaps (int taps);
     void redrawStep (int taps, float fadeStep);
     void resetFeedbackPath();
-    void processPiece (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
-                       int offset, int n, bool bypassed);
+    void processPiece (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs, int offset,
+                       int n, bool bypassed);
 
     // Shared with the setters' threads.
     std::atomic<int> tapPairs { 1 };
@@ -114,7 +114,7 @@ private:
     std::atomic<float> amplitude[kMaxTaps];
     std::atomic<int64_t> baseDelay[kMaxTaps];
     std::atomic<float> panTarget[2][kNumSlots][kMaxTaps]; // [source][slot][tap]
-    std::atomic<int64_t> currentDelayShown[kMaxTaps];    // for the tap view
+    std::atomic<int64_t> currentDelayShown[kMaxTaps]; // for the tap view
     std::atomic<float> limiterGainShown { 1.0f };
 
     // Audio thread only.
@@ -126,7 +126,7 @@ private:
     int64_t currentDelay[kMaxTaps];
     float gate[kMaxTaps];
     alignas (32) float currentPan[2][kNumSlots][kMaxTaps];
-    alignas (32) float tapGain[kMaxTaps];    // amplitude times gate; 0 beyond the tap count
+    alignas (32) float tapGain[kMaxTaps]; // amplitude times gate; 0 beyond the tap count
     alignas (32) float tapSignal[2][kMaxTaps];
     bool fadingOut = false, fadingIn = false;
     int tapInTransition = 0;

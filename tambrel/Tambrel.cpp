@@ -19,8 +19,8 @@ Tambrel::Tambrel()
     // would be what the VST 2 wrapper sizes the plug-in by.
     : MyEffect (BusesProperties()
                     .withInput ("Input", juce::AudioChannelSet::mono(), true)
-                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      presets (*this, *this, presetConfig())
+                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , presets (*this, *this, presetConfig())
 {
     if (supportMultichannel())
         setChannelLayoutOfBus (false, 0, juce::AudioChannelSet::canonicalChannelSet (8));
@@ -151,8 +151,8 @@ bool Tambrel::isBusesLayoutSupported (const BusesLayout& layouts) const
     const auto out = layouts.getMainOutputChannelSet();
     if (in.isDisabled() || out.isDisabled())
         return false;
-    return in == juce::AudioChannelSet::mono()
-        && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo());
+    return in == juce::AudioChannelSet::mono() &&
+        (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo());
 }
 
 void Tambrel::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

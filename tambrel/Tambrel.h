@@ -30,15 +30,44 @@ public:
     // stored per-parameter table, so the numbers never change.
     enum Param
     {
-        pPreset = 0, pSuperSlider = 1, pInterSpeed = 2, pMix = 3, pGain = 4, pFirst = 5, pRange = 6,
-        pCenter = 7, pWidth = 8, pNr = 9, pAmpDistribution = 10, pDelDistribution = 11, pRandom = 12,
-        pVariationRate = 13, pFeedback = 14, pStereo = 15, pLoadSpeed = 16, pAgitAmpl1 = 17,
-        pAgitSpeed1 = 18, pAgitation = 19,
+        pPreset = 0,
+        pSuperSlider = 1,
+        pInterSpeed = 2,
+        pMix = 3,
+        pGain = 4,
+        pFirst = 5,
+        pRange = 6,
+        pCenter = 7,
+        pWidth = 8,
+        pNr = 9,
+        pAmpDistribution = 10,
+        pDelDistribution = 11,
+        pRandom = 12,
+        pVariationRate = 13,
+        pFeedback = 14,
+        pStereo = 15,
+        pLoadSpeed = 16,
+        pAgitAmpl1 = 17,
+        pAgitSpeed1 = 18,
+        pAgitation = 19,
         // The agitation assignments of First, Range, Nr, Amp, Del, Random, Rate,
         // Feedback, Stereo, Gain and Mix.
-        pFirstAgit = 20, pRangeAgit = 21, pNrAgit = 22, pAmpAgit = 23, pDelAgit = 24, pRandomAgit = 25,
-        pRateAgit = 26, pFeedbackAgit = 27, pStereoAgit = 28, pGainAgit = 29, pMixAgit = 30,
-        pAgitAmpl2 = 31, pAgitAmpl3 = 32, pAgitAmpl4 = 33, pAgitSpeed2 = 34, pAgitSpeed3 = 35,
+        pFirstAgit = 20,
+        pRangeAgit = 21,
+        pNrAgit = 22,
+        pAmpAgit = 23,
+        pDelAgit = 24,
+        pRandomAgit = 25,
+        pRateAgit = 26,
+        pFeedbackAgit = 27,
+        pStereoAgit = 28,
+        pGainAgit = 29,
+        pMixAgit = 30,
+        pAgitAmpl2 = 31,
+        pAgitAmpl3 = 32,
+        pAgitAmpl4 = 33,
+        pAgitSpeed2 = 34,
+        pAgitSpeed3 = 35,
         pAgitSpeed4 = 36,
     };
 
@@ -145,7 +174,6 @@ private:
     std::atomic<float> live[kNumParameters];
 
     std::atomic<bool> busy { true };
-
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tambrel)
 };

@@ -14,8 +14,8 @@ std::atomic<long> dimBuf { 262144 };
 // 1/(e^5 - 1) and 1 - 1/(e^5 - 1): the distribution law runs from 1 at v = 0.5 to 2 at v = 1.
 constexpr double kDistA = 0.006783654906304231;
 constexpr double kDistB = 0.9932163450936957;
-constexpr double kRateDiv = 53.598150033144236;      // e^4 - 1
-constexpr double kRandomK = 0.0009127142532217337;  // 1/(e^7 - 1)
+constexpr double kRateDiv = 53.598150033144236; // e^4 - 1
+constexpr double kRandomK = 0.0009127142532217337; // 1/(e^7 - 1)
 
 double SampleRate()
 {
@@ -74,11 +74,26 @@ double DelayLineMs()
 }
 
 //==============================================================================
-void FloatToGainStr (float v, char* text) { FloatToGain24Str (v, text); }
-void GainStrToFloat (const char* text, float* v) { Gain24StrToFloat (text, v); }
-void DecGain (char* text, bool large) { DecGain24 (text, large); }
-void IncGain (char* text, bool large) { IncGain24 (text, large); }
-float FloatToGain (float v) { return FloatToGain24 (v, nullptr); }
+void FloatToGainStr (float v, char* text)
+{
+    FloatToGain24Str (v, text);
+}
+void GainStrToFloat (const char* text, float* v)
+{
+    Gain24StrToFloat (text, v);
+}
+void DecGain (char* text, bool large)
+{
+    DecGain24 (text, large);
+}
+void IncGain (char* text, bool large)
+{
+    IncGain24 (text, large);
+}
+float FloatToGain (float v)
+{
+    return FloatToGain24 (v, nullptr);
+}
 
 //==============================================================================
 void FloatToDelayStr (float v, char* text)
@@ -93,8 +108,14 @@ void DelayStrToFloat (const char* text, float* v)
         StoreUnitValue (v, ms / DelayLineMs());
 }
 
-void DecDelay (char* text, bool large) { StepTextNumber (text, large ? -100.0 : -1.0, 0.0, DelayLineMs(), "%4.0f ms"); }
-void IncDelay (char* text, bool large) { StepTextNumber (text, large ? 100.0 : 1.0, 0.0, DelayLineMs(), "%4.0f ms"); }
+void DecDelay (char* text, bool large)
+{
+    StepTextNumber (text, large ? -100.0 : -1.0, 0.0, DelayLineMs(), "%4.0f ms");
+}
+void IncDelay (char* text, bool large)
+{
+    StepTextNumber (text, large ? 100.0 : 1.0, 0.0, DelayLineMs(), "%4.0f ms");
+}
 
 //==============================================================================
 void FloatToDistStr (float v, char* text)
@@ -119,8 +140,14 @@ void DistStrToFloat (const char* text, float* v)
     StoreUnitValue (v, x >= 1.0 ? (1.0 + y) / 2.0 : (1.0 - y) / 2.0);
 }
 
-void DecDist (char* text, bool large) { StepTextNumber (text, large ? -0.01 : -0.001, 0.5, 2.0, "%f"); }
-void IncDist (char* text, bool large) { StepTextNumber (text, large ? 0.01 : 0.001, 0.5, 2.0, "%f"); }
+void DecDist (char* text, bool large)
+{
+    StepTextNumber (text, large ? -0.01 : -0.001, 0.5, 2.0, "%f");
+}
+void IncDist (char* text, bool large)
+{
+    StepTextNumber (text, large ? 0.01 : 0.001, 0.5, 2.0, "%f");
+}
 
 float FloatToDist (float v)
 {
@@ -145,8 +172,14 @@ void RateStrToFloat (const char* text, float* v)
     StoreUnitValue (v, arg > 0.0 ? std::log (arg) / 4.0 : 0.0);
 }
 
-void DecRate (char* text, bool large) { StepTextNumber (text, large ? -10.0 : -1.0, 0.0, SampleRate(), "%f"); }
-void IncRate (char* text, bool large) { StepTextNumber (text, large ? 10.0 : 1.0, 0.0, SampleRate(), "%f"); }
+void DecRate (char* text, bool large)
+{
+    StepTextNumber (text, large ? -10.0 : -1.0, 0.0, SampleRate(), "%f");
+}
+void IncRate (char* text, bool large)
+{
+    StepTextNumber (text, large ? 10.0 : 1.0, 0.0, SampleRate(), "%f");
+}
 
 int64_t FloatToRate (float v)
 {
@@ -170,8 +203,14 @@ void RandomStrToFloat (const char* text, float* v)
     StoreUnitValue (v, arg > 0.0 ? std::log (arg) / 7.0 : 0.0);
 }
 
-void DecRandom (char* text, bool large) { StepTextNumber (text, large ? -1.0 : -0.1, 0.0, 1000.0, "%f"); }
-void IncRandom (char* text, bool large) { StepTextNumber (text, large ? 1.0 : 0.1, 0.0, 1000.0, "%f"); }
+void DecRandom (char* text, bool large)
+{
+    StepTextNumber (text, large ? -1.0 : -0.1, 0.0, 1000.0, "%f");
+}
+void IncRandom (char* text, bool large)
+{
+    StepTextNumber (text, large ? 1.0 : 0.1, 0.0, 1000.0, "%f");
+}
 
 float FloatToRandom (float v)
 {
@@ -208,8 +247,14 @@ void StepLoop (char* text, long step)
 }
 } // namespace
 
-void DecLoop (char* text, bool large) { StepLoop (text, large ? -6 : -2); }
-void IncLoop (char* text, bool large) { StepLoop (text, large ? 6 : 2); }
+void DecLoop (char* text, bool large)
+{
+    StepLoop (text, large ? -6 : -2);
+}
+void IncLoop (char* text, bool large)
+{
+    StepLoop (text, large ? 6 : 2);
+}
 
 int FloatToLoop (float v)
 {
@@ -224,8 +269,14 @@ void StereoStrToFloat (const char* text, float* v)
         StoreUnitValue (v, x / 100.0);
 }
 
-void DecStereo (char* text, bool large) { StepTextNumber (text, large ? -10.0 : -1.0, 0.0, 100.0, "%f"); }
-void IncStereo (char* text, bool large) { StepTextNumber (text, large ? 10.0 : 1.0, 0.0, 100.0, "%f"); }
+void DecStereo (char* text, bool large)
+{
+    StepTextNumber (text, large ? -10.0 : -1.0, 0.0, 100.0, "%f");
+}
+void IncStereo (char* text, bool large)
+{
+    StepTextNumber (text, large ? 10.0 : 1.0, 0.0, 100.0, "%f");
+}
 
 void InterStrToFloat (const char* text, float* v)
 {

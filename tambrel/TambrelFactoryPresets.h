@@ -6,8 +6,18 @@
 // in ms, so the values depend on the process-wide sample rate of the moment.
 enum TambrelFactoryColumn
 {
-    kColFirst, kColRange, kColGain, kColMix, kColNr, kColAmpDist, kColDelDist,
-    kColRandom, kColRate, kColFeedback, kColStereo, kNumFactoryColumns
+    kColFirst,
+    kColRange,
+    kColGain,
+    kColMix,
+    kColNr,
+    kColAmpDist,
+    kColDelDist,
+    kColRandom,
+    kColRate,
+    kColFeedback,
+    kColStereo,
+    kNumFactoryColumns
 };
 
 extern const char PresetString[kTambrelNumPresets][kNumFactoryColumns][10];

@@ -117,20 +117,34 @@ float Tambrel::getIndexedDefaultValue (int i)
 
     switch (i)
     {
-        case pMix: return sound[kSoundMix];
-        case pGain: return sound[kSoundGain];
-        case pFirst: return first;
-        case pRange: return range;
-        case pCenter: return (first + range) / 2.0f;
-        case pWidth: return range - first;
-        case pNr: return sound[kSoundNr];
-        case pAmpDistribution: return sound[kSoundAmpDist];
-        case pDelDistribution: return sound[kSoundDelDist];
-        case pRandom: return sound[kSoundRandom];
-        case pVariationRate: return sound[kSoundRate];
-        case pFeedback: return sound[kSoundFeedback];
-        case pStereo: return sound[kSoundStereo];
-        default: return MyEffect::getIndexedDefaultValue (i);
+        case pMix:
+            return sound[kSoundMix];
+        case pGain:
+            return sound[kSoundGain];
+        case pFirst:
+            return first;
+        case pRange:
+            return range;
+        case pCenter:
+            return (first + range) / 2.0f;
+        case pWidth:
+            return range - first;
+        case pNr:
+            return sound[kSoundNr];
+        case pAmpDistribution:
+            return sound[kSoundAmpDist];
+        case pDelDistribution:
+            return sound[kSoundDelDist];
+        case pRandom:
+            return sound[kSoundRandom];
+        case pVariationRate:
+            return sound[kSoundRate];
+        case pFeedback:
+            return sound[kSoundFeedback];
+        case pStereo:
+            return sound[kSoundStereo];
+        default:
+            return MyEffect::getIndexedDefaultValue (i);
     }
 }
 
@@ -144,11 +158,20 @@ void Tambrel::writeValueText (int i, float v, char* text, int size)
     if (IsValid (i) && ! kTable.writeUnitText (i, v, t))
         switch (i)
         {
-            case pPreset: FormatDisplayText (t, "%2.0f", (double) v * 15.0 + 1.0); break;
-            case pSuperSlider: getSuperText (v, t); break;
-            case pLoadSpeed: CopyText (t, kDisplayTextSize, v < 0.5f ? "off" : "on"); break;
-            case pAgitation: CopyText (t, kDisplayTextSize, v == 0.0f ? "Off" : "On"); break;
-            default: break;
+            case pPreset:
+                FormatDisplayText (t, "%2.0f", (double) v * 15.0 + 1.0);
+                break;
+            case pSuperSlider:
+                getSuperText (v, t);
+                break;
+            case pLoadSpeed:
+                CopyText (t, kDisplayTextSize, v < 0.5f ? "off" : "on");
+                break;
+            case pAgitation:
+                CopyText (t, kDisplayTextSize, v == 0.0f ? "Off" : "On");
+                break;
+            default:
+                break;
         }
     CopyText (text, size, t);
 }
@@ -174,11 +197,23 @@ void Tambrel::getTextOfCurrentValue (int i, char* text, int size)
     const float v = getIndexedParameter (i);
     switch (i)
     {
-        case pMix: case pFeedback: case pStereo: FormatDisplayText (t, "%3.0f %%", (double) v * 100.0); break;
-        case pGain: FloatToGainStr (v, t); break;
-        case pLoadSpeed: CopyText (t, kDisplayTextSize, v >= 0.5f ? "on" : "off"); break;
-        case pAgitation: CopyText (t, kDisplayTextSize, agitationOn.load (relaxed) ? "on" : "off"); break;
-        default: writeValueText (i, v, t, kDisplayTextSize); break;
+        case pMix:
+        case pFeedback:
+        case pStereo:
+            FormatDisplayText (t, "%3.0f %%", (double) v * 100.0);
+            break;
+        case pGain:
+            FloatToGainStr (v, t);
+            break;
+        case pLoadSpeed:
+            CopyText (t, kDisplayTextSize, v >= 0.5f ? "on" : "off");
+            break;
+        case pAgitation:
+            CopyText (t, kDisplayTextSize, agitationOn.load (relaxed) ? "on" : "off");
+            break;
+        default:
+            writeValueText (i, v, t, kDisplayTextSize);
+            break;
     }
     CopyText (text, size, t);
 }
@@ -215,7 +250,7 @@ float Tambrel::parseValueText (int i, const char* text, float current)
             v = (float) ((d - 1.0) / 15.0);
     }
     else if (! kTable.readUnitText (i, text, &v))
-        return 0.0f;  // switches and assignments are not typed
+        return 0.0f; // switches and assignments are not typed
     return Clip (0.0f, 1.0f, v);
 }
 
@@ -261,7 +296,8 @@ void Tambrel::setIndexedParameter (int i, float v)
     NonInterpolateParameter (i, true);
     TambrelProgram& program = programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)];
 
-    auto setFirstLast = [&] (float first, float last) {
+    auto setFirstLast = [&] (float first, float last)
+    {
         live[pFirst].store (first, relaxed);
         live[pRange].store (last, relaxed);
         live[pCenter].store ((first + last) / 2.0f, relaxed);

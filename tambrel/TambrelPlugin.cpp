@@ -1,3 +1,6 @@
 #include "tambrel/Tambrel.h"
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new Tambrel(); }
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new Tambrel();
+}

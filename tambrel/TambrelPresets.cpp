@@ -23,7 +23,9 @@ constexpr int kNumGlidingValues = 20;
 //==============================================================================
 PresetCoreBase::Config Tambrel::presetConfig()
 {
-    static constexpr int kBlendSyncParameters[] = { pAgitSpeed1, pAgitSpeed2, pAgitSpeed3, pAgitSpeed4, pFirst, pRange };
+    static constexpr int kBlendSyncParameters[] = {
+        pAgitSpeed1, pAgitSpeed2, pAgitSpeed3, pAgitSpeed4, pFirst, pRange
+    };
     PresetCoreBase::Config config (kSetOrder, pLoadSpeed, kBlendSyncParameters);
     config.blendFloor = 0.01;
     config.singlePrecisionSpans = true;

@@ -11,8 +11,9 @@
 
 namespace
 {
-constexpr int kSyncParameters[] = { Tambrel::pInterSpeed, Tambrel::pFirst, Tambrel::pRange, Tambrel::pAgitSpeed1,
-                                    Tambrel::pAgitSpeed2, Tambrel::pAgitSpeed3, Tambrel::pAgitSpeed4 };
+constexpr int kSyncParameters[] = { Tambrel::pInterSpeed, Tambrel::pFirst,      Tambrel::pRange,
+                                    Tambrel::pAgitSpeed1, Tambrel::pAgitSpeed2, Tambrel::pAgitSpeed3,
+                                    Tambrel::pAgitSpeed4 };
 
 // Byte-swaps n consecutive 32-bit fields starting at p.
 void SwapWords (void* p, int n)
@@ -138,8 +139,8 @@ void TambrelProgram::Sanitise()
     // A new program holds the values a non-finite one falls back to; a preset's
     // sound values (First to Gain, then Mix) and agitation take the program's.
     const TambrelProgram& fresh = kNewProgram;
-    RepairValues (&center, &fresh.center, 14);  // center .. interSpeed
-    RepairValues (&mix, &fresh.mix, 10);        // mix .. the last agitation speed
+    RepairValues (&center, &fresh.center, 14); // center .. interSpeed
+    RepairValues (&mix, &fresh.mix, 10); // mix .. the last agitation speed
     RepairValues (agitationIds, fresh.agitationIds, kTambrelNumAgitationIds);
     for (auto& p : presets)
     {

@@ -13,25 +13,34 @@
 constexpr int kTambrelNumParameters = 37;
 constexpr int kTambrelNumPresets = 16;
 constexpr int kTambrelNumPrograms = 5;
-constexpr int kTambrelNumSoundValues = 11;  // First, Last, Nr, Amp, Del, Random, Rate, Feedback, Stereo, Gain, Mix
+constexpr int kTambrelNumSoundValues = 11; // First, Last, Nr, Amp, Del, Random, Rate, Feedback, Stereo, Gain, Mix
 constexpr int kTambrelNumAgitationIds = 11; // parameters 20 to 30
 
 // Order of the sound values in a preset (and of the first values of a glide).
 enum TambrelSound
 {
-    kSoundFirst, kSoundLast, kSoundNr, kSoundAmpDist, kSoundDelDist, kSoundRandom,
-    kSoundRate, kSoundFeedback, kSoundStereo, kSoundGain, kSoundMix
+    kSoundFirst,
+    kSoundLast,
+    kSoundNr,
+    kSoundAmpDist,
+    kSoundDelDist,
+    kSoundRandom,
+    kSoundRate,
+    kSoundFeedback,
+    kSoundStereo,
+    kSoundGain,
+    kSoundMix
 };
 
 struct TambrelPreset
 {
-    int32_t state;                               // 2 factory, 1 user, 3 continuous random, 0 stopped
+    int32_t state; // 2 factory, 1 user, 3 continuous random, 0 stopped
     float sound[kTambrelNumSoundValues];
     float interSpeed;
     float agitationAmpl1;
     float agitationSpeed1;
-    float agitation;                             // master agitation value
-    float agitationAmpl[3];                      // generators 2 to 4
+    float agitation; // master agitation value
+    float agitationAmpl[3]; // generators 2 to 4
     float agitationSpeed[3];
     uint8_t reserved1[40];
     float agitationIds[kTambrelNumAgitationIds];
@@ -86,7 +95,8 @@ struct TambrelProgram
 static_assert (sizeof (TambrelPreset) == 1004, "TambrelPreset is stored in state chunks");
 static_assert (offsetof (TambrelPreset, sound) == 4 && offsetof (TambrelPreset, interSpeed) == 48, "layout");
 static_assert (offsetof (TambrelPreset, agitationAmpl1) == 52 && offsetof (TambrelPreset, agitation) == 60, "layout");
-static_assert (offsetof (TambrelPreset, agitationAmpl) == 64 && offsetof (TambrelPreset, agitationSpeed) == 76, "layout");
+static_assert (offsetof (TambrelPreset, agitationAmpl) == 64 && offsetof (TambrelPreset, agitationSpeed) == 76,
+               "layout");
 static_assert (offsetof (TambrelPreset, reserved1) == 88 && offsetof (TambrelPreset, agitationIds) == 128, "layout");
 static_assert (offsetof (TambrelPreset, reserved2) == 172 && offsetof (TambrelPreset, sync) == 236, "layout");
 static_assert (offsetof (TambrelPreset, reserved3) == 680, "layout");
@@ -97,12 +107,14 @@ static_assert (offsetof (TambrelProgram, center) == 4 && offsetof (TambrelProgra
 static_assert (offsetof (TambrelProgram, superSlider) == 52 && offsetof (TambrelProgram, interSpeed) == 56, "layout");
 static_assert (offsetof (TambrelProgram, loadSpeed) == 60 && offsetof (TambrelProgram, mix) == 64, "layout");
 static_assert (offsetof (TambrelProgram, agitationAmpl1) == 68 && offsetof (TambrelProgram, agitation) == 76, "layout");
-static_assert (offsetof (TambrelProgram, agitationAmpl) == 80 && offsetof (TambrelProgram, agitationSpeed) == 92, "layout");
+static_assert (offsetof (TambrelProgram, agitationAmpl) == 80 && offsetof (TambrelProgram, agitationSpeed) == 92,
+               "layout");
 static_assert (offsetof (TambrelProgram, reserved1) == 104 && offsetof (TambrelProgram, agitationIds) == 144, "layout");
 static_assert (offsetof (TambrelProgram, reserved2) == 188 && offsetof (TambrelProgram, slots) == 252, "layout");
 static_assert (offsetof (TambrelProgram, sync) == 284 && offsetof (TambrelProgram, reserved3) == 728, "layout");
 static_assert (offsetof (TambrelProgram, presets) == 1052 && offsetof (TambrelProgram, name) == 17116, "layout");
-static_assert (offsetof (TambrelProgram, editorWidth) == 17140 && offsetof (TambrelProgram, editorHeight) == 17144, "layout");
+static_assert (offsetof (TambrelProgram, editorWidth) == 17140 && offsetof (TambrelProgram, editorHeight) == 17144,
+               "layout");
 static_assert (std::is_trivially_copyable<TambrelProgram>::value, "copied as bytes");
 
 // Every record of table {not enabled, off, count 1, note 4}, then enabled for the

@@ -19,7 +19,7 @@ struct TambrelOldPreset
 
 struct TambrelProgramOld
 {
-    float values[12];  // Center, Width, First, Last, Nr, Amp, Del, Random, Rate, Feedback, Stereo, Gain
+    float values[12]; // Center, Width, First, Last, Nr, Amp, Del, Random, Rate, Feedback, Stereo, Gain
     float superSlider;
     float interSpeed;
     uint8_t loadSpeed;
@@ -35,7 +35,8 @@ struct TambrelProgramOld
 static_assert (sizeof (TambrelOldPreset) == 340, "old presets are read from state chunks");
 static_assert (offsetof (TambrelOldPreset, interSpeed) == 48 && offsetof (TambrelOldPreset, sync) == 52, "layout");
 static_assert (sizeof (TambrelProgramOld) == 5848, "old programs are read from state chunks");
-static_assert (offsetof (TambrelProgramOld, superSlider) == 48 && offsetof (TambrelProgramOld, loadSpeed) == 56, "layout");
+static_assert (offsetof (TambrelProgramOld, superSlider) == 48 && offsetof (TambrelProgramOld, loadSpeed) == 56,
+               "layout");
 static_assert (offsetof (TambrelProgramOld, mix) == 60 && offsetof (TambrelProgramOld, slots) == 64, "layout");
 static_assert (offsetof (TambrelProgramOld, sync) == 96 && offsetof (TambrelProgramOld, presets) == 384, "layout");
 static_assert (std::is_trivially_copyable<TambrelProgramOld>::value, "copied as bytes");

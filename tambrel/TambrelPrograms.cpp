@@ -88,7 +88,8 @@ bool Tambrel::SetSyncMode (int i, bool on)
 {
     if (MyEffect::SetSyncMode (i, on) && i >= 0 && i < kNumParameters)
     {
-        StoreSyncSetting (syncControls.get (i), programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i]);
+        StoreSyncSetting (syncControls.get (i),
+                          programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i]);
     }
     return true;
 }
@@ -98,7 +99,8 @@ float Tambrel::SearchSyncValue (int i, float v)
     const float snapped = MyEffect::SearchSyncValue (i, v);
     if (syncControls.contains (i))
     {
-        StoreSyncSetting (syncControls.get (i), programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i]);
+        StoreSyncSetting (syncControls.get (i),
+                          programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i]);
     }
     return snapped;
 }

@@ -67,9 +67,9 @@ bool ReadProgramChunk (myMemoryBlock& reader, const void* data, int size, Tambre
 
 bool SameSound (const TambrelProgram& a, const TambrelProgram& b)
 {
-    return a.first == b.first && a.last == b.last && a.nr == b.nr && a.ampDist == b.ampDist
-        && a.delDist == b.delDist && a.random == b.random && a.rate == b.rate && a.feedback == b.feedback
-        && a.stereo == b.stereo && a.gain == b.gain;
+    return a.first == b.first && a.last == b.last && a.nr == b.nr && a.ampDist == b.ampDist && a.delDist == b.delDist &&
+        a.random == b.random && a.rate == b.rate && a.feedback == b.feedback && a.stereo == b.stereo &&
+        a.gain == b.gain;
 }
 } // namespace
 

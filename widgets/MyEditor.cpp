@@ -3,7 +3,8 @@
 #include "framework/MyEffect.h"
 
 MyEditor::MyEditor (MyEffect* e)
-    : juce::AudioProcessorEditor (e), effect (e)
+    : juce::AudioProcessorEditor (e)
+    , effect (e)
 {
     effect->addChangeListener (this);
     effect->initAllParameterChanged (true);
@@ -16,7 +17,10 @@ MyEditor::~MyEditor()
 
 void MyEditor::IncrParametre (long) {}
 void MyEditor::DecrParametre (long) {}
-int MyEditor::SetControlHighliteInfo (long, short, short) { return 0; }
+int MyEditor::SetControlHighliteInfo (long, short, short)
+{
+    return 0;
+}
 void MyEditor::timerCallback() {}
 
 void MyEditor::setParameter (long index, juce::String text)
@@ -28,8 +32,14 @@ void MyEditor::setParameter (long index, juce::String text)
     effect->setParameterNotifyingHost ((int) index, value);
 }
 
-int MyEditor::getUIWidth() { return 0; }
-int MyEditor::getUIHeight() { return 0; }
+int MyEditor::getUIWidth()
+{
+    return 0;
+}
+int MyEditor::getUIHeight()
+{
+    return 0;
+}
 
 void MyEditor::setSize (int width, int height)
 {
@@ -44,4 +54,7 @@ void MyEditor::changeListenerCallback (juce::ChangeBroadcaster*)
     updateParametersFromFilter();
 }
 
-juce::ComponentBoundsConstrainer* MyEditor::getConstrainer() { return nullptr; }
+juce::ComponentBoundsConstrainer* MyEditor::getConstrainer()
+{
+    return nullptr;
+}

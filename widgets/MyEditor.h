@@ -9,9 +9,7 @@ class MyEffect;
 // The editor base of every product. The effect reaches its open editor only
 // through a change message and its EditorLink: the 50 ms tick, the highlight
 // and the size.
-class MyEditor : public juce::AudioProcessorEditor,
-                 public juce::ChangeListener,
-                 public EditorLink
+class MyEditor : public juce::AudioProcessorEditor, public juce::ChangeListener, public EditorLink
 {
 public:
     explicit MyEditor (MyEffect* effect);

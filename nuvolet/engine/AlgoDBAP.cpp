@@ -6,14 +6,14 @@
 #include <cmath>
 #include <limits>
 
-void SpatAlgo::setNumSpeakers(int n)
+void SpatAlgo::setNumSpeakers (int n)
 {
-    numSpeakers.store(std::clamp(n, 0, kMaxSpeakers), std::memory_order_relaxed);
+    numSpeakers.store (std::clamp (n, 0, kMaxSpeakers), std::memory_order_relaxed);
 }
 
-void SpatAlgo::set3DMode(bool on)
+void SpatAlgo::set3DMode (bool on)
 {
-    mode3D.store(on, std::memory_order_relaxed);
+    mode3D.store (on, std::memory_order_relaxed);
 }
 
 namespace
@@ -35,8 +35,8 @@ struct DistanceTerms
     // 1 / sqrt(sum of e²); 0 when no speaker can take the gain.
     double norm = 0.0;
 
-    void evaluate(int n, float a, const speakerPoint* speakers, const sourcePoint& point,
-                  float s, float zWeight, bool threeD)
+    void evaluate (int n, float a, const speakerPoint* speakers, const sourcePoint& point, float s, float zWeight,
+                   bool threeD)
     {
         double L[SpatAlgo::kMaxSpeakers];
         const float o = 0.02f * s;
@@ -53,24 +53,24 @@ struct DistanceTerms
                 const float dz = point.z - sp.z;
                 d2 += zWeight * dz * dz;
             }
-            const float d = std::sqrt(d2);
+            const float d = std::sqrt (d2);
             const double w = sp.weight;
-            const double l = (w == 0.0) ? 0.0 : 2.0 * a * w * std::log(double(d) + double(o));
+            const double l = (w == 0.0) ? 0.0 : 2.0 * a * w * std::log (double (d) + double (o));
             L[j] = l;
-            excluded[j] = std::isnan(l);
+            excluded[j] = std::isnan (l);
             coincident[j] = (l == -std::numeric_limits<double>::infinity());
             if (coincident[j])
                 ++numCoincident;
-            else if (!excluded[j] && l < m)
+            else if (! excluded[j] && l < m)
                 m = l;
         }
 
         if (numCoincident > 0)
         {
-            norm = 1.0 / std::sqrt(double(numCoincident));
+            norm = 1.0 / std::sqrt (double (numCoincident));
             return;
         }
-        if (!std::isfinite(m))
+        if (! std::isfinite (m))
         {
             norm = 0.0; // only +inf or NaN terms: no defined gain anywhere
             return;
@@ -78,105 +78,103 @@ struct DistanceTerms
         double sum = 0.0;
         for (int j = 0; j < n; ++j)
         {
-            e[j] = excluded[j] ? 0.0 : std::exp(-0.5 * (L[j] - m));
+            e[j] = excluded[j] ? 0.0 : std::exp (-0.5 * (L[j] - m));
             sum += e[j] * e[j];
         }
-        norm = 1.0 / std::sqrt(sum); // sum >= 1: the minimum's own term is 1
+        norm = 1.0 / std::sqrt (sum); // sum >= 1: the minimum's own term is 1
     }
 
-    float gain(int i) const
+    float gain (int i) const
     {
         if (excluded[i] || norm == 0.0)
             return 0.0f;
         if (numCoincident > 0)
-            return coincident[i] ? float(norm) : 0.0f;
-        return float(e[i] * norm);
+            return coincident[i] ? float (norm) : 0.0f;
+        return float (e[i] * norm);
     }
 };
 
-float sanitisedSpread(float spread)
+float sanitisedSpread (float spread)
 {
     // NaN gives 0, like every other clamp of a normalised value.
-    return (spread >= 0.0f) ? std::min(spread, 1.0f) : 0.0f;
+    return (spread >= 0.0f) ? std::min (spread, 1.0f) : 0.0f;
 }
 
-float fourthRoot(float spread)
+float fourthRoot (float spread)
 {
-    return float(std::pow(double(spread), 0.25));
+    return float (std::pow (double (spread), 0.25));
 }
 } // namespace
 
 AlgoDBAP::AlgoDBAP() = default;
 
-void AlgoDBAP::setNumSpeakers(int n)
+void AlgoDBAP::setNumSpeakers (int n)
 {
-    const int clamped = std::clamp(n, 0, kMaxSpeakers);
-    if (clamped != numSpeakers.load(std::memory_order_relaxed))
-        numSpeakers.store(clamped, std::memory_order_relaxed);
+    const int clamped = std::clamp (n, 0, kMaxSpeakers);
+    if (clamped != numSpeakers.load (std::memory_order_relaxed))
+        numSpeakers.store (clamped, std::memory_order_relaxed);
 }
 
-void AlgoDBAP::set3DMode(bool on)
+void AlgoDBAP::set3DMode (bool on)
 {
-    mode3D.store(on, std::memory_order_relaxed);
-    exponentFactor.store(on ? 15.0f : 8.0f, std::memory_order_relaxed);
+    mode3D.store (on, std::memory_order_relaxed);
+    exponentFactor.store (on ? 15.0f : 8.0f, std::memory_order_relaxed);
 }
 
-static void audioLaw(float* gains, int count, int numGains, const speakerPoint* speakers,
-                     const sourcePoint& source, float spread, float focus, bool threeD,
-                     float exponentFactor)
+static void audioLaw (float* gains, int count, int numGains, const speakerPoint* speakers, const sourcePoint& source,
+                      float spread, float focus, bool threeD, float exponentFactor)
 {
-    spread = sanitisedSpread(spread);
-    const float s = threeD ? spread : fourthRoot(spread);
+    spread = sanitisedSpread (spread);
+    const float s = threeD ? spread : fourthRoot (spread);
     const float a = (4.0f * focus + 1.0f) * (1.0f - s) * exponentFactor + 0.1f;
-    const float zWeight = float(std::pow(double(focus), 8.0)) * 50.0f + 1.0f;
+    const float zWeight = float (std::pow (double (focus), 8.0)) * 50.0f + 1.0f;
 
     if (source.mute != 0.0f)
     {
-        std::fill(gains, gains + numGains, 0.0f);
+        std::fill (gains, gains + numGains, 0.0f);
         return;
     }
     DistanceTerms terms;
-    terms.evaluate(count, a, speakers, source, s, zWeight, threeD);
+    terms.evaluate (count, a, speakers, source, s, zWeight, threeD);
     for (int i = 0; i < count; ++i)
-        gains[i] = (speakers[i].mute != 0.0f) ? 0.0f : terms.gain(i);
-    std::fill(gains + count, gains + numGains, 0.0f);
+        gains[i] = (speakers[i].mute != 0.0f) ? 0.0f : terms.gain (i);
+    std::fill (gains + count, gains + numGains, 0.0f);
 }
 
-void AlgoDBAP::getSpeakersAmplitude(float* gains, const speakerPoint* speakers,
-                                    const sourcePoint& source, float spread, float focus) const
+void AlgoDBAP::getSpeakersAmplitude (float* gains, const speakerPoint* speakers, const sourcePoint& source,
+                                     float spread, float focus) const
 {
     const int n = getNumSpeakers();
     if (n == 0)
         return;
-    audioLaw(gains, n, n, speakers, source, spread, focus, is3DMode(), getExponentFactor());
+    audioLaw (gains, n, n, speakers, source, spread, focus, is3DMode(), getExponentFactor());
 }
 
-void AlgoDBAP::getSpeakersAmplitude(float* gains, const SpeakerSets& layout,
-                                    const sourcePoint& source, float spread, float focus) const
+void AlgoDBAP::getSpeakersAmplitude (float* gains, const SpeakerSets& layout, const sourcePoint& source, float spread,
+                                     float focus) const
 {
     const int n = getNumSpeakers();
     if (n == 0)
         return;
-    const int count = std::min(n, std::clamp(int(layout.count), 0, kMaxSpeakers));
-    audioLaw(gains, count, n, layout.speakers, source, spread, focus, is3DMode(),
-             getExponentFactor());
+    const int count = std::min (n, std::clamp (int (layout.count), 0, kMaxSpeakers));
+    audioLaw (gains, count, n, layout.speakers, source, spread, focus, is3DMode(), getExponentFactor());
 }
 
-float AlgoDBAP::getSpeakerAmplitude(int speaker, const speakerPoint* speakers,
-                                    const sourcePoint& source, float spread) const
+float AlgoDBAP::getSpeakerAmplitude (int speaker, const speakerPoint* speakers, const sourcePoint& source,
+                                     float spread) const
 {
-    const float s = fourthRoot(sanitisedSpread(spread));
+    const float s = fourthRoot (sanitisedSpread (spread));
     const float a = (1.0f - s) * getExponentFactor() + 0.1f;
-    return computeAmplitude(a, speaker, speakers, source, s, 1.0f);
+    return computeAmplitude (a, speaker, speakers, source, s, 1.0f);
 }
 
-float AlgoDBAP::computeAmplitude(float a, int i, const speakerPoint* speakers,
-                                 const sourcePoint& source, float s, float zWeight) const
+float AlgoDBAP::computeAmplitude (float a, int i, const speakerPoint* speakers, const sourcePoint& source, float s,
+                                  float zWeight) const
 {
     const int n = getNumSpeakers();
     if (i < 0 || i >= n)
         return 0.0f;
     DistanceTerms terms;
-    terms.evaluate(n, a, speakers, source, s, zWeight, is3DMode());
-    return terms.gain(i);
+    terms.evaluate (n, a, speakers, source, s, zWeight, is3DMode());
+    return terms.gain (i);
 }

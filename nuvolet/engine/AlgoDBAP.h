@@ -16,26 +16,26 @@ class AlgoDBAP : public SpatAlgo
 public:
     AlgoDBAP();
 
-    void setNumSpeakers(int n) override;
-    void getSpeakersAmplitude(float* gains, const speakerPoint* speakers,
-                              const sourcePoint& source, float spread, float focus) const override;
-    float getSpeakerAmplitude(int speaker, const speakerPoint* speakers,
-                              const sourcePoint& source, float spread) const override;
-    void set3DMode(bool on) override;
+    void setNumSpeakers (int n) override;
+    void getSpeakersAmplitude (float* gains, const speakerPoint* speakers, const sourcePoint& source, float spread,
+                               float focus) const override;
+    float getSpeakerAmplitude (int speaker, const speakerPoint* speakers, const sourcePoint& source,
+                               float spread) const override;
+    void set3DMode (bool on) override;
 
     // The audio law over a whole layout: only its first min(numSpeakers, count)
     // speakers take part, and gains of the remaining entries up to numSpeakers are
     // 0, so speakers that the layout does not hold never take energy.
-    void getSpeakersAmplitude(float* gains, const SpeakerSets& layout,
-                              const sourcePoint& source, float spread, float focus) const;
+    void getSpeakersAmplitude (float* gains, const SpeakerSets& layout, const sourcePoint& source, float spread,
+                               float focus) const;
 
     // Normalised gain of speaker i for exponent scale a, spread term s (the
     // distance offset is 0.02·s) and height weight zWeight (3-D mode only).
-    float computeAmplitude(float a, int i, const speakerPoint* speakers,
-                           const sourcePoint& source, float s, float zWeight) const;
+    float computeAmplitude (float a, int i, const speakerPoint* speakers, const sourcePoint& source, float s,
+                            float zWeight) const;
 
-    float getExponentFactor() const { return exponentFactor.load(std::memory_order_relaxed); }
+    float getExponentFactor() const { return exponentFactor.load (std::memory_order_relaxed); }
 
 private:
-    std::atomic<float> exponentFactor{8.0f};
+    std::atomic<float> exponentFactor { 8.0f };
 };

@@ -7,35 +7,35 @@
 
 namespace
 {
-uint64_t TruncateToSamples(double samples)
+uint64_t TruncateToSamples (double samples)
 {
     // Negative and NaN lengths are an empty grain, not an endless one.
-    if (!(samples > 0.0))
+    if (! (samples > 0.0))
         return 0;
     if (samples >= 1.8e19)
         return UINT64_MAX;
-    return static_cast<uint64_t>(samples);
+    return static_cast<uint64_t> (samples);
 }
 } // namespace
 
-void Grain::setDuration(double samples)
+void Grain::setDuration (double samples)
 {
-    duration = TruncateToSamples(samples);
+    duration = TruncateToSamples (samples);
 }
 
-void Grain::setFade(uint64_t n)
+void Grain::setFade (uint64_t n)
 {
     fade = n;
-    fadeIncrement = fadeIncrementFor(n);
+    fadeIncrement = fadeIncrementFor (n);
 }
 
-void Grain::setProportionalFade(float p)
+void Grain::setProportionalFade (float p)
 {
-    const float product = static_cast<float>(duration) * p;
-    setFade(TruncateToSamples(static_cast<double>(product) * 0.5));
+    const float product = static_cast<float> (duration) * p;
+    setFade (TruncateToSamples (static_cast<double> (product) * 0.5));
 }
 
-void Grain::getXYPosition(float* outX, float* outY) const
+void Grain::getXYPosition (float* outX, float* outY) const
 {
     if (outX != nullptr)
         *outX = x;
@@ -43,9 +43,9 @@ void Grain::getXYPosition(float* outX, float* outY) const
         *outY = y;
 }
 
-void Grain::setRandomPosition(float r)
+void Grain::setRandomPosition (float r)
 {
-    positionSpread = 2.0f * Clip(0.0f, 1.0f, r);
+    positionSpread = 2.0f * Clip (0.0f, 1.0f, r);
     randomizePosition();
 }
 
@@ -54,20 +54,20 @@ void Grain::randomizePosition()
     // The displacement is a product of two centred draws: within a quarter of
     // the spread, most often near 0.
     const float dx = RandC() * positionSpread;
-    x = Clip(0.0f, 1.0f, x + dx * RandC());
+    x = Clip (0.0f, 1.0f, x + dx * RandC());
     const float dy = RandC() * positionSpread;
-    y = Clip(0.0f, 1.0f, y + dy * RandC());
+    y = Clip (0.0f, 1.0f, y + dy * RandC());
 }
 
-void Grain::start(uint64_t now)
+void Grain::start (uint64_t now)
 {
-    stop.store(false, std::memory_order_relaxed);
+    stop.store (false, std::memory_order_relaxed);
     envelope = 0.0f;
-    releaseTime = releaseTimeFor(now, duration, fade);
+    releaseTime = releaseTimeFor (now, duration, fade);
     state = kStart;
 }
 
-void Grain::incrementCorrection(float inc)
+void Grain::incrementCorrection (float inc)
 {
     if (inc > fadeIncrement)
         fadeIncrement = inc;

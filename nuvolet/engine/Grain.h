@@ -27,30 +27,38 @@ public:
     };
 
     Grain() = default;
-    Grain(const Grain&) = delete;
-    Grain& operator=(const Grain&) = delete;
+    Grain (const Grain&) = delete;
+    Grain& operator= (const Grain&) = delete;
 
-    void setDuration(double samples);
-    void setFade(uint64_t n);
-    void setProportionalFade(float p);
-    void setFrequence(float f) { frequency = f; }
-    void setXYPosition(float newX, float newY) { x = newX; y = newY; }
-    void getXYPosition(float* outX, float* outY) const;
-    void setXYIncrement(float dx, float dy) { xIncrement = dx; yIncrement = dy; }
-    void setRandomPosition(float r);
+    void setDuration (double samples);
+    void setFade (uint64_t n);
+    void setProportionalFade (float p);
+    void setFrequence (float f) { frequency = f; }
+    void setXYPosition (float newX, float newY)
+    {
+        x = newX;
+        y = newY;
+    }
+    void getXYPosition (float* outX, float* outY) const;
+    void setXYIncrement (float dx, float dy)
+    {
+        xIncrement = dx;
+        yIncrement = dy;
+    }
+    void setRandomPosition (float r);
     void randomizePosition();
-    void start(uint64_t now);
-    void incrementCorrection(float inc);
+    void start (uint64_t now);
+    void incrementCorrection (float inc);
 
     // One step at grain-clock value now; true on the step in which a grain
     // without a stop request enters its release (its successor must start).
-    bool processSample(uint64_t now);
+    bool processSample (uint64_t now);
 
     // Fade length and its per-sample step for a fade of n samples.
-    static float fadeIncrementFor(uint64_t n) { return n < 2 ? 1.0f : 1.0f / static_cast<float>(n); }
+    static float fadeIncrementFor (uint64_t n) { return n < 2 ? 1.0f : 1.0f / static_cast<float> (n); }
     // Release begins after now + duration - fade; a fade longer than the grain
     // (only reachable through setFade) releases at once instead of wrapping.
-    static uint64_t releaseTimeFor(uint64_t now, uint64_t duration, uint64_t fade)
+    static uint64_t releaseTimeFor (uint64_t now, uint64_t duration, uint64_t fade)
     {
         return now + (duration > fade ? duration - fade : 0);
     }
@@ -64,7 +72,7 @@ public:
     uint64_t releaseTime = 0;
     uint64_t fade = 4410; // attack length, equal to the release length
     uint32_t state = kIdle;
-    bool mute = false;              // runs its envelope but sounds nothing
+    bool mute = false; // runs its envelope but sounds nothing
     std::atomic<bool> stop { false }; // idle after the release, no successor
     float envelope = 0.0f;
     float amplitude = 1.0f;
@@ -79,14 +87,14 @@ public:
 };
 
 // Inline: the grain manager calls it for 100 grains on every sample.
-inline bool Grain::processSample(uint64_t now)
+inline bool Grain::processSample (uint64_t now)
 {
     if (state == kFinished)
     {
-        if (stop.load(std::memory_order_relaxed))
+        if (stop.load (std::memory_order_relaxed))
         {
             state = kIdle;
-            stop.store(false, std::memory_order_relaxed);
+            stop.store (false, std::memory_order_relaxed);
         }
         return false;
     }
@@ -96,7 +104,7 @@ inline bool Grain::processSample(uint64_t now)
     if (forward)
         phase += frequency;
     else
-        phase -= static_cast<double>(frequency) + 2.0;
+        phase -= static_cast<double> (frequency) + 2.0;
 
     bool full = false;
     if (state == kStart)
@@ -121,7 +129,7 @@ inline bool Grain::processSample(uint64_t now)
     if (state == kSustain && releaseTime < now)
     {
         state = kRelease;
-        startSuccessor = !stop.load(std::memory_order_relaxed);
+        startSuccessor = ! stop.load (std::memory_order_relaxed);
     }
     if (state == kRelease)
     {
@@ -129,10 +137,10 @@ inline bool Grain::processSample(uint64_t now)
         if (envelope <= 0.0f)
         {
             envelope = 0.0f;
-            if (stop.load(std::memory_order_relaxed))
+            if (stop.load (std::memory_order_relaxed))
             {
                 state = kIdle;
-                stop.store(false, std::memory_order_relaxed);
+                stop.store (false, std::memory_order_relaxed);
             }
             else
             {

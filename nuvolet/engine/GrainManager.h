@@ -36,58 +36,58 @@ public:
     // this often.
     static constexpr uint32_t kBufferLength = 1024;
     static constexpr uint32_t kDefaultRingLength = 1764000; // 40 s at 44.1 kHz
-    static constexpr double kMaxSeconds = 10.0;              // longest duration and delay
+    static constexpr double kMaxSeconds = 10.0; // longest duration and delay
     static constexpr float kMaxSampleRate = 1.0e6f;
     static constexpr int kCheckIntervalMs = 50;
 
     // startManagerThread false leaves the voice count to checkVoices(), which
     // tests call to step the manager synchronously.
-    explicit GrainManager(bool startManagerThread = true);
+    explicit GrainManager (bool startManagerThread = true);
     ~GrainManager() override;
 
-    GrainManager(const GrainManager&) = delete;
-    GrainManager& operator=(const GrainManager&) = delete;
+    GrainManager (const GrainManager&) = delete;
+    GrainManager& operator= (const GrainManager&) = delete;
 
     // Setters take effect at the next check or the next grain drawn. Non-finite
     // values are ignored; the rest are clamped to their range (0 to 1 for the
     // normalised amounts).
-    void setNumGrains(unsigned n);
-    void setProportionalFade(float p);
-    void setRandomPosition(float r);
-    void setDuration(double seconds);
-    void setDelay(float seconds);
-    void setSampleRate(float rate);
-    void setDelayRandom(float amount);
-    void setDurationRandom(float amount);
-    void setDensity(float probability);
-    void setPitch(float v); // 0.5 is the recorded speed, +-0.5 is +-1 octave
-    void setPitchRandom(float amount);
-    void setRandomPitchMode(float v); // above 0.5: whole semitones
-    void setGainRandom(float amount);
-    void setBackward(float probability);
-    void setMotion(float amount);
-    void setRingLength(uint32_t samples);
+    void setNumGrains (unsigned n);
+    void setProportionalFade (float p);
+    void setRandomPosition (float r);
+    void setDuration (double seconds);
+    void setDelay (float seconds);
+    void setSampleRate (float rate);
+    void setDelayRandom (float amount);
+    void setDurationRandom (float amount);
+    void setDensity (float probability);
+    void setPitch (float v); // 0.5 is the recorded speed, +-0.5 is +-1 octave
+    void setPitchRandom (float amount);
+    void setRandomPitchMode (float v); // above 0.5: whole semitones
+    void setGainRandom (float amount);
+    void setBackward (float probability);
+    void setMotion (float amount);
+    void setRingLength (uint32_t samples);
     // Number of rings grains draw from: the active source count, 1 to 32.
-    void setNumInputs(unsigned n);
+    void setNumInputs (unsigned n);
 
     // 100 buffer pointers of at least kBufferLength floats: buffer 2v for grain
     // 0 of voice v, 2v + 1 for grain 1. Not owned. Set before audio runs.
-    void setOutputBuffers(float** buffers);
+    void setOutputBuffers (float** buffers);
     // count rings of ringLength floats (at most 32). Not owned. Set before audio runs.
-    void setInputBuffers(float** rings, int count = kMaxInputs);
+    void setInputBuffers (float** rings, int count = kMaxInputs);
     // 100 flag bytes, set for every grain that sounded in the current slice. Not owned.
-    void setActiveFlags(uint8_t* flags);
+    void setActiveFlags (uint8_t* flags);
 
     // Audio thread: once before each slice of at most kBufferLength samples.
-    void processBlock(unsigned numSamples, float x, float y);
+    void processBlock (unsigned numSamples, float x, float y);
     // Audio thread: one sample of every voice; writePosition is the ring index
     // of the input sample just recorded.
-    void processSample(unsigned writePosition);
+    void processSample (unsigned writePosition);
 
     // Draws every random value of g (grain k of the manager), publishes its
     // start position and starts it at the current grain clock. Keeps a stop
     // request that g already carries.
-    void initGrain(Grain* g, int k);
+    void initGrain (Grain* g, int k);
 
     // The steps of the manager's check (manager thread, or a test with the
     // thread not started).
@@ -96,22 +96,22 @@ public:
     void checkVoices();
 
     unsigned getNumActiveGrains() const;
-    unsigned getNumGrain() const { return numActive.load(std::memory_order_relaxed); }
-    unsigned getInputIndex(int k) const;
+    unsigned getNumGrain() const { return numActive.load (std::memory_order_relaxed); }
+    unsigned getInputIndex (int k) const;
     // Snapshot of every running voice's grains, two entries per voice; any thread.
-    unsigned getParam(float* xs, float* ys, float* amps) const;
+    unsigned getParam (float* xs, float* ys, float* amps) const;
     // Snapshot of grain k's published state as of the last processBlock; any thread.
-    sourcePoint getGrainPoint(int k) const;
-    void copyGrainPoints(sourcePoint* dest) const; // kNumGrainSlots entries
+    sourcePoint getGrainPoint (int k) const;
+    void copyGrainPoints (sourcePoint* dest) const; // kNumGrainSlots entries
 
     // Inspection for tests and the audio thread.
-    const Grain& getGrain(int k) const { return voices[k / 2].grains[k % 2]; }
-    double getDuration() const { return duration.load(std::memory_order_relaxed); }
-    float getSampleRate() const { return sampleRate.load(std::memory_order_relaxed); }
-    float getDensity() const { return density.load(std::memory_order_relaxed); }
-    float getMotion() const { return motion.load(std::memory_order_relaxed); }
-    bool isVoiceIdle(int v) const { return voices[v].idle.load(std::memory_order_acquire); }
-    uint64_t getSampleCounter() const { return sampleCounter.load(std::memory_order_relaxed); }
+    const Grain& getGrain (int k) const { return voices[k / 2].grains[k % 2]; }
+    double getDuration() const { return duration.load (std::memory_order_relaxed); }
+    float getSampleRate() const { return sampleRate.load (std::memory_order_relaxed); }
+    float getDensity() const { return density.load (std::memory_order_relaxed); }
+    float getMotion() const { return motion.load (std::memory_order_relaxed); }
+    bool isVoiceIdle (int v) const { return voices[v].idle.load (std::memory_order_acquire); }
+    uint64_t getSampleCounter() const { return sampleCounter.load (std::memory_order_relaxed); }
 
     void run() override;
 
@@ -152,9 +152,9 @@ private:
         std::atomic<float> shape { 0.0f };
     };
 
-    void drawGrain(Grain& g, int k, bool publish);
-    bool isRunning(const Voice& v) const;
-    float renderGrain(const Grain& g, unsigned writePosition, uint32_t length) const;
+    void drawGrain (Grain& g, int k, bool publish);
+    bool isRunning (const Voice& v) const;
+    float renderGrain (const Grain& g, unsigned writePosition, uint32_t length) const;
 
     Voice voices[kNumVoices];
     std::atomic<uint64_t> sampleCounter { 0 }; // grain clock, never reset

@@ -15,7 +15,7 @@ struct IOMaps
     uint32_t inputMap[kSize];
     uint32_t outputMap[kSize];
 };
-static_assert(std::is_trivially_copyable<IOMaps>::value, "IOMaps is a plain record");
+static_assert (std::is_trivially_copyable<IOMaps>::value, "IOMaps is a plain record");
 
 // The routing model between the host's channels and the engine's.
 //
@@ -34,37 +34,37 @@ public:
     // Both maps back to identity.
     void resetIOMatrix();
     // Stores the counts; any change of either resets both maps.
-    void setNumInput(int channels, int sources);
-    void setNumOutput(int channels, int speakers);
+    void setNumInput (int channels, int sources);
+    void setNumOutput (int channels, int speakers);
 
     // Entry channel of the output map; 0 for a channel outside 0..63. The other
     // arguments are not used.
-    int reorderOut(int channel, int n = 0, const void* layout = nullptr) const;
+    int reorderOut (int channel, int n = 0, const void* layout = nullptr) const;
 
     // Replaces the first n entries (1..64) of a map; the remaining entries take
     // the values not used by those n, in ascending order. Refused (false, map
     // unchanged) when the n entries are not distinct values below 64.
-    bool setInputMap(const uint32_t* entries, int n);
-    bool setOutputMap(const uint32_t* entries, int n);
+    bool setInputMap (const uint32_t* entries, int n);
+    bool setOutputMap (const uint32_t* entries, int n);
     // Both maps in one publication, each checked as above; false changes nothing.
-    bool setMaps(const uint32_t* inputEntries, const uint32_t* outputEntries, int n);
+    bool setMaps (const uint32_t* inputEntries, const uint32_t* outputEntries, int n);
 
     // For the audio thread: no lock, no allocation.
     MapsReader readMaps() const { return maps.read(); }
     // A copy, for the dialog and the state writer.
     IOMaps getMaps() const { return maps.snapshot(); }
 
-    int getNumInputs() const { return numInputs.load(std::memory_order_relaxed); }
-    int getNumOutputs() const { return numOutputs.load(std::memory_order_relaxed); }
-    int getNumSources() const { return numSources.load(std::memory_order_relaxed); }
-    int getNumSpeakers() const { return numSpeakers.load(std::memory_order_relaxed); }
+    int getNumInputs() const { return numInputs.load (std::memory_order_relaxed); }
+    int getNumOutputs() const { return numOutputs.load (std::memory_order_relaxed); }
+    int getNumSources() const { return numSources.load (std::memory_order_relaxed); }
+    int getNumSpeakers() const { return numSpeakers.load (std::memory_order_relaxed); }
 
 private:
-    bool setOneMap(const uint32_t* entries, int n, uint32_t (IOMaps::*side)[IOMaps::kSize]);
+    bool setOneMap (const uint32_t* entries, int n, uint32_t (IOMaps::*side)[IOMaps::kSize]);
 
     PublishedRecord<IOMaps> maps;
-    std::atomic<int> numInputs{0};
-    std::atomic<int> numOutputs{0};
-    std::atomic<int> numSources{0};
-    std::atomic<int> numSpeakers{0};
+    std::atomic<int> numInputs { 0 };
+    std::atomic<int> numOutputs { 0 };
+    std::atomic<int> numSources { 0 };
+    std::atomic<int> numSpeakers { 0 };
 };

@@ -34,17 +34,15 @@ juce::AudioProcessor::BusesProperties Nuvolet::makeBuses()
 {
     const auto surround = juce::AudioChannelSet::canonicalChannelSet (6);
     const auto input = MyEffect::getHostType() == 44 ? surround : juce::AudioChannelSet::stereo();
-    return BusesProperties()
-        .withInput ("Input", input, true)
-        .withOutput ("Output", surround, true);
+    return BusesProperties().withInput ("Input", input, true).withOutput ("Output", surround, true);
 }
 
 Nuvolet::Nuvolet (int numIn, int numOut, bool startGrainThread)
-    : MyEffect (makeBuses()),
-      speakers (2),
-      grains (false),
-      sources (1),
-      presets (*this, *this, presetConfig())
+    : MyEffect (makeBuses())
+    , speakers (2)
+    , grains (false)
+    , sources (1)
+    , presets (*this, *this, presetConfig())
 {
     stopCounter = 0;
     StopProcess();
@@ -223,14 +221,15 @@ void Nuvolet::prepareToPlay (double rate, int)
     // layout in use no longer fits or best layouts are forced. A layout that a
     // restored state brought is the user's choice: it is kept whenever it fits.
     const bool restored = layoutsRestored.exchange (false);
-    auto adaptSide = [this, restored] (bool input) {
+    auto adaptSide = [this, restored] (bool input)
+    {
         const int channels = std::min (BusChannels (getBus (input, 0)), kMaxChannels);
         auto& count = input ? numInputs : numOutputs;
         if (channels == count.load (relaxed))
             return false;
         count.store (channels, relaxed);
-        const int before = input ? speakers.getNumSpeakersInSet (sources.getCurrentSet())
-                                 : (int) speakers.readCurrent()->count;
+        const int before =
+            input ? speakers.getNumSpeakersInSet (sources.getCurrentSet()) : (int) speakers.readCurrent()->count;
         if (input)
             sources.setNumSources (channels);
         else
@@ -239,8 +238,8 @@ void Nuvolet::prepareToPlay (double rate, int)
         const int parameter = input ? pSourcesLayout : pSpeakersLayout;
         float value = live[parameter].load (relaxed);
         const int slot = FloatToIndexPopup (value, SpeakersManager::kNumSlots);
-        const bool restoredFits = restored && ! (input ? sources.sourceSetNotAllowed (slot)
-                                                       : speakers.speakerSetNotAllowed (slot));
+        const bool restoredFits =
+            restored && ! (input ? sources.sourceSetNotAllowed (slot) : speakers.speakerSetNotAllowed (slot));
         if (! restoredFits && (before > channels || forceBestLayouts.load()))
         {
             value = bestLayoutValue (PrefersStereoLayouts() ? 2 : channels);
@@ -381,11 +380,11 @@ void Nuvolet::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
         processSlice (buffer, offset, std::min (kSliceLength, n - offset));
 }
 
-void Nuvolet::allocateBrisquelSurround (juce::AudioBuffer<float>& buffer, float** ptrs, int offset,
-                                        const IOMaps& maps, bool output)
+void Nuvolet::allocateBrisquelSurround (juce::AudioBuffer<float>& buffer, float** ptrs, int offset, const IOMaps& maps,
+                                        bool output)
 {
-    const int count = std::min ((output ? numOutputs : numInputs).load (relaxed),
-                                std::min (buffer.getNumChannels(), kMaxChannels));
+    const int count =
+        std::min ((output ? numOutputs : numInputs).load (relaxed), std::min (buffer.getNumChannels(), kMaxChannels));
     const uint32_t* map = output ? maps.outputMap : maps.inputMap;
     for (int c = 0; c < count; ++c)
         if (map[c] < (uint32_t) kMaxChannels)
@@ -499,8 +498,8 @@ void Nuvolet::processSpat (float* const* out, int numOut, int dryCount, int n)
     const float gainTarget = targetGain.load (relaxed);
 
     for (int j = 0; j < activeCount; ++j)
-        panner->getSpeakersAmplitude (targetRows.get() + (size_t) j * kGainRowLength, *layout,
-                                      activePositions[j], spread, 1.0f);
+        panner->getSpeakersAmplitude (targetRows.get() + (size_t) j * kGainRowLength, *layout, activePositions[j],
+                                      spread, 1.0f);
 
     // The output gain and the mix glide per sample (one-pole, in double).
     double gain = std::isfinite (smoothedGain) ? smoothedGain : gainTarget;

@@ -34,7 +34,7 @@ public:
     static constexpr int kNumSetValues = 50;
     static constexpr int kSliceLength = (int) GrainManager::kBufferLength;
     static constexpr int kNumGrainBuffers = GrainManager::kNumGrainSlots;
-    static constexpr int kMaxChannels = 32;              // engine channels per side
+    static constexpr int kMaxChannels = 32; // engine channels per side
     static constexpr int kGainRowLength = SpatAlgo::kMaxSpeakers;
     static constexpr uint32_t kRingLength = GrainManager::kDefaultRingLength;
     static constexpr int kInputCopyLength = 2048;
@@ -44,18 +44,60 @@ public:
     // stored records: never renumber.
     enum Param
     {
-        pPreset = 0, pSuperSlider = 1, pInterpolationSpeed = 2, pLoadSpeed = 3, pMix = 4, pGain = 5,
-        pRandomGain = 6, pLeftRight = 7, pBackFront = 8, pSpread = 9, pNumberOfGrains = 10,
-        pGrainEnvelope = 11, pRandomPosition = 12, pDuration = 13, pRandomDuration = 14, pDelay = 15,
-        pRandomDelay = 16, pDensity = 17, pPitch = 18, pRandomPitch = 19, pSpeakersLayout = 20,
-        pSourcesLayout = 21, pHold = 22, pPitchMode = 23, pRandomPitchMode = 24,
-        pAgitation1Ampl = 25, pAgitation2Ampl = 26, pAgitation3Ampl = 27, pAgitation4Ampl = 28,
-        pAgitation1Speed = 29, pAgitation2Speed = 30, pAgitation3Speed = 31, pAgitation4Speed = 32,
-        pAgitation = 33, pMixAgit = 34, pGainAgit = 35, pRandomGainAgit = 36, pSpreadAgit = 37,
-        pNumberOfGrainsAgit = 38, pGrainEnvelopeAgit = 39, pLeftRightAgit = 40, pBackFrontAgit = 41,
-        pRandomPositionAgit = 42, pDurationAgit = 43, pRandomDurationAgit = 44, pDelayAgit = 45,
-        pRandomDelayAgit = 46, pDensityAgit = 47, pPitchAgit = 48, pRandomPitchAgit = 49,
-        pMotion = 50, pForwardBackward = 51, pMotionAgit = 52, pForwardAgit = 53,
+        pPreset = 0,
+        pSuperSlider = 1,
+        pInterpolationSpeed = 2,
+        pLoadSpeed = 3,
+        pMix = 4,
+        pGain = 5,
+        pRandomGain = 6,
+        pLeftRight = 7,
+        pBackFront = 8,
+        pSpread = 9,
+        pNumberOfGrains = 10,
+        pGrainEnvelope = 11,
+        pRandomPosition = 12,
+        pDuration = 13,
+        pRandomDuration = 14,
+        pDelay = 15,
+        pRandomDelay = 16,
+        pDensity = 17,
+        pPitch = 18,
+        pRandomPitch = 19,
+        pSpeakersLayout = 20,
+        pSourcesLayout = 21,
+        pHold = 22,
+        pPitchMode = 23,
+        pRandomPitchMode = 24,
+        pAgitation1Ampl = 25,
+        pAgitation2Ampl = 26,
+        pAgitation3Ampl = 27,
+        pAgitation4Ampl = 28,
+        pAgitation1Speed = 29,
+        pAgitation2Speed = 30,
+        pAgitation3Speed = 31,
+        pAgitation4Speed = 32,
+        pAgitation = 33,
+        pMixAgit = 34,
+        pGainAgit = 35,
+        pRandomGainAgit = 36,
+        pSpreadAgit = 37,
+        pNumberOfGrainsAgit = 38,
+        pGrainEnvelopeAgit = 39,
+        pLeftRightAgit = 40,
+        pBackFrontAgit = 41,
+        pRandomPositionAgit = 42,
+        pDurationAgit = 43,
+        pRandomDurationAgit = 44,
+        pDelayAgit = 45,
+        pRandomDelayAgit = 46,
+        pDensityAgit = 47,
+        pPitchAgit = 48,
+        pRandomPitchAgit = 49,
+        pMotion = 50,
+        pForwardBackward = 51,
+        pMotionAgit = 52,
+        pForwardAgit = 53,
     };
     static_assert (pForwardAgit + 1 == kNuvoletNumParameters, "one name per parameter");
 
@@ -119,8 +161,8 @@ public:
     void initVectors();
     // Fills ptrs (kMaxChannels slots) with the buffer's channels at offset by the
     // input or output map. Slots no channel reaches keep what they held.
-    void allocateBrisquelSurround (juce::AudioBuffer<float>& buffer, float** ptrs, int offset,
-                                   const IOMaps& maps, bool output);
+    void allocateBrisquelSurround (juce::AudioBuffer<float>& buffer, float** ptrs, int offset, const IOMaps& maps,
+                                   bool output);
     int getChannelForSpeaker (int speaker);
     // 64 floats, valid until the next call of either; speakers past the layout
     // or the outputs read 0.
@@ -219,18 +261,18 @@ private:
     float recordLevel = 1.0f;
 
     // Audio memory, all allocated at construction.
-    std::unique_ptr<float[]> grainBufferData;     // 100 x 1024
+    std::unique_ptr<float[]> grainBufferData; // 100 x 1024
     float* grainBuffers[kNumGrainBuffers] {};
     uint8_t grainActive[kNumGrainBuffers] {};
-    float* rings[kMaxChannels] {};                // calloc'd, kRingLength each
+    float* rings[kMaxChannels] {}; // calloc'd, kRingLength each
     int availableRings = 0;
-    std::unique_ptr<float[]> inputCopyData;        // 32 x 2048
+    std::unique_ptr<float[]> inputCopyData; // 32 x 2048
     float* inputCopies[kMaxChannels] {};
     std::unique_ptr<float[]> targetRows, smoothedRows; // 100 x 64 each
-    std::unique_ptr<float[]> accumulators;         // 32 x 1024
+    std::unique_ptr<float[]> accumulators; // 32 x 1024
     float gainCurve[kSliceLength] {};
     float mixCurve[kSliceLength] {};
-    float glide[kSliceLength + 1] {};              // 0.99^n
+    float glide[kSliceLength + 1] {}; // 0.99^n
     std::unique_ptr<float[]> silentSlice, discardSlice;
     float* activeBuffers[kNumGrainBuffers] {};
     int activeIndexes[kNumGrainBuffers] {};

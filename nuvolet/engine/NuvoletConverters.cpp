@@ -12,7 +12,7 @@ namespace NuvoletUnits
 namespace
 {
 constexpr double kDurationA = 0.06782976540813601; // 0.001 s at 0, 10 s at 1
-constexpr double kDelayC = 0.18657360363774048;    // 0 s at 0, 10 s at 1
+constexpr double kDelayC = 0.18657360363774048; // 0 s at 0, 10 s at 1
 constexpr double kMaxSeconds = 10.0;
 
 std::atomic<int> maxGrains { 50 };

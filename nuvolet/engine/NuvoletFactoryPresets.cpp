@@ -52,29 +52,35 @@ struct FactoryField
     TextToValue parser;
 };
 
-const FactoryField kFactoryFields[kNumFactoryFields] = {
-    { Nuvolet::pGain, Gain24StrToFloat }, { Nuvolet::pRandomGain, PerCentStrToFloat },
-    { Nuvolet::pNumberOfGrains, GrainStrToFloat }, { Nuvolet::pGrainEnvelope, PerCentStrToFloat },
-    { Nuvolet::pRandomPosition, PerCentStrToFloat }, { Nuvolet::pDuration, DurationStrToFloat },
-    { Nuvolet::pRandomDuration, PerCentStrToFloat }, { Nuvolet::pDelay, DelayStrToFloat },
-    { Nuvolet::pRandomDelay, PerCentStrToFloat }, { Nuvolet::pDensity, PerCentStrToFloat },
-    { Nuvolet::pPitch, FreqStrToFloat }, { Nuvolet::pRandomPitch, PerCentStrToFloat },
-    { Nuvolet::pPitchMode, ValueStrToFloat }, { Nuvolet::pRandomPitchMode, ValueStrToFloat },
-    { Nuvolet::pLeftRight, PositionStrToFloat }, { Nuvolet::pBackFront, PositionStrToFloat }
-};
+const FactoryField kFactoryFields[kNumFactoryFields] = { { Nuvolet::pGain, Gain24StrToFloat },
+                                                         { Nuvolet::pRandomGain, PerCentStrToFloat },
+                                                         { Nuvolet::pNumberOfGrains, GrainStrToFloat },
+                                                         { Nuvolet::pGrainEnvelope, PerCentStrToFloat },
+                                                         { Nuvolet::pRandomPosition, PerCentStrToFloat },
+                                                         { Nuvolet::pDuration, DurationStrToFloat },
+                                                         { Nuvolet::pRandomDuration, PerCentStrToFloat },
+                                                         { Nuvolet::pDelay, DelayStrToFloat },
+                                                         { Nuvolet::pRandomDelay, PerCentStrToFloat },
+                                                         { Nuvolet::pDensity, PerCentStrToFloat },
+                                                         { Nuvolet::pPitch, FreqStrToFloat },
+                                                         { Nuvolet::pRandomPitch, PerCentStrToFloat },
+                                                         { Nuvolet::pPitchMode, ValueStrToFloat },
+                                                         { Nuvolet::pRandomPitchMode, ValueStrToFloat },
+                                                         { Nuvolet::pLeftRight, PositionStrToFloat },
+                                                         { Nuvolet::pBackFront, PositionStrToFloat } };
 
 // Agitation of the factory presets: agitation, generator 1 amplitude % and speed
 // s, then the assignments of number of grains, left/right, back/front and gain.
 constexpr int kNumAgitationFields = 7;
 const char* const kFactoryAgitation[kNuvoletNumPresets][kNumAgitationFields] = {
-    { "0", "0", "0", "0", "0", "0", "0" }, { "0", "0", "0", "0", "0", "0", "0" },
-    { "0", "0", "0", "0", "0", "0", "0" }, { "0", "0", "0", "0", "0", "0", "0" },
-    { "0", "0", "0", "0", "0", "0", "0" }, { "0", "0", "0", "0", "0", "0", "0" },
-    { "0", "0", "0", "0", "0", "0", "0" }, { "0", "0", "0", "0", "0", "0", "0" },
-    { "1", "100", "2", "0", "1", "1", "0" }, { "1", "30", "0.5", "1", "0", "0", "0" },
+    { "0", "0", "0", "0", "0", "0", "0" },    { "0", "0", "0", "0", "0", "0", "0" },
+    { "0", "0", "0", "0", "0", "0", "0" },    { "0", "0", "0", "0", "0", "0", "0" },
+    { "0", "0", "0", "0", "0", "0", "0" },    { "0", "0", "0", "0", "0", "0", "0" },
+    { "0", "0", "0", "0", "0", "0", "0" },    { "0", "0", "0", "0", "0", "0", "0" },
+    { "1", "100", "2", "0", "1", "1", "0" },  { "1", "30", "0.5", "1", "0", "0", "0" },
     { "1", "30", "0.5", "1", "0", "0", "0" }, { "1", "30", "0.5", "0", "1", "1", "1" },
     { "1", "30", "0.5", "0", "1", "1", "0" }, { "1", "30", "0.5", "0", "1", "1", "0" },
-    { "0", "0", "0", "0", "0", "0", "0" }, { "0", "0", "0", "0", "0", "0", "0" },
+    { "0", "0", "0", "0", "0", "0", "0" },    { "0", "0", "0", "0", "0", "0", "0" },
 };
 
 } // namespace

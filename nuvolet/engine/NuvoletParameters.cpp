@@ -97,8 +97,8 @@ bool IsValid (int i)
 
 bool HasSyncText (int i)
 {
-    return i == Nuvolet::pInterpolationSpeed || i == Nuvolet::pDuration || i == Nuvolet::pDelay
-        || kTable.speedGenerator (i) >= 0;
+    return i == Nuvolet::pInterpolationSpeed || i == Nuvolet::pDuration || i == Nuvolet::pDelay ||
+        kTable.speedGenerator (i) >= 0;
 }
 
 void CopyText (char* text, int size, const char* source)
@@ -151,21 +151,34 @@ void Nuvolet::getTextOfValue (int i, float v, char* text, int size, bool syncTex
         if (! kTable.writeUnitText (i, v, t))
             switch (i)
             {
-                case pPreset: FormatDisplayText (t, "%2.0f", (double) v * 15.0 + 1.0); break;
-                case pSuperSlider: getSuperText (v, t); break;
-                case pLoadSpeed: CopyText (t, kTextSize, v < 0.5f ? "off" : "on"); break;
+                case pPreset:
+                    FormatDisplayText (t, "%2.0f", (double) v * 15.0 + 1.0);
+                    break;
+                case pSuperSlider:
+                    getSuperText (v, t);
+                    break;
+                case pLoadSpeed:
+                    CopyText (t, kTextSize, v < 0.5f ? "off" : "on");
+                    break;
                 case pSpeakersLayout:
                 case pSourcesLayout:
                     CopyName (t, kTextSize,
                               speakers.getSpeakersSetName (FloatToIndexPopup (v, SpeakersManager::kNumSlots)));
                     break;
-                case pHold: CopyText (t, kTextSize, v > 0.5f ? "on" : "off"); break;
-                case pPitchMode: CopyText (t, kTextSize, v < 0.5f ? "continuous pitch" : "chromatic pitch"); break;
+                case pHold:
+                    CopyText (t, kTextSize, v > 0.5f ? "on" : "off");
+                    break;
+                case pPitchMode:
+                    CopyText (t, kTextSize, v < 0.5f ? "continuous pitch" : "chromatic pitch");
+                    break;
                 case pRandomPitchMode:
                     CopyText (t, kTextSize, v < 0.5f ? "continuous random pitch" : "chromatic random pitch");
                     break;
-                case pAgitation: CopyText (t, kTextSize, v == 0.0f ? "off" : "on"); break;
-                default: break;
+                case pAgitation:
+                    CopyText (t, kTextSize, v == 0.0f ? "off" : "on");
+                    break;
+                default:
+                    break;
             }
     }
     CopyText (text, size, t);
@@ -178,10 +191,18 @@ void Nuvolet::getTextOfCurrentValue (int i, char* text, int size)
     {
         switch (i)
         {
-            case pSpeakersLayout: CopyName (t, kTextSize, speakers.getSpeakersSetName (speakers.getCurrentIndex())); break;
-            case pSourcesLayout: CopyName (t, kTextSize, sources.getCurrentSourcesSetName()); break;
-            case pAgitation: CopyText (t, kTextSize, agitationOn.load (relaxed) ? "on" : "off"); break;
-            default: getTextOfValue (i, getIndexedParameter (i), t, kTextSize, true); break;
+            case pSpeakersLayout:
+                CopyName (t, kTextSize, speakers.getSpeakersSetName (speakers.getCurrentIndex()));
+                break;
+            case pSourcesLayout:
+                CopyName (t, kTextSize, sources.getCurrentSourcesSetName());
+                break;
+            case pAgitation:
+                CopyText (t, kTextSize, agitationOn.load (relaxed) ? "on" : "off");
+                break;
+            default:
+                getTextOfValue (i, getIndexedParameter (i), t, kTextSize, true);
+                break;
         }
     }
     CopyText (text, size, t);
@@ -219,8 +240,12 @@ float Nuvolet::getIndexedParameterValueFromText (int i, juce::String text)
     float v = current;
     switch (i)
     {
-        case pPreset: v = (text.getFloatValue() - 1.0f) / 15.0f; break;
-        case pSuperSlider: v = text.getFloatValue(); break;
+        case pPreset:
+            v = (text.getFloatValue() - 1.0f) / 15.0f;
+            break;
+        case pSuperSlider:
+            v = text.getFloatValue();
+            break;
         default:
             // Switches, layouts and assignments are not typed.
             if (! kTable.readUnitText (i, t, &v))
@@ -353,21 +378,54 @@ void Nuvolet::setIndexedParameter (int i, float v)
                     resetAgitation (i);
                 switch (i)
                 {
-                    case pGain: { float gain = 1.0f; FloatToGain24 (v, &gain); targetGain.store (gain, relaxed); break; }
-                    case pRandomGain: grains.setGainRandom (v); break;
-                    case pNumberOfGrains: grains.setNumGrains ((unsigned) FloatToGrain (v)); break;
-                    case pGrainEnvelope: grains.setProportionalFade (v); break;
-                    case pRandomPosition: grains.setRandomPosition (v); break;
-                    case pDuration: grains.setDuration (FloatToDuration (v)); break;
-                    case pRandomDuration: grains.setDurationRandom (v); break;
-                    case pDelay: grains.setDelay ((float) FloatToDelay (v)); break;
-                    case pRandomDelay: grains.setDelayRandom (v); break;
-                    case pDensity: grains.setDensity (v); break;
-                    case pPitch: grains.setPitch (v); break;
-                    case pRandomPitch: grains.setPitchRandom (v); break;
-                    case pMotion: grains.setMotion (v); break;
-                    case pForwardBackward: grains.setBackward (v); break;
-                    default: break; // Mix, Left/Right, Back/Front and Spread are read by the audio path itself
+                    case pGain:
+                    {
+                        float gain = 1.0f;
+                        FloatToGain24 (v, &gain);
+                        targetGain.store (gain, relaxed);
+                        break;
+                    }
+                    case pRandomGain:
+                        grains.setGainRandom (v);
+                        break;
+                    case pNumberOfGrains:
+                        grains.setNumGrains ((unsigned) FloatToGrain (v));
+                        break;
+                    case pGrainEnvelope:
+                        grains.setProportionalFade (v);
+                        break;
+                    case pRandomPosition:
+                        grains.setRandomPosition (v);
+                        break;
+                    case pDuration:
+                        grains.setDuration (FloatToDuration (v));
+                        break;
+                    case pRandomDuration:
+                        grains.setDurationRandom (v);
+                        break;
+                    case pDelay:
+                        grains.setDelay ((float) FloatToDelay (v));
+                        break;
+                    case pRandomDelay:
+                        grains.setDelayRandom (v);
+                        break;
+                    case pDensity:
+                        grains.setDensity (v);
+                        break;
+                    case pPitch:
+                        grains.setPitch (v);
+                        break;
+                    case pRandomPitch:
+                        grains.setPitchRandom (v);
+                        break;
+                    case pMotion:
+                        grains.setMotion (v);
+                        break;
+                    case pForwardBackward:
+                        grains.setBackward (v);
+                        break;
+                    default:
+                        break; // Mix, Left/Right, Back/Front and Spread are read by the audio path itself
                 }
             }
             break;

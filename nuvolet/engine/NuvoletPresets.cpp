@@ -12,23 +12,23 @@ namespace
 // assignments) switch from start to target half-way.
 bool IsMovingValue (int i)
 {
-    return (i >= Nuvolet::pMix && i <= Nuvolet::pRandomPitch)
-        || (i >= Nuvolet::pAgitation1Ampl && i <= Nuvolet::pAgitation)
-        || i == Nuvolet::pMotion || i == Nuvolet::pForwardBackward;
+    return (i >= Nuvolet::pMix && i <= Nuvolet::pRandomPitch) ||
+        (i >= Nuvolet::pAgitation1Ampl && i <= Nuvolet::pAgitation) || i == Nuvolet::pMotion ||
+        i == Nuvolet::pForwardBackward;
 }
 
 // The fields a random target changes.
 constexpr int kRandomisedParameters[] = {
-    Nuvolet::pRandomGain, Nuvolet::pLeftRight, Nuvolet::pBackFront, Nuvolet::pSpread, Nuvolet::pNumberOfGrains,
-    Nuvolet::pGrainEnvelope, Nuvolet::pRandomPosition, Nuvolet::pRandomPitch, Nuvolet::pDuration,
-    Nuvolet::pRandomDuration, Nuvolet::pDelay, Nuvolet::pDensity, Nuvolet::pPitch, Nuvolet::pRandomDelay,
-    Nuvolet::pMotion, Nuvolet::pForwardBackward,
+    Nuvolet::pRandomGain,     Nuvolet::pLeftRight,      Nuvolet::pBackFront,      Nuvolet::pSpread,
+    Nuvolet::pNumberOfGrains, Nuvolet::pGrainEnvelope,  Nuvolet::pRandomPosition, Nuvolet::pRandomPitch,
+    Nuvolet::pDuration,       Nuvolet::pRandomDuration, Nuvolet::pDelay,          Nuvolet::pDensity,
+    Nuvolet::pPitch,          Nuvolet::pRandomDelay,    Nuvolet::pMotion,         Nuvolet::pForwardBackward,
 };
 
 // Tempo-sync records that follow the super slider's dominant preset.
 constexpr int kBlendSyncParameters[] = {
-    Nuvolet::pAgitation1Speed, Nuvolet::pAgitation2Speed, Nuvolet::pAgitation3Speed, Nuvolet::pAgitation4Speed,
-    Nuvolet::pDuration, Nuvolet::pDelay,
+    Nuvolet::pAgitation1Speed, Nuvolet::pAgitation2Speed, Nuvolet::pAgitation3Speed,
+    Nuvolet::pAgitation4Speed, Nuvolet::pDuration,        Nuvolet::pDelay,
 };
 } // namespace
 
@@ -78,7 +78,8 @@ void Nuvolet::RandomizePreset (int k)
     for (int i : kRandomisedParameters)
     {
         // 15 jumps anywhere; 14 walks at most 0.05 from the current sound.
-        const float v = k == 15 ? Rand() : Clip (0.0f, 1.0f, *PresetFloat (presets.interpolationStart, i) + 0.1f * RandC());
+        const float v =
+            k == 15 ? Rand() : Clip (0.0f, 1.0f, *PresetFloat (presets.interpolationStart, i) + 0.1f * RandC());
         *PresetFloat (presets.interpolationTargetPreset, i) = v;
     }
 }

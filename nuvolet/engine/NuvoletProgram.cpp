@@ -15,11 +15,12 @@ namespace
 int PresetValueSlot (int i)
 {
     static constexpr int kSlots[] = {
-        Nuvolet::pGain, Nuvolet::pMix, Nuvolet::pRandomGain, Nuvolet::pLeftRight, Nuvolet::pBackFront,
-        Nuvolet::pSpread, Nuvolet::pNumberOfGrains, Nuvolet::pGrainEnvelope, Nuvolet::pRandomPosition,
-        Nuvolet::pRandomPitch, Nuvolet::pDuration, Nuvolet::pRandomDuration, Nuvolet::pDelay,
-        Nuvolet::pDensity, Nuvolet::pPitch, Nuvolet::pRandomDelay, Nuvolet::pSpeakersLayout,
-        Nuvolet::pSourcesLayout, Nuvolet::pHold, Nuvolet::pPitchMode, Nuvolet::pRandomPitchMode
+        Nuvolet::pGain,           Nuvolet::pMix,           Nuvolet::pRandomGain,     Nuvolet::pLeftRight,
+        Nuvolet::pBackFront,      Nuvolet::pSpread,        Nuvolet::pNumberOfGrains, Nuvolet::pGrainEnvelope,
+        Nuvolet::pRandomPosition, Nuvolet::pRandomPitch,   Nuvolet::pDuration,       Nuvolet::pRandomDuration,
+        Nuvolet::pDelay,          Nuvolet::pDensity,       Nuvolet::pPitch,          Nuvolet::pRandomDelay,
+        Nuvolet::pSpeakersLayout, Nuvolet::pSourcesLayout, Nuvolet::pHold,           Nuvolet::pPitchMode,
+        Nuvolet::pRandomPitchMode
     };
     for (int k = 0; k < kNuvoletNumPresetValues; ++k)
         if (kSlots[k] == i)
@@ -48,48 +49,75 @@ int NuvoletAgitationIdSlot (int i)
 
 bool IsNuvoletSyncParameter (int i)
 {
-    return i == Nuvolet::pInterpolationSpeed || i == Nuvolet::pDuration || i == Nuvolet::pDelay
-        || (i >= Nuvolet::pAgitation1Speed && i <= Nuvolet::pAgitation4Speed);
+    return i == Nuvolet::pInterpolationSpeed || i == Nuvolet::pDuration || i == Nuvolet::pDelay ||
+        (i >= Nuvolet::pAgitation1Speed && i <= Nuvolet::pAgitation4Speed);
 }
 
 int NuvoletProgramOffset (int i)
 {
     switch (i)
     {
-        case Nuvolet::pSuperSlider: return (int) offsetof (NuvoletProgram, superSlider);
-        case Nuvolet::pInterpolationSpeed: return (int) offsetof (NuvoletProgram, interSpeed);
-        case Nuvolet::pMix: return (int) offsetof (NuvoletProgram, mix);
-        case Nuvolet::pGain: return (int) offsetof (NuvoletProgram, gain);
-        case Nuvolet::pRandomGain: return (int) offsetof (NuvoletProgram, randomGain);
-        case Nuvolet::pLeftRight: return (int) offsetof (NuvoletProgram, leftRight);
-        case Nuvolet::pBackFront: return (int) offsetof (NuvoletProgram, backFront);
-        case Nuvolet::pSpread: return (int) offsetof (NuvoletProgram, spread);
-        case Nuvolet::pNumberOfGrains: return (int) offsetof (NuvoletProgram, numGrains);
-        case Nuvolet::pGrainEnvelope: return (int) offsetof (NuvoletProgram, envelope);
-        case Nuvolet::pRandomPosition: return (int) offsetof (NuvoletProgram, randomPosition);
-        case Nuvolet::pDuration: return (int) offsetof (NuvoletProgram, duration);
-        case Nuvolet::pRandomDuration: return (int) offsetof (NuvoletProgram, randomDuration);
-        case Nuvolet::pDelay: return (int) offsetof (NuvoletProgram, delay);
-        case Nuvolet::pRandomDelay: return (int) offsetof (NuvoletProgram, randomDelay);
-        case Nuvolet::pDensity: return (int) offsetof (NuvoletProgram, density);
-        case Nuvolet::pPitch: return (int) offsetof (NuvoletProgram, pitch);
-        case Nuvolet::pRandomPitch: return (int) offsetof (NuvoletProgram, randomPitch);
-        case Nuvolet::pSpeakersLayout: return (int) offsetof (NuvoletProgram, speakersLayout);
-        case Nuvolet::pSourcesLayout: return (int) offsetof (NuvoletProgram, sourcesLayout);
-        case Nuvolet::pHold: return (int) offsetof (NuvoletProgram, hold);
-        case Nuvolet::pPitchMode: return (int) offsetof (NuvoletProgram, pitchMode);
-        case Nuvolet::pRandomPitchMode: return (int) offsetof (NuvoletProgram, randomPitchMode);
-        case Nuvolet::pAgitation: return (int) offsetof (NuvoletProgram, agitation);
-        case Nuvolet::pMotion: return (int) offsetof (NuvoletProgram, motion);
-        case Nuvolet::pForwardBackward: return (int) offsetof (NuvoletProgram, forwardBackward);
-        default: break;
+        case Nuvolet::pSuperSlider:
+            return (int) offsetof (NuvoletProgram, superSlider);
+        case Nuvolet::pInterpolationSpeed:
+            return (int) offsetof (NuvoletProgram, interSpeed);
+        case Nuvolet::pMix:
+            return (int) offsetof (NuvoletProgram, mix);
+        case Nuvolet::pGain:
+            return (int) offsetof (NuvoletProgram, gain);
+        case Nuvolet::pRandomGain:
+            return (int) offsetof (NuvoletProgram, randomGain);
+        case Nuvolet::pLeftRight:
+            return (int) offsetof (NuvoletProgram, leftRight);
+        case Nuvolet::pBackFront:
+            return (int) offsetof (NuvoletProgram, backFront);
+        case Nuvolet::pSpread:
+            return (int) offsetof (NuvoletProgram, spread);
+        case Nuvolet::pNumberOfGrains:
+            return (int) offsetof (NuvoletProgram, numGrains);
+        case Nuvolet::pGrainEnvelope:
+            return (int) offsetof (NuvoletProgram, envelope);
+        case Nuvolet::pRandomPosition:
+            return (int) offsetof (NuvoletProgram, randomPosition);
+        case Nuvolet::pDuration:
+            return (int) offsetof (NuvoletProgram, duration);
+        case Nuvolet::pRandomDuration:
+            return (int) offsetof (NuvoletProgram, randomDuration);
+        case Nuvolet::pDelay:
+            return (int) offsetof (NuvoletProgram, delay);
+        case Nuvolet::pRandomDelay:
+            return (int) offsetof (NuvoletProgram, randomDelay);
+        case Nuvolet::pDensity:
+            return (int) offsetof (NuvoletProgram, density);
+        case Nuvolet::pPitch:
+            return (int) offsetof (NuvoletProgram, pitch);
+        case Nuvolet::pRandomPitch:
+            return (int) offsetof (NuvoletProgram, randomPitch);
+        case Nuvolet::pSpeakersLayout:
+            return (int) offsetof (NuvoletProgram, speakersLayout);
+        case Nuvolet::pSourcesLayout:
+            return (int) offsetof (NuvoletProgram, sourcesLayout);
+        case Nuvolet::pHold:
+            return (int) offsetof (NuvoletProgram, hold);
+        case Nuvolet::pPitchMode:
+            return (int) offsetof (NuvoletProgram, pitchMode);
+        case Nuvolet::pRandomPitchMode:
+            return (int) offsetof (NuvoletProgram, randomPitchMode);
+        case Nuvolet::pAgitation:
+            return (int) offsetof (NuvoletProgram, agitation);
+        case Nuvolet::pMotion:
+            return (int) offsetof (NuvoletProgram, motion);
+        case Nuvolet::pForwardBackward:
+            return (int) offsetof (NuvoletProgram, forwardBackward);
+        default:
+            break;
     }
     if (i >= Nuvolet::pAgitation1Ampl && i <= Nuvolet::pAgitation4Ampl)
-        return (int) (offsetof (NuvoletProgram, agitationAmpl)
-                      + sizeof (float) * (size_t) (i - Nuvolet::pAgitation1Ampl));
+        return (int) (offsetof (NuvoletProgram, agitationAmpl) +
+                      sizeof (float) * (size_t) (i - Nuvolet::pAgitation1Ampl));
     if (i >= Nuvolet::pAgitation1Speed && i <= Nuvolet::pAgitation4Speed)
-        return (int) (offsetof (NuvoletProgram, agitationSpeed)
-                      + sizeof (float) * (size_t) (i - Nuvolet::pAgitation1Speed));
+        return (int) (offsetof (NuvoletProgram, agitationSpeed) +
+                      sizeof (float) * (size_t) (i - Nuvolet::pAgitation1Speed));
     if (const int slot = NuvoletAgitationIdSlot (i); slot >= 0)
         return (int) (offsetof (NuvoletProgram, agitationIds) + sizeof (float) * (size_t) slot);
     return -1;
@@ -101,18 +129,23 @@ int NuvoletPresetOffset (int i)
         return (int) (offsetof (NuvoletPreset, values) + sizeof (float) * (size_t) slot);
     switch (i)
     {
-        case Nuvolet::pInterpolationSpeed: return (int) offsetof (NuvoletPreset, interSpeed);
-        case Nuvolet::pAgitation: return (int) offsetof (NuvoletPreset, agitation);
-        case Nuvolet::pMotion: return (int) offsetof (NuvoletPreset, motion);
-        case Nuvolet::pForwardBackward: return (int) offsetof (NuvoletPreset, forwardBackward);
-        default: break;
+        case Nuvolet::pInterpolationSpeed:
+            return (int) offsetof (NuvoletPreset, interSpeed);
+        case Nuvolet::pAgitation:
+            return (int) offsetof (NuvoletPreset, agitation);
+        case Nuvolet::pMotion:
+            return (int) offsetof (NuvoletPreset, motion);
+        case Nuvolet::pForwardBackward:
+            return (int) offsetof (NuvoletPreset, forwardBackward);
+        default:
+            break;
     }
     if (i >= Nuvolet::pAgitation1Ampl && i <= Nuvolet::pAgitation4Ampl)
-        return (int) (offsetof (NuvoletPreset, agitationAmpl)
-                      + sizeof (float) * (size_t) (i - Nuvolet::pAgitation1Ampl));
+        return (int) (offsetof (NuvoletPreset, agitationAmpl) +
+                      sizeof (float) * (size_t) (i - Nuvolet::pAgitation1Ampl));
     if (i >= Nuvolet::pAgitation1Speed && i <= Nuvolet::pAgitation4Speed)
-        return (int) (offsetof (NuvoletPreset, agitationSpeed)
-                      + sizeof (float) * (size_t) (i - Nuvolet::pAgitation1Speed));
+        return (int) (offsetof (NuvoletPreset, agitationSpeed) +
+                      sizeof (float) * (size_t) (i - Nuvolet::pAgitation1Speed));
     if (const int slot = NuvoletAgitationIdSlot (i); slot >= 0)
         return (int) (offsetof (NuvoletPreset, agitationIds) + sizeof (float) * (size_t) slot);
     return -1;
@@ -144,9 +177,10 @@ NuvoletProgram::NuvoletProgram()
     {
         sync[i].count = 1;
         sync[i].note = 4;
-        sync[i].able = (i == Nuvolet::pInterpolationSpeed
-                        || (i >= Nuvolet::pAgitation1Speed && i <= Nuvolet::pAgitation4Speed)) ? 1 : 0;
+        sync[i].able =
+            (i == Nuvolet::pInterpolationSpeed || (i >= Nuvolet::pAgitation1Speed && i <= Nuvolet::pAgitation4Speed))
+            ? 1
+            : 0;
     }
     std::snprintf (name, sizeof (name), "%s", "Init Nuvolet");
 }
-

@@ -90,19 +90,25 @@ struct NuvoletProgram
 
 static_assert (sizeof (NuvoletPreset) == 1284, "NuvoletPreset is stored in state chunks");
 static_assert (offsetof (NuvoletPreset, values) == 4 && offsetof (NuvoletPreset, interSpeed) == 88, "layout");
-static_assert (offsetof (NuvoletPreset, agitationAmpl) == 92 && offsetof (NuvoletPreset, agitationSpeed) == 108, "layout");
+static_assert (offsetof (NuvoletPreset, agitationAmpl) == 92 && offsetof (NuvoletPreset, agitationSpeed) == 108,
+               "layout");
 static_assert (offsetof (NuvoletPreset, agitation) == 124 && offsetof (NuvoletPreset, motion) == 128, "layout");
-static_assert (offsetof (NuvoletPreset, forwardBackward) == 132 && offsetof (NuvoletPreset, reserved1) == 136, "layout");
+static_assert (offsetof (NuvoletPreset, forwardBackward) == 132 && offsetof (NuvoletPreset, reserved1) == 136,
+               "layout");
 static_assert (offsetof (NuvoletPreset, agitationIds) == 184 && offsetof (NuvoletPreset, reserved2) == 256, "layout");
 static_assert (offsetof (NuvoletPreset, sync) == 312, "layout");
 static_assert (std::is_trivially_copyable<NuvoletPreset>::value, "copied as bytes");
 
 static_assert (sizeof (NuvoletProgram) == 21896, "NuvoletProgram is stored in state chunks");
 static_assert (offsetof (NuvoletProgram, interSpeed) == 4 && offsetof (NuvoletProgram, gain) == 8, "layout");
-static_assert (offsetof (NuvoletProgram, randomDelay) == 68 && offsetof (NuvoletProgram, speakersLayout) == 72, "layout");
-static_assert (offsetof (NuvoletProgram, randomPitchMode) == 88 && offsetof (NuvoletProgram, loadSpeed) == 92, "layout");
-static_assert (offsetof (NuvoletProgram, agitationAmpl) == 96 && offsetof (NuvoletProgram, agitationSpeed) == 112, "layout");
-static_assert (offsetof (NuvoletProgram, agitation) == 128 && offsetof (NuvoletProgram, forwardBackward) == 136, "layout");
+static_assert (offsetof (NuvoletProgram, randomDelay) == 68 && offsetof (NuvoletProgram, speakersLayout) == 72,
+               "layout");
+static_assert (offsetof (NuvoletProgram, randomPitchMode) == 88 && offsetof (NuvoletProgram, loadSpeed) == 92,
+               "layout");
+static_assert (offsetof (NuvoletProgram, agitationAmpl) == 96 && offsetof (NuvoletProgram, agitationSpeed) == 112,
+               "layout");
+static_assert (offsetof (NuvoletProgram, agitation) == 128 && offsetof (NuvoletProgram, forwardBackward) == 136,
+               "layout");
 static_assert (offsetof (NuvoletProgram, reserved1) == 140 && offsetof (NuvoletProgram, agitationIds) == 188, "layout");
 static_assert (offsetof (NuvoletProgram, reserved2) == 260 && offsetof (NuvoletProgram, slots) == 316, "layout");
 static_assert (offsetof (NuvoletProgram, sync) == 348 && offsetof (NuvoletProgram, presets) == 1320, "layout");
@@ -139,4 +145,3 @@ int NuvoletAgitationIdSlot (int parameter);
 // The parameters whose tempo-sync record is enabled: Interpolation speed,
 // Duration, Delay and the four agitation speeds.
 bool IsNuvoletSyncParameter (int parameter);
-

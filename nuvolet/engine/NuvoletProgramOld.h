@@ -23,10 +23,10 @@ struct NuvoletPresetOld
     float agitationAmpl[4];
     float agitationSpeed[4];
     float agitation;
-    uint8_t unused1[8];   // later motion and forward/backward
+    uint8_t unused1[8]; // later motion and forward/backward
     uint8_t reserved1[48];
     float agitationIds[kNuvoletOldNumAgitationIds];
-    uint8_t unused2[8];   // later the assignments of 52 and 53
+    uint8_t unused2[8]; // later the assignments of 52 and 53
     uint8_t reserved2[56];
     SyncControl sync[kNuvoletOldNumSyncRecords];
 };
@@ -61,15 +61,15 @@ struct NuvoletProgramOld
     float agitationAmpl[4];
     float agitationSpeed[4];
     float agitation;
-    uint8_t unused1[8];   // later motion and forward/backward
+    uint8_t unused1[8]; // later motion and forward/backward
     uint8_t reserved1[48];
     float agitationIds[kNuvoletOldNumAgitationIds];
-    uint8_t unused2[8];   // later the assignments of 52 and 53
+    uint8_t unused2[8]; // later the assignments of 52 and 53
     uint8_t reserved2[56];
     int32_t slots[8];
     SyncControl sync[kNuvoletOldNumSyncRecords];
     NuvoletPresetOld presets[kNuvoletNumPresets];
-    uint8_t unused3[24];  // not carried over: the program keeps its own name
+    uint8_t unused3[24]; // not carried over: the program keeps its own name
     int32_t editorWidth;
     int32_t editorHeight;
 };

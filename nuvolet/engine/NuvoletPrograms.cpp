@@ -20,23 +20,63 @@ constexpr auto relaxed = std::memory_order_relaxed;
 
 // Parameters that are tempo-syncable, in the order a program change re-applies them.
 constexpr int kSyncParameters[] = {
-    Nuvolet::pInterpolationSpeed, Nuvolet::pAgitation1Speed, Nuvolet::pAgitation2Speed,
-    Nuvolet::pAgitation3Speed, Nuvolet::pAgitation4Speed, Nuvolet::pDuration, Nuvolet::pDelay,
+    Nuvolet::pInterpolationSpeed, Nuvolet::pAgitation1Speed, Nuvolet::pAgitation2Speed, Nuvolet::pAgitation3Speed,
+    Nuvolet::pAgitation4Speed,    Nuvolet::pDuration,        Nuvolet::pDelay,
 };
 
 } // namespace
 
 //==============================================================================
-const int Nuvolet::kSetOrder[Nuvolet::kNumSetValues] = {
-    pGain, pMix, pRandomGain, pLeftRight, pBackFront, pSpeakersLayout, pSourcesLayout, pHold, pSpread,
-    pNumberOfGrains, pGrainEnvelope, pRandomPosition, pRandomPitch, pDuration, pRandomDuration, pDelay,
-    pRandomDelay, pDensity, pPitch, pPitchMode, pRandomPitchMode, pForwardBackward, pMotion, pAgitation1Ampl,
-    pAgitation2Ampl, pAgitation3Ampl, pAgitation4Ampl, pAgitation1Speed, pAgitation2Speed, pAgitation3Speed,
-    pAgitation4Speed, pAgitation, pMixAgit, pGainAgit, pRandomGainAgit, pSpreadAgit, pNumberOfGrainsAgit,
-    pGrainEnvelopeAgit, pLeftRightAgit, pBackFrontAgit, pRandomPositionAgit, pRandomPitchAgit, pDurationAgit,
-    pRandomDurationAgit, pDelayAgit, pRandomDelayAgit, pDensityAgit, pPitchAgit, pMotionAgit, pForwardAgit
-};
-
+const int Nuvolet::kSetOrder[Nuvolet::kNumSetValues] = { pGain,
+                                                         pMix,
+                                                         pRandomGain,
+                                                         pLeftRight,
+                                                         pBackFront,
+                                                         pSpeakersLayout,
+                                                         pSourcesLayout,
+                                                         pHold,
+                                                         pSpread,
+                                                         pNumberOfGrains,
+                                                         pGrainEnvelope,
+                                                         pRandomPosition,
+                                                         pRandomPitch,
+                                                         pDuration,
+                                                         pRandomDuration,
+                                                         pDelay,
+                                                         pRandomDelay,
+                                                         pDensity,
+                                                         pPitch,
+                                                         pPitchMode,
+                                                         pRandomPitchMode,
+                                                         pForwardBackward,
+                                                         pMotion,
+                                                         pAgitation1Ampl,
+                                                         pAgitation2Ampl,
+                                                         pAgitation3Ampl,
+                                                         pAgitation4Ampl,
+                                                         pAgitation1Speed,
+                                                         pAgitation2Speed,
+                                                         pAgitation3Speed,
+                                                         pAgitation4Speed,
+                                                         pAgitation,
+                                                         pMixAgit,
+                                                         pGainAgit,
+                                                         pRandomGainAgit,
+                                                         pSpreadAgit,
+                                                         pNumberOfGrainsAgit,
+                                                         pGrainEnvelopeAgit,
+                                                         pLeftRightAgit,
+                                                         pBackFrontAgit,
+                                                         pRandomPositionAgit,
+                                                         pRandomPitchAgit,
+                                                         pDurationAgit,
+                                                         pRandomDurationAgit,
+                                                         pDelayAgit,
+                                                         pRandomDelayAgit,
+                                                         pDensityAgit,
+                                                         pPitchAgit,
+                                                         pMotionAgit,
+                                                         pForwardAgit };
 
 void Nuvolet::initPreset()
 {
@@ -136,7 +176,8 @@ void Nuvolet::setAllParameter (const float* values)
 
     // Straight writes skip the per-parameter side effects; the engine is
     // refreshed from the live values below.
-    auto straight = [&] (int i) {
+    auto straight = [&] (int i)
+    {
         if (std::isfinite (byIndex[i]))
             writeStraight (i, Clip (0.0f, 1.0f, byIndex[i]));
     };
@@ -188,7 +229,8 @@ bool Nuvolet::SetSyncMode (int i, bool on)
 {
     if (MyEffect::SetSyncMode (i, on) && i >= 0 && i < kNumParameters)
     {
-        StoreSyncSetting (syncControls.get (i), programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i]);
+        StoreSyncSetting (syncControls.get (i),
+                          programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i]);
     }
     return true;
 }
@@ -198,7 +240,8 @@ float Nuvolet::SearchSyncValue (int i, float v)
     const float snapped = MyEffect::SearchSyncValue (i, v);
     if (syncControls.contains (i) && i < kNumParameters)
     {
-        StoreSyncSetting (syncControls.get (i), programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i]);
+        StoreSyncSetting (syncControls.get (i),
+                          programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i]);
     }
     return snapped;
 }

@@ -25,15 +25,15 @@ constexpr auto relaxed = std::memory_order_relaxed;
 constexpr uint32_t kOldVersion = 102;
 constexpr int kNumLayouts = SpeakersManager::kNumSlots;
 constexpr size_t kLayoutNameSize = 64;
-constexpr int kMapEntries = 32;  // the routing maps index 32 channel pointers
+constexpr int kMapEntries = 32; // the routing maps index 32 channel pointers
 constexpr size_t kMapChunkSize = kMapEntries * sizeof (int32_t);
 
 // The parameters whose stored value is their centre, not the agitated one.
 constexpr int kFixedParameters[] = {
-    Nuvolet::pGain, Nuvolet::pMix, Nuvolet::pRandomGain, Nuvolet::pLeftRight, Nuvolet::pBackFront,
-    Nuvolet::pSpread, Nuvolet::pNumberOfGrains, Nuvolet::pGrainEnvelope, Nuvolet::pRandomPosition,
-    Nuvolet::pRandomPitch, Nuvolet::pDuration, Nuvolet::pRandomDuration, Nuvolet::pDelay, Nuvolet::pDensity,
-    Nuvolet::pPitch, Nuvolet::pRandomDelay,
+    Nuvolet::pGain,           Nuvolet::pMix,         Nuvolet::pRandomGain,     Nuvolet::pLeftRight,
+    Nuvolet::pBackFront,      Nuvolet::pSpread,      Nuvolet::pNumberOfGrains, Nuvolet::pGrainEnvelope,
+    Nuvolet::pRandomPosition, Nuvolet::pRandomPitch, Nuvolet::pDuration,       Nuvolet::pRandomDuration,
+    Nuvolet::pDelay,          Nuvolet::pDensity,     Nuvolet::pPitch,          Nuvolet::pRandomDelay,
 };
 
 int32_t ClampToInt32 (int64_t v)
@@ -104,8 +104,8 @@ bool ReadHeader (myMemoryBlock& block, const void* data, int size, uint32_t& ver
     std::memcpy (&header, chunk, sizeof (header));
     MyEffect::SwapHeaderToHost (&header);
     version = header.version;
-    return header.magic == stateHeader::olvMagic && header.pluginCode == stateHeader::nuvoletCode
-        && header.version >= kOldVersion;
+    return header.magic == stateHeader::olvMagic && header.pluginCode == stateHeader::nuvoletCode &&
+        header.version >= kOldVersion;
 }
 
 size_t RecordSize (uint32_t version)
@@ -165,8 +165,8 @@ void ApplyStoredEditorSize (MyEffect& effect)
     if (editor == nullptr || effect.editorWidth <= 0)
         return;
 
-    const auto size = StoredEditorSize::resolve (effect.editorWidth, effect.editorHeight,
-                                                 editor->getUIWidth(), editor->getUIHeight());
+    const auto size = StoredEditorSize::resolve (effect.editorWidth, effect.editorHeight, editor->getUIWidth(),
+                                                 editor->getUIHeight());
     editor->setSize (size.width, size.height);
 }
 } // namespace
@@ -464,16 +464,14 @@ bool Nuvolet::compareStateInformation (void* data, int size)
     other = p;
     TakeRecord (other, chunk, version);
 
-    return other.gain == p.gain && other.mix == p.mix && other.randomGain == p.randomGain
-        && other.leftRight == p.leftRight && other.backFront == p.backFront
-        && other.speakersLayout == p.speakersLayout && other.sourcesLayout == p.sourcesLayout
-        && other.spread == p.spread && other.numGrains == p.numGrains && other.envelope == p.envelope
-        && other.randomPosition == p.randomPosition && other.randomPitch == p.randomPitch
-        && other.duration == p.duration && other.randomDuration == p.randomDuration
-        && other.randomDelay == p.randomDelay && other.density == p.density && other.pitch == p.pitch
-        && other.pitchMode == p.pitchMode && other.randomPitchMode == p.randomPitchMode
-        && other.forwardBackward == p.forwardBackward && other.motion == p.motion
-        && std::equal (p.agitationAmpl, p.agitationAmpl + 4, other.agitationAmpl)
-        && std::equal (p.agitationSpeed, p.agitationSpeed + 4, other.agitationSpeed)
-        && other.agitation == p.agitation;
+    return other.gain == p.gain && other.mix == p.mix && other.randomGain == p.randomGain &&
+        other.leftRight == p.leftRight && other.backFront == p.backFront && other.speakersLayout == p.speakersLayout &&
+        other.sourcesLayout == p.sourcesLayout && other.spread == p.spread && other.numGrains == p.numGrains &&
+        other.envelope == p.envelope && other.randomPosition == p.randomPosition &&
+        other.randomPitch == p.randomPitch && other.duration == p.duration &&
+        other.randomDuration == p.randomDuration && other.randomDelay == p.randomDelay && other.density == p.density &&
+        other.pitch == p.pitch && other.pitchMode == p.pitchMode && other.randomPitchMode == p.randomPitchMode &&
+        other.forwardBackward == p.forwardBackward && other.motion == p.motion &&
+        std::equal (p.agitationAmpl, p.agitationAmpl + 4, other.agitationAmpl) &&
+        std::equal (p.agitationSpeed, p.agitationSpeed + 4, other.agitationSpeed) && other.agitation == p.agitation;
 }

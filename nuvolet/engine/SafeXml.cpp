@@ -4,20 +4,20 @@
 
 namespace
 {
-const char* skipPast(const char* p, const char* end)
+const char* skipPast (const char* p, const char* end)
 {
-    const char* found = std::strstr(p, end);
-    return found != nullptr ? found + std::strlen(end) : p + std::strlen(p);
+    const char* found = std::strstr (p, end);
+    return found != nullptr ? found + std::strlen (end) : p + std::strlen (p);
 }
 
-bool startsWith(const char* p, const char* prefix)
+bool startsWith (const char* p, const char* prefix)
 {
-    return std::strncmp(p, prefix, std::strlen(prefix)) == 0;
+    return std::strncmp (p, prefix, std::strlen (prefix)) == 0;
 }
 
 // Counts element nesting the way the parser will meet it. A text the scan reads
 // wrongly only ever looks deeper than it is, and such a text does not parse anyway.
-bool nestingWithin(const char* p, int maxDepth)
+bool nestingWithin (const char* p, int maxDepth)
 {
     int depth = 0;
     while (*p != '\0')
@@ -27,19 +27,19 @@ bool nestingWithin(const char* p, int maxDepth)
             ++p;
             continue;
         }
-        if (startsWith(p, "<!--"))
+        if (startsWith (p, "<!--"))
         {
-            p = skipPast(p + 4, "-->");
+            p = skipPast (p + 4, "-->");
             continue;
         }
-        if (startsWith(p, "<![CDATA["))
+        if (startsWith (p, "<![CDATA["))
         {
-            p = skipPast(p + 9, "]]>");
+            p = skipPast (p + 9, "]]>");
             continue;
         }
         if (p[1] == '?')
         {
-            p = skipPast(p + 2, "?>");
+            p = skipPast (p + 2, "?>");
             continue;
         }
         const bool closing = p[1] == '/';
@@ -54,7 +54,7 @@ bool nestingWithin(const char* p, int maxDepth)
             }
             else if (*p == '"' || *p == '\'')
                 quote = *p;
-            else if (!juce::CharacterFunctions::isWhitespace(*p))
+            else if (! juce::CharacterFunctions::isWhitespace (*p))
                 last = *p;
         }
         if (*p == '>')
@@ -70,69 +70,69 @@ bool nestingWithin(const char* p, int maxDepth)
 // JUCE 7.0.5's parser never returns from a processing instruction followed by
 // text inside an element. Layout documents never hold one: only the XML
 // declaration, first, may open with "<?".
-bool hasProcessingInstruction(const char* p)
+bool hasProcessingInstruction (const char* p)
 {
-    while (juce::CharacterFunctions::isWhitespace(*p))
+    while (juce::CharacterFunctions::isWhitespace (*p))
         ++p;
-    if (startsWith(p, "<?xml"))
+    if (startsWith (p, "<?xml"))
     {
-        const char* declarationEnd = std::strstr(p, "?>");
+        const char* declarationEnd = std::strstr (p, "?>");
         if (declarationEnd == nullptr)
             return true;
         p = declarationEnd + 2;
     }
-    return std::strstr(p, "<?") != nullptr;
+    return std::strstr (p, "<?") != nullptr;
 }
 
-bool hasUtf16ByteOrderMark(const juce::MemoryBlock& data)
+bool hasUtf16ByteOrderMark (const juce::MemoryBlock& data)
 {
     if (data.getSize() < 2)
         return false;
-    const auto b0 = static_cast<uint8_t>(data[0]);
-    const auto b1 = static_cast<uint8_t>(data[1]);
+    const auto b0 = static_cast<uint8_t> (data[0]);
+    const auto b1 = static_cast<uint8_t> (data[1]);
     return (b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF);
 }
 } // namespace
 
 namespace SafeXml
 {
-bool readTextFile(const juce::File& file, juce::String& text)
+bool readTextFile (const juce::File& file, juce::String& text)
 {
-    if (!file.existsAsFile() || file.getSize() > kMaxBytes)
+    if (! file.existsAsFile() || file.getSize() > kMaxBytes)
         return false;
-    juce::FileInputStream in(file);
-    if (!in.openedOk())
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
         return false;
     // The size can change between the check and the read (or lie, for special
     // files): read one byte past the cap at most.
     juce::MemoryBlock data;
-    if (in.readIntoMemoryBlock(data, kMaxBytes + 1) > static_cast<size_t>(kMaxBytes))
+    if (in.readIntoMemoryBlock (data, kMaxBytes + 1) > static_cast<size_t> (kMaxBytes))
         return false;
-    if (!hasUtf16ByteOrderMark(data)
-        && !juce::CharPointer_UTF8::isValidString(static_cast<const char*>(data.getData()),
-                                                  static_cast<int>(data.getSize())))
+    if (! hasUtf16ByteOrderMark (data) &&
+        ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data.getData()),
+                                                 static_cast<int> (data.getSize())))
         return false;
-    text = juce::String::createStringFromData(data.getData(), static_cast<int>(data.getSize()));
+    text = juce::String::createStringFromData (data.getData(), static_cast<int> (data.getSize()));
     return true;
 }
 
-std::unique_ptr<juce::XmlElement> parseText(const juce::String& text)
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
 {
-    if (static_cast<juce::int64>(text.getNumBytesAsUTF8()) > kMaxBytes
-        || text.containsIgnoreCase("<!DOCTYPE") || text.containsIgnoreCase("<!ENTITY")
-        || hasProcessingInstruction(text.toRawUTF8()) || !nestingWithin(text.toRawUTF8(), kMaxDepth))
+    if (static_cast<juce::int64> (text.getNumBytesAsUTF8()) > kMaxBytes || text.containsIgnoreCase ("<!DOCTYPE") ||
+        text.containsIgnoreCase ("<!ENTITY") || hasProcessingInstruction (text.toRawUTF8()) ||
+        ! nestingWithin (text.toRawUTF8(), kMaxDepth))
         return nullptr;
     // From text, never from a file: such a document has no input source to
     // fetch anything else from.
-    juce::XmlDocument document(text);
+    juce::XmlDocument document (text);
     return document.getDocumentElement();
 }
 
-std::unique_ptr<juce::XmlElement> parseFile(const juce::File& file)
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
 {
     juce::String text;
-    if (!readTextFile(file, text))
+    if (! readTextFile (file, text))
         return nullptr;
-    return parseText(text);
+    return parseText (text);
 }
 } // namespace SafeXml

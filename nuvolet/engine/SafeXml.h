@@ -20,13 +20,13 @@ constexpr int kMaxDepth = 32;
 // Reads at most kMaxBytes of UTF-8 (or UTF-16 with a byte-order mark) text.
 // false for a missing, unreadable, bigger or badly encoded file; a bigger file
 // is refused before it is read.
-bool readTextFile(const juce::File& file, juce::String& text);
+bool readTextFile (const juce::File& file, juce::String& text);
 
 // The document element of a text, or nullptr when the text is too long, holds
 // "<!DOCTYPE" or "<!ENTITY" in any case, holds "<?" anywhere but in the XML
 // declaration at its start, nests too deep or does not parse.
-std::unique_ptr<juce::XmlElement> parseText(const juce::String& text);
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
 
 // readTextFile, then parseText.
-std::unique_ptr<juce::XmlElement> parseFile(const juce::File& file);
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
 } // namespace SafeXml

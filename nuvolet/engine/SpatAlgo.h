@@ -19,21 +19,21 @@ public:
     virtual ~SpatAlgo() = default;
 
     // The first n speakers of every array take part (n limited to 0..64).
-    virtual void setNumSpeakers(int n);
+    virtual void setNumSpeakers (int n);
     // Audio law: fills gains[0 .. numSpeakers - 1]. spread is normalised (0 to 1),
     // focus a sharpness factor (the processor passes 1).
-    virtual void getSpeakersAmplitude(float* gains, const speakerPoint* speakers,
-                                      const sourcePoint& source, float spread, float focus) const = 0;
+    virtual void getSpeakersAmplitude (float* gains, const speakerPoint* speakers, const sourcePoint& source,
+                                       float spread, float focus) const = 0;
     // Display law: the gain of one speaker, mutes ignored.
-    virtual float getSpeakerAmplitude(int speaker, const speakerPoint* speakers,
-                                      const sourcePoint& source, float spread) const = 0;
+    virtual float getSpeakerAmplitude (int speaker, const speakerPoint* speakers, const sourcePoint& source,
+                                       float spread) const = 0;
     // Distances include the height z.
-    virtual void set3DMode(bool on);
+    virtual void set3DMode (bool on);
 
-    int getNumSpeakers() const { return numSpeakers.load(std::memory_order_relaxed); }
-    bool is3DMode() const { return mode3D.load(std::memory_order_relaxed); }
+    int getNumSpeakers() const { return numSpeakers.load (std::memory_order_relaxed); }
+    bool is3DMode() const { return mode3D.load (std::memory_order_relaxed); }
 
 protected:
-    std::atomic<int> numSpeakers{0};
-    std::atomic<bool> mode3D{false};
+    std::atomic<int> numSpeakers { 0 };
+    std::atomic<bool> mode3D { false };
 };

@@ -19,9 +19,9 @@ struct sourcePoint
     float shape;
 };
 
-static_assert(sizeof(sourcePoint) == 24, "sourcePoint is six packed floats");
-static_assert(offsetof(sourcePoint, x) == 0 && offsetof(sourcePoint, y) == 4
-                  && offsetof(sourcePoint, z) == 8 && offsetof(sourcePoint, amplitude) == 12
-                  && offsetof(sourcePoint, mute) == 16 && offsetof(sourcePoint, shape) == 20,
-              "sourcePoint field offsets");
-static_assert(std::is_trivially_copyable<sourcePoint>::value, "sourcePoint is a plain record");
+static_assert (sizeof (sourcePoint) == 24, "sourcePoint is six packed floats");
+static_assert (offsetof (sourcePoint, x) == 0 && offsetof (sourcePoint, y) == 4 && offsetof (sourcePoint, z) == 8 &&
+                   offsetof (sourcePoint, amplitude) == 12 && offsetof (sourcePoint, mute) == 16 &&
+                   offsetof (sourcePoint, shape) == 20,
+               "sourcePoint field offsets");
+static_assert (std::is_trivially_copyable<sourcePoint>::value, "sourcePoint is a plain record");

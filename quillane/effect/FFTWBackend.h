@@ -23,36 +23,36 @@ public:
     enum class Planning
     {
         estimate, // plans at once, from FFTW's heuristics
-        measure   // times candidate plans first: slower to prepare, faster to run
+        measure // times candidate plans first: slower to prepare, faster to run
     };
 
-    explicit FFTWBackend(Planning planning = Planning::measure);
+    explicit FFTWBackend (Planning planning = Planning::measure);
     ~FFTWBackend();
 
-    FFTWBackend(const FFTWBackend&) = delete;
-    FFTWBackend& operator=(const FFTWBackend&) = delete;
+    FFTWBackend (const FFTWBackend&) = delete;
+    FFTWBackend& operator= (const FFTWBackend&) = delete;
 
     // true when order M (1 ... kMaxOrder) is ready, now or from an earlier call;
     // false when M is out of range or memory or planning failed (nothing of
     // that order is kept and a later call tries again).
-    bool prepare(long M);
-    bool isPrepared(long M) const;
+    bool prepare (long M);
+    bool isPrepared (long M) const;
 
     // `rows` consecutive rows of 2^M floats, each in place. false, with the
     // data untouched, when order M is not prepared.
-    bool forward(float* data, long M, long rows);
-    bool inverse(float* data, long M, long rows);
+    bool forward (float* data, long M, long rows);
+    bool inverse (float* data, long M, long rows);
 
 private:
     struct Order
     {
         fftwf_plan_s* forwardPlan = nullptr;
         fftwf_plan_s* inversePlan = nullptr;
-        float* real = nullptr;    // N floats, the plans' real side
+        float* real = nullptr; // N floats, the plans' real side
         float* complex = nullptr; // N + 2 floats, N/2 + 1 interleaved bins
     };
 
-    void release(Order& order);
+    void release (Order& order);
 
     Planning planning;
     Order orders[kMaxOrder + 1];

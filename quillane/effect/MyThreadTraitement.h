@@ -12,7 +12,10 @@ class QuillaneStereo;
 class MyThreadTraitement : public juce::Thread
 {
 public:
-    MyThreadTraitement() : juce::Thread ("Quillane") {}
+    MyThreadTraitement()
+        : juce::Thread ("Quillane")
+    {
+    }
     void run() override;
 
     std::atomic<QuillaneStereo*> owner { nullptr };

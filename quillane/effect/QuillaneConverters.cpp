@@ -29,15 +29,27 @@ void stepText (char* text, double step, double lo, double hi)
 double semitones (float x, bool music)
 {
     const double st = (ClampToUnit (x) - 0.5) * 48.0;
-    return music ? std::round (st) : st;  // std::round goes half away from zero
+    return music ? std::round (st) : st; // std::round goes half away from zero
 }
 } // namespace
 
 //==============================================================================
-void FloatToGainACStr (float x, char* text) { FloatToGain24Str (x, text); }
-void GainACStrToFloat (const char* text, float* x) { Gain24StrToFloat (text, x); }
-void DecGainAC (char* text, bool large) { DecGain24 (text, large); }
-void IncGainAC (char* text, bool large) { IncGain24 (text, large); }
+void FloatToGainACStr (float x, char* text)
+{
+    FloatToGain24Str (x, text);
+}
+void GainACStrToFloat (const char* text, float* x)
+{
+    Gain24StrToFloat (text, x);
+}
+void DecGainAC (char* text, bool large)
+{
+    DecGain24 (text, large);
+}
+void IncGainAC (char* text, bool large)
+{
+    IncGain24 (text, large);
+}
 
 float FloatToACGain (float x)
 {
@@ -71,8 +83,14 @@ void ShiftStrToFloat (const char* text, float* x)
     *x = Clip (0.0f, 1.0f, (float) (hz < 0.0 ? (1.0 - c) / 2.0 : c / 2.0 + 0.5));
 }
 
-void DecShift (char* text, bool large) { stepText (text, large ? -10.0 : -1.0, -kMaxShiftHz, kMaxShiftHz); }
-void IncShift (char* text, bool large) { stepText (text, large ? 10.0 : 1.0, -kMaxShiftHz, kMaxShiftHz); }
+void DecShift (char* text, bool large)
+{
+    stepText (text, large ? -10.0 : -1.0, -kMaxShiftHz, kMaxShiftHz);
+}
+void IncShift (char* text, bool large)
+{
+    stepText (text, large ? 10.0 : 1.0, -kMaxShiftHz, kMaxShiftHz);
+}
 
 //==============================================================================
 float FloatToScaleT (float x, bool music)
@@ -125,14 +143,21 @@ void SEchStrToFloat (const char* text, float* x)
 }
 
 // The flag gives the fine step here, unlike the framework's families.
-void DecSEch (char* text, bool large) { stepText (text, large ? -0.1 : -1.0, 0.0, kMaxSEchSeconds); }
-void IncSEch (char* text, bool large) { stepText (text, large ? 0.1 : 1.0, 0.0, kMaxSEchSeconds); }
+void DecSEch (char* text, bool large)
+{
+    stepText (text, large ? -0.1 : -1.0, 0.0, kMaxSEchSeconds);
+}
+void IncSEch (char* text, bool large)
+{
+    stepText (text, large ? 0.1 : 1.0, 0.0, kMaxSEchSeconds);
+}
 
 void FloatToSEch (float x, long bins, float* out)
 {
     if (out == nullptr)
         return;
-    const double hops = bins > 0 ? (double) FloatToSEchSec (x) * 2.0 * (double) GetUtilSampleRate() / (double) bins : 1.0;
+    const double hops =
+        bins > 0 ? (double) FloatToSEchSec (x) * 2.0 * (double) GetUtilSampleRate() / (double) bins : 1.0;
     *out = (float) std::max (1.0, hops);
 }
 
@@ -179,5 +204,11 @@ void ThresholdStrToFloat (const char* text, float* x)
 }
 
 // The flag makes no difference: 0.1 either way.
-void DecThreshold (char* text, bool) { stepText (text, -0.1, 0.5, 2.0); }
-void IncThreshold (char* text, bool) { stepText (text, 0.1, 0.5, 2.0); }
+void DecThreshold (char* text, bool)
+{
+    stepText (text, -0.1, 0.5, 2.0);
+}
+void IncThreshold (char* text, bool)
+{
+    stepText (text, 0.1, 0.5, 2.0);
+}

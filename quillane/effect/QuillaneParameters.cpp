@@ -23,8 +23,14 @@ constexpr ParameterUnit kScaleT { nullptr, ScaleTStrToFloat };
 // The assignment parameters, in index order.
 enum AssignmentParameter
 {
-    kScaleAgit = QuillaneStereo::pFirstAgitTarget, kShiftAgit, kSpeedAgit, kPurityAgit, kGrainAgit,
-    kThresholdAgit, kGainAgit, kMixAgit,
+    kScaleAgit = QuillaneStereo::pFirstAgitTarget,
+    kShiftAgit,
+    kSpeedAgit,
+    kPurityAgit,
+    kGrainAgit,
+    kThresholdAgit,
+    kGainAgit,
+    kMixAgit,
 };
 static_assert ((int) kMixAgit == (int) QuillaneStereo::pLastAgitTarget, "eight assignments");
 
@@ -139,12 +145,15 @@ float QuillaneStereo::getIndexedParameter (int i)
 
     switch (i)
     {
-        case pLoadSpeed: return loadSpeedOn.load (relaxed) ? 1.0f : 0.0f;
+        case pLoadSpeed:
+            return loadSpeedOn.load (relaxed) ? 1.0f : 0.0f;
         case pQuillane:
         case pSample:
         case pFreeze:
-        case pSilence:   return values[i].load (relaxed) > 0.5f ? 1.0f : 0.0f;
-        default:         return values[i].load (relaxed);
+        case pSilence:
+            return values[i].load (relaxed) > 0.5f ? 1.0f : 0.0f;
+        default:
+            return values[i].load (relaxed);
     }
 }
 
@@ -367,31 +376,54 @@ void QuillaneStereo::formatParameterText (int i, float v, bool current, char* te
     else if (! kTable.writeUnitText (i, v, t))
         switch (i)
         {
-            case pPreset:      FormatDisplayText (t, "%2.0f", (double) (v * 15.0f + 1.0f)); break;
-            case pSuperSlider: getSuperText (v, t); break;
+            case pPreset:
+                FormatDisplayText (t, "%2.0f", (double) (v * 15.0f + 1.0f));
+                break;
+            case pSuperSlider:
+                getSuperText (v, t);
+                break;
             case pLoadSpeed:
                 writeText (t, sizeof (t), (current ? loadSpeedOn.load (relaxed) : v >= 0.5f) ? "on" : "off");
                 break;
-            case pMode:  writeText (t, sizeof (t), kModeNames[FloatToIndexPopup (v, 4)]); break;
-            case pBands: std::snprintf (t, sizeof (t), "%ld", 128L << FloatToIndexPopup (v, kNumBandSizes)); break;
-            case pQuillane:  writeText (t, sizeof (t), v > 0.5f ? "quillane" : "bypass"); break;
-            case pSample:    writeText (t, sizeof (t), "sample"); break;
+            case pMode:
+                writeText (t, sizeof (t), kModeNames[FloatToIndexPopup (v, 4)]);
+                break;
+            case pBands:
+                std::snprintf (t, sizeof (t), "%ld", 128L << FloatToIndexPopup (v, kNumBandSizes));
+                break;
+            case pQuillane:
+                writeText (t, sizeof (t), v > 0.5f ? "quillane" : "bypass");
+                break;
+            case pSample:
+                writeText (t, sizeof (t), "sample");
+                break;
             case pThreshold:
                 if (modeIndex() == random)
                     FloatToSEchStr (v, t);
                 else
                     FloatToThresholdStr (v, t);
                 break;
-            case pFreqScale:  FloatToScaleTStr (v, t, musicScale.load (relaxed)); break;
+            case pFreqScale:
+                FloatToScaleTStr (v, t, musicScale.load (relaxed));
+                break;
             case pLockShift:
-            case pLockScale:  writeText (t, sizeof (t), on ? "L" : "U"); break;
-            case pMusicScale: writeText (t, sizeof (t), on ? "D" : "C"); break;
+            case pLockScale:
+                writeText (t, sizeof (t), on ? "L" : "U");
+                break;
+            case pMusicScale:
+                writeText (t, sizeof (t), on ? "D" : "C");
+                break;
             case pAgitation:
                 writeText (t, sizeof (t), (current ? agitationOn.load (relaxed) : v != 0.0f) ? "on" : "off");
                 break;
-            case pFreeze:  writeText (t, sizeof (t), v > 0.5f ? "freeze on" : "freeze off"); break;
-            case pSilence: writeText (t, sizeof (t), "silence"); break;
-            default: break;
+            case pFreeze:
+                writeText (t, sizeof (t), v > 0.5f ? "freeze on" : "freeze off");
+                break;
+            case pSilence:
+                writeText (t, sizeof (t), "silence");
+                break;
+            default:
+                break;
         }
 
     t[kDisplayTextSize - 1] = 0;
@@ -426,7 +458,8 @@ float QuillaneStereo::getIndexedParameterValueFromText (int i, juce::String sour
         case pPreset:
         {
             double n = 0.0;
-            v = ReadLeadingNumber (text, &n) && std::isfinite (n) ? Clip (0.0f, 1.0f, (float) ((n - 1.0) / 15.0)) : 0.0f;
+            v = ReadLeadingNumber (text, &n) && std::isfinite (n) ? Clip (0.0f, 1.0f, (float) ((n - 1.0) / 15.0))
+                                                                  : 0.0f;
             break;
         }
         case pThreshold:

@@ -45,7 +45,7 @@ void* QuillaneStereo::getPresetPointerAP (int k)
 
 QuillanePreset* QuillaneStereo::programPreset (int p, int k)
 {
-    return p <= 0 ? &program->presets[k] : nullptr;  // the one program
+    return p <= 0 ? &program->presets[k] : nullptr; // the one program
 }
 
 void QuillaneStereo::initPresetRecord (QuillanePreset& p, int k)
@@ -108,5 +108,5 @@ void QuillaneStereo::MakeSuperSlider()
 
 void QuillaneStereo::setSuperState (long slot, long preset)
 {
-    MyEffect::setSuperState (slot, preset);  // anything outside 0 to 15 is an empty slot
+    MyEffect::setSuperState (slot, preset); // anything outside 0 to 15 is an empty slot
 }

@@ -138,7 +138,8 @@ void QuillaneProgram::MigrateFrom102()
 void QuillaneProgram::Repair()
 {
     // Its presets hold the factory rows.
-    static const QuillaneProgram defaults = [] {
+    static const QuillaneProgram defaults = []
+    {
         QuillaneProgram p;
         InitProgram (p);
         return p;
@@ -165,34 +166,57 @@ void QuillaneProgram::Repair()
 
 //==============================================================================
 const int kQuillaneGlideOrder[kQuillaneNumGlideValues] = {
-    5, 9, 10, 6, 15, 14, 17, 16, 18, 7, 8, 13, 4, 19, 30, 31, 32, 20, 33, 34, 35, 21,
-    22, 23, 24, 25, 26, 27, 28, 29,
+    5, 9, 10, 6, 15, 14, 17, 16, 18, 7, 8, 13, 4, 19, 30, 31, 32, 20, 33, 34, 35, 21, 22, 23, 24, 25, 26, 27, 28, 29,
 };
 
 float* presetFieldForParameter (QuillanePreset& p, int parameter)
 {
     switch (parameter)
     {
-        case 2:  return &p.interSpeed;
-        case 4:  return &p.mode;
-        case 5:  return &p.bands;
-        case 6:  return &p.speed;
-        case 7:  return &p.purity;
-        case 8:  return &p.grain;
-        case 9:  return &p.gain;
-        case 10: return &p.mix;
-        case 13: return &p.threshold;
-        case 14: return &p.freqShift;
-        case 15: return &p.freqScale;
-        case 16: return &p.lockShift;
-        case 17: return &p.lockScale;
-        case 18: return &p.musicScale;
-        case 19: return &p.agitAmpl1;
-        case 20: return &p.agitSpeed1;
-        case 21: return &p.agitation;
-        case 30: case 31: case 32: return &p.agitAmpl[parameter - 30];
-        case 33: case 34: case 35: return &p.agitSpeed[parameter - 33];
-        default: break;
+        case 2:
+            return &p.interSpeed;
+        case 4:
+            return &p.mode;
+        case 5:
+            return &p.bands;
+        case 6:
+            return &p.speed;
+        case 7:
+            return &p.purity;
+        case 8:
+            return &p.grain;
+        case 9:
+            return &p.gain;
+        case 10:
+            return &p.mix;
+        case 13:
+            return &p.threshold;
+        case 14:
+            return &p.freqShift;
+        case 15:
+            return &p.freqScale;
+        case 16:
+            return &p.lockShift;
+        case 17:
+            return &p.lockScale;
+        case 18:
+            return &p.musicScale;
+        case 19:
+            return &p.agitAmpl1;
+        case 20:
+            return &p.agitSpeed1;
+        case 21:
+            return &p.agitation;
+        case 30:
+        case 31:
+        case 32:
+            return &p.agitAmpl[parameter - 30];
+        case 33:
+        case 34:
+        case 35:
+            return &p.agitSpeed[parameter - 33];
+        default:
+            break;
     }
 
     if (parameter >= 22 && parameter <= 29)
@@ -205,7 +229,6 @@ float presetValueForParameter (const QuillanePreset& preset, int parameter)
     const float* field = presetFieldForParameter (const_cast<QuillanePreset&> (preset), parameter);
     return field != nullptr ? *field : 0.0f;
 }
-
 
 void InitProgram (QuillaneProgram& program)
 {

@@ -8,21 +8,21 @@
 
 constexpr int kQuillaneNumParameters = 38;
 constexpr int kQuillaneNumPresets = 16;
-constexpr int kQuillaneNumAgitTargets = 8;  // parameters 22 to 29
+constexpr int kQuillaneNumAgitTargets = 8; // parameters 22 to 29
 
 // One preset: the values a recall glides to. Stored in state chunks and preset
 // texts, so the layout is fixed; all floats are normalised parameter values.
 struct QuillanePreset
 {
-    int32_t state;  // 0 empty, 1 stored, 2 factory, 3 random walk pending
+    int32_t state; // 0 empty, 1 stored, 2 factory, 3 random walk pending
     float bands, gain, mix, speed, freqScale, freqShift;
     float lockScale, lockShift, musicScale;
     float purity, grain, threshold;
     uint8_t reserved52[4];
     float mode, interSpeed;
     float agitAmpl1, agitSpeed1, agitation;
-    float agitAmpl[3];   // generators 2 to 4
-    float agitSpeed[3];  // generators 2 to 4
+    float agitAmpl[3]; // generators 2 to 4
+    float agitSpeed[3]; // generators 2 to 4
     uint8_t reserved100[40];
     float agitTargets[kQuillaneNumAgitTargets];
     uint8_t reserved172[64];
@@ -42,7 +42,7 @@ static_assert (offsetof (QuillanePreset, sync) == 236 && offsetof (QuillanePrese
 // slots, sixteen presets, the name and the editor size.
 struct QuillaneProgram
 {
-    int32_t constant;  // always 1; never byte-swapped
+    int32_t constant; // always 1; never byte-swapped
     float superSlider, interSpeed, bands, mix, gain, speed;
     uint8_t loadSpeed;
     uint8_t reserved29[3];
@@ -51,16 +51,16 @@ struct QuillaneProgram
     uint8_t reserved68[4];
     float mode;
     float agitAmpl1, agitSpeed1, agitation;
-    float agitAmpl[3];   // generators 2 to 4
-    float agitSpeed[3];  // generators 2 to 4
+    float agitAmpl[3]; // generators 2 to 4
+    float agitSpeed[3]; // generators 2 to 4
     uint8_t reserved112[40];
     float agitTargets[kQuillaneNumAgitTargets];
     uint8_t reserved184[64];
-    int32_t superSlots[8];  // preset per slot, -1 empty
+    int32_t superSlots[8]; // preset per slot, -1 empty
     SyncControl sync[kQuillaneNumParameters];
     uint8_t reserved736[312];
     QuillanePreset presets[kQuillaneNumPresets];
-    char name[24];  // UTF-8, NUL-terminated
+    char name[24]; // UTF-8, NUL-terminated
     int32_t editorWidth, editorHeight;
 
     // Every multi-byte numeric field from host order to big-endian.
@@ -82,7 +82,8 @@ static_assert (offsetof (QuillaneProgram, superSlider) == 4 && offsetof (Quillan
 static_assert (offsetof (QuillaneProgram, loadSpeed) == 28 && offsetof (QuillaneProgram, quillane) == 32, "layout");
 static_assert (offsetof (QuillaneProgram, threshold) == 64 && offsetof (QuillaneProgram, mode) == 72, "layout");
 static_assert (offsetof (QuillaneProgram, agitation) == 84 && offsetof (QuillaneProgram, agitAmpl) == 88, "layout");
-static_assert (offsetof (QuillaneProgram, agitSpeed) == 100 && offsetof (QuillaneProgram, agitTargets) == 152, "layout");
+static_assert (offsetof (QuillaneProgram, agitSpeed) == 100 && offsetof (QuillaneProgram, agitTargets) == 152,
+               "layout");
 static_assert (offsetof (QuillaneProgram, superSlots) == 248 && offsetof (QuillaneProgram, sync) == 280, "layout");
 static_assert (offsetof (QuillaneProgram, presets) == 1048 && offsetof (QuillaneProgram, name) == 17112, "layout");
 static_assert (offsetof (QuillaneProgram, editorWidth) == 17136 && offsetof (QuillaneProgram, editorHeight) == 17140,
@@ -92,7 +93,7 @@ static_assert (offsetof (QuillaneProgram, editorWidth) == 17136 && offsetof (Qui
 // continuous values, then the 8 agitation targets.
 constexpr int kQuillaneNumGlideValues = 30;
 constexpr int kQuillaneNumContinuousGlideValues = 22;
-extern const int kQuillaneGlideOrder[kQuillaneNumGlideValues];  // parameter indices
+extern const int kQuillaneGlideOrder[kQuillaneNumGlideValues]; // parameter indices
 float* presetFieldForParameter (QuillanePreset& preset, int parameter);
 float presetValueForParameter (const QuillanePreset& preset, int parameter);
 

@@ -35,7 +35,7 @@ void QuillaneStereo::setAllParameter (const float* v)
 void QuillaneStereo::setCurrentProgram (int p)
 {
     if (p != 0)
-        return;  // the only program
+        return; // the only program
 
     // Inside processBlock the change is left for the next timer tick or agitator step.
     const PresetCoreBase::ProgramChange change (presets, p);

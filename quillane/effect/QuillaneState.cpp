@@ -50,7 +50,8 @@ void QuillaneStereo::getCurrentProgramStateInformation (juce::MemoryBlock& dest)
 //==============================================================================
 // Reading
 
-const uint8_t* QuillaneStereo::findProgramChunk (const void* data, int size, myMemoryBlock& block, uint32_t& version) const
+const uint8_t* QuillaneStereo::findProgramChunk (const void* data, int size, myMemoryBlock& block,
+                                                 uint32_t& version) const
 {
     if (data == nullptr || size <= 0)
         return nullptr;
@@ -75,8 +76,8 @@ bool QuillaneStereo::readHeader (const uint8_t* chunk, uint32_t length, uint32_t
     SwapHeaderToHost (&header);
 
     version = header.version;
-    return header.magic == stateHeader::olvMagic && header.pluginCode == stateHeader::quillaneCode
-        && header.version >= kOldestVersion;
+    return header.magic == stateHeader::olvMagic && header.pluginCode == stateHeader::quillaneCode &&
+        header.version >= kOldestVersion;
 }
 
 bool QuillaneStereo::readState (const void* data, int size)
@@ -143,8 +144,8 @@ bool QuillaneStereo::compareStateInformation (void* data, int size)
     other.Repair();
 
     const QuillaneProgram& p = *program;
-    return other.bands == p.bands && other.gain == p.gain && other.mix == p.mix && other.speed == p.speed
-        && other.purity == p.purity && other.freqScale == p.freqScale && other.freqShift == p.freqShift
-        && other.lockScale == p.lockScale && other.lockShift == p.lockShift && other.musicScale == p.musicScale
-        && other.grain == p.grain && other.threshold == p.threshold && other.mode == p.mode;
+    return other.bands == p.bands && other.gain == p.gain && other.mix == p.mix && other.speed == p.speed &&
+        other.purity == p.purity && other.freqScale == p.freqScale && other.freqShift == p.freqShift &&
+        other.lockScale == p.lockScale && other.lockShift == p.lockShift && other.musicScale == p.musicScale &&
+        other.grain == p.grain && other.threshold == p.threshold && other.mode == p.mode;
 }

@@ -53,8 +53,8 @@ void MyThreadTraitement::run()
 QuillaneStereo::QuillaneStereo()
     : MyEffect (BusesProperties()
                     .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      presets (*this, *this, presetConfig())
+                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , presets (*this, *this, presetConfig())
 {
     for (auto& v : values)
         v.store (0.0f, relaxed);
@@ -103,7 +103,7 @@ QuillaneStereo::QuillaneStereo()
     InitMIDI();
     for (int i = 0; i < kQuillaneNumParameters; ++i)
         values[i].store (getIndexedDefaultValue (i), relaxed);
-    bandIndex.store (-1, relaxed);  // the first program load always sets the frame size
+    bandIndex.store (-1, relaxed); // the first program load always sets the frame size
 
     setCurrentProgram (0);
     setIndexedParameter (pSuperSlider, 0.0f);

@@ -27,13 +27,42 @@ public:
     // Parameter indices the frame and the programs refer to by name.
     enum Param
     {
-        pPreset = 0, pSuperSlider = 1, pInterSpeed = 2, pLoadSpeed = 3, pMode = 4, pBands = 5,
-        pSpeed = 6, pPurity = 7, pGrain = 8, pGain = 9, pMix = 10, pQuillane = 11, pSample = 12,
-        pThreshold = 13, pFreqShift = 14, pFreqScale = 15, pLockShift = 16, pLockScale = 17,
-        pMusicScale = 18, pAgitAmpl1 = 19, pAgitSpeed1 = 20, pAgitation = 21, pFirstAgitTarget = 22,
-        pLastAgitTarget = 29, pAgitAmpl2 = 30, pAgitSpeed2 = 33, pFreeze = 36, pSilence = 37,
+        pPreset = 0,
+        pSuperSlider = 1,
+        pInterSpeed = 2,
+        pLoadSpeed = 3,
+        pMode = 4,
+        pBands = 5,
+        pSpeed = 6,
+        pPurity = 7,
+        pGrain = 8,
+        pGain = 9,
+        pMix = 10,
+        pQuillane = 11,
+        pSample = 12,
+        pThreshold = 13,
+        pFreqShift = 14,
+        pFreqScale = 15,
+        pLockShift = 16,
+        pLockScale = 17,
+        pMusicScale = 18,
+        pAgitAmpl1 = 19,
+        pAgitSpeed1 = 20,
+        pAgitation = 21,
+        pFirstAgitTarget = 22,
+        pLastAgitTarget = 29,
+        pAgitAmpl2 = 30,
+        pAgitSpeed2 = 33,
+        pFreeze = 36,
+        pSilence = 37,
     };
-    enum Mode { periodic = 0, oneShot = 1, random = 2, automatic = 3 };
+    enum Mode
+    {
+        periodic = 0,
+        oneShot = 1,
+        random = 2,
+        automatic = 3
+    };
 
     //==========================================================================
     // Frame

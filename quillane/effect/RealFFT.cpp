@@ -33,7 +33,7 @@ constexpr long kTwiddleChunk = 64;
 
 // 8 real points read at `stride` to the packed spectrum in out[0..7].
 // All inputs are read before anything is written, so out may be x.
-inline void real8Forward(const float* x, long stride, float* out)
+inline void real8Forward (const float* x, long stride, float* out)
 {
     const float x0 = x[0], x1 = x[stride], x2 = x[2 * stride], x3 = x[3 * stride];
     const float x4 = x[4 * stride], x5 = x[5 * stride], x6 = x[6 * stride], x7 = x[7 * stride];
@@ -51,7 +51,7 @@ inline void real8Forward(const float* x, long stride, float* out)
 }
 
 // Packed 8-point spectrum p to real points out[i * stride] = scale * (8 * x[i]).
-inline void real8Inverse(const float* p, float scale, float* out, long stride)
+inline void real8Inverse (const float* p, float scale, float* out, long stride)
 {
     const float p0 = p[0], p1 = p[1], p2 = p[2], p3 = p[3], p4 = p[4], p5 = p[5], p6 = p[6], p7 = p[7];
     const float sum = p0 + p1, diff = p0 - p1;
@@ -73,14 +73,14 @@ inline void real8Inverse(const float* p, float scale, float* out, long stride)
 }
 
 // W16^k = cos(2 pi k / 16) - i sin(2 pi k / 16) for k = 1, 2, 3.
-constexpr float kW16Cos[4] = {1.0f, kCosPi8, kSqrtHalf, kSinPi8};
-constexpr float kW16Sin[4] = {0.0f, kSinPi8, kSqrtHalf, kCosPi8};
+constexpr float kW16Cos[4] = { 1.0f, kCosPi8, kSqrtHalf, kSinPi8 };
+constexpr float kW16Sin[4] = { 0.0f, kSinPi8, kSqrtHalf, kCosPi8 };
 
-void rfft8pt(float* x)
+void rfft8pt (float* x)
 {
     float e[8], o[8];
-    real8Forward(x, 2, e);
-    real8Forward(x + 1, 2, o);
+    real8Forward (x, 2, e);
+    real8Forward (x + 1, 2, o);
     x[0] = e[0] + o[0];
     x[1] = e[0] - o[0];
     x[8] = e[1];
@@ -97,7 +97,7 @@ void rfft8pt(float* x)
     }
 }
 
-void rifft8pt(float* x)
+void rifft8pt (float* x)
 {
     float e[8], o[8];
     e[0] = x[0] + x[1];
@@ -115,15 +115,15 @@ void rifft8pt(float* x)
         o[2 * k] = c * dr - s * di;
         o[2 * k + 1] = c * di + s * dr;
     }
-    real8Inverse(e, 1.0f / 16.0f, x, 2);
-    real8Inverse(o, 1.0f / 16.0f, x + 1, 2);
+    real8Inverse (e, 1.0f / 16.0f, x, 2);
+    real8Inverse (o, 1.0f / 16.0f, x + 1, 2);
 }
 
 // ---------------------------------------------------------------- complex passes
 
 // Butterflies the four points at src (and src + half) onto the four at dst and,
 // unless selfMirror, the four at dst onto those at src.
-inline void bitrevGroup(float* src, float* dst, long half, float scale, bool selfMirror)
+inline void bitrevGroup (float* src, float* dst, long half, float scale, bool selfMirror)
 {
     const float a0r = src[0], a0i = src[1], a1r = src[2], a1i = src[3];
     const float a2r = src[half], a2i = src[half + 1], a3r = src[half + 2], a3i = src[half + 3];
@@ -155,7 +155,7 @@ inline void bitrevGroup(float* src, float* dst, long half, float scale, bool sel
 // handled together with its mirror, in place. The middle index q has Mc - 2
 // bits: a high and a low part reversed through the table, with one middle bit
 // left in place when Mc is odd.
-void scbitrevR2(float* x, long Mc, const std::int16_t* bitRev, float scale)
+void scbitrevR2 (float* x, long Mc, const std::int16_t* bitRev, float scale)
 {
     const long half = 2L << (Mc - 1); // float offset of the top bit
     const long lowBits = Mc / 2 - 1;
@@ -172,14 +172,14 @@ void scbitrevR2(float* x, long Mc, const std::int16_t* bitRev, float scale)
             {
                 const long q = (hi << hiShift) | (mid << lowBits) | lo;
                 const long rq = (revLo << hiShift) | (mid << lowBits) | bitRev[hi];
-                bitrevGroup(x + 4 * q, x + 4 * rq, half, scale, hi == revLo);
+                bitrevGroup (x + 4 * q, x + 4 * rq, half, scale, hi == revLo);
             }
     }
 }
 
 // Multiplies (re, im) by -i (forward) or +i (inverse).
 template <bool Inverse>
-inline void rotateQuarter(float& re, float& im)
+inline void rotateQuarter (float& re, float& im)
 {
     const float r = re;
     if (Inverse)
@@ -196,7 +196,7 @@ inline void rotateQuarter(float& re, float& im)
 
 // Multiplies (re, im) by W8 = sqrt(1/2) (1 -+ i) (forward / inverse).
 template <bool Inverse>
-inline void rotateEighth(float& re, float& im)
+inline void rotateEighth (float& re, float& im)
 {
     const float r = re;
     if (Inverse)
@@ -211,7 +211,7 @@ inline void rotateEighth(float& re, float& im)
     }
 }
 
-inline void butterfly(float& ar, float& ai, float& br, float& bi)
+inline void butterfly (float& ar, float& ai, float& br, float& bi)
 {
     const float tr = br, ti = bi;
     br = ar - tr;
@@ -222,37 +222,37 @@ inline void butterfly(float& ar, float& ai, float& br, float& bi)
 
 // The radix-2 pass between points two apart, in groups of four (blocks of 2 -> 4).
 template <bool Inverse>
-void radix2Pass(float* x, long complexCount)
+void radix2Pass (float* x, long complexCount)
 {
     for (long g = 0; g < complexCount; g += 4)
     {
         float* p = x + 2 * g;
-        rotateQuarter<Inverse>(p[6], p[7]);
-        butterfly(p[0], p[1], p[4], p[5]);
-        butterfly(p[2], p[3], p[6], p[7]);
+        rotateQuarter<Inverse> (p[6], p[7]);
+        butterfly (p[0], p[1], p[4], p[5]);
+        butterfly (p[2], p[3], p[6], p[7]);
     }
 }
 
 // The last two radix-2 stages of a DFT of 8 whose input is in bit-reversed
 // order and whose first stage is done: distance 2 with W4, distance 4 with W8^j.
 template <bool Inverse>
-inline void dft8LastStages(float* re, float* im)
+inline void dft8LastStages (float* re, float* im)
 {
-    rotateQuarter<Inverse>(re[3], im[3]);
-    rotateQuarter<Inverse>(re[7], im[7]);
-    for (int j : {0, 1, 4, 5})
-        butterfly(re[j], im[j], re[j + 2], im[j + 2]);
-    rotateEighth<Inverse>(re[5], im[5]);
-    rotateQuarter<Inverse>(re[6], im[6]);
-    rotateEighth<Inverse>(re[7], im[7]);
-    rotateQuarter<Inverse>(re[7], im[7]);
+    rotateQuarter<Inverse> (re[3], im[3]);
+    rotateQuarter<Inverse> (re[7], im[7]);
+    for (int j : { 0, 1, 4, 5 })
+        butterfly (re[j], im[j], re[j + 2], im[j + 2]);
+    rotateEighth<Inverse> (re[5], im[5]);
+    rotateQuarter<Inverse> (re[6], im[6]);
+    rotateEighth<Inverse> (re[7], im[7]);
+    rotateQuarter<Inverse> (re[7], im[7]);
     for (int j = 0; j < 4; ++j)
-        butterfly(re[j], im[j], re[j + 4], im[j + 4]);
+        butterfly (re[j], im[j], re[j + 4], im[j + 4]);
 }
 
 // One radix-4 pass in groups of eight (blocks of 2 -> 8).
 template <bool Inverse>
-void bfR4(float* x, long complexCount)
+void bfR4 (float* x, long complexCount)
 {
     for (long g = 0; g < complexCount; g += 8)
     {
@@ -263,7 +263,7 @@ void bfR4(float* x, long complexCount)
             re[j] = p[2 * j];
             im[j] = p[2 * j + 1];
         }
-        dft8LastStages<Inverse>(re, im);
+        dft8LastStages<Inverse> (re, im);
         for (int j = 0; j < 8; ++j)
         {
             p[2 * j] = re[j];
@@ -279,7 +279,7 @@ struct Twiddles
     float im[8][kTwiddleChunk];
 };
 
-inline void complexMul(float wr, float wi, float& re, float& im)
+inline void complexMul (float wr, float wi, float& re, float& im)
 {
     const float r = re;
     re = wr * r - wi * im;
@@ -291,22 +291,22 @@ inline void complexMul(float wr, float wi, float& re, float& im)
 // then the eight points go through a DFT of 8 (three radix-2 stages whose
 // only twiddles are W4 and W8).
 template <bool Inverse>
-void radix8Kernel(float* __restrict p0, float* __restrict p1, float* __restrict p2, float* __restrict p3,
-                  float* __restrict p4, float* __restrict p5, float* __restrict p6, float* __restrict p7,
-                  const Twiddles& tw, long n)
+void radix8Kernel (float* __restrict p0, float* __restrict p1, float* __restrict p2, float* __restrict p3,
+                   float* __restrict p4, float* __restrict p5, float* __restrict p6, float* __restrict p7,
+                   const Twiddles& tw, long n)
 {
     // Twiddle power of each stream: rev3(p).
-    constexpr int kPower[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    constexpr int kPower[8] = { 0, 4, 2, 6, 1, 5, 3, 7 };
     for (long k = 0; k < n; ++k)
     {
         const long r = 2 * k, i = 2 * k + 1;
-        float re[8] = {p0[r], p1[r], p2[r], p3[r], p4[r], p5[r], p6[r], p7[r]};
-        float im[8] = {p0[i], p1[i], p2[i], p3[i], p4[i], p5[i], p6[i], p7[i]};
+        float re[8] = { p0[r], p1[r], p2[r], p3[r], p4[r], p5[r], p6[r], p7[r] };
+        float im[8] = { p0[i], p1[i], p2[i], p3[i], p4[i], p5[i], p6[i], p7[i] };
         for (int j = 1; j < 8; ++j)
-            complexMul(tw.re[kPower[j]][k], tw.im[kPower[j]][k], re[j], im[j]);
+            complexMul (tw.re[kPower[j]][k], tw.im[kPower[j]][k], re[j], im[j]);
         for (int j = 0; j < 8; j += 2)
-            butterfly(re[j], im[j], re[j + 1], im[j + 1]);
-        dft8LastStages<Inverse>(re, im);
+            butterfly (re[j], im[j], re[j + 1], im[j + 1]);
+        dft8LastStages<Inverse> (re, im);
         p0[r] = re[0], p1[r] = re[1], p2[r] = re[2], p3[r] = re[3];
         p4[r] = re[4], p5[r] = re[5], p6[r] = re[6], p7[r] = re[7];
         p0[i] = im[0], p1[i] = im[1], p2[i] = im[2], p3[i] = im[3];
@@ -315,7 +315,7 @@ void radix8Kernel(float* __restrict p0, float* __restrict p1, float* __restrict 
 }
 
 // cos and sin of 2 pi i / N for 0 <= i <= N/2, from the quarter-wave table.
-inline void tableCosSin(const float* table, long quarter, long i, float& c, float& s)
+inline void tableCosSin (const float* table, long quarter, long i, float& c, float& s)
 {
     if (i <= quarter)
     {
@@ -332,20 +332,20 @@ inline void tableCosSin(const float* table, long quarter, long i, float& c, floa
 // W^d for d = 1, 2, 4 come from the table; the odd powers and 6 are their
 // products, computed over the whole chunk at once.
 template <bool Inverse>
-void gatherTwiddles(Twiddles& tw, long k0, long n, long step, const float* table, long quarter)
+void gatherTwiddles (Twiddles& tw, long k0, long n, long step, const float* table, long quarter)
 {
     const float sign = Inverse ? 1.0f : -1.0f;
     for (long j = 0; j < n; ++j)
     {
         const long i = (k0 + j) * step;
         float c, s;
-        tableCosSin(table, quarter, i, c, s);
+        tableCosSin (table, quarter, i, c, s);
         tw.re[1][j] = c;
         tw.im[1][j] = sign * s;
-        tableCosSin(table, quarter, 2 * i, c, s);
+        tableCosSin (table, quarter, 2 * i, c, s);
         tw.re[2][j] = c;
         tw.im[2][j] = sign * s;
-        tableCosSin(table, quarter, 4 * i, c, s);
+        tableCosSin (table, quarter, 4 * i, c, s);
         tw.re[4][j] = c;
         tw.im[4][j] = sign * s;
     }
@@ -368,20 +368,19 @@ void gatherTwiddles(Twiddles& tw, long k0, long n, long step, const float* table
 // One radix-8 pass over blockLen complex points: every group of 8L becomes one
 // DFT of 8L from eight of L. `quarter` is N/4 of the real size the table serves.
 template <bool Inverse>
-void radix8Pass(float* x, long blockLen, long L, const float* table, long quarter)
+void radix8Pass (float* x, long blockLen, long L, const float* table, long quarter)
 {
     const long step = quarter / (2 * L); // table index of W_{8L}^1
     Twiddles tw;
     for (long k0 = 0; k0 < L; k0 += kTwiddleChunk)
     {
-        const long n = std::min(kTwiddleChunk, L - k0);
-        gatherTwiddles<Inverse>(tw, k0, n, step, table, quarter);
+        const long n = std::min (kTwiddleChunk, L - k0);
+        gatherTwiddles<Inverse> (tw, k0, n, step, table, quarter);
         for (long g = 0; g < blockLen; g += 8 * L)
         {
             float* p = x + 2 * (g + k0);
             const long d = 2 * L;
-            radix8Kernel<Inverse>(p, p + d, p + 2 * d, p + 3 * d, p + 4 * d, p + 5 * d, p + 6 * d, p + 7 * d,
-                                  tw, n);
+            radix8Kernel<Inverse> (p, p + d, p + 2 * d, p + 3 * d, p + 4 * d, p + 5 * d, p + 6 * d, p + 7 * d, tw, n);
         }
     }
 }
@@ -389,26 +388,26 @@ void radix8Pass(float* x, long blockLen, long L, const float* table, long quarte
 // The radix-8 passes of a block of 2^order complex points whose blocks of
 // firstL are already transformed, breadth first.
 template <bool Inverse>
-void bfstages(float* x, long order, long firstL, const float* table, long quarter)
+void bfstages (float* x, long order, long firstL, const float* table, long quarter)
 {
     for (long L = firstL; L < (1L << order); L *= 8)
-        radix8Pass<Inverse>(x, 1L << order, L, table, quarter);
+        radix8Pass<Inverse> (x, 1L << order, L, table, quarter);
 }
 
 // Depth first: the eight sub-blocks of order - 3 are finished before the pass
 // that joins them, so only the last passes stream through the whole row.
 template <bool Inverse>
-OLV_WIDE_SIMD void fftrecurs(float* x, long order, long firstL, const float* table, long quarter)
+OLV_WIDE_SIMD void fftrecurs (float* x, long order, long firstL, const float* table, long quarter)
 {
     if (order <= kLeafOrder)
     {
-        bfstages<Inverse>(x, order, firstL, table, quarter);
+        bfstages<Inverse> (x, order, firstL, table, quarter);
         return;
     }
     const long sub = 1L << (order - 3);
     for (long j = 0; j < 8; ++j)
-        fftrecurs<Inverse>(x + 2 * j * sub, order - 3, firstL, table, quarter);
-    radix8Pass<Inverse>(x, 1L << order, sub, table, quarter);
+        fftrecurs<Inverse> (x + 2 * j * sub, order - 3, firstL, table, quarter);
+    radix8Pass<Inverse> (x, 1L << order, sub, table, quarter);
 }
 
 // ---------------------------------------------------------------- real split
@@ -418,8 +417,8 @@ OLV_WIDE_SIMD void fftrecurs(float* x, long order, long firstL, const float* tab
 // forward: S = A + B, T = -i W^k (A - B); X[k] = S + T, X[N/2 - k] = conj(S - T).
 // inverse: P = A + B, Q = i conj(W^k) (A - B); 2 Z[k] = P + Q, 2 Z[N/2 - k] = conj(P - Q).
 template <bool Inverse>
-void splitKernel(float* __restrict front, float* __restrict back, const float* __restrict cosTable,
-                 const float* __restrict sinTable, long quarter)
+void splitKernel (float* __restrict front, float* __restrict back, const float* __restrict cosTable,
+                  const float* __restrict sinTable, long quarter)
 {
     // The mirrored points of each chunk go through a small array in their own
     // (ascending) order, read backwards by the main loop: the compiler
@@ -428,7 +427,7 @@ void splitKernel(float* __restrict front, float* __restrict back, const float* _
     float mirrorRe[kChunk], mirrorIm[kChunk];
     for (long k0 = 1; k0 < quarter; k0 += kChunk)
     {
-        const long n = std::min(kChunk, quarter - k0);
+        const long n = std::min (kChunk, quarter - k0);
         // Complex points N/2 - k0 - n + 1 ... N/2 - k0, ascending.
         float* __restrict m = back - 2 * (k0 + n - 1);
         for (long i = 0; i < n; ++i)
@@ -471,7 +470,7 @@ void splitKernel(float* __restrict front, float* __restrict back, const float* _
 }
 
 // complexCount = N/2; the table is the one of order M (quarter = N/4).
-void frstage(float* x, long complexCount, const float* table)
+void frstage (float* x, long complexCount, const float* table)
 {
     const long quarter = complexCount / 2;
     const float r0 = x[0], i0 = x[1];
@@ -480,10 +479,10 @@ void frstage(float* x, long complexCount, const float* table)
     x[1] = 2.0f * (r0 - i0);
     x[complexCount] *= 2.0f;
     x[complexCount + 1] *= -2.0f;
-    splitKernel<false>(x, x + 2 * complexCount, table, table + quarter, quarter);
+    splitKernel<false> (x, x + 2 * complexCount, table, table + quarter, quarter);
 }
 
-void ifrstage(float* x, long complexCount, const float* table)
+void ifrstage (float* x, long complexCount, const float* table)
 {
     const long quarter = complexCount / 2;
     const float dc = x[0], nyquist = x[1];
@@ -491,7 +490,7 @@ void ifrstage(float* x, long complexCount, const float* table)
     x[1] = dc - nyquist;
     x[complexCount] *= 2.0f;
     x[complexCount + 1] *= -2.0f;
-    splitKernel<true>(x, x + 2 * complexCount, table, table + quarter, quarter);
+    splitKernel<true> (x, x + 2 * complexCount, table, table + quarter, quarter);
 }
 
 // ---------------------------------------------------------------- drivers
@@ -500,102 +499,102 @@ void ifrstage(float* x, long complexCount, const float* table)
 // one radix-2 or radix-4 pass when (M - 2) is not a multiple of 3, then the
 // radix-8 passes.
 template <bool Inverse>
-void passesAfterBitReversal(float* x, long M, const float* table)
+void passesAfterBitReversal (float* x, long M, const float* table)
 {
     const long Mc = M - 1;
     const long complexCount = 1L << Mc;
     const long quarter = complexCount / 2;
     const long s = (M - 2) % 3;
     if (s == 2)
-        bfR4<Inverse>(x, complexCount);
+        bfR4<Inverse> (x, complexCount);
     else if (s == 1)
-        radix2Pass<Inverse>(x, complexCount);
+        radix2Pass<Inverse> (x, complexCount);
     const long firstL = 2L << s;
     if (Mc > kLeafOrder)
-        fftrecurs<Inverse>(x, Mc, firstL, table, quarter);
+        fftrecurs<Inverse> (x, Mc, firstL, table, quarter);
     else
-        bfstages<Inverse>(x, Mc, firstL, table, quarter);
+        bfstages<Inverse> (x, Mc, firstL, table, quarter);
 }
 
-OLV_WIDE_SIMD void rffts1(float* x, long M, const float* table, const std::int16_t* bitRev)
+OLV_WIDE_SIMD void rffts1 (float* x, long M, const float* table, const std::int16_t* bitRev)
 {
     switch (M)
     {
-    case 0:
-        return;
-    case 1:
-    {
-        const float x0 = x[0], x1 = x[1];
-        x[0] = x0 + x1;
-        x[1] = x0 - x1;
-        return;
+        case 0:
+            return;
+        case 1:
+        {
+            const float x0 = x[0], x1 = x[1];
+            x[0] = x0 + x1;
+            x[1] = x0 - x1;
+            return;
+        }
+        case 2:
+        {
+            const float x0 = x[0], x1 = x[1], x2 = x[2], x3 = x[3];
+            x[0] = x0 + x2 + (x1 + x3);
+            x[1] = x0 + x2 - (x1 + x3);
+            x[2] = x0 - x2;
+            x[3] = x3 - x1;
+            return;
+        }
+        case 3:
+            real8Forward (x, 1, x);
+            return;
+        case 4:
+            rfft8pt (x);
+            return;
+        default:
+            break;
     }
-    case 2:
-    {
-        const float x0 = x[0], x1 = x[1], x2 = x[2], x3 = x[3];
-        x[0] = x0 + x2 + (x1 + x3);
-        x[1] = x0 + x2 - (x1 + x3);
-        x[2] = x0 - x2;
-        x[3] = x3 - x1;
-        return;
-    }
-    case 3:
-        real8Forward(x, 1, x);
-        return;
-    case 4:
-        rfft8pt(x);
-        return;
-    default:
-        break;
-    }
-    scbitrevR2(x, M - 1, bitRev, 0.5f);
-    passesAfterBitReversal<false>(x, M, table);
-    frstage(x, 1L << (M - 1), table);
+    scbitrevR2 (x, M - 1, bitRev, 0.5f);
+    passesAfterBitReversal<false> (x, M, table);
+    frstage (x, 1L << (M - 1), table);
 }
 
-OLV_WIDE_SIMD void riffts1(float* x, long M, const float* table, const std::int16_t* bitRev)
+OLV_WIDE_SIMD void riffts1 (float* x, long M, const float* table, const std::int16_t* bitRev)
 {
     switch (M)
     {
-    case 0:
-        return;
-    case 1:
-    {
-        const float x0 = x[0], x1 = x[1];
-        x[0] = 0.5f * (x0 + x1);
-        x[1] = 0.5f * (x0 - x1);
-        return;
+        case 0:
+            return;
+        case 1:
+        {
+            const float x0 = x[0], x1 = x[1];
+            x[0] = 0.5f * (x0 + x1);
+            x[1] = 0.5f * (x0 - x1);
+            return;
+        }
+        case 2:
+        {
+            const float dc = x[0], nyquist = x[1], re = x[2], im = x[3];
+            const float even = dc + nyquist, odd = dc - nyquist;
+            x[0] = 0.25f * (even + 2.0f * re);
+            x[1] = 0.25f * (odd - 2.0f * im);
+            x[2] = 0.25f * (even - 2.0f * re);
+            x[3] = 0.25f * (odd + 2.0f * im);
+            return;
+        }
+        case 3:
+        {
+            float p[8];
+            std::copy (x, x + 8, p);
+            real8Inverse (p, 0.125f, x, 1);
+            return;
+        }
+        case 4:
+            rifft8pt (x);
+            return;
+        default:
+            break;
     }
-    case 2:
-    {
-        const float dc = x[0], nyquist = x[1], re = x[2], im = x[3];
-        const float even = dc + nyquist, odd = dc - nyquist;
-        x[0] = 0.25f * (even + 2.0f * re);
-        x[1] = 0.25f * (odd - 2.0f * im);
-        x[2] = 0.25f * (even - 2.0f * re);
-        x[3] = 0.25f * (odd + 2.0f * im);
-        return;
-    }
-    case 3:
-    {
-        float p[8];
-        std::copy(x, x + 8, p);
-        real8Inverse(p, 0.125f, x, 1);
-        return;
-    }
-    case 4:
-        rifft8pt(x);
-        return;
-    default:
-        break;
-    }
-    ifrstage(x, 1L << (M - 1), table);
-    scbitrevR2(x, M - 1, bitRev, static_cast<float>(1.0 / static_cast<double>(1L << M)));
-    passesAfterBitReversal<true>(x, M, table);
+    ifrstage (x, 1L << (M - 1), table);
+    scbitrevR2 (x, M - 1, bitRev, static_cast<float> (1.0 / static_cast<double> (1L << M)));
+    passesAfterBitReversal<true> (x, M, table);
 }
 
 // Null tables (or a bad order) make the caller leave its data as it is.
-bool tablesFor(long M, const float*& table, const std::int16_t*& bitRev)
+bool tablesFor (long M, const float*& table, const std::int16_t*& bitRev)
 {
     if (M < 0 || M > kFftMaxOrder)
         return false;
@@ -603,28 +602,28 @@ bool tablesFor(long M, const float*& table, const std::int16_t*& bitRev)
     bitRev = nullptr;
     if (M < 5)
         return true;
-    table = UtblArray[M].load(std::memory_order_acquire);
-    bitRev = BRLowArray[(M - 1) / 2].load(std::memory_order_acquire);
+    table = UtblArray[M].load (std::memory_order_acquire);
+    bitRev = BRLowArray[(M - 1) / 2].load (std::memory_order_acquire);
     return table != nullptr && bitRev != nullptr;
 }
 } // namespace
 
-void rffts(float* data, long M, long rows)
+void rffts (float* data, long M, long rows)
 {
     const float* table;
     const std::int16_t* bitRev;
-    if (data == nullptr || !tablesFor(M, table, bitRev))
+    if (data == nullptr || ! tablesFor (M, table, bitRev))
         return;
     for (long r = 0; r < rows; ++r, data += 1L << M)
-        rffts1(data, M, table, bitRev);
+        rffts1 (data, M, table, bitRev);
 }
 
-void riffts(float* data, long M, long rows)
+void riffts (float* data, long M, long rows)
 {
     const float* table;
     const std::int16_t* bitRev;
-    if (data == nullptr || !tablesFor(M, table, bitRev))
+    if (data == nullptr || ! tablesFor (M, table, bitRev))
         return;
     for (long r = 0; r < rows; ++r, data += 1L << M)
-        riffts1(data, M, table, bitRev);
+        riffts1 (data, M, table, bitRev);
 }

@@ -28,14 +28,14 @@ extern std::atomic<std::int16_t*> BRLowArray[32];
 // 0 when every table of order M exists (or has just been built), 1 when M is
 // out of range, 2 when an allocation failed (the failed table stays null and a
 // later call tries again).
-long fftInit(long M);
+long fftInit (long M);
 // Frees every table. No transform may run meanwhile: call it only through
 // fftDetachUser unless nothing else uses the tables.
 void fftFree();
 
 // Forward / inverse transform of `rows` consecutive rows of 2^M floats.
-void rffts(float* data, long M, long rows);
-void riffts(float* data, long M, long rows);
+void rffts (float* data, long M, long rows);
+void riffts (float* data, long M, long rows);
 
 // Live users of the tables (processor instances). The last one detaching frees
 // every table; both take the building lock, so an instance that starts while

@@ -18,27 +18,33 @@ std::mutex& tableMutex()
 
 long compteurFFT = 0;
 
-long cosTableSize(long M) { return ((1L << M) >> 2) + 1; }
-long bitRevTableSize(long m) { return m < 2 ? 1 : 1L << (m - 1); }
+long cosTableSize (long M)
+{
+    return ((1L << M) >> 2) + 1;
+}
+long bitRevTableSize (long m)
+{
+    return m < 2 ? 1 : 1L << (m - 1);
+}
 
-void fftCosInit(long M, float* table)
+void fftCosInit (long M, float* table)
 {
     const long quarter = (1L << M) >> 2;
-    const double step = 2.0 * 3.14159265358979323846 / static_cast<double>(1L << M);
+    const double step = 2.0 * 3.14159265358979323846 / static_cast<double> (1L << M);
     table[0] = 1.0f;
     for (long k = 1; k < quarter; ++k)
-        table[k] = static_cast<float>(std::cos(step * static_cast<double>(k)));
+        table[k] = static_cast<float> (std::cos (step * static_cast<double> (k)));
     if (quarter > 0)
         table[quarter] = 0.0f;
 }
 
 // mPrime is the order of the complex transform the table serves.
-void fftBRInit(long mPrime, std::int16_t* table)
+void fftBRInit (long mPrime, std::int16_t* table)
 {
     const long m = mPrime / 2;
     if (mPrime < 4)
     {
-        for (long i = 0; i < bitRevTableSize(m); ++i)
+        for (long i = 0; i < bitRevTableSize (m); ++i)
             table[i] = 0;
         return;
     }
@@ -49,98 +55,98 @@ void fftBRInit(long mPrime, std::int16_t* table)
         for (long j = 1; j <= m - 1; ++j)
             if (i & (1L << (j - 1)))
                 entry += b >> j;
-        table[i] = static_cast<std::int16_t>(entry);
+        table[i] = static_cast<std::int16_t> (entry);
     }
 }
 
-bool tablesComplete(long M)
+bool tablesComplete (long M)
 {
-    if (UtblArray[M].load(std::memory_order_acquire) == nullptr)
+    if (UtblArray[M].load (std::memory_order_acquire) == nullptr)
         return false;
-    if (M > 1 && BRLowArray[M / 2].load(std::memory_order_acquire) == nullptr)
+    if (M > 1 && BRLowArray[M / 2].load (std::memory_order_acquire) == nullptr)
         return false;
-    if (M > 2 && BRLowArray[(M - 1) / 2].load(std::memory_order_acquire) == nullptr)
+    if (M > 2 && BRLowArray[(M - 1) / 2].load (std::memory_order_acquire) == nullptr)
         return false;
     return true;
 }
 
 // Returns false when the allocation fails; an existing table is kept.
-bool buildBitRev(long mPrime)
+bool buildBitRev (long mPrime)
 {
     std::atomic<std::int16_t*>& slot = BRLowArray[mPrime / 2];
-    if (slot.load(std::memory_order_relaxed) != nullptr)
+    if (slot.load (std::memory_order_relaxed) != nullptr)
         return true;
-    auto* table = new (std::nothrow) std::int16_t[static_cast<std::size_t>(bitRevTableSize(mPrime / 2))];
+    auto* table = new (std::nothrow) std::int16_t[static_cast<std::size_t> (bitRevTableSize (mPrime / 2))];
     if (table == nullptr)
         return false;
-    fftBRInit(mPrime, table);
-    slot.store(table, std::memory_order_release);
+    fftBRInit (mPrime, table);
+    slot.store (table, std::memory_order_release);
     return true;
 }
 
-bool buildCos(long M)
+bool buildCos (long M)
 {
     std::atomic<float*>& slot = UtblArray[M];
-    if (slot.load(std::memory_order_relaxed) != nullptr)
+    if (slot.load (std::memory_order_relaxed) != nullptr)
         return true;
-    auto* table = new (std::nothrow) float[static_cast<std::size_t>(cosTableSize(M))];
+    auto* table = new (std::nothrow) float[static_cast<std::size_t> (cosTableSize (M))];
     if (table == nullptr)
         return false;
-    fftCosInit(M, table);
-    slot.store(table, std::memory_order_release);
+    fftCosInit (M, table);
+    slot.store (table, std::memory_order_release);
     return true;
 }
 
 void freeAllLocked()
 {
     for (long m = 31; m >= 0; --m)
-        delete[] BRLowArray[m].exchange(nullptr, std::memory_order_acq_rel);
+        delete[] BRLowArray[m].exchange (nullptr, std::memory_order_acq_rel);
     for (long M = 63; M >= 0; --M)
-        delete[] UtblArray[M].exchange(nullptr, std::memory_order_acq_rel);
+        delete[] UtblArray[M].exchange (nullptr, std::memory_order_acq_rel);
 }
 } // namespace
 
-long fftInit(long M)
+long fftInit (long M)
 {
     if (M < 0 || M > kFftMaxOrder)
         return 1;
     // The frame-size change asks again for sizes that exist: no lock then.
-    if (tablesComplete(M))
+    if (tablesComplete (M))
         return 0;
 
-    std::lock_guard<std::mutex> lock(tableMutex());
+    std::lock_guard<std::mutex> lock (tableMutex());
     // Every missing table is built, even when the cosine table exists: a
     // bit-reversal table whose allocation failed earlier must not stay missing.
-    if (!buildCos(M))
+    if (! buildCos (M))
         return 2;
-    if (M > 1 && !buildBitRev(M))
+    if (M > 1 && ! buildBitRev (M))
         return 2;
-    if (M > 2 && !buildBitRev(M - 1))
+    if (M > 2 && ! buildBitRev (M - 1))
         return 2;
     return 0;
 }
 
 void fftFree()
 {
-    std::lock_guard<std::mutex> lock(tableMutex());
+    std::lock_guard<std::mutex> lock (tableMutex());
     freeAllLocked();
 }
 
 void fftAttachUser()
 {
-    std::lock_guard<std::mutex> lock(tableMutex());
+    std::lock_guard<std::mutex> lock (tableMutex());
     ++compteurFFT;
 }
 
 void fftDetachUser()
 {
-    std::lock_guard<std::mutex> lock(tableMutex());
+    std::lock_guard<std::mutex> lock (tableMutex());
     if (compteurFFT > 0 && --compteurFFT == 0)
         freeAllLocked();
 }
 
 long fftUserCount()
 {
-    std::lock_guard<std::mutex> lock(tableMutex());
+    std::lock_guard<std::mutex> lock (tableMutex());
     return compteurFFT;
 }

@@ -28,12 +28,12 @@ constexpr float kInputLimit = 1.0e20f;
 // Below this magnitude a bin's phase is noise: its previous phase is kept.
 constexpr float kPhaseFloor = 1.0e-9f;
 
-std::unique_ptr<float[]> NewFloats(long n)
+std::unique_ptr<float[]> NewFloats (long n)
 {
-    return std::unique_ptr<float[]>(new (std::nothrow) float[size_t(n)]());
+    return std::unique_ptr<float[]> (new (std::nothrow) float[size_t (n)]());
 }
 
-bool IsValidFrameSize(long N)
+bool IsValidFrameSize (long N)
 {
     for (long M = SpectralProcessor::kMinOrder; M <= SpectralProcessor::kMaxOrder; ++M)
         if (N == (1L << M))
@@ -41,7 +41,7 @@ bool IsValidFrameSize(long N)
     return false;
 }
 
-long OrderOf(long N)
+long OrderOf (long N)
 {
     long M = 0;
     while ((1L << M) < N)
@@ -49,76 +49,77 @@ long OrderOf(long N)
     return M;
 }
 
-double ValidRate(double rate)
+double ValidRate (double rate)
 {
-    return std::isfinite(rate) && rate > 0.0 ? rate : 44100.0;
+    return std::isfinite (rate) && rate > 0.0 ? rate : 44100.0;
 }
 
-void StoreIfFinite(std::atomic<float>& to, float v, float lo, float hi)
+void StoreIfFinite (std::atomic<float>& to, float v, float lo, float hi)
 {
-    if (std::isfinite(v))
-        to.store(std::clamp(v, lo, hi), relaxed);
+    if (std::isfinite (v))
+        to.store (std::clamp (v, lo, hi), relaxed);
 }
 } // namespace
 
 struct SpectralProcessor::Channel
 {
     // Time domain, N samples each.
-    std::unique_ptr<float[]> history;    // the last N input samples
+    std::unique_ptr<float[]> history; // the last N input samples
     std::unique_ptr<float[]> outputTail; // overlap-add sum, oldest sample first
-    std::unique_ptr<float[]> inFrame;    // windowed input, then its packed spectrum
-    std::unique_ptr<float[]> outFrame;   // packed output spectrum, then its samples
+    std::unique_ptr<float[]> inFrame; // windowed input, then its packed spectrum
+    std::unique_ptr<float[]> outFrame; // packed output spectrum, then its samples
 
     // Per bin.
     std::unique_ptr<float[]> prevPhase, currentMag, currentFreq, startMag, startFreq;
     std::unique_ptr<float[]> targetMag, targetFreq, snapPhase, purityMask, synthPhase, onsetMag;
 
-    std::atomic<float> glideProgress{0.0f};
+    std::atomic<float> glideProgress { 0.0f };
     float snapshotCountdown = 0.0f;
 
     bool allocate()
     {
-        for (auto* a : {&history, &outputTail, &inFrame, &outFrame})
-            if (!(*a = NewFloats(kMaxFrameSize + 4)))
+        for (auto* a : { &history, &outputTail, &inFrame, &outFrame })
+            if (! (*a = NewFloats (kMaxFrameSize + 4)))
                 return false;
-        for (auto* a : {&prevPhase, &currentMag, &currentFreq, &startMag, &startFreq, &targetMag, &targetFreq,
-                        &snapPhase, &purityMask, &synthPhase, &onsetMag})
-            if (!(*a = NewFloats(kMaxBins + 4)))
+        for (auto* a : { &prevPhase, &currentMag, &currentFreq, &startMag, &startFreq, &targetMag, &targetFreq,
+                         &snapPhase, &purityMask, &synthPhase, &onsetMag })
+            if (! (*a = NewFloats (kMaxBins + 4)))
                 return false;
         return true;
     }
 };
 
-SpectralProcessor::SpectralProcessor(int maxChannelCount)
-    : maxChannels(std::clamp(maxChannelCount, 1, kMaxChannels)), numChannels(maxChannels)
+SpectralProcessor::SpectralProcessor (int maxChannelCount)
+    : maxChannels (std::clamp (maxChannelCount, 1, kMaxChannels))
+    , numChannels (maxChannels)
 {
     for (auto& r : snapshotRequest)
-        r.store(false, relaxed);
+        r.store (false, relaxed);
     for (auto& r : silenceRequest)
-        r.store(false, relaxed);
+        r.store (false, relaxed);
 
-    channels.reset(new (std::nothrow) Channel[size_t(maxChannels)]);
+    channels.reset (new (std::nothrow) Channel[size_t (maxChannels)]);
     bool ok = channels != nullptr;
     for (int c = 0; ok && c < maxChannels; ++c)
         ok = channels[c].allocate();
 
-    if (ok && !(window = NewFloats(kMaxFrameSize + 4)))
+    if (ok && ! (window = NewFloats (kMaxFrameSize + 4)))
         ok = false;
-    for (auto* a : {&specRe, &specIm, &specMag, &specPhase, &instFreq, &synthMag, &synthFreq, &synthPhaseInit,
-                    &localMean, &cosines, &sines, &prevOnsetMag})
-        if (ok && !(*a = NewFloats(kMaxBins + 4)))
+    for (auto* a : { &specRe, &specIm, &specMag, &specPhase, &instFreq, &synthMag, &synthFreq, &synthPhaseInit,
+                     &localMean, &cosines, &sines, &prevOnsetMag })
+        if (ok && ! (*a = NewFloats (kMaxBins + 4)))
             ok = false;
     if (ok)
     {
-        displaySpectrum.reset(new (std::nothrow) std::atomic<float>[size_t(kMaxBins)]);
-        displaySpectrumMean.reset(new (std::nothrow) std::atomic<float>[size_t(kMaxBins)]);
+        displaySpectrum.reset (new (std::nothrow) std::atomic<float>[size_t (kMaxBins)]);
+        displaySpectrumMean.reset (new (std::nothrow) std::atomic<float>[size_t (kMaxBins)]);
         ok = displaySpectrum && displaySpectrumMean;
     }
     if (ok)
         for (long k = 0; k < kMaxBins; ++k)
         {
-            displaySpectrum[k].store(0.0f, relaxed);
-            displaySpectrumMean[k].store(0.0f, relaxed);
+            displaySpectrum[k].store (0.0f, relaxed);
+            displaySpectrumMean[k].store (0.0f, relaxed);
         }
 
     ready = ok;
@@ -134,208 +135,239 @@ SpectralProcessor::~SpectralProcessor() = default;
 
 // ------------------------------------------------------------------ configuration
 
-bool SpectralProcessor::setFrameSize(long N)
+bool SpectralProcessor::setFrameSize (long N)
 {
-    if (!ready || !IsValidFrameSize(N))
+    if (! ready || ! IsValidFrameSize (N))
         return false;
-    if (N == frameSize.load(relaxed))
+    if (N == frameSize.load (relaxed))
         return true;
 
-    frameSize.store(N, relaxed);
-    frameOrder.store(OrderOf(N), relaxed);
+    frameSize.store (N, relaxed);
+    frameOrder.store (OrderOf (N), relaxed);
     computeWindow();
     reset();
     glideReinitPending = true;
     return true;
 }
 
-void SpectralProcessor::setNumChannels(int n)
+void SpectralProcessor::setNumChannels (int n)
 {
-    numChannels.store(std::clamp(n, 1, maxChannels), relaxed);
+    numChannels.store (std::clamp (n, 1, maxChannels), relaxed);
 }
 
-void SpectralProcessor::setSampleRates(double host, double timing)
+void SpectralProcessor::setSampleRates (double host, double timing)
 {
-    hostRate.store(ValidRate(host), relaxed);
-    timingRate.store(ValidRate(timing), relaxed);
+    hostRate.store (ValidRate (host), relaxed);
+    timingRate.store (ValidRate (timing), relaxed);
 }
 
 void SpectralProcessor::computeWindow()
 {
-    const long N = frameSize.load(relaxed);
+    const long N = frameSize.load (relaxed);
     for (long i = 0; i < N; ++i)
-        window[i] = float(0.5 * (1.0 - std::cos(kTwoPi * (double(i) + 0.5) / double(N))));
+        window[i] = float (0.5 * (1.0 - std::cos (kTwoPi * (double (i) + 0.5) / double (N))));
 }
 
 void SpectralProcessor::reset()
 {
-    if (!ready)
+    if (! ready)
         return;
-    const long N = frameSize.load(relaxed);
+    const long N = frameSize.load (relaxed);
     const long bins = N / 2;
-    const double binHz = hostRate.load(relaxed) / double(N);
+    const double binHz = hostRate.load (relaxed) / double (N);
 
-    auto clear = [](std::unique_ptr<float[]>& a, long n) { std::fill(a.get(), a.get() + n, 0.0f); };
-    auto binFrequencies = [&](std::unique_ptr<float[]>& a) {
+    auto clear = [] (std::unique_ptr<float[]>& a, long n) { std::fill (a.get(), a.get() + n, 0.0f); };
+    auto binFrequencies = [&] (std::unique_ptr<float[]>& a)
+    {
         for (long k = 0; k < bins; ++k)
-            a[k] = float(double(k) * binHz);
+            a[k] = float (double (k) * binHz);
     };
 
     for (int c = 0; c < maxChannels; ++c)
     {
         Channel& ch = channels[c];
-        for (auto* a : {&ch.history, &ch.outputTail, &ch.inFrame, &ch.outFrame})
-            clear(*a, kMaxFrameSize + 4);
-        for (auto* a : {&ch.prevPhase, &ch.currentMag, &ch.startMag, &ch.targetMag, &ch.snapPhase, &ch.purityMask,
-                        &ch.synthPhase, &ch.onsetMag})
-            clear(*a, kMaxBins + 4);
-        binFrequencies(ch.currentFreq);
-        binFrequencies(ch.startFreq);
-        binFrequencies(ch.targetFreq);
-        ch.glideProgress.store(0.0f, relaxed);
+        for (auto* a : { &ch.history, &ch.outputTail, &ch.inFrame, &ch.outFrame })
+            clear (*a, kMaxFrameSize + 4);
+        for (auto* a : { &ch.prevPhase, &ch.currentMag, &ch.startMag, &ch.targetMag, &ch.snapPhase, &ch.purityMask,
+                         &ch.synthPhase, &ch.onsetMag })
+            clear (*a, kMaxBins + 4);
+        binFrequencies (ch.currentFreq);
+        binFrequencies (ch.startFreq);
+        binFrequencies (ch.targetFreq);
+        ch.glideProgress.store (0.0f, relaxed);
         ch.snapshotCountdown = 0.0f;
-        snapshotRequest[c].store(false, relaxed);
+        snapshotRequest[c].store (false, relaxed);
     }
-    for (auto* a : {&specRe, &specIm, &specMag, &specPhase, &synthMag, &synthPhaseInit, &localMean, &cosines,
-                    &sines, &prevOnsetMag})
-        clear(*a, kMaxBins + 4);
-    binFrequencies(instFreq);
-    binFrequencies(synthFreq);
+    for (auto* a : { &specRe, &specIm, &specMag, &specPhase, &synthMag, &synthPhaseInit, &localMean, &cosines, &sines,
+                     &prevOnsetMag })
+        clear (*a, kMaxBins + 4);
+    binFrequencies (instFreq);
+    binFrequencies (synthFreq);
 
     glideStep = 1.0f;
     runningLevel = 0.0f;
-    onsetFlux.store(0.0f, relaxed);
-    onsetThreshold.store(0.0f, relaxed);
-    speedChanged.store(false, relaxed);
-    phaseResetPending.store(true, relaxed);
+    onsetFlux.store (0.0f, relaxed);
+    onsetThreshold.store (0.0f, relaxed);
+    speedChanged.store (false, relaxed);
+    phaseResetPending.store (true, relaxed);
 }
 
 // --------------------------------------------------------------------- parameters
 
-void SpectralProcessor::setMix(float v) { StoreIfFinite(mix, v, 0.0f, 1.0f); }
-void SpectralProcessor::setGain(float v) { StoreIfFinite(gain, v, 0.0f, 1000.0f); }
-void SpectralProcessor::setPurity(float v) { StoreIfFinite(purity, v, 0.0f, 1.0f); }
-void SpectralProcessor::setGrain(float v) { StoreIfFinite(grain, v, 0.0f, 1.0f); }
-void SpectralProcessor::setShiftHz(float v) { StoreIfFinite(shiftHz, v, -1.0e6f, 1.0e6f); }
-void SpectralProcessor::setThresholdFactor(float v) { StoreIfFinite(thresholdFactor, v, 0.0f, 1.0e6f); }
+void SpectralProcessor::setMix (float v)
+{
+    StoreIfFinite (mix, v, 0.0f, 1.0f);
+}
+void SpectralProcessor::setGain (float v)
+{
+    StoreIfFinite (gain, v, 0.0f, 1000.0f);
+}
+void SpectralProcessor::setPurity (float v)
+{
+    StoreIfFinite (purity, v, 0.0f, 1.0f);
+}
+void SpectralProcessor::setGrain (float v)
+{
+    StoreIfFinite (grain, v, 0.0f, 1.0f);
+}
+void SpectralProcessor::setShiftHz (float v)
+{
+    StoreIfFinite (shiftHz, v, -1.0e6f, 1.0e6f);
+}
+void SpectralProcessor::setThresholdFactor (float v)
+{
+    StoreIfFinite (thresholdFactor, v, 0.0f, 1.0e6f);
+}
 
-void SpectralProcessor::setScaleRatio(float v)
+void SpectralProcessor::setScaleRatio (float v)
 {
     if (v > 0.0f)
-        StoreIfFinite(scaleRatio, v, 1.0e-3f, 1.0e3f);
+        StoreIfFinite (scaleRatio, v, 1.0e-3f, 1.0e3f);
 }
 
-void SpectralProcessor::setSpeedSeconds(float seconds)
+void SpectralProcessor::setSpeedSeconds (float seconds)
 {
-    if (!std::isfinite(seconds))
+    if (! std::isfinite (seconds))
         return;
-    speedSeconds.store(std::clamp(seconds, 0.0f, 1.0e5f), relaxed);
-    speedChanged.store(true, relaxed);
+    speedSeconds.store (std::clamp (seconds, 0.0f, 1.0e5f), relaxed);
+    speedChanged.store (true, relaxed);
 }
 
-void SpectralProcessor::setMode(int modeIndex) { mode.store(std::clamp(modeIndex, 0, 3), relaxed); }
-
-void SpectralProcessor::setGlideProcessing(bool on)
+void SpectralProcessor::setMode (int modeIndex)
 {
-    glideOn.store(on, relaxed);
+    mode.store (std::clamp (modeIndex, 0, 3), relaxed);
+}
+
+void SpectralProcessor::setGlideProcessing (bool on)
+{
+    glideOn.store (on, relaxed);
     requestPhaseReset();
     triggerSnapshot();
 }
 
-void SpectralProcessor::setFreeze(bool on) { freeze.store(on, relaxed); }
-void SpectralProcessor::setBypass(bool on) { bypass.store(on, relaxed); }
+void SpectralProcessor::setFreeze (bool on)
+{
+    freeze.store (on, relaxed);
+}
+void SpectralProcessor::setBypass (bool on)
+{
+    bypass.store (on, relaxed);
+}
 
 void SpectralProcessor::triggerSnapshot()
 {
     for (auto& r : snapshotRequest)
-        r.store(true, std::memory_order_release);
+        r.store (true, std::memory_order_release);
 }
 
 void SpectralProcessor::requestSilence()
 {
     for (auto& r : silenceRequest)
-        r.store(true, std::memory_order_release);
+        r.store (true, std::memory_order_release);
     triggerSnapshot();
 }
 
-void SpectralProcessor::requestPhaseReset() { phaseResetPending.store(true, std::memory_order_release); }
+void SpectralProcessor::requestPhaseReset()
+{
+    phaseResetPending.store (true, std::memory_order_release);
+}
 
 // ------------------------------------------------------------------------ display
 
-bool SpectralProcessor::readDisplaySpectrum(float* dest, long capacity, long& count)
+bool SpectralProcessor::readDisplaySpectrum (float* dest, long capacity, long& count)
 {
-    if (!ready)
+    if (! ready)
     {
         count = 0;
         return false;
     }
-    const long bins = frameSize.load(relaxed) / 2;
+    const long bins = frameSize.load (relaxed) / 2;
     const std::atomic<float>* from =
-        numChannels.load(relaxed) == 1 ? displaySpectrum.get() : displaySpectrumMean.get();
+        numChannels.load (relaxed) == 1 ? displaySpectrum.get() : displaySpectrumMean.get();
     count = bins;
     if (dest)
         for (long k = 0; k < bins && 2 * k < capacity; ++k)
         {
-            dest[2 * k] = from[k].load(relaxed);
+            dest[2 * k] = from[k].load (relaxed);
             if (2 * k + 1 < capacity)
                 dest[2 * k + 1] = 0.0f;
         }
-    return spectrumReady.exchange(false, std::memory_order_acq_rel);
+    return spectrumReady.exchange (false, std::memory_order_acq_rel);
 }
 
-float SpectralProcessor::getGlideProgress(int c) const
+float SpectralProcessor::getGlideProgress (int c) const
 {
-    if (!ready || c < 0 || c >= maxChannels)
+    if (! ready || c < 0 || c >= maxChannels)
         return 0.0f;
-    return channels[c].glideProgress.load(relaxed);
+    return channels[c].glideProgress.load (relaxed);
 }
 
 // ------------------------------------------------------------------------ a frame
 
-float SpectralProcessor::hopsFor(float seconds, long N) const
+float SpectralProcessor::hopsFor (float seconds, long N) const
 {
     // The number of hops of N/4 samples in that time.
-    const double hops = double(seconds) * 2.0 * timingRate.load(relaxed) / double(N / 2);
-    return float(std::max(1.0, hops));
+    const double hops = double (seconds) * 2.0 * timingRate.load (relaxed) / double (N / 2);
+    return float (std::max (1.0, hops));
 }
 
-void SpectralProcessor::processFrame(const float* const* in, float* const* out)
+void SpectralProcessor::processFrame (const float* const* in, float* const* out)
 {
-    const long N = frameSize.load(relaxed);
+    const long N = frameSize.load (relaxed);
     const long H = N / 4;
-    const int nc = numChannels.load(relaxed);
-    if (!ready)
+    const int nc = numChannels.load (relaxed);
+    if (! ready)
     {
         for (int c = 0; c < nc; ++c)
-            std::fill(out[c], out[c] + H, 0.0f);
+            std::fill (out[c], out[c] + H, 0.0f);
         return;
     }
 
     // The worker thread has no denormal flushing of its own, and decaying glides
     // and silent inputs produce denormals everywhere.
     FlushDenormals noDenormals;
-    const long M = frameOrder.load(relaxed);
+    const long M = frameOrder.load (relaxed);
 
     for (int c = 0; c < nc; ++c)
     {
         Channel& ch = channels[c];
-        std::memmove(ch.history.get(), ch.history.get() + H, size_t(N - H) * sizeof(float));
+        std::memmove (ch.history.get(), ch.history.get() + H, size_t (N - H) * sizeof (float));
         float* newest = ch.history.get() + (N - H);
         for (long i = 0; i < H; ++i)
         {
             const float x = in[c][i];
             // NaN and infinities would stay in the glide arrays for good.
-            newest[i] = std::isfinite(x) ? std::clamp(x, -kInputLimit, kInputLimit) : 0.0f;
+            newest[i] = std::isfinite (x) ? std::clamp (x, -kInputLimit, kInputLimit) : 0.0f;
         }
-        VectorOps::multiply(ch.history.get(), 1, window.get(), 1, ch.inFrame.get(), 1, N);
-        if (fftw == nullptr || !fftw->forward(ch.inFrame.get(), M, 1))
-            rffts(ch.inFrame.get(), M, 1);
+        VectorOps::multiply (ch.history.get(), 1, window.get(), 1, ch.inFrame.get(), 1, N);
+        if (fftw == nullptr || ! fftw->forward (ch.inFrame.get(), M, 1))
+            rffts (ch.inFrame.get(), M, 1);
     }
 
     // Requests posted by other threads since the last frame.
-    if (speedChanged.exchange(false, std::memory_order_acq_rel))
+    if (speedChanged.exchange (false, std::memory_order_acq_rel))
     {
-        const float f = hopsFor(speedSeconds.load(relaxed), N);
+        const float f = hopsFor (speedSeconds.load (relaxed), N);
         if (f < channels[0].snapshotCountdown)
         {
             for (int c = 0; c < maxChannels; ++c)
@@ -344,40 +376,40 @@ void SpectralProcessor::processFrame(const float* const* in, float* const* out)
         }
     }
     for (int c = 0; c < maxChannels; ++c)
-        if (snapshotRequest[c].exchange(false, std::memory_order_acq_rel))
+        if (snapshotRequest[c].exchange (false, std::memory_order_acq_rel))
             channels[c].snapshotCountdown = 0.0f;
-    const bool restartPhases = phaseResetPending.exchange(false, std::memory_order_acq_rel);
+    const bool restartPhases = phaseResetPending.exchange (false, std::memory_order_acq_rel);
 
     for (int c = 0; c < nc; ++c)
-        processChannel(c, restartPhases);
+        processChannel (c, restartPhases);
 
-    if (mode.load(relaxed) == 3)
+    if (mode.load (relaxed) == 3)
         onsetStep();
 
     for (int c = 0; c < nc; ++c)
     {
         Channel& ch = channels[c];
-        if (fftw == nullptr || !fftw->inverse(ch.outFrame.get(), M, 1))
-            riffts(ch.outFrame.get(), M, 1);
+        if (fftw == nullptr || ! fftw->inverse (ch.outFrame.get(), M, 1))
+            riffts (ch.outFrame.get(), M, 1);
         float* tail = ch.outputTail.get();
         const float* frame = ch.outFrame.get();
         const float* w = window.get();
         for (long i = 0; i < N; ++i)
             tail[i] += frame[i] * w[i];
-        std::copy(tail, tail + H, out[c]);
-        std::memmove(tail, tail + H, size_t(N - H) * sizeof(float));
-        std::fill(tail + (N - H), tail + N, 0.0f);
+        std::copy (tail, tail + H, out[c]);
+        std::memmove (tail, tail + H, size_t (N - H) * sizeof (float));
+        std::fill (tail + (N - H), tail + N, 0.0f);
     }
 }
 
-void SpectralProcessor::processChannel(int c, bool restartPhases)
+void SpectralProcessor::processChannel (int c, bool restartPhases)
 {
     Channel& ch = channels[c];
-    const long N = frameSize.load(relaxed);
-    const int bins = int(N / 2);
-    const double sr = hostRate.load(relaxed);
-    const float binHz = float(sr / double(N));
-    const float m = bypass.load(relaxed) ? 0.0f : mix.load(relaxed);
+    const long N = frameSize.load (relaxed);
+    const int bins = int (N / 2);
+    const double sr = hostRate.load (relaxed);
+    const float binHz = float (sr / double (N));
+    const float m = bypass.load (relaxed) ? 0.0f : mix.load (relaxed);
 
     // Unpack: DC and Nyquist are removed.
     float* F = ch.inFrame.get();
@@ -393,12 +425,12 @@ void SpectralProcessor::processChannel(int c, bool restartPhases)
     for (int k = 0; k < bins; ++k)
     {
         const double re = specRe[k], im = specIm[k];
-        specMag[k] = float(std::sqrt(re * re + im * im));
+        specMag[k] = float (std::sqrt (re * re + im * im));
     }
-    VectorOps::arcTangents(specIm.get(), specRe.get(), specPhase.get(), bins);
-    std::copy(specMag.get(), specMag.get() + bins, ch.onsetMag.get());
+    VectorOps::arcTangents (specIm.get(), specRe.get(), specPhase.get(), bins);
+    std::copy (specMag.get(), specMag.get() + bins, ch.onsetMag.get());
 
-    instantaneousFrequencies(ch, bins, binHz);
+    instantaneousFrequencies (ch, bins, binHz);
 
     if (glideReinitPending)
     {
@@ -411,10 +443,10 @@ void SpectralProcessor::processChannel(int c, bool restartPhases)
         }
     }
 
-    std::fill(synthMag.get(), synthMag.get() + bins, 0.0f);
-    std::fill(synthFreq.get(), synthFreq.get() + bins, 0.0f);
+    std::fill (synthMag.get(), synthMag.get() + bins, 0.0f);
+    std::fill (synthFreq.get(), synthFreq.get() + bins, 0.0f);
 
-    if (!glideOn.load(relaxed))
+    if (! glideOn.load (relaxed))
     {
         for (int k = 1; k < bins; ++k)
         {
@@ -425,17 +457,17 @@ void SpectralProcessor::processChannel(int c, bool restartPhases)
     }
     else
     {
-        const bool frozen = freeze.load(relaxed);
-        if (mode.load(relaxed) == 0 && !frozen)
+        const bool frozen = freeze.load (relaxed);
+        if (mode.load (relaxed) == 0 && ! frozen)
             ch.snapshotCountdown -= 1.0f;
         if (ch.snapshotCountdown <= 0.0f)
-            takeSnapshot(ch, c, bins);
+            takeSnapshot (ch, c, bins);
 
-        float p = ch.glideProgress.load(relaxed);
-        if (!frozen)
+        float p = ch.glideProgress.load (relaxed);
+        if (! frozen)
         {
-            p = std::min(1.0f, p + glideStep);
-            ch.glideProgress.store(p, relaxed);
+            p = std::min (1.0f, p + glideStep);
+            ch.glideProgress.store (p, relaxed);
         }
         const float q = 1.0f - p;
         for (int k = 1; k < bins; ++k)
@@ -444,16 +476,16 @@ void SpectralProcessor::processChannel(int c, bool restartPhases)
             ch.currentFreq[k] = ch.startFreq[k] * q + ch.targetFreq[k] * p;
         }
 
-        computePurityMask(ch, bins);
-        remapBins(ch, bins, binHz);
+        computePurityMask (ch, bins);
+        remapBins (ch, bins, binHz);
     }
 
-    advancePhases(ch, bins, binHz, restartPhases);
-    synthesise(ch, bins, m);
-    writeDisplay(c, bins);
+    advancePhases (ch, bins, binHz, restartPhases);
+    synthesise (ch, bins, m);
+    writeDisplay (c, bins);
 }
 
-OLV_WIDE_SIMD void SpectralProcessor::instantaneousFrequencies(Channel& ch, int bins, float binHz)
+OLV_WIDE_SIMD void SpectralProcessor::instantaneousFrequencies (Channel& ch, int bins, float binHz)
 {
     // The deviation from the bin's own advance (k quarter turns per hop),
     // brought into (-1, 1] half turns: w is truncated, then moved to the even
@@ -463,23 +495,23 @@ OLV_WIDE_SIMD void SpectralProcessor::instantaneousFrequencies(Channel& ch, int 
     for (int k = 0; k < bins; ++k)
     {
         const bool live = specMag[k] >= kPhaseFloor;
-        const double d = live ? double(specPhase[k]) - double(prev[k]) : 0.0;
+        const double d = live ? double (specPhase[k]) - double (prev[k]) : 0.0;
         prev[k] = live ? specPhase[k] : prev[k];
-        const double w = d * invPi - 0.5 * double(k);
-        const double q = std::trunc(w);
-        const double even = q + (q - 2.0 * std::trunc(0.5 * q)); // q, or q + 1 / q - 1 when odd
-        instFreq[k] = float((double(k) + 2.0 * (w - even)) * double(binHz));
+        const double w = d * invPi - 0.5 * double (k);
+        const double q = std::trunc (w);
+        const double even = q + (q - 2.0 * std::trunc (0.5 * q)); // q, or q + 1 / q - 1 when odd
+        instFreq[k] = float ((double (k) + 2.0 * (w - even)) * double (binHz));
     }
 }
 
-void SpectralProcessor::takeSnapshot(Channel& ch, int c, int bins)
+void SpectralProcessor::takeSnapshot (Channel& ch, int c, int bins)
 {
-    snapshotCounter.fetch_add(1, relaxed);
+    snapshotCounter.fetch_add (1, relaxed);
 
-    const float countdown = hopsFor(speedSeconds.load(relaxed), long(bins) * 2);
+    const float countdown = hopsFor (speedSeconds.load (relaxed), long (bins) * 2);
     ch.snapshotCountdown = countdown;
 
-    const bool silence = silenceRequest[c].exchange(false, std::memory_order_acq_rel);
+    const bool silence = silenceRequest[c].exchange (false, std::memory_order_acq_rel);
     for (int k = 1; k < bins; ++k)
     {
         ch.startMag[k] = ch.currentMag[k];
@@ -491,27 +523,27 @@ void SpectralProcessor::takeSnapshot(Channel& ch, int c, int bins)
     }
 
     glideStep = 1.0f / countdown;
-    ch.glideProgress.store(0.0f, relaxed);
+    ch.glideProgress.store (0.0f, relaxed);
 }
 
-OLV_WIDE_SIMD void SpectralProcessor::computePurityMask(Channel& ch, int bins)
+OLV_WIDE_SIMD void SpectralProcessor::computePurityMask (Channel& ch, int bins)
 {
     float* mask = ch.purityMask.get();
-    const float u = purity.load(relaxed);
+    const float u = purity.load (relaxed);
     if (u <= 0.0005f)
     {
-        std::fill(mask + 1, mask + bins, 1.0f);
+        std::fill (mask + 1, mask + bins, 1.0f);
         return;
     }
 
     // Local mean over about 300 Hz at 8 kHz-wide spectra, at least 5 bins either side.
-    const int P = std::max(5, int(double(bins) * 300.0 / 8000.0));
+    const int P = std::max (5, int (double (bins) * 300.0 / 8000.0));
     const float* mag = ch.currentMag.get();
     const int last = bins - 1;
 
     // Running sum of bins max(1, k - P + 1) ... min(k + P, last).
     double sum = 0.0;
-    for (int i = 1; i <= std::min(1 + P, last); ++i)
+    for (int i = 1; i <= std::min (1 + P, last); ++i)
         sum += mag[i];
     for (int k = 1; k < bins; ++k)
     {
@@ -522,13 +554,13 @@ OLV_WIDE_SIMD void SpectralProcessor::computePurityMask(Channel& ch, int bins)
             if (k - P >= 1)
                 sum -= mag[k - P];
         }
-        const int lo = std::max(1, k - P);
-        const int hi = std::min(k + P, last);
-        localMean[k] = hi > lo ? float(std::max(0.0, sum) / double(hi - lo)) : 0.0f;
+        const int lo = std::max (1, k - P);
+        const int hi = std::min (k + P, last);
+        localMean[k] = hi > lo ? float (std::max (0.0, sum) / double (hi - lo)) : 0.0f;
     }
 
-    const float t = 0.2f * u * u * std::sqrt(float(bins)) + 0.1f;
-    const float rate = std::min(1.0f, float(bins) / 16000.0f);
+    const float t = 0.2f * u * u * std::sqrt (float (bins)) + 0.1f;
+    const float rate = std::min (1.0f, float (bins) / 16000.0f);
     for (int k = 1; k < bins; ++k)
     {
         const float target = mag[k] < localMean[k] * t ? 1.0e-15f : 1.0f;
@@ -536,45 +568,45 @@ OLV_WIDE_SIMD void SpectralProcessor::computePurityMask(Channel& ch, int bins)
     }
 }
 
-void SpectralProcessor::remapBins(Channel& ch, int bins, float binHz)
+void SpectralProcessor::remapBins (Channel& ch, int bins, float binHz)
 {
     SpectralRemap remap;
-    remap.ratio = scaleRatio.load(relaxed);
-    remap.shiftHz = shiftHz.load(relaxed);
+    remap.ratio = scaleRatio.load (relaxed);
+    remap.shiftHz = shiftHz.load (relaxed);
     remap.binHz = binHz;
-    const float g = grain.load(relaxed);
+    const float g = grain.load (relaxed);
     remap.jitter = 2.0f * g * g * g;
-    remap.apply(bins, ch.currentMag.get(), ch.currentFreq.get(), ch.purityMask.get(), ch.snapPhase.get(),
-                synthMag.get(), synthFreq.get(), synthPhaseInit.get());
+    remap.apply (bins, ch.currentMag.get(), ch.currentFreq.get(), ch.purityMask.get(), ch.snapPhase.get(),
+                 synthMag.get(), synthFreq.get(), synthPhaseInit.get());
 }
 
-OLV_WIDE_SIMD void SpectralProcessor::advancePhases(Channel& ch, int bins, float binHz, bool restart)
+OLV_WIDE_SIMD void SpectralProcessor::advancePhases (Channel& ch, int bins, float binHz, bool restart)
 {
     float* phase = ch.synthPhase.get();
     if (restart)
     {
-        std::copy(synthPhaseInit.get(), synthPhaseInit.get() + bins, phase);
+        std::copy (synthPhaseInit.get(), synthPhaseInit.get() + bins, phase);
         return;
     }
     // Advance over one hop of N/4 samples, wrapped every frame in double: the
     // running phases of the high bins would otherwise grow until a float can
     // no longer hold the increments.
-    const double perHz = (kPi / 2.0) / double(binHz);
+    const double perHz = (kPi / 2.0) / double (binHz);
     constexpr double invTwoPi = 1.0 / kTwoPi;
     const float* freq = synthFreq.get();
     for (int k = 0; k < bins; ++k)
     {
-        const double p = double(phase[k]) + double(freq[k]) * perHz;
-        phase[k] = float(p - kTwoPi * std::nearbyint(p * invTwoPi));
+        const double p = double (phase[k]) + double (freq[k]) * perHz;
+        phase[k] = float (p - kTwoPi * std::nearbyint (p * invTwoPi));
     }
 }
 
-OLV_WIDE_SIMD void SpectralProcessor::synthesise(Channel& ch, int bins, float m)
+OLV_WIDE_SIMD void SpectralProcessor::synthesise (Channel& ch, int bins, float m)
 {
-    VectorOps::cosines(ch.synthPhase.get(), cosines.get(), bins);
-    VectorOps::sines(ch.synthPhase.get(), sines.get(), bins);
+    VectorOps::cosines (ch.synthPhase.get(), cosines.get(), bins);
+    VectorOps::sines (ch.synthPhase.get(), sines.get(), bins);
 
-    const float wet = gain.load(relaxed) * m * kSqrt2;
+    const float wet = gain.load (relaxed) * m * kSqrt2;
     const float dry = (1.0f - m) * kSqrt2;
     float* out = ch.outFrame.get();
     for (int k = 0; k < bins; ++k)
@@ -588,55 +620,57 @@ OLV_WIDE_SIMD void SpectralProcessor::synthesise(Channel& ch, int bins, float m)
     out[1] = 0.0f;
 }
 
-void SpectralProcessor::writeDisplay(int c, int bins)
+void SpectralProcessor::writeDisplay (int c, int bins)
 {
     const float* F = channels[c].outFrame.get();
-    auto power = [F](int k) {
+    auto power = [F] (int k)
+    {
         const double re = F[2 * k], im = F[2 * k + 1];
-        return std::min(re * re + im * im, double(FLT_MAX));
+        return std::min (re * re + im * im, double (FLT_MAX));
     };
     if (c == 0)
     {
         for (int k = 0; k < bins; ++k)
-            displaySpectrum[k].store(float(power(k)), relaxed);
-        if (numChannels.load(relaxed) == 1)
-            spectrumReady.store(true, std::memory_order_release);
+            displaySpectrum[k].store (float (power (k)), relaxed);
+        if (numChannels.load (relaxed) == 1)
+            spectrumReady.store (true, std::memory_order_release);
     }
     else
     {
-        displaySpectrumMean[0].store(displaySpectrum[0].load(relaxed) * 0.5f, relaxed);
+        displaySpectrumMean[0].store (displaySpectrum[0].load (relaxed) * 0.5f, relaxed);
         for (int k = 1; k < bins; ++k)
-            displaySpectrumMean[k].store(float(0.5 * (power(k) + double(displaySpectrum[k].load(relaxed)))), relaxed);
-        spectrumReady.store(true, std::memory_order_release);
+            displaySpectrumMean[k].store (float (0.5 * (power (k) + double (displaySpectrum[k].load (relaxed)))),
+                                          relaxed);
+        spectrumReady.store (true, std::memory_order_release);
     }
 }
 
 void SpectralProcessor::onsetStep()
 {
-    const long N = frameSize.load(relaxed);
-    const int bins = int(N / 2);
+    const long N = frameSize.load (relaxed);
+    const int bins = int (N / 2);
     float* mag = channels[0].onsetMag.get();
     // In mono the second channel counts as silent; the normalisation below
     // makes the detector independent of that halving.
-    const float* other = numChannels.load(relaxed) > 1 ? channels[1].onsetMag.get() : nullptr;
+    const float* other = numChannels.load (relaxed) > 1 ? channels[1].onsetMag.get() : nullptr;
 
     float largest = 0.0f;
     for (int k = 0; k < bins; ++k)
     {
         mag[k] = 0.5f * (mag[k] + (other ? other[k] : 0.0f));
-        largest = std::max(largest, mag[k]);
+        largest = std::max (largest, mag[k]);
     }
     const float norm = 1.0f / (largest + 1.0e-4f);
     for (int k = 0; k < bins; ++k)
         mag[k] *= norm;
 
     double sum = 0.0;
-    for (int k = int(0.1 * bins); k < int(0.8 * bins); ++k)
-        sum += std::max(0.0f, mag[k] - prevOnsetMag[k]);
-    std::copy(mag, mag + bins, prevOnsetMag.get());
-    const float flux = float(sum / std::sqrt(double(bins)));
+    for (int k = int (0.1 * bins); k < int (0.8 * bins); ++k)
+        sum += std::max (0.0f, mag[k] - prevOnsetMag[k]);
+    std::copy (mag, mag + bins, prevOnsetMag.get());
+    const float flux = float (sum / std::sqrt (double (bins)));
 
-    const float threshold = thresholdFactor.load(relaxed) * runningLevel;
+    const float threshold = thresholdFactor.load (relaxed) * runningLevel;
     if (flux > threshold)
         for (int c = 0; c < maxChannels; ++c)
             channels[c].snapshotCountdown = 0.0f;
@@ -644,8 +678,8 @@ void SpectralProcessor::onsetStep()
     if (flux > runningLevel)
         runningLevel = flux;
     else
-        runningLevel += (flux - runningLevel) * float(bins) / 10000.0f * 0.1f;
+        runningLevel += (flux - runningLevel) * float (bins) / 10000.0f * 0.1f;
 
-    onsetFlux.store(flux, relaxed);
-    onsetThreshold.store(threshold, relaxed);
+    onsetFlux.store (flux, relaxed);
+    onsetThreshold.store (threshold, relaxed);
 }

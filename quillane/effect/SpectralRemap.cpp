@@ -9,7 +9,7 @@ void SpectralRemap::apply (int bins, const float* mag, const float* freq, const 
     for (int k = 1; k < bins; ++k)
     {
         const float x = float (k) * ratio + shiftBins + 0.5f;
-        const float r = Rand();  // one draw per bin, landing or not
+        const float r = Rand(); // one draw per bin, landing or not
         if (! (x > -1.0f && x < float (bins)))
             continue;
         const int t = int (x);

@@ -19,6 +19,6 @@ struct SpectralRemap
     float binHz = 1.0f;
     float jitter = 0.0f;
 
-    void apply (int bins, const float* mag, const float* freq, const float* mask, const float* phase,
-                float* synthMag, float* synthFreq, float* synthPhase) const;
+    void apply (int bins, const float* mag, const float* freq, const float* mask, const float* phase, float* synthMag,
+                float* synthFreq, float* synthPhase) const;
 };

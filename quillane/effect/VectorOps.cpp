@@ -36,123 +36,124 @@ constexpr float kRoundMagic = 12582912.0f;
 constexpr long kChunk = 256;
 
 // Taylor series on |r| <= pi/4: the first omitted terms are below 2e-9.
-inline float sinPoly(float r)
+inline float sinPoly (float r)
 {
     const float r2 = r * r;
     return r + r * r2 * (-1.0f / 6.0f + r2 * (1.0f / 120.0f + r2 * (-1.0f / 5040.0f + r2 * (1.0f / 362880.0f))));
 }
 
-inline float cosPoly(float r)
+inline float cosPoly (float r)
 {
     const float r2 = r * r;
-    return 1.0f + r2 * (-0.5f + r2 * (1.0f / 24.0f + r2 * (-1.0f / 720.0f +
-                                                             r2 * (1.0f / 40320.0f + r2 * (-1.0f / 3628800.0f)))));
+    return 1.0f +
+        r2 * (-0.5f + r2 * (1.0f / 24.0f + r2 * (-1.0f / 720.0f + r2 * (1.0f / 40320.0f + r2 * (-1.0f / 3628800.0f)))));
 }
 
 // atan(t) for |t| <= tan(pi/8): Chebyshev fit of (atan(t)/t - 1)/t^2 in t^2,
 // error about 1e-9.
-inline float atanPoly(float t)
+inline float atanPoly (float t)
 {
     const float u = t * t;
     const float p = -0.3333333176116852f +
-                    u * (0.19999540483648964f + u * (-0.1426395559798464f +
-                                                     u * (0.10743731490791084f + u * (-0.06451928208121749f))));
+        u *
+            (0.19999540483648964f +
+             u * (-0.1426395559798464f + u * (0.10743731490791084f + u * (-0.06451928208121749f))));
     return t + t * u * p;
 }
 
 // Selects through bit masks: the compiler would not speculate the float
 // arithmetic of a plain ?: arm, and the loop would not vectorise.
-inline std::uint32_t bitsOf(float v)
+inline std::uint32_t bitsOf (float v)
 {
     std::uint32_t b;
-    std::memcpy(&b, &v, sizeof b);
+    std::memcpy (&b, &v, sizeof b);
     return b;
 }
 
-inline float fromBits(std::uint32_t b)
+inline float fromBits (std::uint32_t b)
 {
     float v;
-    std::memcpy(&v, &b, sizeof v);
+    std::memcpy (&v, &b, sizeof v);
     return v;
 }
 
-inline float pick(bool condition, float ifTrue, float ifFalse)
+inline float pick (bool condition, float ifTrue, float ifFalse)
 {
-    const std::uint32_t mask = 0u - static_cast<std::uint32_t>(condition);
-    return fromBits((bitsOf(ifTrue) & mask) | (bitsOf(ifFalse) & ~mask));
+    const std::uint32_t mask = 0u - static_cast<std::uint32_t> (condition);
+    return fromBits ((bitsOf (ifTrue) & mask) | (bitsOf (ifFalse) & ~mask));
 }
 
-inline float negateIf(bool condition, float v)
+inline float negateIf (bool condition, float v)
 {
-    return fromBits(bitsOf(v) ^ (static_cast<std::uint32_t>(condition) << 31));
+    return fromBits (bitsOf (v) ^ (static_cast<std::uint32_t> (condition) << 31));
 }
 
 // Quadrant j (as an integer) and remainder r of x = j pi/2 + r, |r| <= pi/4.
 // Arguments beyond kTrigLimit (and non-finite ones) are reduced as 0 here and
 // replaced by the caller.
-inline float reduceHalfPi(float x, int& quadrant)
+inline float reduceHalfPi (float x, int& quadrant)
 {
-    x = pick(std::fabs(x) <= kTrigLimit, x, 0.0f);
+    x = pick (std::fabs (x) <= kTrigLimit, x, 0.0f);
     const float j = (x * kTwoOverPi + kRoundMagic) - kRoundMagic;
-    quadrant = static_cast<int>(j);
+    quadrant = static_cast<int> (j);
     return ((x - j * kHalfPi1) - j * kHalfPi2) - j * kHalfPi3;
 }
 
-inline float sinApprox(float x)
+inline float sinApprox (float x)
 {
     int q;
-    const float r = reduceHalfPi(x, q);
-    return negateIf((q & 2) != 0, pick((q & 1) != 0, cosPoly(r), sinPoly(r)));
+    const float r = reduceHalfPi (x, q);
+    return negateIf ((q & 2) != 0, pick ((q & 1) != 0, cosPoly (r), sinPoly (r)));
 }
 
-inline float cosApprox(float x)
+inline float cosApprox (float x)
 {
     int q;
-    const float r = reduceHalfPi(x, q);
-    return negateIf(((q + 1) & 2) != 0, pick((q & 1) != 0, sinPoly(r), cosPoly(r)));
+    const float r = reduceHalfPi (x, q);
+    return negateIf (((q + 1) & 2) != 0, pick ((q & 1) != 0, sinPoly (r), cosPoly (r)));
 }
 
 // Signed zeros give the C library's results: atan2(+-0, -0) = +-pi.
-inline float atan2Approx(float y, float x)
+inline float atan2Approx (float y, float x)
 {
-    const float ax = std::fabs(x), ay = std::fabs(y);
-    const float big = std::max(ax, ay), small = std::min(ax, ay);
+    const float ax = std::fabs (x), ay = std::fabs (y);
+    const float big = std::max (ax, ay), small = std::min (ax, ay);
     // 0/0 is computed and then discarded.
-    const float a = pick(big > 0.0f, small / big, 0.0f);
+    const float a = pick (big > 0.0f, small / big, 0.0f);
     const bool upper = a > kTanPi8;
-    const float t = pick(upper, (a - 1.0f) / (a + 1.0f), a);
-    float r = atanPoly(t) + pick(upper, kQuarterPi, 0.0f);
-    r = pick(ay > ax, kHalfPi - r, r);
-    r = pick(std::signbit(x), kPi - r, r);
-    return std::copysign(r, y);
+    const float t = pick (upper, (a - 1.0f) / (a + 1.0f), a);
+    float r = atanPoly (t) + pick (upper, kQuarterPi, 0.0f);
+    r = pick (ay > ax, kHalfPi - r, r);
+    r = pick (std::signbit (x), kPi - r, r);
+    return std::copysign (r, y);
 }
 
 template <typename Approx, typename Exact>
-void trigLoop(const float* x, float* y, long n, Approx approx, Exact exact)
+void trigLoop (const float* x, float* y, long n, Approx approx, Exact exact)
 {
     float buffer[kChunk];
     for (long k0 = 0; k0 < n; k0 += kChunk)
     {
-        const long m = std::min(kChunk, n - k0);
+        const long m = std::min (kChunk, n - k0);
         const float* in = x + k0;
         unsigned outside = 0;
         for (long i = 0; i < m; ++i)
         {
-            buffer[i] = approx(in[i]);
-            outside |= static_cast<unsigned>(!(std::fabs(in[i]) <= kTrigLimit));
+            buffer[i] = approx (in[i]);
+            outside |= static_cast<unsigned> (! (std::fabs (in[i]) <= kTrigLimit));
         }
         if (outside != 0)
             for (long i = 0; i < m; ++i)
-                if (!(std::fabs(in[i]) <= kTrigLimit))
-                    buffer[i] = exact(in[i]);
-        std::memcpy(y + k0, buffer, static_cast<std::size_t>(m) * sizeof(float));
+                if (! (std::fabs (in[i]) <= kTrigLimit))
+                    buffer[i] = exact (in[i]);
+        std::memcpy (y + k0, buffer, static_cast<std::size_t> (m) * sizeof (float));
     }
 }
 } // namespace
 
 namespace VectorOps
 {
-void squares(const float* a, long strideA, float* c, long strideC, long n)
+void squares (const float* a, long strideA, float* c, long strideC, long n)
 {
     if (strideA == 1 && strideC == 1)
     {
@@ -164,7 +165,7 @@ void squares(const float* a, long strideA, float* c, long strideC, long n)
         c[i * strideC] = a[i * strideA] * a[i * strideA];
 }
 
-void add(const float* a, long strideA, const float* b, long strideB, float* c, long strideC, long n)
+void add (const float* a, long strideA, const float* b, long strideB, float* c, long strideC, long n)
 {
     if (strideA == 1 && strideB == 1 && strideC == 1)
     {
@@ -176,7 +177,7 @@ void add(const float* a, long strideA, const float* b, long strideB, float* c, l
         c[i * strideC] = a[i * strideA] + b[i * strideB];
 }
 
-void multiply(const float* a, long strideA, const float* b, long strideB, float* c, long strideC, long n)
+void multiply (const float* a, long strideA, const float* b, long strideB, float* c, long strideC, long n)
 {
     if (strideA == 1 && strideB == 1 && strideC == 1)
     {
@@ -188,7 +189,7 @@ void multiply(const float* a, long strideA, const float* b, long strideB, float*
         c[i * strideC] = a[i * strideA] * b[i * strideB];
 }
 
-void scale(const float* a, long strideA, float s, float* c, long strideC, long n)
+void scale (const float* a, long strideA, float s, float* c, long strideC, long n)
 {
     if (strideA == 1 && strideC == 1)
     {
@@ -200,7 +201,7 @@ void scale(const float* a, long strideA, float s, float* c, long strideC, long n
         c[i * strideC] = a[i * strideA] * s;
 }
 
-void scaleAdd(const float* a, long strideA, float s, const float* b, long strideB, float* d, long strideD, long n)
+void scaleAdd (const float* a, long strideA, float s, const float* b, long strideB, float* d, long strideD, long n)
 {
     if (strideA == 1 && strideB == 1 && strideD == 1)
     {
@@ -212,46 +213,46 @@ void scaleAdd(const float* a, long strideA, float s, const float* b, long stride
         d[i * strideD] = a[i * strideA] * s + b[i * strideB];
 }
 
-OLV_WIDE_SIMD void squareRoots(const float* x, float* y, long n)
+OLV_WIDE_SIMD void squareRoots (const float* x, float* y, long n)
 {
     for (long i = 0; i < n; ++i)
-        y[i] = std::sqrt(x[i]);
+        y[i] = std::sqrt (x[i]);
 }
 
-OLV_WIDE_SIMD void arcTangents(const float* yIn, const float* xIn, float* z, long n)
+OLV_WIDE_SIMD void arcTangents (const float* yIn, const float* xIn, float* z, long n)
 {
     float buffer[kChunk];
     for (long k0 = 0; k0 < n; k0 += kChunk)
     {
-        const long m = std::min(kChunk, n - k0);
+        const long m = std::min (kChunk, n - k0);
         const float* ys = yIn + k0;
         const float* xs = xIn + k0;
         unsigned nonFinite = 0;
         for (long i = 0; i < m; ++i)
         {
-            buffer[i] = atan2Approx(ys[i], xs[i]);
-            nonFinite |= static_cast<unsigned>(!(std::fabs(ys[i]) <= kFloatMax));
-            nonFinite |= static_cast<unsigned>(!(std::fabs(xs[i]) <= kFloatMax));
+            buffer[i] = atan2Approx (ys[i], xs[i]);
+            nonFinite |= static_cast<unsigned> (! (std::fabs (ys[i]) <= kFloatMax));
+            nonFinite |= static_cast<unsigned> (! (std::fabs (xs[i]) <= kFloatMax));
         }
         if (nonFinite != 0)
             for (long i = 0; i < m; ++i)
-                if (!std::isfinite(ys[i]) || !std::isfinite(xs[i]))
-                    buffer[i] = std::atan2(ys[i], xs[i]);
-        std::memcpy(z + k0, buffer, static_cast<std::size_t>(m) * sizeof(float));
+                if (! std::isfinite (ys[i]) || ! std::isfinite (xs[i]))
+                    buffer[i] = std::atan2 (ys[i], xs[i]);
+        std::memcpy (z + k0, buffer, static_cast<std::size_t> (m) * sizeof (float));
     }
 }
 
-OLV_WIDE_SIMD void cosines(const float* x, float* y, long n)
+OLV_WIDE_SIMD void cosines (const float* x, float* y, long n)
 {
-    trigLoop(
-        x, y, n, [](float v) { return cosApprox(v); },
-        [](float v) { return static_cast<float>(std::cos(static_cast<double>(v))); });
+    trigLoop (
+        x, y, n, [] (float v) { return cosApprox (v); },
+        [] (float v) { return static_cast<float> (std::cos (static_cast<double> (v))); });
 }
 
-OLV_WIDE_SIMD void sines(const float* x, float* y, long n)
+OLV_WIDE_SIMD void sines (const float* x, float* y, long n)
 {
-    trigLoop(
-        x, y, n, [](float v) { return sinApprox(v); },
-        [](float v) { return static_cast<float>(std::sin(static_cast<double>(v))); });
+    trigLoop (
+        x, y, n, [] (float v) { return sinApprox (v); },
+        [] (float v) { return static_cast<float> (std::sin (static_cast<double> (v))); });
 }
 } // namespace VectorOps

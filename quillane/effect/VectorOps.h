@@ -28,15 +28,14 @@
 
 namespace VectorOps
 {
-void squares(const float* a, long strideA, float* c, long strideC, long n);
-void add(const float* a, long strideA, const float* b, long strideB, float* c, long strideC, long n);
-void multiply(const float* a, long strideA, const float* b, long strideB, float* c, long strideC, long n);
-void scale(const float* a, long strideA, float s, float* c, long strideC, long n);
-void scaleAdd(const float* a, long strideA, float s, const float* b, long strideB, float* d, long strideD,
-              long n);
+void squares (const float* a, long strideA, float* c, long strideC, long n);
+void add (const float* a, long strideA, const float* b, long strideB, float* c, long strideC, long n);
+void multiply (const float* a, long strideA, const float* b, long strideB, float* c, long strideC, long n);
+void scale (const float* a, long strideA, float s, float* c, long strideC, long n);
+void scaleAdd (const float* a, long strideA, float s, const float* b, long strideB, float* d, long strideD, long n);
 
-void squareRoots(const float* x, float* y, long n);
-void arcTangents(const float* yIn, const float* xIn, float* z, long n);
-void cosines(const float* x, float* y, long n);
-void sines(const float* x, float* y, long n);
+void squareRoots (const float* x, float* y, long n);
+void arcTangents (const float* yIn, const float* xIn, float* z, long n);
+void cosines (const float* x, float* y, long n);
+void sines (const float* x, float* y, long n);
 } // namespace VectorOps

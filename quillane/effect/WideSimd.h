@@ -8,9 +8,8 @@
 //
 // ThreadSanitizer builds keep one copy: its runtime is not up yet when the
 // loader runs the copy-selecting resolvers, and the program crashes at start.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && __GNUC__ >= 11 && \
-    !defined(__SANITIZE_THREAD__)
-#define OLV_WIDE_SIMD __attribute__((target_clones("arch=x86-64-v3", "default"), flatten))
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && __GNUC__ >= 11 && ! defined(__SANITIZE_THREAD__)
+#define OLV_WIDE_SIMD __attribute__ ((target_clones ("arch=x86-64-v3", "default"), flatten))
 #else
 #define OLV_WIDE_SIMD
 #endif

@@ -22,7 +22,10 @@ namespace
 constexpr int gain = 0, mix = 1, timeParam = 3, master = 4, ampl = 5, speed = 7;
 constexpr int gainAgit = 8, mixAgit = 9, timeAgit = 10;
 
-double frozenMilliseconds() { return 1000.0; }
+double frozenMilliseconds()
+{
+    return 1000.0;
+}
 
 // The normalised value of a display number, through the family's parser.
 float parsed (void (*parser) (const char*, float*), const char* number)
@@ -34,11 +37,23 @@ float parsed (void (*parser) (const char*, float*), const char* number)
     return v;
 }
 
-float amplitudeValue (const char* percent) { return parsed (AgitationAmplStrToFloat, percent); }
-float speedValue (const char* seconds) { return parsed (AgitationSpeedStrToFloat, seconds); }
+float amplitudeValue (const char* percent)
+{
+    return parsed (AgitationAmplStrToFloat, percent);
+}
+float speedValue (const char* seconds)
+{
+    return parsed (AgitationSpeedStrToFloat, seconds);
+}
 
-float onIn (int generator) { return AgitationIDValueFromStateAndID (true, generator); }
-float offIn (int generator) { return AgitationIDValueFromStateAndID (false, generator); }
+float onIn (int generator)
+{
+    return AgitationIDValueFromStateAndID (true, generator);
+}
+float offIn (int generator)
+{
+    return AgitationIDValueFromStateAndID (false, generator);
+}
 
 // A TestEffect whose time comes only from the audio blocks it is given: the
 // millisecond clock stands still, and each block is three ticks (2205 samples
@@ -124,15 +139,11 @@ TEST (AgitationID, TextsAreBoundedByMaxLength)
         const char* text;
     };
     const Case cases[] = {
-        { 5.0f / 7.0f, 64, "3 on" },
-        { 5.0f / 7.0f, 3, "3on" },
-        { 0.0f, 64, "1 off" },
-        { 0.0f, 3, "1of" },      // cut to three characters, never past the buffer
-        { 3.0f / 7.0f, 4, "4 of" },
-        { 1.0f, 64, "1 on" },
-        { 2.0f, 64, "1 on" },    // clamped to 1 before decoding
-        { -1.0f, 64, "1 off" },
-        { std::nanf (""), 64, "1 off" },
+        { 5.0f / 7.0f, 64, "3 on" }, { 5.0f / 7.0f, 3, "3on" },
+        { 0.0f, 64, "1 off" },       { 0.0f, 3, "1of" }, // cut to three characters, never past the buffer
+        { 3.0f / 7.0f, 4, "4 of" },  { 1.0f, 64, "1 on" },
+        { 2.0f, 64, "1 on" }, // clamped to 1 before decoding
+        { -1.0f, 64, "1 off" },      { std::nanf (""), 64, "1 off" },
         { 6.0f / 7.0f, 0, "" },
     };
 
@@ -171,7 +182,7 @@ TEST (AgitationLists, ListsKeepAssignmentOrderWithOneNodePerParameter)
     EXPECT_EQ (lists.getGenerator (2), 3);
     EXPECT_EQ (lists.count (3), 1);
 
-    lists.remove (0, 7);  // not in that list: nothing
+    lists.remove (0, 7); // not in that list: nothing
     EXPECT_EQ (lists.getGenerator (7), 1);
     lists.remove (1, 7);
     EXPECT_EQ (lists.getGenerator (7), -1);
@@ -233,10 +244,10 @@ TEST (Agitation, AssignedParametersGlideAroundTheirCentresWithinTheAmplitude)
     struct Case
     {
         float centre;
-        const char* amplitude;  // percent
-        const char* seconds;    // glide time
-        float lo, hi;           // where every target and value must lie
-        bool reachesOne;        // draws above 1 are clipped to exactly 1
+        const char* amplitude; // percent
+        const char* seconds; // glide time
+        float lo, hi; // where every target and value must lie
+        bool reachesOne; // draws above 1 are clipped to exactly 1
     };
     const Case cases[] = {
         { 0.5f, "40", "10", 0.3f, 0.7f, false },
@@ -341,15 +352,15 @@ TEST (Agitation, AssignmentsMoveRemoveAndAppendParameters)
         { mixAgit, onIn (0), { { mix }, {}, {}, {} }, 0, false },
         { gainAgit, onIn (0), { { mix, gain }, {}, {}, {} }, 0, false },
         { mixAgit, onIn (2), { { gain }, {}, { mix }, {} }, 2, true },
-        { mixAgit, onIn (2), { { gain }, {}, { mix }, {} }, 2, false },  // same value twice
+        { mixAgit, onIn (2), { { gain }, {}, { mix }, {} }, 2, false }, // same value twice
         { timeAgit, onIn (1), { { gain }, { timeParam }, { mix }, {} }, 1, true },
         { mixAgit, offIn (2), { { gain }, { timeParam }, {}, {} }, 1, false },
         { gainAgit, offIn (0), { {}, { timeParam }, {}, {} }, 1, false },
         { gainAgit, onIn (0), { { gain }, { timeParam }, {}, {} }, 1, false },
-        { mixAgit, onIn (0), { { gain, mix }, { timeParam }, {}, {} }, 0, true },  // back at the end
+        { mixAgit, onIn (0), { { gain, mix }, { timeParam }, {}, {} }, 0, true }, // back at the end
         { timeAgit, onIn (3), { { gain, mix }, {}, {}, { timeParam } }, 3, true },
         { timeAgit, offIn (1), { { gain, mix }, {}, {}, {} }, 3, false },
-        { gainAgit, 5.0f, { { gain, mix }, {}, {}, {} }, 3, false },  // clamped to 1: on in generator 1
+        { gainAgit, 5.0f, { { gain, mix }, {}, {}, {} }, 3, false }, // clamped to 1: on in generator 1
     };
 
     AgitatedEffect f;
@@ -473,10 +484,12 @@ TEST (AgitationConcurrency, APauseHoldsAgitatedParametersStillWhileStepsKeepRunn
         f.step();
 
     std::atomic<bool> stop { false };
-    std::thread steps ([&] {
-        while (! stop.load())
-            f.step();
-    });
+    std::thread steps (
+        [&]
+        {
+            while (! stop.load())
+                f.step();
+        });
 
     for (int round = 0; round < 50; ++round)
     {
@@ -506,15 +519,18 @@ TEST (AgitationConcurrency, AudioThreadAssignmentsAllocateNothingAndWaitWhileThe
     f.set (master, 1.0f);
     f.processBlock();
 
-    auto automate = [&] (float gainId, float mixId, int64_t& allocations) {
-        std::thread audio ([&] {
-            AllocationCounter::Scope scope;
-            f.parameter (gainAgit).setValue (gainId);
-            f.parameter (mixAgit).setValue (mixId);
-            f.parameter (gain).setValue (0.4f);  // re-centres when agitated
-            f.effect.DoAgitation();               // as a product agitating on every block
-            allocations = scope.count();
-        });
+    auto automate = [&] (float gainId, float mixId, int64_t& allocations)
+    {
+        std::thread audio (
+            [&]
+            {
+                AllocationCounter::Scope scope;
+                f.parameter (gainAgit).setValue (gainId);
+                f.parameter (mixAgit).setValue (mixId);
+                f.parameter (gain).setValue (0.4f); // re-centres when agitated
+                f.effect.DoAgitation(); // as a product agitating on every block
+                allocations = scope.count();
+            });
         audio.join();
     };
 
@@ -533,7 +549,7 @@ TEST (AgitationConcurrency, AudioThreadAssignmentsAllocateNothingAndWaitWhileThe
     EXPECT_TRUE (f.effect.agitationLists.hasPending());
     EXPECT_EQ (f.effect.getIndexedParameter (mixAgit), onIn (3)) << "the value is stored at once";
 
-    f.effect.threadCallback();  // the agitator's next step
+    f.effect.threadCallback(); // the agitator's next step
     EXPECT_EQ (f.list (1), (std::vector<int> {}));
     EXPECT_EQ (f.list (3), (std::vector<int> { mix }));
     EXPECT_FALSE (f.effect.agitationLists.hasPending());
@@ -548,37 +564,41 @@ TEST (AgitationConcurrency, SetterAgitatorAndAudioThreadsShareTheLists)
     for (int k = 1; k < 4; ++k)
         f.effect.agitationAmplitudes[k] = 0.7f;
 
-    f.effect.timerCallback();  // the first tick starts the agitator thread
+    f.effect.timerCallback(); // the first tick starts the agitator thread
     ASSERT_TRUE (f.effect.isAgitatorThreadRunning());
 
     std::atomic<bool> stop { false };
 
     // Each assignment parameter has one writer, so its stored value and the lists
     // must agree once everything has settled.
-    std::thread setter ([&] {
-        SeedRand (7u);
-        while (! stop.load())
+    std::thread setter (
+        [&]
         {
-            f.set (gainAgit, AgitationIDValueFromStateAndID (Rand() > 0.3f, RandIndex (4)));
-            f.set (gain, Rand());
-            if (Rand() < 0.05f)
-                f.set (master, Rand() > 0.2f ? 1.0f : 0.0f);
-            std::this_thread::yield();
-        }
-    });
+            SeedRand (7u);
+            while (! stop.load())
+            {
+                f.set (gainAgit, AgitationIDValueFromStateAndID (Rand() > 0.3f, RandIndex (4)));
+                f.set (gain, Rand());
+                if (Rand() < 0.05f)
+                    f.set (master, Rand() > 0.2f ? 1.0f : 0.0f);
+                std::this_thread::yield();
+            }
+        });
 
-    std::thread audio ([&] {
-        SeedRand (11u);
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        while (! stop.load())
+    std::thread audio (
+        [&]
         {
-            f.parameter (mixAgit).setValue (AgitationIDValueFromStateAndID (Rand() > 0.3f, RandIndex (4)));
-            f.parameter (mix).setValue (Rand());
-            f.effect.processBlock (buffer, midi);
-            f.effect.DoAgitation();
-        }
-    });
+            SeedRand (11u);
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            while (! stop.load())
+            {
+                f.parameter (mixAgit).setValue (AgitationIDValueFromStateAndID (Rand() > 0.3f, RandIndex (4)));
+                f.parameter (mix).setValue (Rand());
+                f.effect.processBlock (buffer, midi);
+                f.effect.DoAgitation();
+            }
+        });
 
     SeedRand (3u);
     const auto end = juce::Time::getMillisecondCounterHiRes() + 400.0;

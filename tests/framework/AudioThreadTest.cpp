@@ -45,7 +45,11 @@ bool askedFromAnotherThread (const MyEffect& effect)
     return answer;
 }
 
-enum class Entry { block, bypassedBlock };
+enum class Entry
+{
+    block,
+    bypassedBlock
+};
 
 void runBlock (MyEffect& effect, Entry entry)
 {
@@ -68,7 +72,8 @@ TEST (AudioThread, OnlyTheThreadInsideTheBlockIsTheAudioThread)
         EXPECT_FALSE (effect.isAudioThread()) << "before any block";
 
         int probes = 0;
-        const auto expectInside = [&] {
+        const auto expectInside = [&]
+        {
             ++probes;
             EXPECT_TRUE (effect.isAudioThread());
             EXPECT_FALSE (askedFromAnotherThread (effect)) << "another thread meanwhile";
@@ -94,7 +99,8 @@ TEST (AudioThread, TwoProcessorsDoNotMarkEachOther)
 
     // One after the other on one thread.
     bool firstInside = false, secondSeenInFirst = true;
-    first.insideBase = [&] {
+    first.insideBase = [&]
+    {
         firstInside = first.isAudioThread();
         secondSeenInFirst = second.isAudioThread();
     };
@@ -107,7 +113,8 @@ TEST (AudioThread, TwoProcessorsDoNotMarkEachOther)
     // inside their blocks.
     juce::WaitableEvent secondEntered, firstEntered, secondAsked;
     bool secondInside = false, firstSeenInSecond = true;
-    second.insideBase = [&] {
+    second.insideBase = [&]
+    {
         secondEntered.signal();
         if (! firstEntered.wait (30000))
             return;
@@ -115,7 +122,8 @@ TEST (AudioThread, TwoProcessorsDoNotMarkEachOther)
         firstSeenInSecond = first.isAudioThread();
         secondAsked.signal();
     };
-    first.insideBase = [&] {
+    first.insideBase = [&]
+    {
         firstEntered.signal();
         secondAsked.wait (30000);
         firstInside = first.isAudioThread();

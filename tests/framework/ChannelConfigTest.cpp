@@ -28,14 +28,10 @@ TEST (ChannelConfiguration, SurroundOutputsMapHostChannelsToFrameworkSlots)
         std::array<int, 8> slots;
     };
     const Case cases[] = {
-        { 8, false, { 0, 1, 5, 6, 2, 7, 3, 4 } },
-        { 6, false, { 0, 1, 2, 7, 3, 4, -1, -1 } },
-        { 5, false, { 0, 1, 2, 3, 4, -1, -1, -1 } },
-        { 5, true, { 0, 1, 3, 4, 2, -1, -1, -1 } },
-        { 4, false, { 0, 1, 3, 4, -1, -1, -1, -1 } },
-        { 2, false, { 0, 1, -1, -1, -1, -1, -1, -1 } },
-        { 1, false, { 0, -1, -1, -1, -1, -1, -1, -1 } },
-        { 3, false, { 0, -1, -1, -1, -1, -1, -1, -1 } },
+        { 8, false, { 0, 1, 5, 6, 2, 7, 3, 4 } },        { 6, false, { 0, 1, 2, 7, 3, 4, -1, -1 } },
+        { 5, false, { 0, 1, 2, 3, 4, -1, -1, -1 } },     { 5, true, { 0, 1, 3, 4, 2, -1, -1, -1 } },
+        { 4, false, { 0, 1, 3, 4, -1, -1, -1, -1 } },    { 2, false, { 0, 1, -1, -1, -1, -1, -1, -1 } },
+        { 1, false, { 0, -1, -1, -1, -1, -1, -1, -1 } }, { 3, false, { 0, -1, -1, -1, -1, -1, -1, -1 } },
         { 7, false, { 0, -1, -1, -1, -1, -1, -1, -1 } },
     };
 
@@ -56,7 +52,7 @@ TEST (ChannelConfiguration, NeverPointsPastTheChannelsTheBufferHas)
 {
     TestEffect effect;
     effect.numOutputs = 8;
-    juce::AudioBuffer<float> buffer (2, 16);  // stale count during a reconfiguration
+    juce::AudioBuffer<float> buffer (2, 16); // stale count during a reconfiguration
 
     effect.allocateSurroundOut (buffer);
 
@@ -79,7 +75,7 @@ TEST (ChannelConfiguration, CountTestsFollowTheConfiguredChannels)
 
     const std::pair<int, bool (MyEffect::*)() const> outputs[] = {
         { 1, &MyEffect::isOutMono }, { 4, &MyEffect::isOutQuad }, { 5, &MyEffect::isOut5 },
-        { 6, &MyEffect::isOut5p1 }, { 7, &MyEffect::isOut7 }, { 8, &MyEffect::isOut8 },
+        { 6, &MyEffect::isOut5p1 },  { 7, &MyEffect::isOut7 },    { 8, &MyEffect::isOut8 },
     };
     for (const auto& [count, test] : outputs)
     {
@@ -134,14 +130,15 @@ TEST (ChannelConfiguration, LatencyOfFrameBasedEffects)
         int frame;
         int expected;
     };
-    const Case cases[] = { { 512, 4096, 3584 + 512 }, { 2048, 4096, 4096 + 512 }, { 0, 4096, 4096 + 512 },
-                           { 1024, 512, 1024 + 512 } };
+    const Case cases[] = {
+        { 512, 4096, 3584 + 512 }, { 2048, 4096, 4096 + 512 }, { 0, 4096, 4096 + 512 }, { 1024, 512, 1024 + 512 }
+    };
 
     MyEffect::setHostTypeForTesting (0);
     for (const auto& c : cases)
     {
         TestEffect effect;
-        effect.blockSize = c.blockSize;  // as a product that keeps its own block size sets it
+        effect.blockSize = c.blockSize; // as a product that keeps its own block size sets it
         effect.updateLatency (c.frame, 0.75f, 512);
         EXPECT_EQ (effect.getLatencySamples(), c.expected) << "block " << c.blockSize;
     }

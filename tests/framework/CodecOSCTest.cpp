@@ -36,11 +36,12 @@ struct QuietEffect
     QuietEffect()
     {
         log = osctest::recordReplies (effect);
-        effect.setAlertFunction ([this] (const juce::String& t, const juce::String& m)
-                                 {
-                                     alerts.titles.add (t);
-                                     alerts.messages.add (m);
-                                 });
+        effect.setAlertFunction (
+            [this] (const juce::String& t, const juce::String& m)
+            {
+                alerts.titles.add (t);
+                alerts.messages.add (m);
+            });
         effect.listenAddress = "127.0.0.1";
     }
 
@@ -100,7 +101,7 @@ TEST (CodecOSCTest, LocalIPSkipsLinkLocalAndMulticast)
         effect.localIP = c.stored;
         effect.localAddresses = c.addresses;
         EXPECT_EQ (effect.getLocalIP(), c.expected);
-        EXPECT_EQ (effect.localIP, c.expected);  // kept
+        EXPECT_EQ (effect.localIP, c.expected); // kept
     }
 }
 
@@ -109,7 +110,7 @@ TEST (CodecOSCTest, SettingsRecordRoundTrip)
     TestEffect effect;
     effect.on = false;
     effect.localPort = 1125;
-    effect.remotePort = 40000;  // beyond 16 signed bits: reads back negative
+    effect.remotePort = 40000; // beyond 16 signed bits: reads back negative
     effect.localIP = "192.168.10.200";
     effect.remoteIP = "127.0.0.1";
 
@@ -139,10 +140,10 @@ TEST (CodecOSCTest, SettingsRecordRoundTrip)
 TEST (CodecOSCTest, RecordTextsAreCutOnCharacterBoundaries)
 {
     TestEffect effect;
-    effect.localIP = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 12);  // 24 bytes
+    effect.localIP = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 12); // 24 bytes
     effect.remoteIP = "1234567890123456789012345";
     const OSCDef def = effect.getOSCDef();
-    EXPECT_EQ (std::strlen (def.localIP), 18u);  // 9 whole characters, not 19 bytes
+    EXPECT_EQ (std::strlen (def.localIP), 18u); // 9 whole characters, not 19 bytes
     EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (def.localIP, 20));
     EXPECT_STREQ (def.remoteIP, "1234567890123456789");
     EXPECT_EQ (def.localIP[19], 0);
@@ -178,7 +179,7 @@ TEST (CodecOSCTest, BadRecordsAreIgnoredOrReadSafely)
         const auto uuid = q.effect.uuid;
         OSCDef def = c.def;
         q.effect.setOSCDef (&def);
-        EXPECT_EQ (q.effect.on, ! c.applied);  // every applied case here is off
+        EXPECT_EQ (q.effect.on, ! c.applied); // every applied case here is off
         EXPECT_EQ (q.effect.remoteIP, c.remoteIP);
         EXPECT_EQ (q.effect.uuid == uuid, ! c.applied);
         EXPECT_EQ (q.effect.socket, nullptr);
@@ -193,12 +194,14 @@ TEST (CodecOSCTest, BadRecordsAreIgnoredOrReadSafely)
 TEST (CodecOSCTest, TextStandardsOfReplyHosts)
 {
     const std::pair<const char*, bool> cases[] = {
-        { "127.0.0.1", true }, { "10.1.2.3", true }, { "192.168.0.255", true }, { "223.255.255.254", true },
-        { "0.0.0.0", false }, { "0.1.2.3", false }, { "255.255.255.255", false }, { "224.0.0.1", false },
-        { "239.255.255.250", false }, { "240.0.0.1", false }, { "localhost", false }, { "", false },
-        { "1.2.3", false }, { "1.2.3.4.", false }, { "1.2.3.4.5", false }, { "01.2.3.4", false },
-        { "1.2.3.256", false }, { "1.2.3.1000", false }, { "1..3.4", false }, { "1.2.3.4 ", false },
-        { "-1.2.3.4", false }, { "0x7f.0.0.1", false },
+        { "127.0.0.1", true },        { "10.1.2.3", true },   { "192.168.0.255", true },
+        { "223.255.255.254", true },  { "0.0.0.0", false },   { "0.1.2.3", false },
+        { "255.255.255.255", false }, { "224.0.0.1", false }, { "239.255.255.250", false },
+        { "240.0.0.1", false },       { "localhost", false }, { "", false },
+        { "1.2.3", false },           { "1.2.3.4.", false },  { "1.2.3.4.5", false },
+        { "01.2.3.4", false },        { "1.2.3.256", false }, { "1.2.3.1000", false },
+        { "1..3.4", false },          { "1.2.3.4 ", false },  { "-1.2.3.4", false },
+        { "0x7f.0.0.1", false },
     };
     for (const auto& [host, accepted] : cases)
         EXPECT_EQ (CodecOSC::isAcceptedReplyHost (host), accepted) << host;
@@ -231,7 +234,7 @@ TEST_F (CodecOSCBindThreadTest, RequestedPortElseScanFromTheBase)
     {
         const char* name;
         int requested;
-        int expected;  // -1: a port of the system's choosing
+        int expected; // -1: a port of the system's choosing
     };
     const Case cases[] = {
         { "free port", base + 3, base + 3 },
@@ -276,7 +279,7 @@ TEST_F (CodecOSCBindThreadTest, OffAndOnRebindsTheSamePort)
 
     q->effect.setOSCOn (false);
     const auto* socketBefore = q->effect.socket.get();
-    EXPECT_FALSE (q->effect.setLocalPort (base + 7));  // off: keeps socket and port
+    EXPECT_FALSE (q->effect.setLocalPort (base + 7)); // off: keeps socket and port
     EXPECT_EQ (q->effect.socket.get(), socketBefore);
     EXPECT_EQ (q->effect.localPort, base + 2);
     EXPECT_FALSE (osctest::loopbackPortIsFree (base + 2));
@@ -323,28 +326,30 @@ TEST_F (CodecOSCBindThreadTest, RecordAppliesPortAddressAndProbes)
             EXPECT_GT (q->effect.localPort, 0);
         EXPECT_EQ (q->effect.uuid, "0123456789abcdef0123456789abcdef");
 
-        const auto expectedIP = c.expectedLocalIP != nullptr ? juce::String (c.expectedLocalIP)
-                                                             : q->effect.localAddresses[0];
+        const auto expectedIP =
+            c.expectedLocalIP != nullptr ? juce::String (c.expectedLocalIP) : q->effect.localAddresses[0];
         EXPECT_EQ (q->effect.localIP, expectedIP);
         if (c.alert)
         {
             ASSERT_EQ (q->alerts.titles.size(), 1);
             EXPECT_EQ (q->alerts.titles[0], "Local IP address");
-            EXPECT_EQ (q->alerts.messages[0], juce::String (c.localIP) + " not available on this machine\n" + expectedIP + " used");
+            EXPECT_EQ (q->alerts.messages[0],
+                       juce::String (c.localIP) + " not available on this machine\n" + expectedIP + " used");
         }
         else
             EXPECT_TRUE (q->alerts.titles.isEmpty());
 
         // The probe covers 100 ports from the base, skipping this instance itself.
-        const bool selfInRange = q->effect.localIP == "127.0.0.1" && q->effect.localPort >= base
-                              && q->effect.localPort < base + 100;
+        const bool selfInRange =
+            q->effect.localIP == "127.0.0.1" && q->effect.localPort >= base && q->effect.localPort < base + 100;
         EXPECT_EQ (q->log->packets.size(), selfInRange ? 99u : 100u);
         for (const auto& p : q->log->packets)
         {
             EXPECT_EQ (p.host, "127.0.0.1");
             EXPECT_NE (selfInRange && p.port == q->effect.localPort, true);
-            EXPECT_EQ (p.messages[0], "/OlvTools/isSameUUID s:" + q->effect.localIP + " f:"
-                                          + juce::String (q->effect.localPort) + " s:0123456789abcdef0123456789abcdef");
+            EXPECT_EQ (p.messages[0],
+                       "/OlvTools/isSameUUID s:" + q->effect.localIP + " f:" + juce::String (q->effect.localPort) +
+                           " s:0123456789abcdef0123456789abcdef");
         }
     }
 }
@@ -389,8 +394,10 @@ TEST_F (CodecOSCBindThreadTest, TwoInstancesAnswerFromTheirOwnPortsWithTheirOwnI
     ASSERT_TRUE (pumpMessagesUntil ([&] { return client.count() == 2; }, 5000));
     auto replies = client.received();
     replies.sort (false);
-    juce::StringArray expected { "/OlvTools/alive s:127.0.0.1 f:" + juce::String (base) + " s:" + a.uuid + " s:Olv TestEffect f:7",
-                                 "/OlvTools/alive s:127.0.0.1 f:" + juce::String (base + 1) + " s:" + b.uuid + " s:Olv TestEffect f:7" };
+    juce::StringArray expected {
+        "/OlvTools/alive s:127.0.0.1 f:" + juce::String (base) + " s:" + a.uuid + " s:Olv TestEffect f:7",
+        "/OlvTools/alive s:127.0.0.1 f:" + juce::String (base + 1) + " s:" + b.uuid + " s:Olv TestEffect f:7"
+    };
     expected.sort (false);
     EXPECT_EQ (replies, expected);
     EXPECT_EQ (a.remotePort, client.getPort());

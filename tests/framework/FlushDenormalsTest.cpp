@@ -16,7 +16,7 @@ float HalveSmallest()
     return x * half;
 }
 
-TEST(FlushDenormals, FlushesInsideTheScopeAndRestoresAfter)
+TEST (FlushDenormals, FlushesInsideTheScopeAndRestoresAfter)
 {
     constexpr unsigned kControlBits = ~0x3fu; // the low six bits are sticky exception flags
     const unsigned before = _mm_getcsr() & kControlBits;

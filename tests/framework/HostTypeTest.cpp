@@ -50,9 +50,17 @@ TEST (MyPluginHostType, DescribesEveryCodeAndCallsTheRestUnknown)
         const char* text;
     };
     const Case cases[] = {
-        { 0, "Unknown" }, { 1, "Ableton Live 6" }, { 8, "Unknown" }, { 17, "iZotope RX7" }, { 22, "Reaper" },
-        { 27, "Steinberg Cubase 5 Bridged" }, { 43, "Steinberg TestHost" }, { 47, "Unknown" }, { 51, "Max" },
-        { 52, "Unknown" }, { -3, "Unknown" },
+        { 0, "Unknown" },
+        { 1, "Ableton Live 6" },
+        { 8, "Unknown" },
+        { 17, "iZotope RX7" },
+        { 22, "Reaper" },
+        { 27, "Steinberg Cubase 5 Bridged" },
+        { 43, "Steinberg TestHost" },
+        { 47, "Unknown" },
+        { 51, "Max" },
+        { 52, "Unknown" },
+        { -3, "Unknown" },
     };
 
     for (const auto& c : cases)
@@ -129,7 +137,9 @@ TEST (HostQueries, OfflineHostsAreOfflineEvenInRealtime)
         bool hostOffline;
         bool offline;
     };
-    const Case cases[] = { { 5, false, true }, { 17, false, true }, { 0, false, false }, { 0, true, true }, { 22, false, false } };
+    const Case cases[] = {
+        { 5, false, true }, { 17, false, true }, { 0, false, false }, { 0, true, true }, { 22, false, false }
+    };
 
     for (const auto& c : cases)
     {

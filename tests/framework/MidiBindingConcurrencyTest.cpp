@@ -11,7 +11,7 @@
 // record mixed from two of them, or half-written, breaks that.
 namespace
 {
-constexpr int kParameters = 7;  // TestEffect's default table
+constexpr int kParameters = 7; // TestEffect's default table
 
 bool isWhole (const MidiBinding& b)
 {
@@ -23,8 +23,8 @@ std::vector<MidiBinding> bindingsOf (const juce::MemoryBlock& state)
 {
     myMemoryBlock reader;
     reader.setDataBlock (state.getData(), 0, state.getSize());
-    reader.getNextBlock();  // header
-    reader.getNextBlock();  // values
+    reader.getNextBlock(); // header
+    reader.getNextBlock(); // values
     const uint8_t* chunk = reader.getNextBlock();
     std::vector<MidiBinding> records (chunk != nullptr ? reader.getLastLength() / sizeof (MidiBinding) : 0);
     if (! records.empty())
@@ -37,7 +37,7 @@ std::vector<MidiBinding> bindingsOf (const juce::MemoryBlock& state)
 void learn (TestEffect& effect, int p, int c)
 {
     effect.setMidiBind (true);
-    effect.setParameterNotifyingHost (p, 0.5f);  // p becomes the current parameter
+    effect.setParameterNotifyingHost (p, 0.5f); // p becomes the current parameter
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::controllerEvent (c, c, 64), 0);
     effect.midiCollector.addBlock (midi, 64);
@@ -68,20 +68,22 @@ TEST (MidiBindingConcurrency, StateWritersReadWholeRecordsWhileBindingsAreLearnt
     std::atomic<int> states { 0 };
     int torn = 0, wrongSize = 0;
 
-    std::thread host ([&] {
-        while (! done.load())
+    std::thread host (
+        [&]
         {
-            juce::MemoryBlock state;
-            effect.getStateInformation (state);
-            const auto records = bindingsOf (state);
-            if (records.size() != (size_t) kParameters)
-                ++wrongSize;
-            for (const auto& b : records)
-                if (! isWhole (b))
-                    ++torn;
-            states.fetch_add (1, std::memory_order_relaxed);
-        }
-    });
+            while (! done.load())
+            {
+                juce::MemoryBlock state;
+                effect.getStateInformation (state);
+                const auto records = bindingsOf (state);
+                if (records.size() != (size_t) kParameters)
+                    ++wrongSize;
+                for (const auto& b : records)
+                    if (! isWhole (b))
+                        ++torn;
+                states.fetch_add (1, std::memory_order_relaxed);
+            }
+        });
 
     // Until the host has written enough states alongside, with a bound far above need.
     for (int g = 0; g < 100000 && (g < 5000 || states.load (std::memory_order_relaxed) < 5000); ++g)
@@ -114,20 +116,22 @@ TEST (MidiBindingConcurrency, RestoresOnTheHostThreadArePublishedWhole)
 
     std::atomic<bool> done { false };
     int mismatches = 0, restores = 0;
-    std::thread host ([&] {
-        for (; restores < 2000; ++restores)
+    std::thread host (
+        [&]
         {
-            effect.setStateInformation (restored.getData(), (int) restored.getSize());
-            juce::MemoryBlock written;
-            effect.getStateInformation (written);
-            // Learning and edits may rewrite a record after the restore, but
-            // never half of one.
-            for (const auto& b : bindingsOf (written))
-                if (! isWhole (b))
-                    ++mismatches;
-        }
-        done.store (true);
-    });
+            for (; restores < 2000; ++restores)
+            {
+                effect.setStateInformation (restored.getData(), (int) restored.getSize());
+                juce::MemoryBlock written;
+                effect.getStateInformation (written);
+                // Learning and edits may rewrite a record after the restore, but
+                // never half of one.
+                for (const auto& b : bindingsOf (written))
+                    if (! isWhole (b))
+                        ++mismatches;
+            }
+            done.store (true);
+        });
     for (int g = 0; ! done.load(); ++g)
     {
         learn (effect, g % kParameters, 1 + g % 16);

@@ -17,14 +17,14 @@ TestEffect::Config midiConfig()
 {
     TestEffect::Config c;
     c.parameters = {
-        { "Cont A", 0, 0.0f },   // 0
-        { "Cont B", 0, 0.0f },   // 1
-        { "Switch", 2, 0.0f },   // 2
-        { "Four", 4, 0.0f },     // 3
-        { "Five", 5, 0.0f },     // 4
-        { "One", 1, 0.0f },      // 5
-        { "Cont C", 0, 0.0f },   // 6
-        { "Cont D", 0, 0.0f },   // 7
+        { "Cont A", 0, 0.0f }, // 0
+        { "Cont B", 0, 0.0f }, // 1
+        { "Switch", 2, 0.0f }, // 2
+        { "Four", 4, 0.0f }, // 3
+        { "Five", 5, 0.0f }, // 4
+        { "One", 1, 0.0f }, // 5
+        { "Cont C", 0, 0.0f }, // 6
+        { "Cont D", 0, 0.0f }, // 7
     };
     return c;
 }
@@ -88,33 +88,159 @@ TEST (MidiLearn, EventsDriveBoundParametersByKindChannelAndNumber)
     const Case cases[] = {
         { "CC 64 gives 0.5", 0, { 1, 1, 1, 60, 0 }, { MidiMessage::controllerEvent (1, 1, 64) }, 0.3f, 0.5f, true },
         { "CC 127 gives 1.0", 0, { 1, 1, 1, 60, 0 }, { MidiMessage::controllerEvent (1, 1, 127) }, 0.3f, 1.0f, true },
-        { "CC 126 gives 126/128", 0, { 1, 1, 1, 60, 0 }, { MidiMessage::controllerEvent (1, 1, 126) }, 0.3f, 0.984375f, true },
+        { "CC 126 gives 126/128",
+          0,
+          { 1, 1, 1, 60, 0 },
+          { MidiMessage::controllerEvent (1, 1, 126) },
+          0.3f,
+          0.984375f,
+          true },
         { "other channel", 0, { 1, 1, 1, 60, 0 }, { MidiMessage::controllerEvent (2, 1, 64) }, 0.3f, 0.3f, false },
         { "other controller", 0, { 1, 1, 1, 60, 0 }, { MidiMessage::controllerEvent (1, 2, 64) }, 0.3f, 0.3f, false },
-        { "pitch wheel centre", 0, { 3, 4, 0, 60, 0 }, { MidiMessage::pitchWheel (4, 8192) }, 0.0f, 8192.0f / 16383.0f, true },
+        { "pitch wheel centre",
+          0,
+          { 3, 4, 0, 60, 0 },
+          { MidiMessage::pitchWheel (4, 8192) },
+          0.0f,
+          8192.0f / 16383.0f,
+          true },
         { "pitch wheel top", 0, { 3, 4, 0, 60, 0 }, { MidiMessage::pitchWheel (4, 16383) }, 0.0f, 1.0f, true },
-        { "continuous key 127", 1, { 2, 1, 0, 60, 0 }, { MidiMessage::noteOn (1, 127, (juce::uint8) 100) }, 0.5f, 1.0f, true },
-        { "continuous key 0", 1, { 2, 1, 0, 60, 0 }, { MidiMessage::noteOn (1, 0, (juce::uint8) 100) }, 0.5f, 0.0f, true },
-        { "continuous key, other key than bound", 1, { 2, 1, 0, 60, 0 }, { MidiMessage::noteOn (1, 30, (juce::uint8) 1) }, 0.5f, 30.0f / 127.0f, true },
-        { "velocity 0 is ignored", 1, { 2, 1, 0, 60, 0 }, { MidiMessage::noteOn (1, 64, (juce::uint8) 0) }, 0.5f, 0.5f, false },
+        { "continuous key 127",
+          1,
+          { 2, 1, 0, 60, 0 },
+          { MidiMessage::noteOn (1, 127, (juce::uint8) 100) },
+          0.5f,
+          1.0f,
+          true },
+        { "continuous key 0",
+          1,
+          { 2, 1, 0, 60, 0 },
+          { MidiMessage::noteOn (1, 0, (juce::uint8) 100) },
+          0.5f,
+          0.0f,
+          true },
+        { "continuous key, other key than bound",
+          1,
+          { 2, 1, 0, 60, 0 },
+          { MidiMessage::noteOn (1, 30, (juce::uint8) 1) },
+          0.5f,
+          30.0f / 127.0f,
+          true },
+        { "velocity 0 is ignored",
+          1,
+          { 2, 1, 0, 60, 0 },
+          { MidiMessage::noteOn (1, 64, (juce::uint8) 0) },
+          0.5f,
+          0.5f,
+          false },
         { "note-off is ignored", 1, { 2, 1, 0, 60, 0 }, { MidiMessage::noteOff (1, 64) }, 0.5f, 0.5f, false },
-        { "aftertouch is ignored", 1, { 1, 1, 1, 60, 0 }, { MidiMessage::channelPressureChange (1, 90) }, 0.5f, 0.5f, false },
-        { "switch: its key toggles", 2, { 2, 1, 0, 60, 0 }, { MidiMessage::noteOn (1, 60, (juce::uint8) 90) }, 0.0f, 1.0f, true },
-        { "switch: two presses", 2, { 2, 1, 0, 60, 0 }, { MidiMessage::noteOn (1, 60, (juce::uint8) 90), MidiMessage::noteOn (1, 60, (juce::uint8) 90) }, 0.0f, 0.0f, true },
-        { "switch: another key", 2, { 2, 1, 0, 60, 0 }, { MidiMessage::noteOn (1, 61, (juce::uint8) 90) }, 0.0f, 0.0f, false },
-        { "five steps: bound key", 4, { 2, 1, 0, 48, 0 }, { MidiMessage::noteOn (1, 48, (juce::uint8) 90) }, 0.6f, 0.0f, true },
-        { "five steps: key 49", 4, { 2, 1, 0, 48, 0 }, { MidiMessage::noteOn (1, 49, (juce::uint8) 90) }, 0.6f, 0.25f, true },
-        { "five steps: key 51", 4, { 2, 1, 0, 48, 0 }, { MidiMessage::noteOn (1, 51, (juce::uint8) 90) }, 0.6f, 0.75f, true },
-        { "five steps: key 52", 4, { 2, 1, 0, 48, 0 }, { MidiMessage::noteOn (1, 52, (juce::uint8) 90) }, 0.6f, 1.0f, true },
-        { "five steps: key 47 below", 4, { 2, 1, 0, 48, 0 }, { MidiMessage::noteOn (1, 47, (juce::uint8) 90) }, 0.6f, 0.6f, false },
-        { "five steps: key 53 above", 4, { 2, 1, 0, 48, 0 }, { MidiMessage::noteOn (1, 53, (juce::uint8) 90) }, 0.6f, 0.6f, false },
+        { "aftertouch is ignored",
+          1,
+          { 1, 1, 1, 60, 0 },
+          { MidiMessage::channelPressureChange (1, 90) },
+          0.5f,
+          0.5f,
+          false },
+        { "switch: its key toggles",
+          2,
+          { 2, 1, 0, 60, 0 },
+          { MidiMessage::noteOn (1, 60, (juce::uint8) 90) },
+          0.0f,
+          1.0f,
+          true },
+        { "switch: two presses",
+          2,
+          { 2, 1, 0, 60, 0 },
+          { MidiMessage::noteOn (1, 60, (juce::uint8) 90), MidiMessage::noteOn (1, 60, (juce::uint8) 90) },
+          0.0f,
+          0.0f,
+          true },
+        { "switch: another key",
+          2,
+          { 2, 1, 0, 60, 0 },
+          { MidiMessage::noteOn (1, 61, (juce::uint8) 90) },
+          0.0f,
+          0.0f,
+          false },
+        { "five steps: bound key",
+          4,
+          { 2, 1, 0, 48, 0 },
+          { MidiMessage::noteOn (1, 48, (juce::uint8) 90) },
+          0.6f,
+          0.0f,
+          true },
+        { "five steps: key 49",
+          4,
+          { 2, 1, 0, 48, 0 },
+          { MidiMessage::noteOn (1, 49, (juce::uint8) 90) },
+          0.6f,
+          0.25f,
+          true },
+        { "five steps: key 51",
+          4,
+          { 2, 1, 0, 48, 0 },
+          { MidiMessage::noteOn (1, 51, (juce::uint8) 90) },
+          0.6f,
+          0.75f,
+          true },
+        { "five steps: key 52",
+          4,
+          { 2, 1, 0, 48, 0 },
+          { MidiMessage::noteOn (1, 52, (juce::uint8) 90) },
+          0.6f,
+          1.0f,
+          true },
+        { "five steps: key 47 below",
+          4,
+          { 2, 1, 0, 48, 0 },
+          { MidiMessage::noteOn (1, 47, (juce::uint8) 90) },
+          0.6f,
+          0.6f,
+          false },
+        { "five steps: key 53 above",
+          4,
+          { 2, 1, 0, 48, 0 },
+          { MidiMessage::noteOn (1, 53, (juce::uint8) 90) },
+          0.6f,
+          0.6f,
+          false },
         { "program 3, four steps", 3, { 4, 1, 0, 60, 0 }, { MidiMessage::programChange (1, 3) }, 0.0f, 1.0f, true },
-        { "program 1, four steps", 3, { 4, 1, 0, 60, 0 }, { MidiMessage::programChange (1, 1) }, 0.0f, 1.0f / 3.0f, true },
-        { "program 9, four steps, capped", 3, { 4, 1, 0, 60, 0 }, { MidiMessage::programChange (1, 9) }, 0.0f, 1.0f, true },
-        { "program 3, continuous", 0, { 4, 1, 0, 60, 0 }, { MidiMessage::programChange (1, 3) }, 0.0f, 3.0f / 127.0f, true },
-        { "program 0, one step: no NaN", 5, { 4, 1, 0, 60, 0 }, { MidiMessage::programChange (1, 0) }, 0.5f, 0.0f, true },
+        { "program 1, four steps",
+          3,
+          { 4, 1, 0, 60, 0 },
+          { MidiMessage::programChange (1, 1) },
+          0.0f,
+          1.0f / 3.0f,
+          true },
+        { "program 9, four steps, capped",
+          3,
+          { 4, 1, 0, 60, 0 },
+          { MidiMessage::programChange (1, 9) },
+          0.0f,
+          1.0f,
+          true },
+        { "program 3, continuous",
+          0,
+          { 4, 1, 0, 60, 0 },
+          { MidiMessage::programChange (1, 3) },
+          0.0f,
+          3.0f / 127.0f,
+          true },
+        { "program 0, one step: no NaN",
+          5,
+          { 4, 1, 0, 60, 0 },
+          { MidiMessage::programChange (1, 0) },
+          0.5f,
+          0.0f,
+          true },
         { "program 2, one step", 5, { 4, 1, 0, 60, 0 }, { MidiMessage::programChange (1, 2) }, 0.0f, 1.0f, true },
-        { "sysex drives nothing", 0, { 1, 1, 1, 60, 0 }, { MidiMessage::createSysExMessage ("\x01\x02\x03", 3) }, 0.3f, 0.3f, false },
+        { "sysex drives nothing",
+          0,
+          { 1, 1, 1, 60, 0 },
+          { MidiMessage::createSysExMessage ("\x01\x02\x03", 3) },
+          0.3f,
+          0.3f,
+          false },
     };
 
     for (const auto& c : cases)
@@ -157,7 +283,7 @@ TEST (MidiLearn, LearningBindsTheCurrentParameterToEachKindOfEvent)
         SCOPED_TRACE (c.text);
         TestEffect effect (midiConfig());
         effect.setMidiBind (true);
-        effect.setParameterNotifyingHost (7, 0.25f);  // the user touches a control
+        effect.setParameterNotifyingHost (7, 0.25f); // the user touches a control
         ASSERT_EQ (effect.getCurrentParameter(), 7);
 
         sendMidi (effect, { c.event });
@@ -182,7 +308,7 @@ TEST (MidiLearn, NothingIsLearntWithoutACurrentParameterOrOutsideLearnMode)
 {
     TestEffect effect (midiConfig());
     effect.setParameterNotifyingHost (3, 0.5f);
-    effect.setMidiBind (true);  // clears the current parameter
+    effect.setMidiBind (true); // clears the current parameter
     EXPECT_EQ (effect.getCurrentParameter(), -1);
     sendMidi (effect, { MidiMessage::controllerEvent (1, 20, 10) });
     effect.processMidiMessages();
@@ -219,12 +345,18 @@ TEST (MidiLearn, BindingTextsNameTheControllers)
         const char* text;
     };
     const Case cases[] = {
-        { { 1, 1, 0, 60, 0 }, "1 : Bank Select" },     { { 1, 1, 2, 60, 0 }, "1 : Breath Controller" },
-        { { 1, 1, 4, 60, 0 }, "1 : Foot Controller" }, { { 1, 1, 5, 60, 0 }, "1 : Portamento Time" },
-        { { 1, 1, 10, 60, 0 }, "1 : Pan" },            { { 1, 1, 11, 60, 0 }, "1 : Expression" },
-        { { 1, 1, 12, 60, 0 }, "1 : Effect 1" },       { { 1, 12, 13, 60, 0 }, "12 : Effect 2" },
-        { { 1, 1, 3, 60, 0 }, "1 : CC 3" },            { { 1, 1, 119, 60, 0 }, "1 : CC 119" },
-        { { 2, 10, 0, 36, 0 }, "10 : Keyboard 36" },   { { 0, 1, 1, 60, 0 }, "" },
+        { { 1, 1, 0, 60, 0 }, "1 : Bank Select" },
+        { { 1, 1, 2, 60, 0 }, "1 : Breath Controller" },
+        { { 1, 1, 4, 60, 0 }, "1 : Foot Controller" },
+        { { 1, 1, 5, 60, 0 }, "1 : Portamento Time" },
+        { { 1, 1, 10, 60, 0 }, "1 : Pan" },
+        { { 1, 1, 11, 60, 0 }, "1 : Expression" },
+        { { 1, 1, 12, 60, 0 }, "1 : Effect 1" },
+        { { 1, 12, 13, 60, 0 }, "12 : Effect 2" },
+        { { 1, 1, 3, 60, 0 }, "1 : CC 3" },
+        { { 1, 1, 119, 60, 0 }, "1 : CC 119" },
+        { { 2, 10, 0, 36, 0 }, "10 : Keyboard 36" },
+        { { 0, 1, 1, 60, 0 }, "" },
     };
 
     TestEffect effect (midiConfig());
@@ -307,7 +439,8 @@ TEST (MidiLearn, BindingBlocksAreReadAsTheWholeRecordsPresentAndRepaired)
         TestEffect effect (midiConfig());
         std::vector<MidiBinding> block (8, MidiBinding { 1, 2, 3, 4, 0 });
         block[5] = c.stored;
-        effect.setMidiInformation (reinterpret_cast<const uint8_t*> (block.data()), block.size() * sizeof (MidiBinding));
+        effect.setMidiInformation (reinterpret_cast<const uint8_t*> (block.data()),
+                                   block.size() * sizeof (MidiBinding));
 
         const auto& b = *effect.getMidiBinding (5);
         EXPECT_EQ (b.type, c.read.type);
@@ -340,7 +473,11 @@ TEST (MidiLearn, EventsGivenToProcessBlockReachTheBindingsAtTheNextTimerTick)
     bind (effect, 0, { 1, 1, 7, 60, 0 });
     bind (effect, 4, { 2, 1, 0, 48, 0 });
 
-    std::thread audio ([&] { sendMidi (effect, { MidiMessage::controllerEvent (1, 7, 64), MidiMessage::noteOn (1, 50, (juce::uint8) 80) }); });
+    std::thread audio (
+        [&] {
+            sendMidi (effect,
+                      { MidiMessage::controllerEvent (1, 7, 64), MidiMessage::noteOn (1, 50, (juce::uint8) 80) });
+        });
     audio.join();
 
     EXPECT_FLOAT_EQ (effect.getIndexedParameter (0), 0.0f);
@@ -364,12 +501,14 @@ TEST (MidiLearn, QueuingMidiOnTheAudioThreadAllocatesNothing)
     midi.addEvent (MidiMessage::createSysExMessage ("\x01\x02\x03\x04", 4), 255);
 
     int64_t allocations = -1;
-    std::thread audio ([&] {
-        AllocationCounter::Scope scope;
-        for (int b = 0; b < 10; ++b)
-            effect.processBlock (buffer, midi);
-        allocations = scope.count();
-    });
+    std::thread audio (
+        [&]
+        {
+            AllocationCounter::Scope scope;
+            for (int b = 0; b < 10; ++b)
+                effect.processBlock (buffer, midi);
+            allocations = scope.count();
+        });
     audio.join();
 
     EXPECT_EQ (allocations, 0);
@@ -407,7 +546,11 @@ namespace
 {
 struct HighlightEditor : MyEditor
 {
-    explicit HighlightEditor (MyEffect* e) : MyEditor (e) { setSize (100, 100); }
+    explicit HighlightEditor (MyEffect* e)
+        : MyEditor (e)
+    {
+        setSize (100, 100);
+    }
     void updateParametersFromFilter() override { ++updates; }
     int SetControlHighliteInfo (long index, short on, short colour) override
     {

@@ -14,29 +14,32 @@ TEST (MidiQueueConcurrency, EveryEventArrivesOnceAndInOrderWhileBothSidesRun)
     constexpr int blocks = 2000, perBlock = 8;
     std::atomic<bool> done { false };
 
-    std::thread audio ([&] {
-        juce::MidiBuffer midi;
-        midi.ensureSize (perBlock * 8);
-        for (int b = 0; b < blocks; ++b)
+    std::thread audio (
+        [&]
         {
-            midi.clear();
-            for (int k = 0; k < perBlock; ++k)
+            juce::MidiBuffer midi;
+            midi.ensureSize (perBlock * 8);
+            for (int b = 0; b < blocks; ++b)
             {
-                const int serial = b * perBlock + k;
-                midi.addEvent (juce::MidiMessage::controllerEvent (1, serial % 128, (serial / 128) % 128), k);
+                midi.clear();
+                for (int k = 0; k < perBlock; ++k)
+                {
+                    const int serial = b * perBlock + k;
+                    midi.addEvent (juce::MidiMessage::controllerEvent (1, serial % 128, (serial / 128) % 128), k);
+                }
+                // Back off while the queue is nearly full, so nothing is dropped.
+                while (queue.getNumReady() > MidiEventQueue::capacity - 2 * perBlock)
+                    std::this_thread::yield();
+                queue.addBlock (midi, 64);
             }
-            // Back off while the queue is nearly full, so nothing is dropped.
-            while (queue.getNumReady() > MidiEventQueue::capacity - 2 * perBlock)
-                std::this_thread::yield();
-            queue.addBlock (midi, 64);
-        }
-        done = true;
-    });
+            done = true;
+        });
 
     int next = 0;
     bool inOrder = true;
     int64_t lastTime = -1;
-    auto check = [&] (const MidiEventQueue::Event& e) {
+    auto check = [&] (const MidiEventQueue::Event& e)
+    {
         const int serial = e.data[1] + 128 * e.data[2];
         inOrder = inOrder && serial == next % (128 * 128) && e.time >= lastTime;
         lastTime = e.time;
@@ -59,23 +62,25 @@ TEST (MidiQueueConcurrency, AudioLoopFeedsTheBindingsWhileTheTimerDrains)
     *effect.getMidiBinding (1) = { 1, 1, 7, 60, 0 };
     std::atomic<bool> done { false };
 
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> buffer (2, 128);
-        buffer.clear();
-        juce::MidiBuffer midi;
-        midi.ensureSize (64);
-        for (int b = 0; b < 400; ++b)
+    std::thread audio (
+        [&]
         {
-            midi.clear();
-            midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, b % 127), 0);
-            effect.processBlock (buffer, midi);
-            std::this_thread::sleep_for (std::chrono::microseconds (500));
-        }
-        juce::MidiBuffer last;
-        last.addEvent (juce::MidiMessage::controllerEvent (1, 7, 96), 0);
-        effect.processBlock (buffer, last);
-        done = true;
-    });
+            juce::AudioBuffer<float> buffer (2, 128);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            midi.ensureSize (64);
+            for (int b = 0; b < 400; ++b)
+            {
+                midi.clear();
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, b % 127), 0);
+                effect.processBlock (buffer, midi);
+                std::this_thread::sleep_for (std::chrono::microseconds (500));
+            }
+            juce::MidiBuffer last;
+            last.addEvent (juce::MidiMessage::controllerEvent (1, 7, 96), 0);
+            effect.processBlock (buffer, last);
+            done = true;
+        });
 
     pumpMessagesUntil ([&] { return done.load(); }, 10000);
     audio.join();

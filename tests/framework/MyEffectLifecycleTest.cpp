@@ -138,10 +138,12 @@ TEST (MyEffectConcurrency, TwoThreadsNeverRunTheStepAtOnce)
 
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back ([&] {
-            for (int k = 0; k < 20; ++k)
-                effect.threadCallback();
-        });
+        threads.emplace_back (
+            [&]
+            {
+                for (int k = 0; k < 20; ++k)
+                    effect.threadCallback();
+            });
     for (auto& t : threads)
         t.join();
 
@@ -218,17 +220,19 @@ TEST (MyEffectLifecycle, HundredCreateDestroyCyclesWithTheAgitatorAndAudioRunnin
         auto effect = std::make_unique<TestEffect>();
         effect->agitationOn = true;
         effect->agitationAmplitudes[0] = 0.5f;
-        effect->timerCallback();  // the first tick starts the agitator thread
+        effect->timerCallback(); // the first tick starts the agitator thread
         ASSERT_TRUE (effect->isAgitatorThreadRunning());
 
         effect->setNonRealtime (true);
         std::atomic<bool> stop { false };
-        std::thread audio ([&] {
-            juce::AudioBuffer<float> buffer (2, 64);
-            juce::MidiBuffer midi;
-            while (! stop.load())
-                effect->processBlock (buffer, midi);
-        });
+        std::thread audio (
+            [&]
+            {
+                juce::AudioBuffer<float> buffer (2, 64);
+                juce::MidiBuffer midi;
+                while (! stop.load())
+                    effect->processBlock (buffer, midi);
+            });
 
         juce::Thread::sleep (1);
         effect->stopFrameworkServices();
@@ -245,7 +249,7 @@ TEST (MyEffectLifecycle, AudioPathAndHostAutomationAllocateNothing)
 
     TestEffect effect;
     effect.prepareToPlay (48000.0, 512);
-    effect.setNonRealtime (true);  // includes the offline step
+    effect.setNonRealtime (true); // includes the offline step
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
     auto& parameters = effect.getParameters();

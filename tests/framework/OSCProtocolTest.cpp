@@ -32,7 +32,10 @@ TestEffect::Config configWithParameters (int count)
     return c;
 }
 
-juce::OSCMessage msg (const char* address) { return juce::OSCMessage (juce::OSCAddressPattern (address)); }
+juce::OSCMessage msg (const char* address)
+{
+    return juce::OSCMessage (juce::OSCAddressPattern (address));
+}
 
 template <typename... Args>
 juce::OSCMessage msg (const char* address, Args... args)
@@ -71,8 +74,8 @@ struct ProtocolFixture : public ::testing::Test
         bool highlight;
         bool operator== (const Snapshot& o) const
         {
-            return values == o.values && remoteIP == o.remoteIP && uuid == o.uuid && remotePort == o.remotePort
-                && highlight == o.highlight;
+            return values == o.values && remoteIP == o.remoteIP && uuid == o.uuid && remotePort == o.remotePort &&
+                highlight == o.highlight;
         }
     };
 
@@ -94,7 +97,9 @@ struct ProtocolFixture : public ::testing::Test
     std::shared_ptr<osctest::SentLog> log;
 };
 
-struct OSCProtocolTest : public ProtocolFixture {};
+struct OSCProtocolTest : public ProtocolFixture
+{
+};
 
 //==============================================================================
 // Each request and the one reply it gives, exactly, to the address it names.
@@ -102,7 +107,7 @@ struct RequestCase
 {
     const char* name;
     juce::OSCMessage request;
-    const char* reply;  // empty: no reply
+    const char* reply; // empty: no reply
 };
 
 TEST_F (OSCProtocolTest, EveryRequestGivesItsExactReply)
@@ -118,17 +123,22 @@ TEST_F (OSCProtocolTest, EveryRequestGivesItsExactReply)
         { "getParameterValues", msg ("/OlvTools/getParameterValues", juce::String ("127.0.0.1"), 9001.0f, 1),
           "/OlvTools/sendParameterValues s:127.0.0.1 f:4321 i:1 f:0.75 s:0.75" },
         { "getParameterValue", msg ("/OlvTools/getParameterValue", 1.0f), "/OlvTools/sendParameterValue f:0.75" },
-        { "getParameterValue truncates", msg ("/OlvTools/getParameterValue", 1.9f), "/OlvTools/sendParameterValue f:0.75" },
+        { "getParameterValue truncates", msg ("/OlvTools/getParameterValue", 1.9f),
+          "/OlvTools/sendParameterValue f:0.75" },
         { "getParameterText", msg ("/OlvTools/getParameterText", 1.0f), "/OlvTools/sendParameterText s:0.75" },
         { "getParameterName", msg ("/OlvTools/getParameterName", 2.0f), "/OlvTools/sendParameterName s:Mode" },
         { "getParameterName 3.7 is 3", msg ("/OlvTools/getParameterName", 3.7f), "/OlvTools/sendParameterName s:Time" },
-        { "getParameterName -0.5 is 0", msg ("/OlvTools/getParameterName", -0.5f), "/OlvTools/sendParameterName s:Gain" },
+        { "getParameterName -0.5 is 0", msg ("/OlvTools/getParameterName", -0.5f),
+          "/OlvTools/sendParameterName s:Gain" },
         // A wrong argument type reads as 0.
         { "int index reads as 0", msg ("/OlvTools/getParameterName", 3), "/OlvTools/sendParameterName s:Gain" },
-        { "isSameUUID other case", msg ("/OlvTools/isSameUUID", juce::String ("127.0.0.1"), 9001.0f,
-                                        effect->uuid.toUpperCase()), "/OlvTools/sameUUID" },
-        { "isSameUUID other id", msg ("/OlvTools/isSameUUID", juce::String ("127.0.0.1"), 9001.0f,
-                                      juce::String ("0123456789abcdef0123456789abcdef")), "" },
+        { "isSameUUID other case",
+          msg ("/OlvTools/isSameUUID", juce::String ("127.0.0.1"), 9001.0f, effect->uuid.toUpperCase()),
+          "/OlvTools/sameUUID" },
+        { "isSameUUID other id",
+          msg ("/OlvTools/isSameUUID", juce::String ("127.0.0.1"), 9001.0f,
+               juce::String ("0123456789abcdef0123456789abcdef")),
+          "" },
         { "updateParameterValue", msg ("/OlvTools/updateParameterValue", 0.0f, 1.0f), "" },
         { "identify", msg ("/OlvTools/identify"), "" },
         { "wildcard isAl?ve", msgS ("/OlvTools/isAl?ve", "127.0.0.1", 9001.0f),
@@ -193,12 +203,12 @@ TEST_F (OSCProtocolTest, ParameterUpdatesByValueAndByAddress)
     };
     const Case cases[] = {
         { msg ("/OlvTools/updateParameterValue", 1.0f, 0.3f), 1, 0.3f },
-        { msg ("/OlvTools/updateParameterValue", 1.5f, 2.0f), 1, 1.0f },     // clamped
+        { msg ("/OlvTools/updateParameterValue", 1.5f, 2.0f), 1, 1.0f }, // clamped
         { msg ("/OlvTools/updateParameterValue", 1.0f, -3.0f), 1, 0.0f },
-        { msg ("/OlvTools/updateParameterValue", 1.0f, nan), 1, 0.0f },      // kept
-        { msg ("/OlvTools/updateParameterValue", 1.0f, juce::String ("0.9")), 1, 0.0f },  // wrong type: 0
+        { msg ("/OlvTools/updateParameterValue", 1.0f, nan), 1, 0.0f }, // kept
+        { msg ("/OlvTools/updateParameterValue", 1.0f, juce::String ("0.9")), 1, 0.0f }, // wrong type: 0
         { msg ("/OlvTools/updateParameter6", 0.5f), 6, 0.5f },
-        { msg ("/OlvTools/updateParameters", 0.2f), 0, 0.2f },               // no digits: parameter 0
+        { msg ("/OlvTools/updateParameters", 0.2f), 0, 0.2f }, // no digits: parameter 0
         { msg ("/OlvTools/updateParameter/x-0", 0.4f), 0, 0.4f },
         { msg ("/OlvTools/updateParameter?", 0.6f), 0, 0.6f },
     };
@@ -215,7 +225,10 @@ TEST_F (OSCProtocolTest, ParameterUpdatesByValueAndByAddress)
 
 struct OSCProtocolWideTest : public ProtocolFixture
 {
-    OSCProtocolWideTest() : ProtocolFixture (configWithParameters (20)) {}
+    OSCProtocolWideTest()
+        : ProtocolFixture (configWithParameters (20))
+    {
+    }
 };
 
 TEST_F (OSCProtocolWideTest, UpdateParameterTakesTheNumberThatEndsTheAddress)
@@ -313,8 +326,8 @@ TEST_F (OSCProtocolTest, InterfaceBroadcastAddressesAreNoReplyHost)
     struct ifaddrs* list = nullptr;
     ASSERT_EQ (getifaddrs (&list), 0);
     for (auto* i = list; i != nullptr; i = i->ifa_next)
-        if (i->ifa_addr != nullptr && i->ifa_addr->sa_family == AF_INET && (i->ifa_flags & IFF_BROADCAST) != 0
-            && i->ifa_broadaddr != nullptr)
+        if (i->ifa_addr != nullptr && i->ifa_addr->sa_family == AF_INET && (i->ifa_flags & IFF_BROADCAST) != 0 &&
+            i->ifa_broadaddr != nullptr)
         {
             char text[INET_ADDRSTRLEN] {};
             inet_ntop (AF_INET, &reinterpret_cast<sockaddr_in*> (i->ifa_broadaddr)->sin_addr, text, sizeof (text));
@@ -335,8 +348,11 @@ TEST_F (OSCProtocolTest, InterfaceBroadcastAddressesAreNoReplyHost)
 TEST_F (OSCProtocolTest, StoredRemoteAddressThatMayNotBeUsedGetsNoReply)
 {
     // The settings panel can store anything; the reply is checked when sent.
-    for (const auto& [host, port] : std::vector<std::pair<juce::String, int>> {
-             { "", 9001 }, { "255.255.255.255", 9001 }, { "230.1.1.1", 9001 }, { "127.0.0.1", 0 }, { "127.0.0.1", 70000 } })
+    for (const auto& [host, port] : std::vector<std::pair<juce::String, int>> { { "", 9001 },
+                                                                                { "255.255.255.255", 9001 },
+                                                                                { "230.1.1.1", 9001 },
+                                                                                { "127.0.0.1", 0 },
+                                                                                { "127.0.0.1", 70000 } })
     {
         effect->remoteIP = host;
         effect->remotePort = port;
@@ -350,10 +366,9 @@ TEST_F (OSCProtocolTest, OffIgnoresEveryRequest)
 {
     effect->on = false;
     const auto before = snapshot();
-    for (const auto& m : { msgS ("/OlvTools/isAlive", "127.0.0.1", 9001.0f),
-                           msg ("/OlvTools/updateParameterValue", 1.0f, 0.9f),
-                           msg ("/OlvTools/updateParameter1", 0.9f),
-                           msg ("/OlvTools/identify") })
+    for (const auto& m :
+         { msgS ("/OlvTools/isAlive", "127.0.0.1", 9001.0f), msg ("/OlvTools/updateParameterValue", 1.0f, 0.9f),
+           msg ("/OlvTools/updateParameter1", 0.9f), msg ("/OlvTools/identify") })
         receive (m);
     effect->sendAlive();
     EXPECT_TRUE (snapshot() == before);
@@ -400,7 +415,9 @@ TEST (OSCProtocolUUIDThreadTest, SameUUIDIsAcceptedOnlyWithinFiveSecondsOfOurPro
         double answerAfterMs;
         bool renewed;
     };
-    const Case cases[] = { { 0, true }, { 4999, true }, { 5000, true }, { 5001, false }, { -1, false }, { 60000, false } };
+    const Case cases[] = {
+        { 0, true }, { 4999, true }, { 5000, true }, { 5001, false }, { -1, false }, { 60000, false }
+    };
     const int base = osctest::pickPortBase();
 
     for (const auto& c : cases)
@@ -455,7 +472,9 @@ struct BundleCase
     std::vector<int> groups;
 };
 
-class OSCProtocolBundleTest : public ::testing::TestWithParam<BundleCase> {};
+class OSCProtocolBundleTest : public ::testing::TestWithParam<BundleCase>
+{
+};
 
 TEST_P (OSCProtocolBundleTest, SplitIntoGroupsOfForty)
 {
@@ -471,10 +490,10 @@ TEST_P (OSCProtocolBundleTest, SplitIntoGroupsOfForty)
     {
         SCOPED_TRACE (details ? "getAllParameters" : "getAllParametersValues");
         log->clear();
-        effect->oscMessageReceived (msgS (details ? "/OlvTools/getAllParameters" : "/OlvTools/getAllParametersValues",
-                                          "127.0.0.1", 9001.0f));
+        effect->oscMessageReceived (
+            msgS (details ? "/OlvTools/getAllParameters" : "/OlvTools/getAllParametersValues", "127.0.0.1", 9001.0f));
 
-        EXPECT_EQ (log->connects.size(), 1u);  // one connection for the whole series
+        EXPECT_EQ (log->connects.size(), 1u); // one connection for the whole series
         EXPECT_EQ (log->openConnections, 0);
         ASSERT_EQ (log->packets.size(), c.groups.size());
         int next = 0;
@@ -488,10 +507,12 @@ TEST_P (OSCProtocolBundleTest, SplitIntoGroupsOfForty)
             EXPECT_EQ (packet.messages[0], "/OlvTools/sendAllParametersHeader s:127.0.0.1 f:4321");
             for (int k = 1; k < packet.messages.size(); ++k, ++next)
             {
-                const auto value = describe (msg ("/", (float) next / 128.0f)).fromFirstOccurrenceOf (" ", false, false);
-                const auto expected = details ? "/OlvTools/sendParameters f:" + juce::String (next) + " s:P" + juce::String (next)
-                                                    + " i:0 f:1024 " + value + " s:" + effect->getIndexedParameterText (next) + " f:1"
-                                              : "/OlvTools/sendParameterValue f:" + juce::String (next) + " " + value;
+                const auto value =
+                    describe (msg ("/", (float) next / 128.0f)).fromFirstOccurrenceOf (" ", false, false);
+                const auto expected = details
+                    ? "/OlvTools/sendParameters f:" + juce::String (next) + " s:P" + juce::String (next) +
+                        " i:0 f:1024 " + value + " s:" + effect->getIndexedParameterText (next) + " f:1"
+                    : "/OlvTools/sendParameterValue f:" + juce::String (next) + " " + value;
                 EXPECT_EQ (packet.messages[k], expected);
             }
         }
@@ -500,9 +521,9 @@ TEST_P (OSCProtocolBundleTest, SplitIntoGroupsOfForty)
 }
 
 INSTANTIATE_TEST_SUITE_P (OSCProtocol, OSCProtocolBundleTest,
-                          ::testing::Values (BundleCase { 0, { 0 } }, BundleCase { 1, { 1 } }, BundleCase { 40, { 40 } },
-                                             BundleCase { 41, { 40, 1 } }, BundleCase { 54, { 40, 14 } },
-                                             BundleCase { 81, { 40, 40, 1 } }),
+                          ::testing::Values (BundleCase { 0, { 0 } }, BundleCase { 1, { 1 } },
+                                             BundleCase { 40, { 40 } }, BundleCase { 41, { 40, 1 } },
+                                             BundleCase { 54, { 40, 14 } }, BundleCase { 81, { 40, 40, 1 } }),
                           [] (const auto& info) { return std::to_string (info.param.parameters) + "Parameters"; });
 
 TEST_F (OSCProtocolTest, ParameterDetailsCarryDiscreteStepsAndVisibility)
@@ -511,9 +532,13 @@ TEST_F (OSCProtocolTest, ParameterDetailsCarryDiscreteStepsAndVisibility)
     ASSERT_EQ (log->packets.size(), 1u);
     const auto& m = log->packets[0].messages;
     ASSERT_EQ (m.size(), 8);
-    EXPECT_EQ (m[3], "/OlvTools/sendParameters f:2 s:Mode i:1 f:3 f:0 s:" + effect->getIndexedParameterText (2) + " f:1");
-    EXPECT_EQ (m[6], "/OlvTools/sendParameters f:5 s:Ampl Agit 1 i:0 f:1024 f:0 s:" + effect->getIndexedParameterText (5) + " f:0");
-    EXPECT_EQ (m[7], "/OlvTools/sendParameters f:6 s: preset  i:1 f:16 f:0 s:" + effect->getIndexedParameterText (6) + " f:0");
+    EXPECT_EQ (m[3],
+               "/OlvTools/sendParameters f:2 s:Mode i:1 f:3 f:0 s:" + effect->getIndexedParameterText (2) + " f:1");
+    EXPECT_EQ (m[6],
+               "/OlvTools/sendParameters f:5 s:Ampl Agit 1 i:0 f:1024 f:0 s:" + effect->getIndexedParameterText (5) +
+                   " f:0");
+    EXPECT_EQ (
+        m[7], "/OlvTools/sendParameters f:6 s: preset  i:1 f:16 f:0 s:" + effect->getIndexedParameterText (6) + " f:0");
 }
 
 TEST_F (OSCProtocolTest, FullTableRepliesAreRateLimited)
@@ -521,7 +546,8 @@ TEST_F (OSCProtocolTest, FullTableRepliesAreRateLimited)
     const auto request = [this] (bool details)
     {
         log->clear();
-        receive (msgS (details ? "/OlvTools/getAllParameters" : "/OlvTools/getAllParametersValues", "127.0.0.1", 9001.0f));
+        receive (
+            msgS (details ? "/OlvTools/getAllParameters" : "/OlvTools/getAllParametersValues", "127.0.0.1", 9001.0f));
         return ! log->packets.empty();
     };
 
@@ -538,10 +564,10 @@ TEST_F (OSCProtocolTest, FullTableRepliesAreRateLimited)
     receive (msg ("/OlvTools/getParameterValue", 0.0f));
     EXPECT_EQ (log->packets.size(), 1u);
 
-    clockMs += 50.0;  // one more token
+    clockMs += 50.0; // one more token
     EXPECT_TRUE (request (true));
     EXPECT_FALSE (request (true));
-    clockMs += 10000.0;  // a full bucket, no more
+    clockMs += 10000.0; // a full bucket, no more
     for (int k = 0; k < 20; ++k)
         EXPECT_TRUE (request (false)) << k;
     EXPECT_FALSE (request (false));
@@ -553,18 +579,48 @@ TEST_F (OSCProtocolTest, FullTableRepliesAreRateLimited)
 TEST_F (OSCProtocolTest, RandomMalformedMessagesRunClean)
 {
     SeedRand (0x05c0ffee);
-    const char* addresses[] = { "/OlvTools/isAlive", "/OlvTools/getPluginInfos", "/OlvTools/getAllParameters",
-                                "/OlvTools/getAllParametersValues", "/OlvTools/updateParameterValue",
-                                "/OlvTools/getParameterValues", "/OlvTools/updateParameter", "/OlvTools/getParameterValue",
-                                "/OlvTools/getParameterText", "/OlvTools/getParameterName", "/OlvTools/isSameUUID",
-                                "/OlvTools/sameUUID", "/OlvTools/identify", "/OlvTools/*", "/OlvTools/{isAlive,getPluginInfos}",
-                                "/OlvTools/get[A-Z]*", "/OlvTools/updateParameter?" };
-    const float floats[] = { 0.0f, 0.5f, 1.0f, -1.0f, 3.7f, 6.99f, 7.0f, 1123.0f, 65535.0f, 65536.0f, 1e10f, -1e10f,
-                             3.4e38f, nan, inf, -inf, std::numeric_limits<float>::denorm_min(), -0.0f };
-    const char* strings[] = { "127.0.0.1", "127.0.0.2", "255.255.255.255", "224.0.0.251", "0.0.0.0", "localhost", "",
-                              "1.2.3", "300.1.1.1", "127.0.0.1\xc3", "\xff\xfe", "0123456789abcdef0123456789abcdef" };
-    const char* suffixes[] = { "", "0", "6", "7", "-1", "-0", "12", "2147483647", "2147483648", "99999999999999999999999",
-                               "x", "/", "Value", "s12" };
+    const char* addresses[] = { "/OlvTools/isAlive",
+                                "/OlvTools/getPluginInfos",
+                                "/OlvTools/getAllParameters",
+                                "/OlvTools/getAllParametersValues",
+                                "/OlvTools/updateParameterValue",
+                                "/OlvTools/getParameterValues",
+                                "/OlvTools/updateParameter",
+                                "/OlvTools/getParameterValue",
+                                "/OlvTools/getParameterText",
+                                "/OlvTools/getParameterName",
+                                "/OlvTools/isSameUUID",
+                                "/OlvTools/sameUUID",
+                                "/OlvTools/identify",
+                                "/OlvTools/*",
+                                "/OlvTools/{isAlive,getPluginInfos}",
+                                "/OlvTools/get[A-Z]*",
+                                "/OlvTools/updateParameter?" };
+    const float floats[] = { 0.0f,
+                             0.5f,
+                             1.0f,
+                             -1.0f,
+                             3.7f,
+                             6.99f,
+                             7.0f,
+                             1123.0f,
+                             65535.0f,
+                             65536.0f,
+                             1e10f,
+                             -1e10f,
+                             3.4e38f,
+                             nan,
+                             inf,
+                             -inf,
+                             std::numeric_limits<float>::denorm_min(),
+                             -0.0f };
+    const char* strings[] = {
+        "127.0.0.1", "127.0.0.2", "255.255.255.255", "224.0.0.251",   "0.0.0.0",  "localhost",
+        "",          "1.2.3",     "300.1.1.1",       "127.0.0.1\xc3", "\xff\xfe", "0123456789abcdef0123456789abcdef"
+    };
+    const char* suffixes[] = { "",   "0",  "6",          "7",          "-1",
+                               "-0", "12", "2147483647", "2147483648", "99999999999999999999999",
+                               "x",  "/",  "Value",      "s12" };
 
     for (int n = 0; n < 5000; ++n)
     {
@@ -578,11 +634,21 @@ TEST_F (OSCProtocolTest, RandomMalformedMessagesRunClean)
         {
             switch (RandIndex (5))
             {
-                case 0: m.addFloat32 (floats[RandIndex ((int) std::size (floats))]); break;
-                case 1: m.addFloat32 ((Rand() - 0.25f) * 80.0f); break;
-                case 2: m.addInt32 (RandIndex (20) - 5); break;
-                case 3: m.addString (juce::String::fromUTF8 (strings[RandIndex ((int) std::size (strings))])); break;
-                default: m.addBlob (juce::MemoryBlock (3, true)); break;
+                case 0:
+                    m.addFloat32 (floats[RandIndex ((int) std::size (floats))]);
+                    break;
+                case 1:
+                    m.addFloat32 ((Rand() - 0.25f) * 80.0f);
+                    break;
+                case 2:
+                    m.addInt32 (RandIndex (20) - 5);
+                    break;
+                case 3:
+                    m.addString (juce::String::fromUTF8 (strings[RandIndex ((int) std::size (strings))]));
+                    break;
+                default:
+                    m.addBlob (juce::MemoryBlock (3, true));
+                    break;
             }
         }
         clockMs += 3.0;

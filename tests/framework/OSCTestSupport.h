@@ -37,7 +37,7 @@ struct SentPacket
     juce::String host;
     int port = 0;
     bool isBundle = false;
-    juce::StringArray messages;  // described; a bundle's messages in order
+    juce::StringArray messages; // described; a bundle's messages in order
 };
 
 struct SentLog
@@ -46,7 +46,11 @@ struct SentLog
     std::vector<std::pair<juce::String, int>> connects;
     int openConnections = 0;
 
-    void clear() { packets.clear(); connects.clear(); }
+    void clear()
+    {
+        packets.clear();
+        connects.clear();
+    }
     juce::StringArray allMessages() const
     {
         juce::StringArray all;
@@ -61,7 +65,10 @@ struct SentLog
 class RecordingSender : public OSCReplySender
 {
 public:
-    explicit RecordingSender (std::shared_ptr<SentLog> l) : log (std::move (l)) {}
+    explicit RecordingSender (std::shared_ptr<SentLog> l)
+        : log (std::move (l))
+    {
+    }
 
     bool connect (const juce::String& host, int port) override
     {

@@ -31,8 +31,8 @@ protected:
         pidFile = juce::File::createTempFile (".pid");
 
         // In the background, bounded by timeout whatever happens to this test.
-        const auto command = "timeout 30 oscdump -L " + juce::String (dumpPort) + " > '" + dumpFile.getFullPathName()
-                           + "' 2>&1 & echo $! > '" + pidFile.getFullPathName() + "'";
+        const auto command = "timeout 30 oscdump -L " + juce::String (dumpPort) + " > '" + dumpFile.getFullPathName() +
+            "' 2>&1 & echo $! > '" + pidFile.getFullPathName() + "'";
         ASSERT_EQ (std::system (command.toRawUTF8()), 0);
         dumpPid = pidFile.loadFileAsString().trim().getIntValue();
         ASSERT_GT (dumpPid, 0);
@@ -107,7 +107,7 @@ TEST_F (OSCToolsThreadTest, LibloClientTalksToAnInstance)
     send ("/OlvTools/updateParameterValue ff 99 0.5");
     send ("/OlvTools/getParameterValue s x");
     send ("/OlvTools/isAlive sf 255.255.255.255 " + juce::String (dumpPort));
-    send ("/OlvTools/getParameterValue f 1");  // still answered, to the stored client
+    send ("/OlvTools/getParameterValue f 1"); // still answered, to the stored client
     EXPECT_TRUE (pumpMessagesUntil ([&] { return dumpFile.loadFileAsString().length() > before.length(); }, 5000));
     pumpMessagesFor (100);
     const auto added = dumpFile.loadFileAsString().substring (before.length());

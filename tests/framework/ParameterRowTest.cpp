@@ -15,7 +15,15 @@ constexpr ParameterUnit kPercent { FloatToPerCentStr, PerCentStrToFloat };
 
 enum
 {
-    kPreset, kMix, kAmpl2, kSpeed3, kMixAgit, kAgitation, kOrphanAgit, kPlain, kNumRows
+    kPreset,
+    kMix,
+    kAmpl2,
+    kSpeed3,
+    kMixAgit,
+    kAgitation,
+    kOrphanAgit,
+    kPlain,
+    kNumRows
 };
 
 constexpr ParameterRow kRows[kNumRows] = {

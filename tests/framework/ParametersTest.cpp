@@ -68,7 +68,8 @@ TEST (OlvParameter, ValuesFromOutsideAreClampedAndNonFiniteOnesIgnored)
         float sent;
         float stored;
     };
-    const Case cases[] = { { 0.3f, 0.3f }, { 1.5f, 1.0f }, { -2.0f, 0.0f }, { notANumber, 0.42f }, { inf, 0.42f }, { -inf, 0.42f } };
+    const Case cases[] = { { 0.3f, 0.3f },        { 1.5f, 1.0f }, { -2.0f, 0.0f },
+                           { notANumber, 0.42f }, { inf, 0.42f }, { -inf, 0.42f } };
 
     for (const auto& c : cases)
     {
@@ -141,7 +142,7 @@ TEST (ParameterBookkeeping, ChangedFlagsStartSetAndClearWhenRead)
 
     EXPECT_FALSE (effect.isParameterChanged (-1));
     EXPECT_FALSE (effect.isParameterChanged (7));
-    effect.setParameterChanged (99, true);  // ignored
+    effect.setParameterChanged (99, true); // ignored
 
     effect.setAgitationControlsChanged (true);
     EXPECT_TRUE (effect.isAgitationControlsChanged());
@@ -181,9 +182,9 @@ TEST (ParameterBookkeeping, RemoteListingsHidePresetSuperSliderSpeedsAndAgitatio
         bool visible;
     };
     const Case cases[] = {
-        { " preset ", false }, { "Super Slider", false }, { "superslider", false }, { "InterSpeed", false },
-        { "LoadSpeed", false }, { "Load Speed", false }, { "Gain Agit", false }, { "agitation", false },
-        { "Gain", true }, { "Presets", true }, { "Speed", true },
+        { " preset ", false },  { "Super Slider", false }, { "superslider", false }, { "InterSpeed", false },
+        { "LoadSpeed", false }, { "Load Speed", false },   { "Gain Agit", false },   { "agitation", false },
+        { "Gain", true },       { "Presets", true },       { "Speed", true },
     };
 
     TestEffect::Config config;

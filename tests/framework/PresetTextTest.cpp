@@ -60,7 +60,7 @@ TEST (PresetText, RoundTripPastesIntoTheChosenPresetWhateverNumberItCarries)
     const auto text = source.getPresetString (2);
     ASSERT_EQ (text.length(), (int) std::strlen ("TestEffect 3 ") + 3 * 32 - 1);
 
-    TestEffect target;  // another instance of the same product
+    TestEffect target; // another instance of the same product
     ASSERT_TRUE (target.isPresetStringValid (text));
     ASSERT_TRUE (target.setPresetString (9, text));
 
@@ -139,12 +139,14 @@ TEST (PresetText, MutatedTextsNeverCorruptWhatTheyDoNotReplace)
         juce::String text = original;
         switch (RandIndex (4))
         {
-            case 0: text = text.substring (0, RandIndex (text.length() + 1)); break;
+            case 0:
+                text = text.substring (0, RandIndex (text.length() + 1));
+                break;
             case 1:
             {
                 const int at = RandIndex (text.length());
-                text = text.substring (0, at) + juce::String::charToString ((juce::juce_wchar) (1 + RandIndex (126)))
-                       + text.substring (at + 1);
+                text = text.substring (0, at) + juce::String::charToString ((juce::juce_wchar) (1 + RandIndex (126))) +
+                    text.substring (at + 1);
                 break;
             }
             case 2:

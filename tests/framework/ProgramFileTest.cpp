@@ -15,7 +15,8 @@ class ScratchFolder
 {
 public:
     ScratchFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("olv-program-files", ""))
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("olv-program-files", ""))
     {
         folder.createDirectory();
     }
@@ -110,7 +111,8 @@ TEST (ProgramFile, FilesWhoseSizeWordLiesOrIsShortAreRefused)
     const auto block = stateOf (source);
     const auto* data = static_cast<const uint8_t*> (block.getData());
 
-    auto programFile = [&] (uint32_t id, uint32_t size, size_t bodyBytes) {
+    auto programFile = [&] (uint32_t id, uint32_t size, size_t bodyBytes)
+    {
         std::vector<uint8_t> bytes (8);
         std::memcpy (bytes.data(), &id, 4);
         std::memcpy (bytes.data() + 4, &size, 4);
@@ -151,7 +153,7 @@ TEST (ProgramFile, FilesWhoseSizeWordLiesOrIsShortAreRefused)
 
 TEST (ProgramFile, BigEndianHeaderWordsAreSwappedAndTheirSizeTimesFour)
 {
-    std::vector<uint8_t> bytes = { 'O', 'l', 'T', 'e', 0, 0, 0, 16 };  // N = 16 × 4
+    std::vector<uint8_t> bytes = { 'O', 'l', 'T', 'e', 0, 0, 0, 16 }; // N = 16 × 4
     for (int k = 0; k < 64; ++k)
         bytes.push_back ((uint8_t) k);
 
@@ -190,7 +192,11 @@ struct FakeDialogs : ProgramFileDialogs
     juce::File answer;
     std::vector<juce::String>* failures;
 
-    explicit FakeDialogs (juce::File f, std::vector<juce::String>* log) : answer (std::move (f)), failures (log) {}
+    explicit FakeDialogs (juce::File f, std::vector<juce::String>* log)
+        : answer (std::move (f))
+        , failures (log)
+    {
+    }
 
     void chooseFileToSave (FileCallback done) override { later (std::move (done)); }
     void chooseFileToLoad (FileCallback done) override { later (std::move (done)); }
@@ -234,7 +240,8 @@ TEST (ProgramFile, SaveAndLoadGoThroughTheChooserAndReportFailures)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return failures.size() == 1; }));
     EXPECT_EQ (failures.back(), "Load Program");
 
-    source.setProgramFileDialogs (std::make_unique<FakeDialogs> (juce::File ("/proc/olv-no-such-dir/p.olvp"), &failures));
+    source.setProgramFileDialogs (
+        std::make_unique<FakeDialogs> (juce::File ("/proc/olv-no-such-dir/p.olvp"), &failures));
     source.save();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return failures.size() == 2; }));
     EXPECT_EQ (failures.back(), "Save Program");

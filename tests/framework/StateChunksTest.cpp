@@ -74,7 +74,8 @@ TEST (StateChunks, ReaderStopsWhereALengthOrAChunkRunsPastTheEnd)
         size_t size;
         int chunksRead;
     };
-    const Case cases[] = { { 0, 0 }, { 3, 0 }, { 4, 0 }, { 15, 0 }, { 16, 1 }, { 19, 1 }, { 20, 2 }, { 23, 2 }, { 28, 2 }, { 29, 3 } };
+    const Case cases[] = { { 0, 0 },  { 3, 0 },  { 4, 0 },  { 15, 0 }, { 16, 1 },
+                           { 19, 1 }, { 20, 2 }, { 23, 2 }, { 28, 2 }, { 29, 3 } };
 
     for (const auto& c : cases)
     {
@@ -187,7 +188,7 @@ TEST (StateChunks, WordSwapsAndTheContentDecidedOnes)
 
 TEST (StateChunks, ProductStateEndsWithTheBindingChunkInHostOrder)
 {
-    TestEffect effect;  // 7 parameters
+    TestEffect effect; // 7 parameters
     *effect.getMidiBinding (1) = { 1, 3, 74, 60, 0xdead };
     *effect.getMidiBinding (6) = { 2, 16, 0, 48, 0 };
 
@@ -204,10 +205,10 @@ TEST (StateChunks, ProductStateEndsWithTheBindingChunkInHostOrder)
     for (int p = 0; p < 7; ++p)
     {
         const uint32_t words[7][4] = { { 0, 1, 1, 60 }, { 1, 3, 74, 60 }, { 0, 1, 1, 60 }, { 0, 1, 1, 60 },
-                                       { 0, 1, 1, 60 }, { 0, 1, 1, 60 }, { 2, 16, 0, 48 } };
+                                       { 0, 1, 1, 60 }, { 0, 1, 1, 60 },  { 2, 16, 0, 48 } };
         for (uint32_t w : words[p])
             appendLE (expected, w);
-        appendLE (expected, 0);  // reserved is written as 0
+        appendLE (expected, 0); // reserved is written as 0
     }
     EXPECT_EQ (std::vector<uint8_t> (bytes.begin() + (long) bindingsAt, bytes.end()), expected);
 
@@ -232,16 +233,15 @@ TEST (StateChunks, AStateCutInsideTheBindingsKeepsTheOtherBindingsAndTheValues)
     struct Case
     {
         int cutBytes;
-        int bindingsRead;  // records that arrive
+        int bindingsRead; // records that arrive
         bool valuesApplied;
     };
     const Case cases[] = {
-        { 0, 7, true },
-        { 1, 0, true },      // the binding chunk's length runs past the end: no records
-        { 140, 0, true },    // only its length word is left, and it lies
-        { 144, 0, true },    // no binding chunk at all
-        { 144 + 1, 0, false },   // values chunk one byte short: not applied
-        { 144 + 28, 0, false },  // values chunk cut
+        { 0, 7, true },         { 1, 0, true }, // the binding chunk's length runs past the end: no records
+        { 140, 0, true }, // only its length word is left, and it lies
+        { 144, 0, true }, // no binding chunk at all
+        { 144 + 1, 0, false }, // values chunk one byte short: not applied
+        { 144 + 28, 0, false }, // values chunk cut
     };
 
     for (const auto& c : cases)

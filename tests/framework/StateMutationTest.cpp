@@ -20,18 +20,18 @@ std::vector<uint8_t> mutate (const std::vector<uint8_t>& valid, int kind)
     std::vector<uint8_t> data (valid);
     switch (kind)
     {
-        case 0:  // truncation
+        case 0: // truncation
             data.resize ((size_t) RandIndex ((int) valid.size() + 1));
             break;
-        case 1:  // a few random bytes
+        case 1: // a few random bytes
             for (int k = 0, n = 1 + RandIndex (8); k < n && ! data.empty(); ++k)
                 data[(size_t) RandIndex ((int) data.size())] = (uint8_t) RandIndex (256);
             break;
-        case 2:  // bit flips, often in the length words
+        case 2: // bit flips, often in the length words
             for (int k = 0, n = 1 + RandIndex (4); k < n && ! data.empty(); ++k)
                 data[(size_t) RandIndex ((int) data.size())] ^= (uint8_t) (1u << RandIndex (8));
             break;
-        case 3:  // a random length word at a chunk boundary
+        case 3: // a random length word at a chunk boundary
         {
             const size_t at = (size_t) (RandIndex (3) == 0 ? 0 : RandIndex (2) == 0 ? 16 : 48);
             if (at + 4 <= data.size())
@@ -39,7 +39,7 @@ std::vector<uint8_t> mutate (const std::vector<uint8_t>& valid, int kind)
                     data[at + (size_t) k] = (uint8_t) RandIndex (256);
             break;
         }
-        default:  // pure noise of a random length
+        default: // pure noise of a random length
             data.assign ((size_t) RandIndex (300), 0);
             for (auto& b : data)
                 b = (uint8_t) RandIndex (256);
@@ -74,7 +74,7 @@ TEST (StateMutation, ChunkReaderAndBindingReaderSurviveMutatedStates)
             break;
 
         const auto data = mutate (valid, cases % 5);
-        std::vector<uint8_t> exact (data);  // exactly sized heap copy
+        std::vector<uint8_t> exact (data); // exactly sized heap copy
         exact.shrink_to_fit();
 
         // The chunk reader alone: every chunk lies inside the data.

@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr int timeIndex = 3;  // TestEffect's syncable "Time", 10 s at value 1
+constexpr int timeIndex = 3; // TestEffect's syncable "Time", 10 s at value 1
 
 // A host play head whose fields the tests set, from any thread.
 struct StubPlayHead : juce::AudioPlayHead
@@ -54,11 +54,20 @@ void runBlock (MyEffect& effect)
     effect.processBlock (buffer, midi);
 }
 
-float seconds (TestEffect& effect) { return 10.0f * effect.getIndexedParameter (timeIndex); }
-void setSeconds (TestEffect& effect, float s) { effect.setIndexedParameter (timeIndex, s / 10.0f); }
+float seconds (TestEffect& effect)
+{
+    return 10.0f * effect.getIndexedParameter (timeIndex);
+}
+void setSeconds (TestEffect& effect, float s)
+{
+    effect.setIndexedParameter (timeIndex, s / 10.0f);
+}
 
 // The display stays within one text buffer and never loses its terminator.
-bool isBounded (const juce::String& text) { return text.getNumBytesAsUTF8() < (size_t) kDisplayTextSize; }
+bool isBounded (const juce::String& text)
+{
+    return text.getNumBytesAsUTF8() < (size_t) kDisplayTextSize;
+}
 
 // A product that only has the String text operations: the base goes through them.
 class StringOnlyEffect : public TestEffect
@@ -206,21 +215,16 @@ TEST (TempoSyncSnapping, SnapsDownToNoteValuesOrWholeBarsAtTheHostTempo)
     // Snapping goes down: the longest note value or the largest bar count that
     // does not exceed the time; an exact length keeps itself.
     const Case cases[] = {
-        { 120, 4, 4, 0.3f, 0.25f, "1/8" },
-        { 120, 4, 4, 1.0f, 1.0f, "1/2" },
-        { 120, 4, 4, 2.0f, 2.0f, "1 bar" },
-        { 120, 4, 4, 5.9f, 4.0f, "2 bars" },
-        { 120, 4, 4, 10.0f, 10.0f, "5 bars" },
-        { 120, 4, 4, 0.001f, 0.0f, "0" },
-        { 60, 4, 4, 3.0f, 3.0f, "./2" },
-        { 60, 4, 4, 9.0f, 8.0f, "2 bars" },
-        { 200, 4, 4, 0.19f, 0.15f, "1/8" },
-        { 120, 3, 4, 1.4f, 1.3333f, "T/1" },
-        { 120, 6, 8, 3.1f, 3.0f, "2 bars" },
-        { 90, 7, 8, 5.0f, 4.6667f, "2 bars" },
+        { 120, 4, 4, 0.3f, 0.25f, "1/8" },     { 120, 4, 4, 1.0f, 1.0f, "1/2" },
+        { 120, 4, 4, 2.0f, 2.0f, "1 bar" },    { 120, 4, 4, 5.9f, 4.0f, "2 bars" },
+        { 120, 4, 4, 10.0f, 10.0f, "5 bars" }, { 120, 4, 4, 0.001f, 0.0f, "0" },
+        { 60, 4, 4, 3.0f, 3.0f, "./2" },       { 60, 4, 4, 9.0f, 8.0f, "2 bars" },
+        { 200, 4, 4, 0.19f, 0.15f, "1/8" },    { 120, 3, 4, 1.4f, 1.3333f, "T/1" },
+        { 120, 6, 8, 3.1f, 3.0f, "2 bars" },   { 90, 7, 8, 5.0f, 4.6667f, "2 bars" },
     };
 
-    auto check = [] (TestEffect& effect, const Case& c) {
+    auto check = [] (TestEffect& effect, const Case& c)
+    {
         setSeconds (effect, c.secondsIn);
         EXPECT_NEAR (seconds (effect), c.secondsOut, 2e-4f);
         EXPECT_EQ (effect.getIndexedParameterText (timeIndex), c.display);
@@ -228,8 +232,8 @@ TEST (TempoSyncSnapping, SnapsDownToNoteValuesOrWholeBarsAtTheHostTempo)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.bpm) + " bpm " + juce::String (c.numerator) + "/" + juce::String (c.denominator)
-                      + ", " + juce::String (c.secondsIn) + " s");
+        SCOPED_TRACE (juce::String (c.bpm) + " bpm " + juce::String (c.numerator) + "/" + juce::String (c.denominator) +
+                      ", " + juce::String (c.secondsIn) + " s");
         {
             SyncedOnHost<TestEffect> synced (c.bpm, c.numerator, c.denominator);
             ASSERT_TRUE (synced.syncOn);
@@ -344,7 +348,7 @@ TEST_F (TempoSync, HostileTempiLeaveTheDefaultsFieldByFieldAndTextsBounded)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        setTempo (100.0, 5, 16);  // something else first, so the hostile block is a change
+        setTempo (100.0, 5, 16); // something else first, so the hostile block is a change
 
         host.hasBpm = c.hasBpm;
         host.hasSignature = c.hasSignature;
@@ -377,7 +381,7 @@ TEST_F (TempoSync, StepsThroughMusicalLengthsWithinTheLimits)
 
     struct Step
     {
-        char op;  // 'i' IncSync, 'd' DecSync
+        char op; // 'i' IncSync, 'd' DecSync
         const char* display;
         float secondsAfter;
     };
@@ -389,7 +393,7 @@ TEST_F (TempoSync, StepsThroughMusicalLengthsWithinTheLimits)
     EXPECT_EQ (effect.GetNombreMax (timeIndex), 4);
 
     const Step steps[] = {
-        { 'd', "./2", 1.5f }, { 'i', "1 bar", 2.0f }, { 'i', "2 bars", 4.0f }, { 'i', "3 bars", 6.0f },
+        { 'd', "./2", 1.5f },    { 'i', "1 bar", 2.0f },  { 'i', "2 bars", 4.0f }, { 'i', "3 bars", 6.0f },
         { 'i', "4 bars", 8.0f }, { 'i', "4 bars", 8.0f }, { 'd', "3 bars", 6.0f },
     };
     for (const auto& s : steps)
@@ -473,7 +477,7 @@ TEST_F (TempoSync, RecordsFromOutsideAreRepairedAndCopiedWhole)
     }
     EXPECT_TRUE (effect.GetSyncMode (timeIndex)) << "a given table leaves the live one alone";
 
-    effect.enableSyncControl (n, nullptr, true);   // out of range: ignored
+    effect.enableSyncControl (n, nullptr, true); // out of range: ignored
     effect.enableSyncControl (-1, nullptr, true);
     EXPECT_EQ (effect.GetSyncNote (n), 4);
     EXPECT_EQ (effect.GetSyncNombre (-1), 1);
@@ -561,8 +565,8 @@ TEST_F (TempoSync, AudioThreadSyncWorkAllocatesNothing)
         for (int k = 0; k < 8; ++k)
         {
             host.set (k % 2 == 0 ? 90.0 : 150.0, 3 + k % 2, 4);
-            effect.processBlock (buffer, midi);  // re-applies the synced value
-            hostParameter.setValue (0.05f * (float) k);  // host automation snaps it
+            effect.processBlock (buffer, midi); // re-applies the synced value
+            hostParameter.setValue (0.05f * (float) k); // host automation snaps it
         }
         allocations = scope.count();
     }
@@ -581,32 +585,45 @@ TEST (TempoSyncConcurrency, AudioTempoChangesRaceEditorStepsAndHostAutomation)
     std::atomic<bool> stop { false };
     std::atomic<int> badValues { 0 };
 
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> buffer (2, 64);
-        juce::MidiBuffer midi;
-        for (int k = 0; ! stop; ++k)
+    std::thread audio (
+        [&]
         {
-            host.set (60.0 + (k % 7) * 20.0, 2 + k % 5, k % 3 == 0 ? 8 : 4);
-            effect.processBlock (buffer, midi);
-        }
-    });
+            juce::AudioBuffer<float> buffer (2, 64);
+            juce::MidiBuffer midi;
+            for (int k = 0; ! stop; ++k)
+            {
+                host.set (60.0 + (k % 7) * 20.0, 2 + k % 5, k % 3 == 0 ? 8 : 4);
+                effect.processBlock (buffer, midi);
+            }
+        });
 
-    std::thread automation ([&] {
-        auto& parameter = *effect.getParameters()[timeIndex];
-        for (int k = 0; ! stop; ++k)
-            parameter.setValue ((float) (k % 101) / 100.0f);
-    });
+    std::thread automation (
+        [&]
+        {
+            auto& parameter = *effect.getParameters()[timeIndex];
+            for (int k = 0; ! stop; ++k)
+                parameter.setValue ((float) (k % 101) / 100.0f);
+        });
 
     const auto end = juce::Time::getMillisecondCounterHiRes() + 400.0;
     for (int k = 0; juce::Time::getMillisecondCounterHiRes() < end; ++k)
     {
         switch (k % 5)
         {
-            case 0: effect.IncSync (timeIndex); break;
-            case 1: effect.DecSync (timeIndex); break;
-            case 2: effect.SetSyncMode (timeIndex, k % 2 == 0); break;
-            case 3: effect.SetSyncMode (timeIndex, true); break;
-            default: break;
+            case 0:
+                effect.IncSync (timeIndex);
+                break;
+            case 1:
+                effect.DecSync (timeIndex);
+                break;
+            case 2:
+                effect.SetSyncMode (timeIndex, k % 2 == 0);
+                break;
+            case 3:
+                effect.SetSyncMode (timeIndex, true);
+                break;
+            default:
+                break;
         }
         char text[kDisplayTextSize];
         effect.SyncToDelaiStr (timeIndex, text);

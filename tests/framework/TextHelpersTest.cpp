@@ -10,20 +10,24 @@ namespace
 {
 
 // A 24-byte program name field: at most 23 bytes of text, never half a character.
-TEST(TextHelpers, CopyUtf8FieldCutsAtAWholeCharacter)
+TEST (TextHelpers, CopyUtf8FieldCutsAtAWholeCharacter)
 {
-    struct Case { const char* text; const char* expected; };
+    struct Case
+    {
+        const char* text;
+        const char* expected;
+    };
     const Case cases[] = {
-        {"", ""},
-        {"Short", "Short"},
-        {"abcdefghijklmnopqrstuvw", "abcdefghijklmnopqrstuvw"},         // exactly 23 bytes
-        {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvw"},      // plain cut
-        {"abcdefghijklmnopqrstuv\xc3\xa9", "abcdefghijklmnopqrstuv"},   // 2-byte char across the end
-        {"abcdefghijklmnopqrstu\xc3\xa9", "abcdefghijklmnopqrstu\xc3\xa9"}, // 2-byte char ends at 23
-        {"abcdefghijklmnopqrstu\xe2\x82\xac", "abcdefghijklmnopqrstu"}, // 3-byte char across the end
-        {"abcdefghijklmnopqrst\xf0\x9f\x8e\xb5z", "abcdefghijklmnopqrst"}, // 4-byte char across the end
-        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9",
-         "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"},
+        { "", "" },
+        { "Short", "Short" },
+        { "abcdefghijklmnopqrstuvw", "abcdefghijklmnopqrstuvw" }, // exactly 23 bytes
+        { "abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvw" }, // plain cut
+        { "abcdefghijklmnopqrstuv\xc3\xa9", "abcdefghijklmnopqrstuv" }, // 2-byte char across the end
+        { "abcdefghijklmnopqrstu\xc3\xa9", "abcdefghijklmnopqrstu\xc3\xa9" }, // 2-byte char ends at 23
+        { "abcdefghijklmnopqrstu\xe2\x82\xac", "abcdefghijklmnopqrstu" }, // 3-byte char across the end
+        { "abcdefghijklmnopqrst\xf0\x9f\x8e\xb5z", "abcdefghijklmnopqrst" }, // 4-byte char across the end
+        { "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9",
+          "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" },
     };
     for (const Case& c : cases)
     {
@@ -36,7 +40,7 @@ TEST(TextHelpers, CopyUtf8FieldCutsAtAWholeCharacter)
     }
 }
 
-TEST(TextHelpers, CopyUtf8FieldHandlesDegenerateArguments)
+TEST (TextHelpers, CopyUtf8FieldHandlesDegenerateArguments)
 {
     char field[4];
     std::memset (field, 'x', sizeof (field));
@@ -54,7 +58,7 @@ TEST(TextHelpers, CopyUtf8FieldHandlesDegenerateArguments)
     EXPECT_EQ (field[1], 'x');
 }
 
-TEST(TextHelpers, RepairUtf8FieldKeepsTheLongestValidPrefix)
+TEST (TextHelpers, RepairUtf8FieldKeepsTheLongestValidPrefix)
 {
     struct Case
     {
@@ -64,10 +68,14 @@ TEST(TextHelpers, RepairUtf8FieldKeepsTheLongestValidPrefix)
     const Case cases[] = {
         { "plain", "plain" },
         { "ok\xC3\xA9!", "ok\xC3\xA9!" },
-        { "ab\xFF" "cd", "ab" },            // a byte no UTF-8 has
-        { "abc\xC3", "abc" },               // a character cut off
-        { "\x80" "abc", "" },               // starts with a continuation byte
-        { "abcdefgh", "abcdefg" },           // no terminator: the last byte makes room
+        { "ab\xFF"
+          "cd",
+          "ab" }, // a byte no UTF-8 has
+        { "abc\xC3", "abc" }, // a character cut off
+        { "\x80"
+          "abc",
+          "" }, // starts with a continuation byte
+        { "abcdefgh", "abcdefg" }, // no terminator: the last byte makes room
     };
     for (const auto& c : cases)
     {

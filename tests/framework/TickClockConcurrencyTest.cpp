@@ -10,7 +10,10 @@ namespace
 {
 // Far above any audio tick count here, so a reading of the millisecond clock
 // stands out: 10^9 ms are 6 * 10^7 ticks.
-double farMilliseconds() { return 1.0e9; }
+double farMilliseconds()
+{
+    return 1.0e9;
+}
 constexpr double kMillisecondTicks = 6.0e7;
 } // namespace
 
@@ -36,28 +39,32 @@ TEST (TickClockConcurrency, ReadersNeverSeeASwitchThatDidNotHappen)
     int spuriousOnAudio = 0, spuriousOnReader = 0;
     int64_t worstStartTick = 0;
 
-    std::thread reader ([&] {
-        while (! audioDone.load())
+    std::thread reader (
+        [&]
         {
-            if (effect.TickCount() >= kMillisecondTicks)
-                ++spuriousOnReader;
-            readerReads.fetch_add (1, std::memory_order_relaxed);
-        }
-    });
-    std::thread audio ([&] {
-        // Wait until the reader runs, so the two overlap.
-        while (readerReads.load (std::memory_order_relaxed) == 0)
-            std::this_thread::yield();
-        for (int b = 0; b < kBlocks; ++b)
+            while (! audioDone.load())
+            {
+                if (effect.TickCount() >= kMillisecondTicks)
+                    ++spuriousOnReader;
+                readerReads.fetch_add (1, std::memory_order_relaxed);
+            }
+        });
+    std::thread audio (
+        [&]
         {
-            effect.processBlock (buffer, midi);
-            if (effect.TickCount() >= kMillisecondTicks)
-                ++spuriousOnAudio;
-            worstStartTick = std::max ({ worstStartTick, effect.getInterpolationStartTick(),
-                                         effect.getAgitationStartTick() });
-        }
-        audioDone.store (true);
-    });
+            // Wait until the reader runs, so the two overlap.
+            while (readerReads.load (std::memory_order_relaxed) == 0)
+                std::this_thread::yield();
+            for (int b = 0; b < kBlocks; ++b)
+            {
+                effect.processBlock (buffer, midi);
+                if (effect.TickCount() >= kMillisecondTicks)
+                    ++spuriousOnAudio;
+                worstStartTick =
+                    std::max ({ worstStartTick, effect.getInterpolationStartTick(), effect.getAgitationStartTick() });
+            }
+            audioDone.store (true);
+        });
     audio.join();
     reader.join();
 

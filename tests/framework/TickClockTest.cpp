@@ -7,7 +7,10 @@
 namespace
 {
 double fakeMilliseconds = 0.0;
-double fakeClock() { return fakeMilliseconds; }
+double fakeClock()
+{
+    return fakeMilliseconds;
+}
 
 class TickClock : public ::testing::Test
 {
@@ -34,7 +37,7 @@ protected:
 
 TEST_F (TickClock, StartsOnTheMillisecondClock)
 {
-    EXPECT_DOUBLE_EQ (effect.TickCount(), 600.0);  // 10 s at 60 ticks per second
+    EXPECT_DOUBLE_EQ (effect.TickCount(), 600.0); // 10 s at 60 ticks per second
     fakeMilliseconds += 500.0;
     EXPECT_DOUBLE_EQ (effect.TickCount(), 630.0);
     EXPECT_FALSE (effect.isFollowingAudioClock());
@@ -42,7 +45,7 @@ TEST_F (TickClock, StartsOnTheMillisecondClock)
 
 TEST_F (TickClock, FollowsTheAudioOnceSamplesArriveAndRebasesTheGlides)
 {
-    process (480);  // 10 ms at 48 kHz: 0.6 ticks
+    process (480); // 10 ms at 48 kHz: 0.6 ticks
     process (480);
 
     const double ticks = effect.TickCount();
@@ -86,7 +89,7 @@ TEST_F (TickClock, MillisecondCountIsTicksInMilliseconds)
 
 TEST_F (TickClock, MillisecondSourceDoesNotWrapAt32Bits)
 {
-    fakeMilliseconds = 4294967296.0 * 3.0;  // 12884901888 ms, far past a 32-bit counter
+    fakeMilliseconds = 4294967296.0 * 3.0; // 12884901888 ms, far past a 32-bit counter
     EXPECT_DOUBLE_EQ (effect.TickCount(), 4294967296.0 * 3.0 * 0.06);
 }
 
@@ -105,7 +108,7 @@ TEST (TickClockSource, DefaultSourceIsMonotonic)
 
 TEST (TickClockSource, UnpreparedProcessorCountsAtTheDefaultRate)
 {
-    TestEffect effect;  // the host has not set a sample rate yet
+    TestEffect effect; // the host has not set a sample rate yet
     ASSERT_EQ (effect.getSampleRate(), 0.0);
 
     juce::AudioBuffer<float> buffer (2, 441);
@@ -114,5 +117,5 @@ TEST (TickClockSource, UnpreparedProcessorCountsAtTheDefaultRate)
 
     const double ticks = effect.TickCount();
     EXPECT_TRUE (std::isfinite (ticks));
-    EXPECT_NEAR (ticks, 0.6, 1e-9);  // 441 samples at 44.1 kHz
+    EXPECT_NEAR (ticks, 0.6, 1e-9); // 441 samples at 44.1 kHz
 }

@@ -65,19 +65,16 @@ TEST_F (UndoHistoryOnEffect, WalksTwoGesturesBackAndForth)
 
     struct Step
     {
-        char op;  // 'u' undo, 'r' redo
+        char op; // 'u' undo, 'r' redo
         bool result;
         float gainAfter, mixAfter;
         bool canUndo, canRedo;
     };
 
     const Step steps[] = {
-        { 'u', true, 0.5f, 0.1f, true, true },
-        { 'u', true, 0.2f, 0.1f, false, true },
-        { 'u', false, 0.2f, 0.1f, false, true },
-        { 'r', true, 0.5f, 0.1f, true, true },
-        { 'r', true, 0.5f, 0.9f, true, false },
-        { 'r', false, 0.5f, 0.9f, true, false },
+        { 'u', true, 0.5f, 0.1f, true, true },   { 'u', true, 0.2f, 0.1f, false, true },
+        { 'u', false, 0.2f, 0.1f, false, true }, { 'r', true, 0.5f, 0.1f, true, true },
+        { 'r', true, 0.5f, 0.9f, true, false },  { 'r', false, 0.5f, 0.9f, true, false },
         { 'u', true, 0.5f, 0.1f, true, true },
     };
 
@@ -169,7 +166,7 @@ TEST_F (UndoHistoryOnEffect, GesturesReachTheHostAlwaysAndUndoIsOneGesture)
     excluded.beginParameterChangeGesture (gain);
     excluded.setParameterNotifyingHost (gain, 0.25f);
     excluded.endParameterChangeGesture (gain);
-    excluded.setParameterNotifyingHost (mix, 0.6f);  // another parameter becomes current
+    excluded.setParameterNotifyingHost (mix, 0.6f); // another parameter becomes current
     ASSERT_TRUE (excluded.undo());
     EXPECT_EQ (heard.begins[gain], 2) << "the undo is announced as a gesture";
     EXPECT_EQ (heard.ends[gain], 2);
@@ -190,7 +187,7 @@ TEST (UndoHistory, AnEndWithoutItsBeginIsNotUndone)
     auto apply = [&] (const undoStruct& r) { applied.push_back (r.parameter); };
 
     history.recordBegin (1, 0.5f);
-    history.clear();  // a preset gesture while parameter 1 was held
+    history.clear(); // a preset gesture while parameter 1 was held
     history.recordEnd (1, 0.7f);
     ASSERT_TRUE (history.canUndo());
 

@@ -24,11 +24,11 @@ TEST (Version102Repair, LaterGeneratorsStartClearAndOnlyTheirRecordsChange)
     {
         SCOPED_TRACE (i);
         const SyncControl& r = sync[i];
-        if (i >= 4 && i <= 6)  // amplitudes: not syncable
+        if (i >= 4 && i <= 6) // amplitudes: not syncable
             EXPECT_TRUE (r.able == 0 && r.on == 0 && r.pad == 0 && r.count == 1 && r.note == 4);
-        else if (i >= 8 && i <= 10)  // speeds: syncable, off
+        else if (i >= 8 && i <= 10) // speeds: syncable, off
             EXPECT_TRUE (r.able == 1 && r.on == 0 && r.pad == 0 && r.count == 1 && r.note == 4);
-        else if (i == 1)  // generator 1's speed: syncable, its setting kept
+        else if (i == 1) // generator 1's speed: syncable, its setting kept
             EXPECT_TRUE (r.able == 1 && r.on == 1 && r.count == 9 && r.note == 3);
         else
             EXPECT_TRUE (r.able == stale.able && r.on == stale.on && r.count == stale.count && r.note == stale.note);

@@ -16,11 +16,13 @@ using namespace std::chrono_literals;
 struct Holder
 {
     explicit Holder (WholeValueSetLock& l)
-        : thread ([this, &l] {
-              WholeValueSetLock::Scoped lock (l, false);
-              held.set_value();
-              release.get_future().wait();
-          })
+        : thread (
+              [this, &l]
+              {
+                  WholeValueSetLock::Scoped lock (l, false);
+                  held.set_value();
+                  release.get_future().wait();
+              })
     {
         held.get_future().wait();
     }
@@ -34,7 +36,7 @@ struct Holder
     std::thread thread;
 };
 
-TEST(WholeValueSetLock, AudioThreadGivesUpWhileAnotherThreadHoldsIt)
+TEST (WholeValueSetLock, AudioThreadGivesUpWhileAnotherThreadHoldsIt)
 {
     WholeValueSetLock set;
     {
@@ -46,7 +48,7 @@ TEST(WholeValueSetLock, AudioThreadGivesUpWhileAnotherThreadHoldsIt)
     EXPECT_TRUE (tried.owns());
 }
 
-TEST(WholeValueSetLock, NestedOperationsOnOneThreadDoNotDeadlock)
+TEST (WholeValueSetLock, NestedOperationsOnOneThreadDoNotDeadlock)
 {
     WholeValueSetLock set;
     WholeValueSetLock::Scoped outer (set, false);
@@ -57,7 +59,7 @@ TEST(WholeValueSetLock, NestedOperationsOnOneThreadDoNotDeadlock)
     EXPECT_TRUE (innerAudio.owns());
 }
 
-TEST(WholeValueSetLock, OtherThreadsWaitAndAFailedTryReleasesNothing)
+TEST (WholeValueSetLock, OtherThreadsWaitAndAFailedTryReleasesNothing)
 {
     WholeValueSetLock set;
     std::atomic<bool> entered { false };
@@ -66,12 +68,20 @@ TEST(WholeValueSetLock, OtherThreadsWaitAndAFailedTryReleasesNothing)
         WholeValueSetLock::Scoped mine (set, false);
         {
             // A failed try on another thread must not unlock what this one holds.
-            std::thread ([&set] { WholeValueSetLock::Scoped tried (set, true); EXPECT_FALSE (tried.owns()); }).join();
+            std::thread (
+                [&set]
+                {
+                    WholeValueSetLock::Scoped tried (set, true);
+                    EXPECT_FALSE (tried.owns());
+                })
+                .join();
         }
-        waiter = std::async (std::launch::async, [&] {
-            WholeValueSetLock::Scoped lock (set, false);
-            entered = true;
-        });
+        waiter = std::async (std::launch::async,
+                             [&]
+                             {
+                                 WholeValueSetLock::Scoped lock (set, false);
+                                 entered = true;
+                             });
         std::this_thread::sleep_for (50ms);
         EXPECT_FALSE (entered.load());
     }

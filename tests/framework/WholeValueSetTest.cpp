@@ -20,15 +20,19 @@ using Request = WholeValueSet::Request;
 // its own, which must run as part of the drain that replays it.
 struct RecordingReplayer : WholeValueSet::Replayer
 {
-    explicit RecordingReplayer (MyEffect& e) : effect (e) { effect.wholeValueSet.setReplayer (this); }
+    explicit RecordingReplayer (MyEffect& e)
+        : effect (e)
+    {
+        effect.wholeValueSet.setReplayer (this);
+    }
     ~RecordingReplayer() override { effect.wholeValueSet.setReplayer (nullptr); }
 
     void replay (const Request& request, const void* data, int size) override
     {
         const WholeValueSet::Scoped scope (effect.wholeValueSet, request, data, size);
         EXPECT_TRUE (scope.runs()) << "a replayed request is queued again";
-        std::string entry = std::to_string ((int) request.kind) + ":" + std::to_string (request.a) + ":"
-                          + std::to_string (request.b);
+        std::string entry =
+            std::to_string ((int) request.kind) + ":" + std::to_string (request.a) + ":" + std::to_string (request.b);
         if (data != nullptr)
             entry += ":" + std::string (static_cast<const char*> (data), (size_t) size);
         log.push_back (entry);
@@ -49,7 +53,8 @@ std::string Entry (Kind kind, int a = 0, int b = 0, const char* state = nullptr)
 // One request as an operation asks for it; true when it ran at once.
 bool Ask (MyEffect& fx, const Request& request, const char* state = nullptr)
 {
-    const WholeValueSet::Scoped scope (fx.wholeValueSet, request, state, state != nullptr ? (int) std::strlen (state) : 0);
+    const WholeValueSet::Scoped scope (fx.wholeValueSet, request, state,
+                                       state != nullptr ? (int) std::strlen (state) : 0);
     return scope.runs();
 }
 
@@ -67,28 +72,30 @@ TEST_F (WholeValueSetRequests, InsideABlockNothingWaitsAndEveryRequestRunsLaterI
 {
     {
         WholeValueSetHolder holder (fx);
-        EXPECT_TRUE (holder.returnsInsideBlock ([this] {
-            EXPECT_FALSE (Ask (fx, Request::preset (3, 0)));
-            EXPECT_FALSE (Ask (fx, Request::superSlider()));
-            EXPECT_FALSE (Ask (fx, Request::program (2)));
-            EXPECT_FALSE (Ask (fx, Request::restore (true), "bank"));
-            EXPECT_FALSE (Ask (fx, Request::preset (4, 1)));
-            EXPECT_FALSE (Ask (fx, Request::restore (false), "one"));
-            EXPECT_FALSE (Ask (fx, Request::resetPresets()));
-            EXPECT_FALSE (Ask (fx, Request::stopGlide()));
-            // A glide step is skipped and a comparison refused: neither is kept.
-            EXPECT_FALSE (Ask (fx, Request::glideStep()));
-            EXPECT_FALSE (Ask (fx, Request::query()));
-        }));
+        EXPECT_TRUE (holder.returnsInsideBlock (
+            [this]
+            {
+                EXPECT_FALSE (Ask (fx, Request::preset (3, 0)));
+                EXPECT_FALSE (Ask (fx, Request::superSlider()));
+                EXPECT_FALSE (Ask (fx, Request::program (2)));
+                EXPECT_FALSE (Ask (fx, Request::restore (true), "bank"));
+                EXPECT_FALSE (Ask (fx, Request::preset (4, 1)));
+                EXPECT_FALSE (Ask (fx, Request::restore (false), "one"));
+                EXPECT_FALSE (Ask (fx, Request::resetPresets()));
+                EXPECT_FALSE (Ask (fx, Request::stopGlide()));
+                // A glide step is skipped and a comparison refused: neither is kept.
+                EXPECT_FALSE (Ask (fx, Request::glideStep()));
+                EXPECT_FALSE (Ask (fx, Request::query()));
+            }));
         EXPECT_EQ (fx.wholeValueSet.getNumQueued(), 8);
         EXPECT_TRUE (replayer.log.empty());
     }
 
-    fx.wholeValueSet.applyPending();  // the next timer tick
+    fx.wholeValueSet.applyPending(); // the next timer tick
     const std::vector<std::string> expected {
-        Entry (Kind::preset, 3, 0), Entry (Kind::superSlider), Entry (Kind::program, 2),
+        Entry (Kind::preset, 3, 0),        Entry (Kind::superSlider),  Entry (Kind::program, 2),
         Entry (Kind::state, 0, 0, "bank"), Entry (Kind::preset, 4, 1), Entry (Kind::programState, 0, 0, "one"),
-        Entry (Kind::resetPresets), Entry (Kind::stopGlide),
+        Entry (Kind::resetPresets),        Entry (Kind::stopGlide),
     };
     EXPECT_EQ (replayer.log, expected);
     EXPECT_EQ (fx.wholeValueSet.getNumQueued(), 0);
@@ -116,16 +123,18 @@ TEST_F (WholeValueSetRequests, InsideABlockAStepAppliesThePresetWorkAtTheFrontOf
 {
     {
         WholeValueSetHolder holder (fx);
-        EXPECT_TRUE (holder.returnsInsideBlock ([this] {
-            Ask (fx, Request::preset (5, 3));
-            Ask (fx, Request::superSlider());
-            Ask (fx, Request::program (1));
-            Ask (fx, Request::preset (6, 0));
-        }));
+        EXPECT_TRUE (holder.returnsInsideBlock (
+            [this]
+            {
+                Ask (fx, Request::preset (5, 3));
+                Ask (fx, Request::superSlider());
+                Ask (fx, Request::program (1));
+                Ask (fx, Request::preset (6, 0));
+            }));
     }
     {
         const MyEffect::AudioThreadScope block (fx);
-        fx.wholeValueSet.applyPending();  // an offline step
+        fx.wholeValueSet.applyPending(); // an offline step
     }
     EXPECT_EQ (replayer.log, (std::vector<std::string> { Entry (Kind::preset, 5, 3), Entry (Kind::superSlider) }));
 
@@ -184,7 +193,8 @@ TEST_F (WholeValueSetRequests, StorageIsFreedOnceAStateHasBeenRead)
 TEST_F (WholeValueSetRequests, AStateWriterInsideABlockGivesTheStateWrittenLast)
 {
     int written = 0;
-    auto writer = [&written] (juce::MemoryBlock& block) {
+    auto writer = [&written] (juce::MemoryBlock& block)
+    {
         ++written;
         const std::string text = "state " + std::to_string (written);
         block.replaceAll (text.data(), text.size());
@@ -227,22 +237,26 @@ TEST (WholeValueSetConcurrency, RequestsFromSeveralBlocksAllArriveInTheirOrder)
     std::atomic<bool> done { false };
     std::vector<std::thread> blocks;
     for (int t = 0; t < 3; ++t)
-        blocks.emplace_back ([&fx, t] {
-            const MyEffect::AudioThreadScope block (fx);
-            for (int k = 0; k < perThread; ++k)
+        blocks.emplace_back (
+            [&fx, t]
             {
-                // Room for the three producers' next requests.
-                while (fx.wholeValueSet.getNumQueued() >= WholeValueSet::capacity - 8)
-                    std::this_thread::yield();
-                // A program change is always left for later.
-                const WholeValueSet::Scoped scope (fx.wholeValueSet, { Kind::program, t, k });
-            }
-        });
-    std::thread consumer ([&] {
-        while (! done.load())
+                const MyEffect::AudioThreadScope block (fx);
+                for (int k = 0; k < perThread; ++k)
+                {
+                    // Room for the three producers' next requests.
+                    while (fx.wholeValueSet.getNumQueued() >= WholeValueSet::capacity - 8)
+                        std::this_thread::yield();
+                    // A program change is always left for later.
+                    const WholeValueSet::Scoped scope (fx.wholeValueSet, { Kind::program, t, k });
+                }
+            });
+    std::thread consumer (
+        [&]
+        {
+            while (! done.load())
+                fx.wholeValueSet.applyPending();
             fx.wholeValueSet.applyPending();
-        fx.wholeValueSet.applyPending();
-    });
+        });
     for (auto& b : blocks)
         b.join();
     done.store (true);

@@ -164,7 +164,8 @@ Played PlayUntilLoud (juce::AudioPluginInstance& fx, int inputs, int outputs, in
     juce::MidiBuffer midi;
     Played played;
     played.peaks.assign ((size_t) outputs, 0.0f);
-    const auto loudEverywhere = [&] {
+    const auto loudEverywhere = [&]
+    {
         for (int ch = 0; ch < outputs; ++ch)
             if (wanted[(size_t) ch] && played.peaks[(size_t) ch] <= 1.0e-3f)
                 return false;

@@ -24,10 +24,14 @@ t_fstPtrInt HostCallback (AEffect*, int opcode, int, t_fstPtrInt, void* const, f
 {
     switch (opcode)
     {
-        case audioMasterVersion: return 2400;
-        case audioMasterGetSampleRate: return (t_fstPtrInt) kRate;
-        case audioMasterGetBlockSize: return kBlock;
-        default: return 0; // no time info, no automation feedback
+        case audioMasterVersion:
+            return 2400;
+        case audioMasterGetSampleRate:
+            return (t_fstPtrInt) kRate;
+        case audioMasterGetBlockSize:
+            return kBlock;
+        default:
+            return 0; // no time info, no automation feedback
     }
 }
 
@@ -97,8 +101,11 @@ TEST_F (HostedTambrel, HasItsParametersWithNamesAndTexts)
 {
     ASSERT_EQ (effect->numParams, 37);
 
-    const char* const someNames[][2] = { { "0", "Preset" }, { "4", "Gain" }, { "9", "Nr of Tambrel" },
-                                         { "28", "Sterero Agit" }, { "36", "Agitation 4 Speed" } };
+    const char* const someNames[][2] = { { "0", "Preset" },
+                                         { "4", "Gain" },
+                                         { "9", "Nr of Tambrel" },
+                                         { "28", "Sterero Agit" },
+                                         { "36", "Agitation 4 Speed" } };
     for (const auto& entry : someNames)
         EXPECT_EQ (text (effGetParamName, std::stoi (entry[0])), entry[1]);
 

@@ -17,7 +17,8 @@ class EmptyLayoutFoldersEnvironment : public testing::Environment
 public:
     void SetUp() override
     {
-        Folder() = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("olv-no-layouts", "");
+        Folder() =
+            juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("olv-no-layouts", "");
         Folder().createDirectory();
         UseEmptyLayoutFolders();
     }
@@ -28,8 +29,8 @@ public:
     }
 };
 
-[[maybe_unused]] testing::Environment* const environment
-    = testing::AddGlobalTestEnvironment (new EmptyLayoutFoldersEnvironment);
+[[maybe_unused]] testing::Environment* const environment =
+    testing::AddGlobalTestEnvironment (new EmptyLayoutFoldersEnvironment);
 } // namespace
 
 void UseEmptyLayoutFolders()

@@ -8,7 +8,10 @@
 
 namespace
 {
-float SlotValue (int slot) { return IndexPopupToFloat (slot, SpeakersManager::kNumSlots); }
+float SlotValue (int slot)
+{
+    return IndexPopupToFloat (slot, SpeakersManager::kNumSlots);
+}
 
 void SetBuses (Nuvolet& fx, int inputs, int outputs)
 {
@@ -130,7 +133,8 @@ TEST (NuvoletChannelCounts, StudioOneIsOfferedASurroundInput)
         ScopedHostType type (host);
         Nuvolet fx (2, 2, false);
         const auto input = fx.getBus (true, 0)->getCurrentLayout();
-        EXPECT_EQ (input, host == 44 ? juce::AudioChannelSet::canonicalChannelSet (6) : juce::AudioChannelSet::stereo());
+        EXPECT_EQ (input,
+                   host == 44 ? juce::AudioChannelSet::canonicalChannelSet (6) : juce::AudioChannelSet::stereo());
         EXPECT_EQ (fx.getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::canonicalChannelSet (6));
     }
 }
@@ -148,7 +152,7 @@ TEST (NuvoletChannelCounts, LiveDigitalPerformerAndReaperGetStereoLayouts)
         SetBuses (fx, 1, 4);
         fx.prepareToPlay (48000.0, 512);
         EXPECT_EQ (fx.getSpeakersManager().getCurrentIndex(), stereo ? 1 : 2); // Front Stereo, else quad
-        EXPECT_EQ (fx.getSourcesManager().getCurrentSet(), stereo ? 1 : 0);    // Front Stereo, else mono
+        EXPECT_EQ (fx.getSourcesManager().getCurrentSet(), stereo ? 1 : 0); // Front Stereo, else mono
     }
 }
 

@@ -25,14 +25,16 @@ TEST (NuvoletConcurrency, RequestsFromInsideABlockRunAtTheNextStepInTheirOrder)
     const juce::MemoryBlock saved = StateWith (0.42f, 0.37f);
     auto fx = CallsInsideABlockRunAtTheNextStep (
         MakeNuvolet,
-        [&] (Nuvolet& n) {
+        [&] (Nuvolet& n)
+        {
             n.setStateInformation (saved.getData(), (int) saved.getSize());
             n.setCurrentProgram (3);
             n.SetPreset (5, 1); // stores the sound of program 3 into it
-            n.initPreset();     // then every preset back to the factory
+            n.initPreset(); // then every preset back to the factory
             n.SetPreset (7, 1);
         },
-        [] (Nuvolet& n) {
+        [] (Nuvolet& n)
+        {
             EXPECT_EQ (n.getCurrentProgram(), 0);
             EXPECT_NE (n.getProgram (0).numGrains, 0.42f);
         });

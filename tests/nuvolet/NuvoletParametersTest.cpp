@@ -123,24 +123,39 @@ TEST_F (NuvoletParameters, IndicesOutsideTheTableChangeNothing)
 
 TEST_F (NuvoletParameters, TextsOfValues)
 {
-    struct Case { int index; float v; const char* text; };
+    struct Case
+    {
+        int index;
+        float v;
+        const char* text;
+    };
     const Case cases[] = {
         { Nuvolet::pPreset, 1.0f, "16" },
-        { Nuvolet::pLoadSpeed, 0.5f, "on" }, { Nuvolet::pLoadSpeed, 0.49f, "off" },
-        { Nuvolet::pDuration, 0.0f, " 0.001" }, { Nuvolet::pDuration, 1.0f, "10.000" },
-        { Nuvolet::pDelay, 0.0f, " 0.000" }, { Nuvolet::pDelay, 1.0f, "10.000" },
-        { Nuvolet::pNumberOfGrains, 0.2f, " 11" }, { Nuvolet::pNumberOfGrains, 1.0f, " 50" },
+        { Nuvolet::pLoadSpeed, 0.5f, "on" },
+        { Nuvolet::pLoadSpeed, 0.49f, "off" },
+        { Nuvolet::pDuration, 0.0f, " 0.001" },
+        { Nuvolet::pDuration, 1.0f, "10.000" },
+        { Nuvolet::pDelay, 0.0f, " 0.000" },
+        { Nuvolet::pDelay, 1.0f, "10.000" },
+        { Nuvolet::pNumberOfGrains, 0.2f, " 11" },
+        { Nuvolet::pNumberOfGrains, 1.0f, " 50" },
         { Nuvolet::pNumberOfGrains, 0.0f, "  1" },
-        { Nuvolet::pLeftRight, 0.0f, "-1.00" }, { Nuvolet::pBackFront, 1.0f, " 1.00" },
-        { Nuvolet::pPitch, 0.0f, "-12.0" }, { Nuvolet::pPitch, 0.51f, " 0.2" },
-        { Nuvolet::pHold, 1.0f, "on" }, { Nuvolet::pHold, 0.5f, "off" },
-        { Nuvolet::pPitchMode, 0.5f, "chromatic pitch" }, { Nuvolet::pRandomPitchMode, 1.0f, "chromatic random pitch" },
-        { Nuvolet::pAgitation, 0.0f, "off" }, { Nuvolet::pAgitation, 0.01f, "on" },
+        { Nuvolet::pLeftRight, 0.0f, "-1.00" },
+        { Nuvolet::pBackFront, 1.0f, " 1.00" },
+        { Nuvolet::pPitch, 0.0f, "-12.0" },
+        { Nuvolet::pPitch, 0.51f, " 0.2" },
+        { Nuvolet::pHold, 1.0f, "on" },
+        { Nuvolet::pHold, 0.5f, "off" },
+        { Nuvolet::pPitchMode, 0.5f, "chromatic pitch" },
+        { Nuvolet::pRandomPitchMode, 1.0f, "chromatic random pitch" },
+        { Nuvolet::pAgitation, 0.0f, "off" },
+        { Nuvolet::pAgitation, 0.01f, "on" },
         { Nuvolet::pSpeakersLayout, IndexPopupToFloat (4, 32), "Octophonic" },
         { Nuvolet::pSourcesLayout, 0.0f, "Mono" },
         { Nuvolet::pGain, 0.725f, "  -9 dB" },
         // Values from outside are clamped first.
-        { Nuvolet::pMix, 7.0f, "100 %" }, { Nuvolet::pMix, -3.0f, "  0 %" },
+        { Nuvolet::pMix, 7.0f, "100 %" },
+        { Nuvolet::pMix, -3.0f, "  0 %" },
     };
     for (const auto& c : cases)
     {
@@ -151,14 +166,26 @@ TEST_F (NuvoletParameters, TextsOfValues)
 
 TEST_F (NuvoletParameters, ParsingTextsBackToValues)
 {
-    struct Case { int index; const char* text; float v; };
+    struct Case
+    {
+        int index;
+        const char* text;
+        float v;
+    };
     const Case cases[] = {
-        { Nuvolet::pPreset, "16", 1.0f }, { Nuvolet::pPreset, "1", 0.0f },
-        { Nuvolet::pMix, "50", 0.5f }, { Nuvolet::pGain, "-9", 0.725f },
-        { Nuvolet::pLeftRight, "-1", 0.0f }, { Nuvolet::pBackFront, "0.5", 0.75f },
-        { Nuvolet::pNumberOfGrains, "50", 1.0f }, { Nuvolet::pNumberOfGrains, "0", 0.0f },
-        { Nuvolet::pDuration, "10", 1.0f }, { Nuvolet::pDuration, "0.000", 0.0f },
-        { Nuvolet::pDelay, "0", 0.0f }, { Nuvolet::pPitch, "12", 1.0f }, { Nuvolet::pPitch, "-12", 0.0f },
+        { Nuvolet::pPreset, "16", 1.0f },
+        { Nuvolet::pPreset, "1", 0.0f },
+        { Nuvolet::pMix, "50", 0.5f },
+        { Nuvolet::pGain, "-9", 0.725f },
+        { Nuvolet::pLeftRight, "-1", 0.0f },
+        { Nuvolet::pBackFront, "0.5", 0.75f },
+        { Nuvolet::pNumberOfGrains, "50", 1.0f },
+        { Nuvolet::pNumberOfGrains, "0", 0.0f },
+        { Nuvolet::pDuration, "10", 1.0f },
+        { Nuvolet::pDuration, "0.000", 0.0f },
+        { Nuvolet::pDelay, "0", 0.0f },
+        { Nuvolet::pPitch, "12", 1.0f },
+        { Nuvolet::pPitch, "-12", 0.0f },
         { Nuvolet::pMix, "500", 1.0f }, // clamped
     };
     for (const auto& c : cases)
@@ -169,7 +196,8 @@ TEST_F (NuvoletParameters, ParsingTextsBackToValues)
     // Texts without a number, and switches, keep the current value.
     fx.setIndexedParameter (Nuvolet::pMix, 0.4f);
     EXPECT_FLOAT_EQ (fx.getIndexedParameterValueFromText (Nuvolet::pMix, "loud"), 0.4f);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameterValueFromText (Nuvolet::pHold, "on"), fx.getIndexedParameter (Nuvolet::pHold));
+    EXPECT_FLOAT_EQ (fx.getIndexedParameterValueFromText (Nuvolet::pHold, "on"),
+                     fx.getIndexedParameter (Nuvolet::pHold));
 }
 
 TEST_F (NuvoletParameters, SettingAppliesTheRowsEffects)
@@ -223,7 +251,8 @@ TEST_F (NuvoletParameters, SettingAppliesTheRowsEffects)
     fx.setIndexedParameter (Nuvolet::pAgitation3Ampl, 0.6f);
     EXPECT_FLOAT_EQ (*ProgramFloat (fx.getProgram (0), Nuvolet::pAgitation3Ampl), 0.6f);
     fx.setIndexedParameter (Nuvolet::pRandomPitchAgit, 1.0f);
-    EXPECT_FLOAT_EQ (*ProgramFloat (fx.getProgram (0), Nuvolet::pRandomPitchAgit), fx.getIndexedParameter (Nuvolet::pRandomPitchAgit));
+    EXPECT_FLOAT_EQ (*ProgramFloat (fx.getProgram (0), Nuvolet::pRandomPitchAgit),
+                     fx.getIndexedParameter (Nuvolet::pRandomPitchAgit));
 }
 
 // Layout names reach the host's texts with up to 79 bytes of UTF-8, cut at a
@@ -305,9 +334,8 @@ protected:
     void SetUp() override
     {
         saved = std::setlocale (LC_ALL, nullptr);
-        static const int created = std::system (
-            "locale -a 2>/dev/null | grep -qix 'de_DE.utf-\\?8' || "
-            "localedef -i de_DE -f UTF-8 de_DE.UTF-8 >/dev/null 2>&1");
+        static const int created = std::system ("locale -a 2>/dev/null | grep -qix 'de_DE.utf-\\?8' || "
+                                                "localedef -i de_DE -f UTF-8 de_DE.UTF-8 >/dev/null 2>&1");
         (void) created;
         // The reference texts, in the C locale, before switching.
         for (int i = 0; i < Nuvolet::kNumParameters; ++i)
@@ -345,6 +373,7 @@ TEST_F (NuvoletTextsUnderLocale, TextsFactoryPresetsAndParsingDoNotChange)
 
 TEST_F (NuvoletParameters, TempoSyncReadsUnitTextsWithoutAllocation)
 {
-    ExpectPlainTextsWithoutAllocation (fx, { Nuvolet::pInterpolationSpeed, Nuvolet::pDuration, Nuvolet::pDelay,
-                                             Nuvolet::pAgitation1Speed, Nuvolet::pAgitation4Speed });
+    ExpectPlainTextsWithoutAllocation (fx,
+                                       { Nuvolet::pInterpolationSpeed, Nuvolet::pDuration, Nuvolet::pDelay,
+                                         Nuvolet::pAgitation1Speed, Nuvolet::pAgitation4Speed });
 }

@@ -12,13 +12,16 @@
 namespace
 {
 std::atomic<double> clockMs { 1.0e6 };
-double FakeClock() { return clockMs.load(); }
+double FakeClock()
+{
+    return clockMs.load();
+}
 
 constexpr int kRandomisedParameters[] = {
-    Nuvolet::pRandomGain, Nuvolet::pLeftRight, Nuvolet::pBackFront, Nuvolet::pSpread, Nuvolet::pNumberOfGrains,
-    Nuvolet::pGrainEnvelope, Nuvolet::pRandomPosition, Nuvolet::pRandomPitch, Nuvolet::pDuration,
-    Nuvolet::pRandomDuration, Nuvolet::pDelay, Nuvolet::pDensity, Nuvolet::pPitch, Nuvolet::pRandomDelay,
-    Nuvolet::pMotion, Nuvolet::pForwardBackward,
+    Nuvolet::pRandomGain,     Nuvolet::pLeftRight,      Nuvolet::pBackFront,      Nuvolet::pSpread,
+    Nuvolet::pNumberOfGrains, Nuvolet::pGrainEnvelope,  Nuvolet::pRandomPosition, Nuvolet::pRandomPitch,
+    Nuvolet::pDuration,       Nuvolet::pRandomDuration, Nuvolet::pDelay,          Nuvolet::pDensity,
+    Nuvolet::pPitch,          Nuvolet::pRandomDelay,    Nuvolet::pMotion,         Nuvolet::pForwardBackward,
 };
 
 float PresetValue (const NuvoletPreset& p, int i)
@@ -30,9 +33,9 @@ float PresetValue (const NuvoletPreset& p, int i)
 
 bool IsMoving (int i)
 {
-    return (i >= Nuvolet::pMix && i <= Nuvolet::pRandomPitch)
-        || (i >= Nuvolet::pAgitation1Ampl && i <= Nuvolet::pAgitation)
-        || i == Nuvolet::pMotion || i == Nuvolet::pForwardBackward;
+    return (i >= Nuvolet::pMix && i <= Nuvolet::pRandomPitch) ||
+        (i >= Nuvolet::pAgitation1Ampl && i <= Nuvolet::pAgitation) || i == Nuvolet::pMotion ||
+        i == Nuvolet::pForwardBackward;
 }
 
 class NuvoletPresets : public ::testing::Test
@@ -73,7 +76,8 @@ TEST_F (NuvoletPresets, SpeedZeroReachesThePresetAtTheFirstStepAfterThreeTicks)
 
     step (2.0); // two ticks: too early for a step
     EXPECT_EQ (fx.interpolationProgress.load(), 0.0f);
-    EXPECT_NE (fx.getIndexedParameter (Nuvolet::pRandomPosition), PresetValue (fx.getLivePreset (7), Nuvolet::pRandomPosition));
+    EXPECT_NE (fx.getIndexedParameter (Nuvolet::pRandomPosition),
+               PresetValue (fx.getLivePreset (7), Nuvolet::pRandomPosition));
 
     step (1.0);
     EXPECT_EQ (fx.interpolationProgress.load(), 1.0f);
@@ -106,7 +110,8 @@ TEST_F (NuvoletPresets, MovingValuesGlideAndSwitchingValuesSwitchHalfWay)
         ticks += 3.0;
         const double p = std::min (1.0, ticks * perTick);
         EXPECT_NEAR (fx.interpolationProgress.load(), p, 1e-4);
-        EXPECT_NEAR (fx.getIndexedParameter (Nuvolet::pRandomPosition), targetPosition * p + startPosition * (1.0 - p), 1e-4);
+        EXPECT_NEAR (fx.getIndexedParameter (Nuvolet::pRandomPosition), targetPosition * p + startPosition * (1.0 - p),
+                     1e-4);
         EXPECT_EQ (fx.getIndexedParameter (Nuvolet::pRandomPitchMode), p < 0.5 ? 0.0f : 1.0f) << "at p = " << p;
         ASSERT_LT (ticks, 1000.0);
     }
@@ -125,13 +130,15 @@ TEST_F (NuvoletPresets, ParametersTheUserMovesDuringTheGlideStayPut)
         step (3.0);
 
     EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pRandomPosition), 0.123f);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pNumberOfGrains), PresetValue (fx.getLivePreset (9), Nuvolet::pNumberOfGrains));
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pNumberOfGrains),
+                     PresetValue (fx.getLivePreset (9), Nuvolet::pNumberOfGrains));
 
     // The next recall glides every value again.
     fx.setIndexedParameter (Nuvolet::pInterpolationSpeed, 0.0f);
     fx.SetPreset (9, 0);
     step (3.0);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pRandomPosition), PresetValue (fx.getLivePreset (9), Nuvolet::pRandomPosition));
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pRandomPosition),
+                     PresetValue (fx.getLivePreset (9), Nuvolet::pRandomPosition));
 }
 
 TEST_F (NuvoletPresets, MovingTheSuperSliderStopsTheGlide)
@@ -151,7 +158,8 @@ TEST_F (NuvoletPresets, ReachingATargetInASlotMovesTheSuperSliderOntoIt)
     step (3.0);
     EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pSuperSlider), 2.0f / 7.0f);
     // Only the slider moved: the values are preset 2's, not a blend.
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pRandomPosition), PresetValue (fx.getLivePreset (2), Nuvolet::pRandomPosition));
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pRandomPosition),
+                     PresetValue (fx.getLivePreset (2), Nuvolet::pRandomPosition));
 }
 
 TEST_F (NuvoletPresets, AfterAGlideToAPresetNoSlotHoldsTheFirstSuperSliderMoveOnlyArmsIt)
@@ -167,7 +175,8 @@ TEST_F (NuvoletPresets, AfterAGlideToAPresetNoSlotHoldsTheFirstSuperSliderMoveOn
     fx.setIndexedParameter (Nuvolet::pSuperSlider, 1.0f / 7.0f);
     EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pRandomPosition), reached);
     fx.setIndexedParameter (Nuvolet::pSuperSlider, 1.0f / 7.0f);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pRandomPosition), PresetValue (fx.getLivePreset (1), Nuvolet::pRandomPosition));
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Nuvolet::pRandomPosition),
+                     PresetValue (fx.getLivePreset (1), Nuvolet::pRandomPosition));
 }
 
 TEST_F (NuvoletPresets, RandomTargetsStayInRangeAndContinuousRandomRunsUntilStopped)
@@ -316,7 +325,9 @@ TEST_F (NuvoletPresets, SuperSliderBlendsThePresetsAroundItsPosition)
             const float v = fx.getIndexedParameter (i);
             ASSERT_TRUE (std::isfinite (v)) << i;
             if (IsMoving (i))
-                EXPECT_NEAR (v, PresetValue (low, i) * c.lowerWeight + PresetValue (high, i) * (1.0 - c.lowerWeight), 1e-5) << i;
+                EXPECT_NEAR (v, PresetValue (low, i) * c.lowerWeight + PresetValue (high, i) * (1.0 - c.lowerWeight),
+                             1e-5)
+                    << i;
             else
                 EXPECT_EQ (v, PresetValue (dominant, i)) << i;
         }
@@ -370,17 +381,20 @@ TEST (NuvoletPresetsConcurrency, ProgramChangeIsNotOverwrittenByARunningGlide)
     NuvoletRig rig (2, 2);
     Nuvolet& fx = *rig.effect;
     fx.setMillisecondSource (FakeClock);
-    fx.setIndexedParameter (Nuvolet::pInterpolationSpeed, fx.getIndexedParameterValueFromText (Nuvolet::pInterpolationSpeed, "5"));
+    fx.setIndexedParameter (Nuvolet::pInterpolationSpeed,
+                            fx.getIndexedParameterValueFromText (Nuvolet::pInterpolationSpeed, "5"));
 
     std::atomic<bool> stop { false };
-    std::thread agitator ([&] {
-        while (! stop.load())
+    std::thread agitator (
+        [&]
         {
-            clockMs.store (clockMs.load() + 50.0);
-            fx.interpolTask();
-            std::this_thread::yield();
-        }
-    });
+            while (! stop.load())
+            {
+                clockMs.store (clockMs.load() + 50.0);
+                fx.interpolTask();
+                std::this_thread::yield();
+            }
+        });
 
     for (int round = 0; round < 400; ++round)
     {
@@ -398,7 +412,8 @@ TEST (NuvoletPresetsConcurrency, ProgramChangeIsNotOverwrittenByARunningGlide)
                        Nuvolet::pRandomDuration, Nuvolet::pRandomDelay, Nuvolet::pDensity, Nuvolet::pRandomPitch })
         {
             float stored = 0.0f;
-            std::memcpy (&stored, reinterpret_cast<const char*> (&expected) + NuvoletProgramOffset (i), sizeof (stored));
+            std::memcpy (&stored, reinterpret_cast<const char*> (&expected) + NuvoletProgramOffset (i),
+                         sizeof (stored));
             EXPECT_EQ (fx.getIndexedParameter (i), stored) << "round " << round << " parameter " << i;
         }
     }

@@ -62,7 +62,8 @@ TEST (NuvoletProcessor, SilentBeforeTheFirstPrepare)
 TEST (NuvoletProcessor, LongBlocksEqualTheirSlices)
 {
     // Same seed and same input: one 2,500-sample block against 1,024 + 1,024 + 452.
-    auto renderWith = [] (const std::vector<int>& lastBlocks) {
+    auto renderWith = [] (const std::vector<int>& lastBlocks)
+    {
         NuvoletRig rig (2, 6);
         GrainsEverywhere (*rig.effect);
         rig.run (6, 512);
@@ -80,7 +81,8 @@ TEST (NuvoletProcessor, LongBlocksEqualTheirSlices)
     };
     // The manager is stepped once per host block: step the split run the same way.
     const auto whole = renderWith ({ 2500 });
-    const auto split = [] {
+    const auto split = []
+    {
         NuvoletRig rig (2, 6);
         GrainsEverywhere (*rig.effect);
         rig.run (6, 512);
@@ -112,11 +114,11 @@ TEST (NuvoletProcessor, HoldFadesTheRecordingOutAndIn)
     EXPECT_EQ (fx.getRecordLevel(), 1.0f);
 
     fx.setIndexedParameter (Nuvolet::pHold, 1.0f);
-    rig.run (10, 495);                       // 4,950 samples
+    rig.run (10, 495); // 4,950 samples
     EXPECT_NEAR (fx.getRecordLevel(), 0.505f, 1e-3f);
-    rig.run (10, 500);                       // 9,950
+    rig.run (10, 500); // 9,950
     EXPECT_GT (fx.getRecordLevel(), 0.0f);
-    rig.run (1, 100);                        // 10,050
+    rig.run (1, 100); // 10,050
     EXPECT_EQ (fx.getRecordLevel(), 0.0f);
 
     // Frozen: the rings no longer change.
@@ -139,7 +141,11 @@ TEST (NuvoletProcessor, HoldFadesTheRecordingOutAndIn)
 
 TEST (NuvoletProcessor, MixAndBypassConvergeToTheDryInput)
 {
-    struct Case { bool bypass; float mix; };
+    struct Case
+    {
+        bool bypass;
+        float mix;
+    };
     for (const Case c : { Case { false, 0.0f }, Case { true, 1.0f } })
     {
         SCOPED_TRACE (c.bypass);
@@ -199,11 +205,11 @@ TEST (NuvoletProcessor, GrainToSpeakerGainsGlideByOnePercentPerSample)
     NuvoletRig rig (1, 2); // "Front Stereo"
     Nuvolet& fx = *rig.effect;
     fx.setIndexedParameter (Nuvolet::pNumberOfGrains, 0.0f); // one voice
-    fx.setIndexedParameter (Nuvolet::pDuration, 1.0f);       // 10 s
+    fx.setIndexedParameter (Nuvolet::pDuration, 1.0f); // 10 s
     fx.setIndexedParameter (Nuvolet::pRandomDuration, 0.0f);
     fx.setIndexedParameter (Nuvolet::pDelay, 0.1f);
     fx.setIndexedParameter (Nuvolet::pRandomDelay, 0.0f);
-    fx.setIndexedParameter (Nuvolet::pGrainEnvelope, 0.0f);  // no fades
+    fx.setIndexedParameter (Nuvolet::pGrainEnvelope, 0.0f); // no fades
     fx.setIndexedParameter (Nuvolet::pRandomPosition, 0.0f);
     fx.setIndexedParameter (Nuvolet::pLeftRight, 0.1f);
     fx.setIndexedParameter (Nuvolet::pSpread, 0.0f);
@@ -390,7 +396,11 @@ TEST (NuvoletProcessor, BusLayouts)
 {
     Nuvolet fx (2, 2, false);
     using Set = juce::AudioChannelSet;
-    struct Case { Set in, out; bool accepted; };
+    struct Case
+    {
+        Set in, out;
+        bool accepted;
+    };
     const Case cases[] = {
         { Set::stereo(), Set::stereo(), true },
         { Set::mono(), Set::create5point1(), true },
@@ -407,7 +417,8 @@ TEST (NuvoletProcessor, BusLayouts)
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (c.in);
         layout.outputBuses.add (c.out);
-        EXPECT_EQ (fx.isBusesLayoutSupported (layout), c.accepted) << c.in.getDescription() << " -> " << c.out.getDescription();
+        EXPECT_EQ (fx.isBusesLayoutSupported (layout), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
     }
     EXPECT_EQ (fx.getName(), "Olv Nuvolet");
     EXPECT_EQ (fx.getTotalNumOutputChannels(), 6) << "the output bus is 5.1";

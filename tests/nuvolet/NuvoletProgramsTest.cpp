@@ -85,9 +85,12 @@ TEST (NuvoletPrograms, FactoryPresetsReproduceTheirTables)
         { 0, 0.8f, 0.0f, 0.0f, 0.79f, DurationToFloat (2), 0.0f, 0, 0, 0, 0, 0, 0, 0, 0, 0 },
         { 3, 0.8f, 0.86f, 1.0f, 0.79f, DurationToFloat (2), DelayToFloat (2), 0, 0, 0, 0, 0, 0, 0, 0, 0 },
         { 7, 0.8f, 0.0f, 0.0f, 0.35f, DurationToFloat (1), 0.0f, 0, 1, 0, 0, 0, 0, 0, 0, 0 },
-        { 8, 0.8f, 0.0f, 17.0f / 49.0f, 0.79f, DurationToFloat (3), DelayToFloat (1), 0, 0, 1, ampl100, speed2, 0, 1, 1, 0 },
-        { 11, 0.725f, 0.0f, 20.0f / 49.0f, 0.5f, DurationToFloat (0.005f), DelayToFloat (0.3f), 0, 0, 1, ampl30, speed05, 0, 1, 1, 1 },
-        { 13, 0.8f, 0.0f, 0.0f, 1.0f, DurationToFloat (0.001f), DelayToFloat (0.01f), 0, 0, 1, ampl30, speed05, 0, 1, 1, 0 },
+        { 8, 0.8f, 0.0f, 17.0f / 49.0f, 0.79f, DurationToFloat (3), DelayToFloat (1), 0, 0, 1, ampl100, speed2, 0, 1, 1,
+          0 },
+        { 11, 0.725f, 0.0f, 20.0f / 49.0f, 0.5f, DurationToFloat (0.005f), DelayToFloat (0.3f), 0, 0, 1, ampl30,
+          speed05, 0, 1, 1, 1 },
+        { 13, 0.8f, 0.0f, 0.0f, 1.0f, DurationToFloat (0.001f), DelayToFloat (0.01f), 0, 0, 1, ampl30, speed05, 0, 1, 1,
+          0 },
     };
     for (const auto& c : cases)
     {

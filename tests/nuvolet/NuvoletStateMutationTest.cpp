@@ -80,7 +80,8 @@ protected:
         for (int i = 0; i < Nuvolet::kNumParameters; ++i)
         {
             const float v = fx().getIndexedParameter (i);
-            ASSERT_TRUE (std::isfinite (v) && v >= 0.0f && v <= 1.0f) << what << " " << detail << ": parameter " << i << " = " << v;
+            ASSERT_TRUE (std::isfinite (v) && v >= 0.0f && v <= 1.0f)
+                << what << " " << detail << ": parameter " << i << " = " << v;
         }
         const NuvoletProgram& p = fx().getProgram (fx().getCurrentProgram());
         for (int i = 0; i < Nuvolet::kNumParameters; ++i)
@@ -88,7 +89,8 @@ protected:
             {
                 float v;
                 std::memcpy (&v, reinterpret_cast<const char*> (&p) + offset, sizeof (v));
-                ASSERT_TRUE (std::isfinite (v) && v >= 0.0f && v <= 1.0f) << what << " " << detail << ": field of " << i;
+                ASSERT_TRUE (std::isfinite (v) && v >= 0.0f && v <= 1.0f)
+                    << what << " " << detail << ": field of " << i;
             }
         if (++checks % 64 == 0)
             expectFiniteRender (what, detail);
@@ -99,17 +101,19 @@ protected:
     void expectFiniteRender (const char* what, size_t detail)
     {
         bool finite = true;
-        std::thread audio ([&] {
-            juce::AudioBuffer<float> buffer;
-            for (int b = 0; b < 2; ++b)
+        std::thread audio (
+            [&]
             {
-                target.effect->getGrainManager().checkVoices();
-                target.render (buffer, 256);
-                for (int c = 0; c < buffer.getNumChannels(); ++c)
-                    for (int t = 0; t < buffer.getNumSamples(); ++t)
-                        finite = finite && std::isfinite (buffer.getSample (c, t));
-            }
-        });
+                juce::AudioBuffer<float> buffer;
+                for (int b = 0; b < 2; ++b)
+                {
+                    target.effect->getGrainManager().checkVoices();
+                    target.render (buffer, 256);
+                    for (int c = 0; c < buffer.getNumChannels(); ++c)
+                        for (int t = 0; t < buffer.getNumSamples(); ++t)
+                            finite = finite && std::isfinite (buffer.getSample (c, t));
+                }
+            });
         audio.join();
         ASSERT_TRUE (finite) << what << " " << detail;
     }
@@ -137,7 +141,12 @@ TEST_F (StateMutation, TruncatedBlocksAreRefusedOrAppliedInPart)
         const bool isFull = source == &full;
         std::vector<size_t> refused;
         const auto lengths = TruncationLengths (*source, refused);
-        const juce::MemoryBlock before = [&] { juce::MemoryBlock b; fx().getStateInformation (b); return b; }();
+        const juce::MemoryBlock before = [&]
+        {
+            juce::MemoryBlock b;
+            fx().getStateInformation (b);
+            return b;
+        }();
 
         for (const size_t n : lengths)
         {
@@ -195,7 +204,9 @@ TEST_F (StateMutation, RandomBytesNeverBreakTheEffect)
         for (int round = 0; round < 120; ++round)
         {
             juce::MemoryBlock block (*source);
-            const size_t chunk = round % 3 == 0 ? 1 + (size_t) std::uniform_int_distribution<int> (0, (int) ends.size() - 2) (random) : 1;
+            const size_t chunk = round % 3 == 0
+                ? 1 + (size_t) std::uniform_int_distribution<int> (0, (int) ends.size() - 2) (random)
+                : 1;
             for (size_t i = ends[chunk - 1] + 4; i < ends[chunk]; ++i)
                 static_cast<uint8_t*> (block.getData())[i] = (uint8_t) byte (random);
             applyAll (block, block.getSize(), "noisy chunk", chunk);

@@ -61,7 +61,10 @@ juce::MemoryBlock CurrentState (Nuvolet& fx)
     return block;
 }
 
-bool SameBytes (const void* a, const void* b, size_t n) { return std::memcmp (a, b, n) == 0; }
+bool SameBytes (const void* a, const void* b, size_t n)
+{
+    return std::memcmp (a, b, n) == 0;
+}
 
 bool SameBinding (const MidiBinding& a, const MidiBinding& b)
 {
@@ -76,7 +79,10 @@ void ExpectSameState (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
     EXPECT_TRUE (SameBytes (a.getData(), b.getData(), a.getSize()));
 }
 
-std::vector<uint32_t> MapOf (const uint32_t* map) { return std::vector<uint32_t> (map, map + 32); }
+std::vector<uint32_t> MapOf (const uint32_t* map)
+{
+    return std::vector<uint32_t> (map, map + 32);
+}
 
 // An instance with something changed everywhere a state reaches: values in
 // three programs, a program name, super-slider slots, a binding, a layout and
@@ -179,15 +185,18 @@ TEST (NuvoletState, FreshStatesHaveTheirChunkLayout)
         const int first = c.full ? 0 : fx.getCurrentProgram();
         for (int p = 0; p < (int) (c.programsLength / sizeof (NuvoletProgram)); ++p)
             EXPECT_TRUE (SameBytes (static_cast<const uint8_t*> (block.getData()) + ProgramAt (block, p),
-                                    &fx.getProgram (first + p), sizeof (NuvoletProgram))) << p;
+                                    &fx.getProgram (first + p), sizeof (NuvoletProgram)))
+                << p;
         for (int k = 0; k < 32; ++k)
         {
             SpeakerSets layout {};
             fx.getSpeakersManager().getSpeakersSet (k, &layout);
             EXPECT_TRUE (SameBytes (static_cast<const uint8_t*> (block.getData()) + chunks[(size_t) (4 + 2 * k)].offset,
-                                    &layout, sizeof (layout))) << k;
+                                    &layout, sizeof (layout)))
+                << k;
             const auto name = fx.getSpeakersManager().getSpeakersSetName (k);
-            EXPECT_STREQ (static_cast<const char*> (block.getData()) + chunks[(size_t) (3 + 2 * k)].offset, name.toRawUTF8());
+            EXPECT_STREQ (static_cast<const char*> (block.getData()) + chunks[(size_t) (3 + 2 * k)].offset,
+                          name.toRawUTF8());
         }
         for (int c2 = 0; c2 < 32; ++c2)
         {
@@ -267,7 +276,8 @@ TEST (NuvoletState, LayoutNamesAreCutToWholeCharactersInTheirField)
 
         NuvoletRig other;
         other.effect->setStateInformation (block.getData(), (int) block.getSize());
-        EXPECT_EQ (other.effect->getSpeakersManager().getSpeakersSetName (9), juce::String::fromUTF8 (c.stored.c_str()));
+        EXPECT_EQ (other.effect->getSpeakersManager().getSpeakersSetName (9),
+                   juce::String::fromUTF8 (c.stored.c_str()));
     }
 }
 
@@ -320,7 +330,10 @@ TEST (NuvoletState, CurrentProgramStateRestoresIntoTheCurrentProgram)
 }
 
 double gMilliseconds = 1000.0;
-double DrivenMilliseconds() { return gMilliseconds; }
+double DrivenMilliseconds()
+{
+    return gMilliseconds;
+}
 
 TEST (NuvoletState, WritingWhileAgitatedStoresTheCentres)
 {
@@ -329,8 +342,8 @@ TEST (NuvoletState, WritingWhileAgitatedStoresTheCentres)
     gMilliseconds = 1000.0;
     fx.setMillisecondSource (DrivenMilliseconds);
 
-    fx.setIndexedParameter (Nuvolet::pAgitation1Ampl, 1.0f);   // generator 1: full amplitude
-    fx.setIndexedParameter (Nuvolet::pAgitation1Speed, 0.05f);  // fast
+    fx.setIndexedParameter (Nuvolet::pAgitation1Ampl, 1.0f); // generator 1: full amplitude
+    fx.setIndexedParameter (Nuvolet::pAgitation1Speed, 0.05f); // fast
     // Agitated parameters with their assignments, each centred on 0.5.
     const int agitated[][2] = {
         { Nuvolet::pGain, Nuvolet::pGainAgit },
@@ -344,7 +357,8 @@ TEST (NuvoletState, WritingWhileAgitatedStoresTheCentres)
     }
     fx.setIndexedParameter (Nuvolet::pAgitation, 1.0f);
 
-    const auto allMoved = [&] {
+    const auto allMoved = [&]
+    {
         for (const auto& a : agitated)
             if (fx.getIndexedParameter (a[0]) == 0.5f)
                 return false;
@@ -528,23 +542,31 @@ TEST (NuvoletState, CompareLooksAtTheSoundOfTheFirstProgramOnly)
     const Case cases[] = {
         { "unchanged", [] (juce::MemoryBlock&) {}, true },
         { "delay and a preset differ",
-          [&] (juce::MemoryBlock& b) {
+          [&] (juce::MemoryBlock& b)
+          {
               WriteAt (b, program + offsetof (NuvoletProgram, delay), 0.9f);
               WriteAt (b, program + offsetof (NuvoletProgram, presets) + 5 * sizeof (NuvoletPreset) + 8, 0.123f);
               WriteAt (b, program + offsetof (NuvoletProgram, name), 'Q');
           },
           true },
         { "big-endian header",
-          [] (juce::MemoryBlock& b) {
+          [] (juce::MemoryBlock& b)
+          {
               stateHeader h = ReadAt<stateHeader> (b, 4);
               MyEffect::SwapHeaderToBig (&h);
               WriteAt (b, 4, h);
           },
           true },
-        { "number of grains differs", [&] (juce::MemoryBlock& b) { WriteAt (b, program + offsetof (NuvoletProgram, numGrains), 0.36f); }, false },
-        { "an agitation speed differs", [&] (juce::MemoryBlock& b) { WriteAt (b, program + offsetof (NuvoletProgram, agitationSpeed) + 8, 0.5f); }, false },
-        { "motion differs", [&] (juce::MemoryBlock& b) { WriteAt (b, program + offsetof (NuvoletProgram, motion), 0.5f); }, false },
-        { "NaN gain", [&] (juce::MemoryBlock& b) { WriteAt (b, program + offsetof (NuvoletProgram, gain), std::nanf ("")); }, false },
+        { "number of grains differs",
+          [&] (juce::MemoryBlock& b) { WriteAt (b, program + offsetof (NuvoletProgram, numGrains), 0.36f); }, false },
+        { "an agitation speed differs",
+          [&] (juce::MemoryBlock& b) { WriteAt (b, program + offsetof (NuvoletProgram, agitationSpeed) + 8, 0.5f); },
+          false },
+        { "motion differs",
+          [&] (juce::MemoryBlock& b) { WriteAt (b, program + offsetof (NuvoletProgram, motion), 0.5f); }, false },
+        { "NaN gain",
+          [&] (juce::MemoryBlock& b) { WriteAt (b, program + offsetof (NuvoletProgram, gain), std::nanf ("")); },
+          false },
         { "other product", [] (juce::MemoryBlock& b) { WriteAt (b, 8, stateHeader::tambrelCode); }, false },
         { "version 101", [] (juce::MemoryBlock& b) { WriteAt (b, 12, (uint32_t) 101); }, false },
         { "bad magic", [] (juce::MemoryBlock& b) { WriteAt (b, 4, (uint32_t) 0x12345678); }, false },
@@ -591,12 +613,12 @@ TEST (NuvoletState, ARestoredStateSoundsAsSaved)
 {
     NuvoletRig a;
     Nuvolet& fa = *a.effect;
-    fa.setIndexedParameter (Nuvolet::pNumberOfGrains, 0.5f);  // more grains
-    fa.setIndexedParameter (Nuvolet::pDuration, 0.3f);  // shorter
+    fa.setIndexedParameter (Nuvolet::pNumberOfGrains, 0.5f); // more grains
+    fa.setIndexedParameter (Nuvolet::pDuration, 0.3f); // shorter
     fa.setIndexedParameter (Nuvolet::pDelay, 0.05f); // little delay, so grains sound early
     fa.setIndexedParameter (Nuvolet::pPitch, 0.62f); // higher
     fa.setIndexedParameter (Nuvolet::pGain, 0.7f);
-    fa.setIndexedParameter (Nuvolet::pMix, 0.6f);   // some dry signal
+    fa.setIndexedParameter (Nuvolet::pMix, 0.6f); // some dry signal
     fa.setIndexedParameter (Nuvolet::pLeftRight, 0.3f);
     fa.setIndexedParameter (Nuvolet::pRandomPosition, 0.8f);
     const juce::MemoryBlock saved = FullState (fa);
@@ -689,7 +711,8 @@ TEST (NuvoletState, ReadersRepairWhatComesFromOutside)
     NuvoletPreset factory3;
     fx.InitPreset (&factory3, 3);
     EXPECT_EQ (p.presets[3].state, 0);
-    EXPECT_EQ (*PresetFloat (p.presets[3], Nuvolet::pNumberOfGrains), *PresetFloat (factory3, Nuvolet::pNumberOfGrains));
+    EXPECT_EQ (*PresetFloat (p.presets[3], Nuvolet::pNumberOfGrains),
+               *PresetFloat (factory3, Nuvolet::pNumberOfGrains));
     EXPECT_EQ (*PresetFloat (p.presets[3], Nuvolet::pDensity), 1.0f);
 
     EXPECT_EQ (fx.getProgramName (1), "xxx");
@@ -709,7 +732,8 @@ TEST (NuvoletState, ReadersRepairWhatComesFromOutside)
         fx.getSpeakersManager().getSpeakersSet (k, &got);
         reference.effect->getSpeakersManager().getSpeakersSet (k, &builtIn);
         EXPECT_TRUE (SameBytes (&got, &builtIn, sizeof (SpeakerSets))) << k;
-        EXPECT_EQ (fx.getSpeakersManager().getSpeakersSetName (k), reference.effect->getSpeakersManager().getSpeakersSetName (k));
+        EXPECT_EQ (fx.getSpeakersManager().getSpeakersSetName (k),
+                   reference.effect->getSpeakersManager().getSpeakersSetName (k));
     }
     const IOMaps maps = fx.getIOConfig().getMaps();
     for (uint32_t c = 0; c < 32; ++c)
@@ -794,15 +818,9 @@ TEST (NuvoletState, StoredEditorSizeFollowsItsRules)
         int keptWidth, keptHeight;
     };
     const Case cases[] = {
-        { 0, 500, 600, 400, 0, 0 },
-        { -20, 500, 600, 400, 0, 0 },
-        { 4001, 500, 600, 400, 0, 0 },
-        { 800, 9000, 800, 4000, 800, 4000 },
-        { 4000, 4000, 4000, 4000, 4000, 4000 },
-        { 300, 200, 600, 400, 300, 200 },
-        { 1000, 0, 1000, 400, 1000, 0 },
-        { 1000, -50, 1000, 400, 1000, 0 },
-        { 700, 450, 700, 450, 700, 450 },
+        { 0, 500, 600, 400, 0, 0 },          { -20, 500, 600, 400, 0, 0 },           { 4001, 500, 600, 400, 0, 0 },
+        { 800, 9000, 800, 4000, 800, 4000 }, { 4000, 4000, 4000, 4000, 4000, 4000 }, { 300, 200, 600, 400, 300, 200 },
+        { 1000, 0, 1000, 400, 1000, 0 },     { 1000, -50, 1000, 400, 1000, 0 },      { 700, 450, 700, 450, 700, 450 },
     };
     for (const auto& c : cases)
     {
@@ -818,7 +836,11 @@ TEST (NuvoletState, StoredEditorSizeFollowsItsRules)
 class SizedEditor : public MyEditor
 {
 public:
-    explicit SizedEditor (MyEffect* e) : MyEditor (e) { juce::AudioProcessorEditor::setSize (600, 400); }
+    explicit SizedEditor (MyEffect* e)
+        : MyEditor (e)
+    {
+        juce::AudioProcessorEditor::setSize (600, 400);
+    }
     int getUIWidth() override { return 600; }
     int getUIHeight() override { return 400; }
     void updateParametersFromFilter() override {}
@@ -827,7 +849,10 @@ public:
 class NuvoletWithEditor : public Nuvolet
 {
 public:
-    NuvoletWithEditor() : Nuvolet (2, 2, false) {}
+    NuvoletWithEditor()
+        : Nuvolet (2, 2, false)
+    {
+    }
     juce::AudioProcessorEditor* createEditor() override { return new SizedEditor (this); }
 };
 
@@ -846,11 +871,8 @@ TEST (NuvoletState, AnOpenEditorTakesTheStoredSizeWithinBounds)
         int64_t keptWidth, keptHeight;
     };
     const Case cases[] = {
-        { 800, 9000, 800, 4000, 800, 4000 },
-        { 5000, 700, 800, 4000, 0, 0 },  // unset: the editor stays as it is
-        { 300, 200, 600, 400, 300, 200 },
-        { -1, 500, 600, 400, 0, 0 },
-        { 1000, 0, 1000, 400, 1000, 0 },
+        { 800, 9000, 800, 4000, 800, 4000 }, { 5000, 700, 800, 4000, 0, 0 }, // unset: the editor stays as it is
+        { 300, 200, 600, 400, 300, 200 },    { -1, 500, 600, 400, 0, 0 },    { 1000, 0, 1000, 400, 1000, 0 },
     };
     for (const auto& c : cases)
     {
@@ -872,12 +894,18 @@ TEST (NuvoletState, AnOpenEditorTakesTheStoredSizeWithinBounds)
 // parked half-way through applying its values while the restore starts on a
 // third thread; a restore that does not wait for it is overwritten by the rest.
 std::atomic<double> glideClockMs { 1.0e6 };
-double GlideClock() { return glideClockMs.load(); }
+double GlideClock()
+{
+    return glideClockMs.load();
+}
 
 class ParkingNuvolet : public Nuvolet
 {
 public:
-    ParkingNuvolet() : Nuvolet (2, 2, false) {}
+    ParkingNuvolet()
+        : Nuvolet (2, 2, false)
+    {
+    }
 
     // The next value a whole set applies on thread `on` waits until resumed.
     void parkNextSetValue (std::thread::id on)
@@ -906,7 +934,8 @@ private:
 TEST (NuvoletStateConcurrency, ARestoreIsNotOverwrittenByARunningGlide)
 {
     const int watched[] = { Nuvolet::pNumberOfGrains, Nuvolet::pGrainEnvelope, Nuvolet::pRandomPosition,
-                            Nuvolet::pRandomDuration, Nuvolet::pRandomDelay, Nuvolet::pDensity, Nuvolet::pRandomPitch };
+                            Nuvolet::pRandomDuration, Nuvolet::pRandomDelay,   Nuvolet::pDensity,
+                            Nuvolet::pRandomPitch };
     NuvoletRig saved (2, 2);
     for (int i : watched)
         saved.effect->setIndexedParameter (i, 0.05f + 0.01f * (float) i);
@@ -916,18 +945,22 @@ TEST (NuvoletStateConcurrency, ARestoreIsNotOverwrittenByARunningGlide)
     fx.setBusesLayout ({ { juce::AudioChannelSet::stereo() }, { juce::AudioChannelSet::stereo() } });
     fx.prepareToPlay (48000.0, 512);
     fx.setMillisecondSource (GlideClock);
-    fx.setIndexedParameter (Nuvolet::pInterpolationSpeed, fx.getIndexedParameterValueFromText (Nuvolet::pInterpolationSpeed, "5"));
+    fx.setIndexedParameter (Nuvolet::pInterpolationSpeed,
+                            fx.getIndexedParameterValueFromText (Nuvolet::pInterpolationSpeed, "5"));
     fx.SetPreset (9, 0);
     glideClockMs.store (glideClockMs.load() + 100.0);
 
     auto parked = fx.parked.get_future();
-    std::thread agitator ([&fx] {
-        fx.parkNextSetValue (std::this_thread::get_id());
-        fx.interpolTask();
-    });
+    std::thread agitator (
+        [&fx]
+        {
+            fx.parkNextSetValue (std::this_thread::get_id());
+            fx.interpolTask();
+        });
     EXPECT_EQ (parked.wait_for (std::chrono::seconds (20)), std::future_status::ready);
 
-    auto restored = std::async (std::launch::async, [&] { fx.setStateInformation (state.getData(), (int) state.getSize()); });
+    auto restored =
+        std::async (std::launch::async, [&] { fx.setStateInformation (state.getData(), (int) state.getSize()); });
     // It cannot finish while the step holds the values; give it the chance to.
     EXPECT_EQ (restored.wait_for (std::chrono::milliseconds (300)), std::future_status::timeout);
     fx.resume.set_value();

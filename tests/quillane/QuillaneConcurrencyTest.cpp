@@ -29,7 +29,8 @@ TEST (QuillaneConcurrency, RequestsFromInsideABlockRunAtTheNextStepInTheirOrder)
     const juce::MemoryBlock saved = StateWith (0.8f, 0.3f);
     auto fx = CallsInsideABlockRunAtTheNextStep (
         MakeQuillane,
-        [&] (QuillaneStereo& q) {
+        [&] (QuillaneStereo& q)
+        {
             q.setStateInformation (saved.getData(), (int) saved.getSize());
             q.SetPreset (5, 1); // stores the restored sound
             q.setCurrentProgram (0);

@@ -47,10 +47,10 @@ TEST (QuillaneConverters, TextsOfRepresentativeValues)
         const char* expected;
     };
     const Case cases[] = {
-        { FloatToGainACStr, 0.0f, "-96 dB" },      { FloatToGainACStr, 0.8f, "   0 dB" },
-        { FloatToGainACStr, 1.0f, "  24 dB" },     { FloatToShiftStr, 0.5f, "   0.0" },
-        { FloatToShiftStr, 1.0f, "4000.0" },       { FloatToShiftStr, 0.0f, "-4000.0" },
-        { FloatToSEchStr, 1.0f, "60.00" },         { FloatToSEchStr, 0.0f, "0.00" },
+        { FloatToGainACStr, 0.0f, "-96 dB" },        { FloatToGainACStr, 0.8f, "   0 dB" },
+        { FloatToGainACStr, 1.0f, "  24 dB" },       { FloatToShiftStr, 0.5f, "   0.0" },
+        { FloatToShiftStr, 1.0f, "4000.0" },         { FloatToShiftStr, 0.0f, "-4000.0" },
+        { FloatToSEchStr, 1.0f, "60.00" },           { FloatToSEchStr, 0.0f, "0.00" },
         { FloatToThresholdStr, 1.0f / 3.0f, "1.0" }, { FloatToThresholdStr, 1.0f, "2.0" },
         { FloatToThresholdStr, 0.0f, "0.5" },
     };
@@ -144,16 +144,26 @@ TEST_F (QuillaneParameters, TableOfNamesStepsAndDefaults)
         float def;
     };
     const Row rows[] = {
-        { 0, "Preset    ", true, 16, 0.0f },       { 1, "Super Slider", false, 1024, 0.0f },
-        { 2, "InterSpeed", false, 1024, 1.0f / 15 }, { 3, "Load Speed", true, 2, 0.0f },
-        { 4, "Mode      ", true, 4, 0.0f },        { 5, "Bands     ", true, 10, 6.0f / 9 },
-        { 6, "Speed     ", false, 1024, 0.32572f }, { 9, "Gain      ", false, 1024, 0.8f },
-        { 10, "Mix       ", false, 1024, 1.0f },   { 11, "Quillane ", true, 2, 0.0f },
-        { 13, "Threshold ", false, 1024, 1.0f / 3 }, { 14, "Freq Shift", false, 1024, 0.5f },
-        { 18, "Music Scale", true, 2, 0.0f },      { 20, "Agitation 1 Speed", false, 1024, 0.0f },
-        { 27, "Threshold Agit", true, 8, 0.0f },   { 32, "Agitation 4 Ampl", false, 1024, 0.0f },
-        { 35, "Agitation 4 Speed", false, 1024, 0.0f }, { 36, "Freeze    ", true, 2, 0.0f },
-        { 37, "Silence   ", true, 2, 0.0f },       { 38, "", false, 1024, 0.0f },
+        { 0, "Preset    ", true, 16, 0.0f },
+        { 1, "Super Slider", false, 1024, 0.0f },
+        { 2, "InterSpeed", false, 1024, 1.0f / 15 },
+        { 3, "Load Speed", true, 2, 0.0f },
+        { 4, "Mode      ", true, 4, 0.0f },
+        { 5, "Bands     ", true, 10, 6.0f / 9 },
+        { 6, "Speed     ", false, 1024, 0.32572f },
+        { 9, "Gain      ", false, 1024, 0.8f },
+        { 10, "Mix       ", false, 1024, 1.0f },
+        { 11, "Quillane ", true, 2, 0.0f },
+        { 13, "Threshold ", false, 1024, 1.0f / 3 },
+        { 14, "Freq Shift", false, 1024, 0.5f },
+        { 18, "Music Scale", true, 2, 0.0f },
+        { 20, "Agitation 1 Speed", false, 1024, 0.0f },
+        { 27, "Threshold Agit", true, 8, 0.0f },
+        { 32, "Agitation 4 Ampl", false, 1024, 0.0f },
+        { 35, "Agitation 4 Speed", false, 1024, 0.0f },
+        { 36, "Freeze    ", true, 2, 0.0f },
+        { 37, "Silence   ", true, 2, 0.0f },
+        { 38, "", false, 1024, 0.0f },
     };
     EXPECT_EQ (fx.getParameters().size(), 38);
     for (const auto& r : rows)
@@ -179,14 +189,12 @@ TEST_F (QuillaneParameters, TextsOfGivenValues)
         const char* expected;
     };
     const Row rows[] = {
-        { 0, 0.0f, " 1" },         { 0, 1.0f, "16" },          { 2, 0.0f, "0.0 s" },
-        { 3, 0.4f, "off" },        { 3, 0.5f, "on" },          { 4, 1.0f / 3, "one shot" },
-        { 4, 1.0f, "auto" },       { 5, 0.0f, "128" },         { 5, 6.0f / 9, "8192" },
-        { 5, 1.0f, "65536" },      { 7, 0.5f, " 50 %" },       { 9, 0.8f, "   0 dB" },
-        { 11, 1.0f, "quillane" },  { 11, 0.0f, "bypass" },     { 12, 0.0f, "sample" },
-        { 13, 1.0f / 3, "1.0" },   { 14, 0.5f, "   0.0" },     { 15, 0.5f, "0.00" },
-        { 16, 0.5f, "L" },         { 17, 0.2f, "U" },          { 18, 0.5f, "D" },
-        { 21, 0.0f, "off" },       { 21, 0.01f, "on" },        { 36, 1.0f, "freeze on" },
+        { 0, 0.0f, " 1" },          { 0, 1.0f, "16" },           { 2, 0.0f, "0.0 s" },   { 3, 0.4f, "off" },
+        { 3, 0.5f, "on" },          { 4, 1.0f / 3, "one shot" }, { 4, 1.0f, "auto" },    { 5, 0.0f, "128" },
+        { 5, 6.0f / 9, "8192" },    { 5, 1.0f, "65536" },        { 7, 0.5f, " 50 %" },   { 9, 0.8f, "   0 dB" },
+        { 11, 1.0f, "quillane" },   { 11, 0.0f, "bypass" },      { 12, 0.0f, "sample" }, { 13, 1.0f / 3, "1.0" },
+        { 14, 0.5f, "   0.0" },     { 15, 0.5f, "0.00" },        { 16, 0.5f, "L" },      { 17, 0.2f, "U" },
+        { 18, 0.5f, "D" },          { 21, 0.0f, "off" },         { 21, 0.01f, "on" },    { 36, 1.0f, "freeze on" },
         { 36, 0.0f, "freeze off" }, { 37, 1.0f, "silence" },
     };
     for (const auto& r : rows)
@@ -268,7 +276,8 @@ TEST_F (QuillaneParameters, SameBandIndexDoesNotResetProcessing)
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
     long t = 0;
-    const auto level = [&] {
+    const auto level = [&]
+    {
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < block; ++i)
                 buffer.setSample (c, i, 0.5f * std::sin (0.1f * (float) (t + i)));
@@ -309,6 +318,7 @@ TEST_F (QuillaneParameters, ModeDrivesThresholdTextsAndMeters)
 
 TEST_F (QuillaneParameters, TempoSyncReadsUnitTextsWithoutAllocation)
 {
-    ExpectPlainTextsWithoutAllocation (fx, { QuillaneStereo::pInterSpeed, QuillaneStereo::pSpeed,
-                                             QuillaneStereo::pAgitSpeed1, QuillaneStereo::pAgitSpeed2 + 2 });
+    ExpectPlainTextsWithoutAllocation (fx,
+                                       { QuillaneStereo::pInterSpeed, QuillaneStereo::pSpeed,
+                                         QuillaneStereo::pAgitSpeed1, QuillaneStereo::pAgitSpeed2 + 2 });
 }

@@ -23,8 +23,8 @@ struct DelayCase
 std::string delayCaseName (const ::testing::TestParamInfo<DelayCase>& info)
 {
     const auto& c = info.param;
-    return "N" + std::to_string (256 << c.bandsIndex) + "_block" + std::to_string (c.block)
-         + (c.offline ? "_offline" : "_realtime") + (c.channels == 1 ? "_mono" : "_stereo");
+    return "N" + std::to_string (256 << c.bandsIndex) + "_block" + std::to_string (c.block) +
+        (c.offline ? "_offline" : "_realtime") + (c.channels == 1 ? "_mono" : "_stereo");
 }
 
 class QuillaneProcessorThread : public ::testing::TestWithParam<DelayCase>
@@ -83,7 +83,8 @@ struct LatencyCase
 std::string latencyCaseName (const ::testing::TestParamInfo<LatencyCase>& info)
 {
     const auto& c = info.param;
-    return "N" + std::to_string (c.frame) + "_block" + std::to_string (c.block) + (c.offline ? "_offline" : "_realtime");
+    return "N" + std::to_string (c.frame) + "_block" + std::to_string (c.block) +
+        (c.offline ? "_offline" : "_realtime");
 }
 
 std::vector<LatencyCase> latencyCases()
@@ -160,7 +161,7 @@ TEST (QuillaneProcessorThreadLatencyBlocks, BlocksOfVaryingSizeKeepTheLatency)
 {
     for (bool offline : { true, false })
     {
-        Rig rig (4, 512, offline);  // blocks up to half a hop
+        Rig rig (4, 512, offline); // blocks up to half a hop
         rig.sizes = { 512, 100, 1, 511, 256, 37, 512, 300 };
         rig.run (120);
         const long latency = rig.fx->getLatencySamples();
@@ -200,7 +201,6 @@ TEST (QuillaneProcessorThreadRendering, OfflineRenderingEqualsRealTime)
             difference = std::max (difference, (double) std::abs (offline.out[c][t] - realtime.out[c][t]));
         EXPECT_LT (difference, 1e-6) << "channel " << c;
 
-
         const auto a = offline.producedStream (c);
         const auto b = realtime.producedStream (c);
         ASSERT_GT (a.size(), 20u * block);
@@ -233,35 +233,37 @@ TEST (QuillaneConcurrency, FrameSizeChangesAndPrepareWhileAudioRuns)
     in.reserve (1 << 22);
     out.reserve (1 << 22);
 
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> buffer (2, block);
-        juce::MidiBuffer midi;
-        long t = 0;
-        while (! stop.load() && in.size() + block < in.capacity())
+    std::thread audio (
+        [&]
         {
-            for (int i = 0; i < block; ++i)
+            juce::AudioBuffer<float> buffer (2, block);
+            juce::MidiBuffer midi;
+            long t = 0;
+            while (! stop.load() && in.size() + block < in.capacity())
             {
-                buffer.setSample (0, i, testSignal (0, t + i));
-                buffer.setSample (1, i, testSignal (1, t + i));
-                in.push_back (buffer.getSample (0, i));
+                for (int i = 0; i < block; ++i)
+                {
+                    buffer.setSample (0, i, testSignal (0, t + i));
+                    buffer.setSample (1, i, testSignal (1, t + i));
+                    in.push_back (buffer.getSample (0, i));
+                }
+                // The last stretch renders offline, so the check below does not
+                // depend on the worker keeping up with this thread.
+                if (offlineTail.load())
+                    rig.fx->setNonRealtime (true);
+                rig.fx->processBlock (buffer, midi);
+                for (int i = 0; i < block; ++i)
+                {
+                    const float y = buffer.getSample (0, i);
+                    out.push_back (y);
+                    if (! std::isfinite (y) || std::abs (y) > 2.0f)
+                        wild = true;
+                }
+                t += block;
+                blocks.fetch_add (1);
+                std::this_thread::sleep_for (std::chrono::microseconds (1500));
             }
-            // The last stretch renders offline, so the check below does not
-            // depend on the worker keeping up with this thread.
-            if (offlineTail.load())
-                rig.fx->setNonRealtime (true);
-            rig.fx->processBlock (buffer, midi);
-            for (int i = 0; i < block; ++i)
-            {
-                const float y = buffer.getSample (0, i);
-                out.push_back (y);
-                if (! std::isfinite (y) || std::abs (y) > 2.0f)
-                    wild = true;
-            }
-            t += block;
-            blocks.fetch_add (1);
-            std::this_thread::sleep_for (std::chrono::microseconds (1500));
-        }
-    });
+        });
 
     const int sizes[] = { 0, 3, 1, 4, 2, 5, 2 };
     for (int k = 0; k < (int) std::size (sizes); ++k)
@@ -281,7 +283,7 @@ TEST (QuillaneConcurrency, FrameSizeChangesAndPrepareWhileAudioRuns)
     EXPECT_FALSE (wild.load());
     ASSERT_EQ (rig.frameSize(), 1024);
 
-    Rig check (2, block, false);  // borrow its delay search over this run's samples
+    Rig check (2, block, false); // borrow its delay search over this run's samples
     check.in[0] = in;
     check.out[0] = out;
     double error = 0.0;
@@ -333,12 +335,12 @@ TEST (QuillaneProcessorThreadRandomMode, TimerTriggersSnapshotsAtDrawnTimes)
     SeedRand (99u);
     Rig rig (2, 256, true);
     rig.fx->setIndexedParameter (QuillaneStereo::pQuillane, 1.0f);
-    rig.fx->setIndexedParameter (QuillaneStereo::pThreshold, 0.9f);  // up to 26 s
+    rig.fx->setIndexedParameter (QuillaneStereo::pThreshold, 0.9f); // up to 26 s
     rig.fx->setIndexedParameter (QuillaneStereo::pMode, 2.0f / 3.0f);
     rig.run (8);
     const uint32_t settled = rig.fx->getSnapshotCount();
 
-    rig.fx->timerCallback();  // entering random mode: a trigger at the first tick
+    rig.fx->timerCallback(); // entering random mode: a trigger at the first tick
     rig.run (2);
     const uint32_t first = rig.fx->getSnapshotCount();
     EXPECT_GT (first, settled);
@@ -365,7 +367,7 @@ TEST (QuillaneConcurrency, StopProcessHaltsTheWorkerBetweenHops)
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < buffer.getNumSamples(); ++i)
                 buffer.setSample (c, i, testSignal (c, i));
-        rig.fx->processBlock (buffer, midi);  // wakes the worker on 256 hops of backlog
+        rig.fx->processBlock (buffer, midi); // wakes the worker on 256 hops of backlog
         std::this_thread::sleep_for (std::chrono::microseconds (200 * round));
 
         rig.fx->StopProcess();

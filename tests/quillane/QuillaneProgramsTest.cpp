@@ -13,7 +13,10 @@ namespace
 {
 // The tick clock's millisecond source, moved by the tests.
 double fakeMs = 1000.0;
-double fakeClock() { return fakeMs; }
+double fakeClock()
+{
+    return fakeMs;
+}
 
 class QuillanePrograms : public ::testing::Test
 {
@@ -100,7 +103,7 @@ TEST_F (QuillanePrograms, RecallGlidesLinearlyToTheStoredPreset)
     EXPECT_FLOAT_EQ (fx.getAlfa(), 0.0f);
     EXPECT_TRUE (fx.getUpdatePresetStatus());
 
-    step (1);  // within two ticks: nothing yet
+    step (1); // within two ticks: nothing yet
     EXPECT_FLOAT_EQ (value (QuillaneStereo::pPurity), 0.2f);
 
     while (fx.getAlfa() < 0.45f)
@@ -122,7 +125,7 @@ TEST_F (QuillanePrograms, ExemptedParameterKeepsTheUserValueDuringAGlide)
     fx.setIndexedParameter (QuillaneStereo::pGrain, 0.1f);
     fx.SetPreset (2, 0);
     step (10);
-    fx.setIndexedParameter (QuillaneStereo::pGrain, 0.33f);  // the user, during the glide
+    fx.setIndexedParameter (QuillaneStereo::pGrain, 0.33f); // the user, during the glide
     glideToTheEnd();
     EXPECT_FLOAT_EQ (value (QuillaneStereo::pGrain), 0.33f);
 }
@@ -147,7 +150,7 @@ TEST_F (QuillanePrograms, RandomSlotsWalkUntilStopped)
     fx.SetPreset (15, 3);
     EXPECT_EQ (static_cast<QuillanePreset*> (fx.getPresetPointer (15))->state, 3);
     glideToTheEnd();
-    step (5);  // the finished glide starts the next one
+    step (5); // the finished glide starts the next one
     EXPECT_LT (fx.getAlfa(), 1.0f);
     const float purity = value (QuillaneStereo::pPurity);
     glideToTheEnd();
@@ -218,7 +221,9 @@ TEST_F (QuillanePrograms, ResetAndPasteActions)
 
 TEST_F (QuillanePrograms, ProgramNameIsCutAtACharacterBoundary)
 {
-    fx.changeProgramName (0, juce::String::fromUTF8 ("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"));
+    fx.changeProgramName (0,
+                          juce::String::fromUTF8 ("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3"
+                                                  "\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"));
     EXPECT_EQ (fx.getProgramName (0).length(), 11);
     EXPECT_EQ (fx.getProgram().name[22], 0);
     fx.changeProgramName (0, "Short");
@@ -242,9 +247,9 @@ TEST_F (QuillanePrograms, ContinuousRandomKeepsWalkingWhenItsPresetSitsInASlot)
 TEST_F (QuillanePrograms, ARecallGlidesFromTheAgitatedSound)
 {
     fx.setIndexedParameter (QuillaneStereo::pPurity, 0.5f);
-    fx.setIndexedParameter (QuillaneStereo::pFirstAgitTarget + 3, AgitationIDValueFromStateAndID (true, 0));  // Purity
+    fx.setIndexedParameter (QuillaneStereo::pFirstAgitTarget + 3, AgitationIDValueFromStateAndID (true, 0)); // Purity
     fx.setIndexedParameter (QuillaneStereo::pAgitAmpl1, 1.0f);
-    fx.setIndexedParameter (QuillaneStereo::pAgitSpeed1, 0.0f);  // one agitation step per tick
+    fx.setIndexedParameter (QuillaneStereo::pAgitSpeed1, 0.0f); // one agitation step per tick
     fx.setIndexedParameter (QuillaneStereo::pAgitation, 1.0f);
     for (int n = 0; n < 200 && std::abs (value (QuillaneStereo::pPurity) - 0.5f) < 0.1f; ++n)
     {
@@ -270,16 +275,20 @@ TEST_F (QuillanePrograms, ARecallInsideABlockTakesNoAgitationLock)
     fx.setIndexedParameter (QuillaneStereo::pAgitation, 1.0f);
 
     std::promise<void> held, release;
-    std::thread agitator ([&] {
-        const AgitationLists::ScopedLock lock (fx.agitationLists, true);
-        held.set_value();
-        release.get_future().wait();
-    });
+    std::thread agitator (
+        [&]
+        {
+            const AgitationLists::ScopedLock lock (fx.agitationLists, true);
+            held.set_value();
+            release.get_future().wait();
+        });
     held.get_future().wait();
-    auto recall = std::async (std::launch::async, [this] {
-        const MyEffect::AudioThreadScope block (fx);
-        fx.SetPreset (15, 3);  // a random walk, as an offline step starts it
-    });
+    auto recall = std::async (std::launch::async,
+                              [this]
+                              {
+                                  const MyEffect::AudioThreadScope block (fx);
+                                  fx.SetPreset (15, 3); // a random walk, as an offline step starts it
+                              });
     EXPECT_EQ (recall.wait_for (std::chrono::seconds (20)), std::future_status::ready);
     release.set_value();
     agitator.join();

@@ -31,8 +31,8 @@ long firstDifference (const Bytes& a, const Bytes& b)
 {
     for (size_t k = 0; k < std::min (a.size(), b.size()); ++k)
     {
-        const bool unboundRecord = k >= kBindingsAt && hostWordAt (a, kBindingsAt + (k - kBindingsAt) / 20 * 20) == 0
-                                && hostWordAt (b, kBindingsAt + (k - kBindingsAt) / 20 * 20) == 0;
+        const bool unboundRecord = k >= kBindingsAt && hostWordAt (a, kBindingsAt + (k - kBindingsAt) / 20 * 20) == 0 &&
+            hostWordAt (b, kBindingsAt + (k - kBindingsAt) / 20 * 20) == 0;
         if (a[k] != b[k] && ! unboundRecord)
             return (long) k;
     }
@@ -256,8 +256,10 @@ TEST (QuillaneState, HostileFieldsAreRepairedOnLoad)
     constexpr size_t presets = kProgramAt + 1048;
     constexpr size_t name = kProgramAt + 17112;
     const auto setFloat = [] (size_t at, float v) { return [=] (Bytes& b) { setBigEndianFloat (b, at, v); }; };
-    const auto setName = [] (const char* bytes, size_t n) {
-        return [=] (Bytes& b) {
+    const auto setName = [] (const char* bytes, size_t n)
+    {
+        return [=] (Bytes& b)
+        {
             std::memset (&b[name], 0, 24);
             std::memcpy (&b[name], bytes, n);
         };
@@ -286,9 +288,9 @@ TEST (QuillaneState, HostileFieldsAreRepairedOnLoad)
         { "preset state -1", [] (Bytes& b) { setBigEndianWord (b, presets + 5 * 1004, 0xffffffffu); },
           [] (auto& p) { return p.presets[5].state == 0; } },
         { "NaN preset Purity", setFloat (presets + 2 * 1004 + 40, nan),
-          [] (auto& p) { return p.presets[2].purity == 0.5f; } },  // factory row 2: 50 %
+          [] (auto& p) { return p.presets[2].purity == 0.5f; } }, // factory row 2: 50 %
         { "infinite preset Speed", setFloat (presets + 6 * 1004 + 16, -inf),
-          [] (auto& p) { return p.presets[6].speed == 1.0f; } },  // factory row 6: 60 s
+          [] (auto& p) { return p.presets[6].speed == 1.0f; } }, // factory row 6: 60 s
         { "preset sync count", [] (Bytes& b) { setBigEndianWord (b, presets + 1004 + 236 + 2 * 12 + 4, 5000); },
           [] (auto& p) { return p.presets[1].sync[2].count <= 101; } },
         { "name cut inside a character", setName ("Ab\xc3", 3), [] (auto& p) { return std::string (p.name) == "Ab"; } },
@@ -350,7 +352,9 @@ TEST (QuillaneState, MutatedStatesNeverBreakTheProcessor)
         Bytes data = valid;
         switch (n % 4)
         {
-            case 0: data.resize ((size_t) RandIndex ((int) valid.size() + 1)); break;
+            case 0:
+                data.resize ((size_t) RandIndex ((int) valid.size() + 1));
+                break;
             case 1:
                 for (int k = 0; k < 1 + RandIndex (16); ++k)
                     data[(size_t) RandIndex ((int) data.size())] = (uint8_t) RandIndex (256);

@@ -24,7 +24,10 @@ inline float testSignal (int channel, long t)
     return (float) (0.4 * std::sin (2.0 * M_PI * f * x) + 0.2 * std::sin (2.0 * M_PI * 2.37 * f * x + 0.5));
 }
 
-inline float bandsValue (int index) { return (float) index / 9.0f; }
+inline float bandsValue (int index)
+{
+    return (float) index / 9.0f;
+}
 
 struct Rig
 {
@@ -32,7 +35,7 @@ struct Rig
 
     std::unique_ptr<QuillaneStereo> fx;
     Signal signal = testSignal;
-    int block;  // the largest block, as prepared
+    int block; // the largest block, as prepared
     // Block sizes taken in turn, none above block; empty: every block has block samples.
     std::vector<int> sizes;
     bool offline;
@@ -40,14 +43,16 @@ struct Rig
     long position = 0;
 
     Rig (int bandsIndex, int blockSize, bool renderOffline, int channels = 2)
-        : fx (QuillaneStereo::create()), block (blockSize), offline (renderOffline)
+        : fx (QuillaneStereo::create())
+        , block (blockSize)
+        , offline (renderOffline)
     {
         const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
         fx->setBusesLayout ({ { set }, { set } });
         fx->setNonRealtime (offline);
         fx->setRateAndBufferSizeDetails (kRate, block);
         fx->setIndexedParameter (QuillaneStereo::pBands, bandsValue (bandsIndex));
-        fx->setIndexedParameter (QuillaneStereo::pMix, 0.0f);  // the dry path is exact
+        fx->setIndexedParameter (QuillaneStereo::pMix, 0.0f); // the dry path is exact
         fx->prepareToPlay (kRate, block);
     }
 

@@ -26,7 +26,7 @@ struct Spectrum
         for (int k = 0; k < kBins; ++k)
         {
             freq[(size_t) k] = 100.0f * (float) k;
-            phase[(size_t) k] = (float) k;  // tells which bin a target took
+            phase[(size_t) k] = (float) k; // tells which bin a target took
         }
     }
 
@@ -85,7 +85,7 @@ TEST (SpectralRemapRule, EachBinTakesItsOwnDrawAsAFactor)
         s.mag[(size_t) k] = 1.0f;
     SpectralRemap how;
     how.binHz = 10.0f;
-    how.shiftHz = -20.0f;  // bin k lands on k - 2; bin 1 (at -0.5) on bin 0 as well
+    how.shiftHz = -20.0f; // bin k lands on k - 2; bin 1 (at -0.5) on bin 0 as well
     how.jitter = 0.6f;
     SeedRand (31u);
     s.remap (how);

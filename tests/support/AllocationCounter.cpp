@@ -25,9 +25,14 @@ inline void noteAllocation()
 
 namespace AllocationCounter
 {
-bool isAvailable() { return OLV_COUNT_ALLOCATIONS != 0; }
+bool isAvailable()
+{
+    return OLV_COUNT_ALLOCATIONS != 0;
+}
 
-Scope::Scope() : start (allocationsThisThread), wasCounting (countingThisThread)
+Scope::Scope()
+    : start (allocationsThisThread)
+    , wasCounting (countingThisThread)
 {
     countingThisThread = true;
 }
@@ -47,34 +52,34 @@ int64_t Scope::count() const
 // glibc 2.36 has no malloc hooks: interpose the allocator and forward to glibc.
 extern "C"
 {
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-void __libc_free (void*);
-void* __libc_memalign (size_t, size_t);
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void __libc_free (void*);
+    void* __libc_memalign (size_t, size_t);
 
-void* malloc (size_t size)
-{
-    noteAllocation();
-    return __libc_malloc (size);
-}
+    void* malloc (size_t size)
+    {
+        noteAllocation();
+        return __libc_malloc (size);
+    }
 
-void* calloc (size_t n, size_t size)
-{
-    noteAllocation();
-    return __libc_calloc (n, size);
-}
+    void* calloc (size_t n, size_t size)
+    {
+        noteAllocation();
+        return __libc_calloc (n, size);
+    }
 
-void* realloc (void* p, size_t size)
-{
-    noteAllocation();
-    return __libc_realloc (p, size);
-}
+    void* realloc (void* p, size_t size)
+    {
+        noteAllocation();
+        return __libc_realloc (p, size);
+    }
 
-void free (void* p)
-{
-    __libc_free (p);
-}
+    void free (void* p)
+    {
+        __libc_free (p);
+    }
 }
 
 void* operator new (std::size_t size)
@@ -102,8 +107,20 @@ void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
     return __libc_malloc (size == 0 ? 1 : size);
 }
 
-void operator delete (void* p) noexcept { __libc_free (p); }
-void operator delete[] (void* p) noexcept { __libc_free (p); }
-void operator delete (void* p, std::size_t) noexcept { __libc_free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { __libc_free (p); }
+void operator delete (void* p) noexcept
+{
+    __libc_free (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    __libc_free (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    __libc_free (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    __libc_free (p);
+}
 #endif

@@ -28,13 +28,8 @@ TestEffect::Config TestEffect::defaultConfig()
 {
     Config c;
     c.parameters = {
-        { "Gain", 0, 1.0f },
-        { "Mix", 0, 0.5f },
-        { "Mode", 3, 0.0f },
-        { "Time", 0, 0.1f },
-        { "Agitation", 2, 0.0f },
-        { "Ampl Agit 1", 0, 0.0f },
-        { " preset ", 16, 0.0f },
+        { "Gain", 0, 1.0f },      { "Mix", 0, 0.5f },         { "Mode", 3, 0.0f },      { "Time", 0, 0.1f },
+        { "Agitation", 2, 0.0f }, { "Ampl Agit 1", 0, 0.0f }, { " preset ", 16, 0.0f },
     };
     c.syncableIndex = 3;
     c.agitationOnIndex = 4;
@@ -73,8 +68,8 @@ bool TestEffect::isAgitationTarget (int i) const
 TestEffect::TestEffect (Config c)
     : MyEffect (BusesProperties()
                     .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      config (std::move (c))
+                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , config (std::move (c))
 {
     const auto count = config.parameters.size();
     values = std::make_unique<std::atomic<float>[]> (count);
@@ -126,8 +121,8 @@ void TestEffect::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffe
 
 bool TestEffect::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    return layouts.getMainInputChannelSet() == juce::AudioChannelSet::stereo()
-        && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+    return layouts.getMainInputChannelSet() == juce::AudioChannelSet::stereo() &&
+        layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
 juce::AudioProcessorEditor* TestEffect::createEditor()
@@ -326,7 +321,9 @@ void TestEffect::interpolTask()
 {
     const int running = concurrentSteps.fetch_add (1) + 1;
     int seen = maxConcurrentSteps.load();
-    while (running > seen && ! maxConcurrentSteps.compare_exchange_weak (seen, running)) {}
+    while (running > seen && ! maxConcurrentSteps.compare_exchange_weak (seen, running))
+    {
+    }
 
     interpolTaskCalls.fetch_add (1, relaxed);
 

@@ -17,18 +17,18 @@ public:
     struct Parameter
     {
         std::string name;
-        int steps = 0;  // 0: continuous, else a discrete parameter with that many steps
+        int steps = 0; // 0: continuous, else a discrete parameter with that many steps
         float defaultValue = 0.0f;
-        unsigned flags = 0;  // ParameterFlag bits
+        unsigned flags = 0; // ParameterFlag bits
     };
 
     struct Config
     {
         std::vector<Parameter> parameters;
-        int syncableIndex = -1;        // its text is "%f s" of 10 s × value
-        int agitationOnIndex = -1;     // value above 0.5 switches agitation on
-        int agitationAmplIndex = -1;   // amplitude of the first generator
-        int agitationSpeedIndex = -1;  // speed of the first generator
+        int syncableIndex = -1; // its text is "%f s" of 10 s × value
+        int agitationOnIndex = -1; // value above 0.5 switches agitation on
+        int agitationAmplIndex = -1; // amplitude of the first generator
+        int agitationSpeedIndex = -1; // speed of the first generator
         // Assignment parameters: { assignment index, agitated parameter }.
         std::vector<std::pair<int, int>> agitationAssignments;
         int presetSize = 32;
@@ -39,7 +39,7 @@ public:
         int superSliderIndex = -1;
         int noUndoIndex = -1;
         // The editor createEditor returns; a generic one when empty.
-        std::function<juce::AudioProcessorEditor* (TestEffect&)> editorFactory;
+        std::function<juce::AudioProcessorEditor*(TestEffect&)> editorFactory;
     };
 
     static Config defaultConfig();
@@ -112,7 +112,7 @@ private:
     bool isAgitationTarget (int i) const;
 
     Config config;
-    std::vector<ParameterRow> rows;  // of config.parameters: the names point into it
+    std::vector<ParameterRow> rows; // of config.parameters: the names point into it
     std::unique_ptr<std::atomic<float>[]> values;
     std::vector<std::vector<uint8_t>> presets;
 };

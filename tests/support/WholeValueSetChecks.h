@@ -44,12 +44,15 @@ auto CallsInsideABlockRunAtTheNextStep (Make make, Calls calls, WhileHeld whileH
     {
         WholeValueSetHolder holder (*fx);
         juce::MemoryBlock kept;
-        EXPECT_TRUE (holder.returnsInsideBlock ([&] {
-            calls (*fx);
-            fx->getStateInformation (kept);
-            // A comparison cannot wait: it is refused.
-            EXPECT_FALSE (fx->compareStateInformation (const_cast<void*> (initial.getData()), (int) initial.getSize()));
-        }));
+        EXPECT_TRUE (holder.returnsInsideBlock (
+            [&]
+            {
+                calls (*fx);
+                fx->getStateInformation (kept);
+                // A comparison cannot wait: it is refused.
+                EXPECT_FALSE (
+                    fx->compareStateInformation (const_cast<void*> (initial.getData()), (int) initial.getSize()));
+            }));
         EXPECT_TRUE (kept == initial) << "inside the block: the state written last";
         whileHeld (*fx);
     }
@@ -95,20 +98,22 @@ void RaceRestoresAgainstABlock (Make make, const std::vector<juce::MemoryBlock>&
     auto fx = make();
     std::atomic<bool> stop { false };
     std::atomic<int> blockCalls { 0 };
-    std::thread block ([&] {
-        const MyEffect::AudioThreadScope scope (*fx);
-        juce::MemoryBlock kept;
-        for (int n = 0; ! stop.load(); ++n)
+    std::thread block (
+        [&]
         {
-            // A host block asks at most once per block; this loop far more
-            // often, so it leaves the queue room (its bound has a test of its own).
-            if (fx->wholeValueSet.getNumQueued() < WholeValueSet::capacity / 2)
-                fx->SetPreset (n % 16, 0);
-            fx->getStateInformation (kept);
-            fx->compareStateInformation (kept.getData(), (int) kept.getSize());
-            blockCalls.fetch_add (1);
-        }
-    });
+            const MyEffect::AudioThreadScope scope (*fx);
+            juce::MemoryBlock kept;
+            for (int n = 0; ! stop.load(); ++n)
+            {
+                // A host block asks at most once per block; this loop far more
+                // often, so it leaves the queue room (its bound has a test of its own).
+                if (fx->wholeValueSet.getNumQueued() < WholeValueSet::capacity / 2)
+                    fx->SetPreset (n % 16, 0);
+                fx->getStateInformation (kept);
+                fx->compareStateInformation (kept.getData(), (int) kept.getSize());
+                blockCalls.fetch_add (1);
+            }
+        });
 
     // The block thread is running before the first restore.
     const auto started = std::chrono::steady_clock::now();

@@ -11,13 +11,16 @@
 class WholeValueSetHolder
 {
 public:
-    explicit WholeValueSetHolder (MyEffect& e) : effect (e)
+    explicit WholeValueSetHolder (MyEffect& e)
+        : effect (e)
     {
-        thread = std::thread ([this] {
-            const WholeValueSet::Scoped lock (effect.wholeValueSet, WholeValueSet::Request::query());
-            held.set_value();
-            releaseSignal.get_future().wait();
-        });
+        thread = std::thread (
+            [this]
+            {
+                const WholeValueSet::Scoped lock (effect.wholeValueSet, WholeValueSet::Request::query());
+                held.set_value();
+                releaseSignal.get_future().wait();
+            });
         held.get_future().wait();
     }
 
@@ -37,10 +40,12 @@ public:
     template <typename Work>
     bool returnsInsideBlock (Work&& work)
     {
-        auto done = std::async (std::launch::async, [this, &work] {
-            const MyEffect::AudioThreadScope scope (effect);
-            work();
-        });
+        auto done = std::async (std::launch::async,
+                                [this, &work]
+                                {
+                                    const MyEffect::AudioThreadScope scope (effect);
+                                    work();
+                                });
         const bool returned = done.wait_for (std::chrono::seconds (20)) == std::future_status::ready;
         if (! returned)
             release();

@@ -46,7 +46,9 @@ struct Rig
     int outputs;
     std::vector<std::vector<float>> channels;
 
-    Rig (int in, int out, const Layout& layout) : inputs (in), outputs (out)
+    Rig (int in, int out, const Layout& layout)
+        : inputs (in)
+        , outputs (out)
     {
         engine->setChannelCounts (in, out);
         apply (layout);
@@ -68,8 +70,8 @@ struct Rig
 
     // Runs the inputs (one vector per input; missing ones are silent) through the
     // engine in blocks; returns one vector per output channel.
-    std::vector<std::vector<float>> run (const std::vector<std::vector<float>>& in, size_t length,
-                                         int block, bool bypassed = false)
+    std::vector<std::vector<float>> run (const std::vector<std::vector<float>>& in, size_t length, int block,
+                                         bool bypassed = false)
     {
         std::vector<std::vector<float>> out (static_cast<size_t> (outputs), std::vector<float> (length));
         const int width = std::max (inputs, outputs);
@@ -167,13 +169,10 @@ using MultiTapBlocks = MultiTap;
 TEST_F (MultiTapLayout, BaseDelaysFollowTheSpacingCurve)
 {
     const Layout cases[] = {
-        { 2, 1.0f, 1.0f, 0.0f, 0.3f },
-        { 14, 1.0f, 1.0f, 0.0f, 0.2f },
-        { 14, 2.0f, 1.0f, 0.05f, 0.5f },
-        { 14, 0.5f, 1.0f, 0.1f, 0.9f },
-        { 128, 1.5f, 1.0f, 0.0f, 1.0f },
-        { 128, 2.0f, 1.0f, 0.0f, 1.0f }, // 2^127 summed: no overflow
-        { 64, 0.7f, 1.0f, 0.3f, 0.3f },  // collapsed range: every tap at First
+        { 2, 1.0f, 1.0f, 0.0f, 0.3f },   { 14, 1.0f, 1.0f, 0.0f, 0.2f },
+        { 14, 2.0f, 1.0f, 0.05f, 0.5f }, { 14, 0.5f, 1.0f, 0.1f, 0.9f },
+        { 128, 1.5f, 1.0f, 0.0f, 1.0f }, { 128, 2.0f, 1.0f, 0.0f, 1.0f }, // 2^127 summed: no overflow
+        { 64, 0.7f, 1.0f, 0.3f, 0.3f }, // collapsed range: every tap at First
     };
     for (const Layout& l : cases)
     {
@@ -188,7 +187,11 @@ TEST_F (MultiTapLayout, BaseDelaysFollowTheSpacingCurve)
 
 TEST_F (MultiTapLayout, AmplitudesFollowTheAmplitudeCurve)
 {
-    struct Case { int taps; float factor; };
+    struct Case
+    {
+        int taps;
+        float factor;
+    };
     const Case cases[] = { { 2, 1.0f }, { 14, 0.5f }, { 14, 2.0f }, { 128, 0.5f }, { 128, 1.9897f }, { 32, 0.8f } };
     for (const Case& c : cases)
     {
@@ -214,8 +217,13 @@ TEST_F (MultiTapLayout, AmplitudesFollowTheAmplitudeCurve)
 
 TEST_F (MultiTapLayout, TapCountIsEvenAndBounded)
 {
-    struct Case { int requested; int taps; };
-    const Case cases[] = { { -4, 2 }, { 0, 2 }, { 3, 2 }, { 14, 14 }, { 15, 14 }, { 128, 128 }, { 129, 128 }, { 100000, 128 } };
+    struct Case
+    {
+        int requested;
+        int taps;
+    };
+    const Case cases[] = { { -4, 2 },  { 0, 2 },     { 3, 2 },     { 14, 14 },
+                           { 15, 14 }, { 128, 128 }, { 129, 128 }, { 100000, 128 } };
     MultiTapEngine engine;
     float positions[MultiTapEngine::kMaxTaps], amplitudes[MultiTapEngine::kMaxTaps];
     for (const Case& c : cases)
@@ -250,7 +258,11 @@ TEST_F (MultiTapLayout, ReportsCurrentDelaysAndScaledAmplitudes)
 
 TEST_F (MultiTapImpulse, ResponseMatchesLayout)
 {
-    struct Case { int inputs; Layout layout; };
+    struct Case
+    {
+        int inputs;
+        Layout layout;
+    };
     const Case cases[] = {
         { 1, { 2, 1.0f, 1.0f, 0.0f, 0.05f } },
         { 1, { 8, 2.0f, 0.5f, 0.01f, 0.1f } },
@@ -268,11 +280,11 @@ TEST_F (MultiTapImpulse, ResponseMatchesLayout)
         const double pan = c.inputs == 2 ? 0.5 / 1.414 : 0.5;
         std::vector<double> expected (length, 0.0);
         for (int k = 0; k < taps; ++k)
-            expected[size_t (rig.engine->getBaseDelay (k))] +=
-                rig.engine->getAmplitude (k) * Scale (taps) * pan;
+            expected[size_t (rig.engine->getBaseDelay (k))] += rig.engine->getAmplitude (k) * Scale (taps) * pan;
         for (size_t i = 0; i < length; ++i)
             for (int ch = 0; ch < 2; ++ch)
-                ASSERT_NEAR (out[ch][i], expected[i], 1e-6 + kGlideRest * (expected[i] + (i == 0 ? 1.0 : 0.0))) // i == 0: the dry rest
+                ASSERT_NEAR (out[ch][i], expected[i],
+                             1e-6 + kGlideRest * (expected[i] + (i == 0 ? 1.0 : 0.0))) // i == 0: the dry rest
                     << "inputs " << c.inputs << " taps " << taps << " sample " << i << " channel " << ch;
     }
 }
@@ -387,7 +399,8 @@ TEST_F (MultiTapRouting, PannedTapsKeepTheirLevelOverAllOutputs)
                 largest = std::max (largest, double (out[ch][d]));
             }
             const double tap = rig.engine->getAmplitude (k) * Scale (16);
-            EXPECT_NEAR (total, tap * share, 1e-6 + kGlideRest * tap) << c.inputs << " in, " << c.outputs << " out, tap " << k;
+            EXPECT_NEAR (total, tap * share, 1e-6 + kGlideRest * tap)
+                << c.inputs << " in, " << c.outputs << " out, tap " << k;
             if (largest < 0.999 * tap * share)
                 panned.insert (k);
             if (c.outputs == 6)
@@ -404,7 +417,11 @@ TEST_F (MultiTapRouting, PannedTapsKeepTheirLevelOverAllOutputs)
 
 TEST_F (MultiTapRouting, UnsupportedLayoutsClearTheOutputs)
 {
-    struct Case { int inputs; int outputs; };
+    struct Case
+    {
+        int inputs;
+        int outputs;
+    };
     const Case cases[] = { { 1, 7 }, { 1, 9 }, { 2, 1 }, { 2, 3 }, { 2, 7 }, { 0, 2 }, { 3, 2 } };
     for (const Case& c : cases)
     {
@@ -438,7 +455,12 @@ TEST_F (MultiTapFeedback, CollapsedLayoutsStayFiniteForTenSeconds)
     Layout loudStereo = loud;
     loudStereo.stereo = 1.0f;
 
-    struct Case { int inputs; int outputs; Layout layout; };
+    struct Case
+    {
+        int inputs;
+        int outputs;
+        Layout layout;
+    };
     const Case cases[] = { { 1, 2, allAtZero }, { 1, 2, loud }, { 2, 8, loudStereo }, { 1, 1, allAtZero } };
     for (const Case& c : cases)
     {
@@ -465,7 +487,8 @@ TEST_F (MultiTapFeedback, EchoesDecayOnceTheInputStops)
         burst[i] = 0.8f * std::sin (0.05f * float (i));
     const auto out = rig.run ({ burst }, length, 512);
 
-    auto rms = [&] (size_t from, size_t to) {
+    auto rms = [&] (size_t from, size_t to)
+    {
         double s = 0.0;
         for (size_t i = from; i < to; ++i)
             s += double (out[0][i]) * out[0][i];
@@ -536,7 +559,14 @@ TEST_F (MultiTapRedraw, MovingTapsMakesNoClicks)
 {
     // A slow sine: a tap jumping to another delay without its fade would step by
     // up to twice its gain; the fades and the pan glide keep every step small.
-    struct Case { const char* what; float spread; int64_t period; float newLast; int block; };
+    struct Case
+    {
+        const char* what;
+        float spread;
+        int64_t period;
+        float newLast;
+        int block;
+    };
     const Case cases[] = {
         { "random re-draw", 20000.0f, 0, 0.2f, 64 },
         { "random re-draw, short blocks", 20000.0f, 10, 0.2f, 21 },
@@ -723,31 +753,35 @@ TEST (MultiTapEngineConcurrency, SettersAndTapViewWhileProcessing)
     engine.setChannelCounts (1, 2);
     std::atomic<bool> done { false };
 
-    std::thread editor ([&] {
-        SeedRand (9);
-        int step = 0;
-        while (! done.load())
+    std::thread editor (
+        [&]
         {
-            const float v = float (step++ % 100) / 99.0f;
-            engine.setTapCount (2 + (step % 64) * 2);
-            engine.setDelayDistribution (0.5f + 1.5f * v);
-            engine.setAmplitudeDistribution (0.5f + v);
-            engine.setDelayRange (0.1f * v, 0.1f + 0.5f * v);
-            engine.setStereo (v);
-            engine.setRandomSpread (2000.0f * v);
-            engine.setRedrawPeriod (step % 300);
-            engine.setFeedback (v);
-            engine.setMix (v);
-        }
-    });
-    std::thread view ([&] {
-        float positions[128], amplitudes[128];
-        while (! done.load())
+            SeedRand (9);
+            int step = 0;
+            while (! done.load())
+            {
+                const float v = float (step++ % 100) / 99.0f;
+                engine.setTapCount (2 + (step % 64) * 2);
+                engine.setDelayDistribution (0.5f + 1.5f * v);
+                engine.setAmplitudeDistribution (0.5f + v);
+                engine.setDelayRange (0.1f * v, 0.1f + 0.5f * v);
+                engine.setStereo (v);
+                engine.setRandomSpread (2000.0f * v);
+                engine.setRedrawPeriod (step % 300);
+                engine.setFeedback (v);
+                engine.setMix (v);
+            }
+        });
+    std::thread view (
+        [&]
         {
-            const int n = engine.getFrequencesDelay (positions, amplitudes);
-            ASSERT_TRUE (n >= 2 && n <= 128);
-        }
-    });
+            float positions[128], amplitudes[128];
+            while (! done.load())
+            {
+                const int n = engine.getFrequencesDelay (positions, amplitudes);
+                ASSERT_TRUE (n >= 2 && n <= 128);
+            }
+        });
 
     std::vector<float> left (512), right (512);
     float* ptrs[] = { left.data(), right.data() };

@@ -9,7 +9,10 @@ using namespace TambrelTest;
 
 namespace
 {
-std::unique_ptr<Tambrel> MakeTambrel3() { return MakeTambrel (3); }
+std::unique_ptr<Tambrel> MakeTambrel3()
+{
+    return MakeTambrel (3);
+}
 
 juce::MemoryBlock StateWith (float feedback, float nr)
 {
@@ -22,13 +25,15 @@ TEST (TambrelConcurrency, RequestsFromInsideABlockRunAtTheNextStepInTheirOrder)
     const juce::MemoryBlock saved = StateWith (0.77f, 1.0f);
     auto t = CallsInsideABlockRunAtTheNextStep (
         MakeTambrel3,
-        [&] (Tambrel& fx) {
+        [&] (Tambrel& fx)
+        {
             fx.setStateInformation (saved.getData(), (int) saved.getSize());
             fx.setCurrentProgram (2);
             fx.SetPreset (5, 1); // stores the sound of program 2 into it
             fx.SetPreset (6, 2);
         },
-        [] (Tambrel& fx) {
+        [] (Tambrel& fx)
+        {
             EXPECT_EQ (fx.getCurrentProgram(), 0);
             EXPECT_NE (fx.getProgram (0).feedback, 0.77f);
         });
@@ -61,6 +66,7 @@ TEST (TambrelConcurrency, AGlideStepInsideABlockSkipsWhileTheLockIsBusy)
 
 TEST (TambrelConcurrency, RestoresAndProgramChangesRaceABlockAskingForPresets)
 {
-    const std::vector<juce::MemoryBlock> states { StateWith (0.3f, 0.2f), StateWith (0.9f, 0.8f), StateWith (0.0f, 0.5f) };
+    const std::vector<juce::MemoryBlock> states { StateWith (0.3f, 0.2f), StateWith (0.9f, 0.8f),
+                                                  StateWith (0.0f, 0.5f) };
     RaceRestoresAgainstABlock (MakeTambrel3, states, { 1, 0, 4, 2 }, 60);
 }

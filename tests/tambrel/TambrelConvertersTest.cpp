@@ -53,22 +53,14 @@ TEST (TambrelConverters, TextsOfRepresentativeValues)
 {
     RateGuard rate;
     const TextCase cases[] = {
-        { "gain", FloatToGainStr, 0.0f, "-96 dB" },
-        { "gain", FloatToGainStr, 0.8f, "   0 dB" },
-        { "gain", FloatToGainStr, 1.0f, "  24 dB" },
-        { "delay", FloatToDelayStr, 0.5f, "2972 ms" },
-        { "delay", FloatToDelayStr, 0.0f, "   0 ms" },
-        { "dist", FloatToDistStr, 0.5f, "1.000 " },
-        { "dist", FloatToDistStr, 1.0f, "2.000 " },
-        { "dist", FloatToDistStr, 0.0f, "0.500 " },
-        { "rate", FloatToRateStr, 1.0f, "1000.0 ms" },
-        { "rate", FloatToRateStr, 0.0f, "  0.0 ms" },
-        { "random", FloatToRandomStr, 1.0f, "1000.0 ms" },
-        { "random", FloatToRandomStr, 0.0f, "  0.0 ms" },
-        { "loop", FloatToLoopStr, 0.0f, "  2" },
-        { "loop", FloatToLoopStr, 0.5f, " 64" },
-        { "loop", FloatToLoopStr, 1.0f, "128" },
-        { "loop", FloatToLoopStr, 12.0f / 126.0f, " 14" },
+        { "gain", FloatToGainStr, 0.0f, "-96 dB" },        { "gain", FloatToGainStr, 0.8f, "   0 dB" },
+        { "gain", FloatToGainStr, 1.0f, "  24 dB" },       { "delay", FloatToDelayStr, 0.5f, "2972 ms" },
+        { "delay", FloatToDelayStr, 0.0f, "   0 ms" },     { "dist", FloatToDistStr, 0.5f, "1.000 " },
+        { "dist", FloatToDistStr, 1.0f, "2.000 " },        { "dist", FloatToDistStr, 0.0f, "0.500 " },
+        { "rate", FloatToRateStr, 1.0f, "1000.0 ms" },     { "rate", FloatToRateStr, 0.0f, "  0.0 ms" },
+        { "random", FloatToRandomStr, 1.0f, "1000.0 ms" }, { "random", FloatToRandomStr, 0.0f, "  0.0 ms" },
+        { "loop", FloatToLoopStr, 0.0f, "  2" },           { "loop", FloatToLoopStr, 0.5f, " 64" },
+        { "loop", FloatToLoopStr, 1.0f, "128" },           { "loop", FloatToLoopStr, 12.0f / 126.0f, " 14" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (Write (c.writer, c.value), c.text) << c.family << " " << c.value;
@@ -120,8 +112,8 @@ TEST (TambrelConverters, ReadersInvertTheTextsAndClip)
 
 TEST (TambrelConverters, TextsWithoutANumberLeaveTheValue)
 {
-    const Reader readers[] = { GainStrToFloat, DelayStrToFloat, DistStrToFloat, RateStrToFloat,
-                               RandomStrToFloat, LoopStrToFloat, StereoStrToFloat, InterStrToFloat };
+    const Reader readers[] = { GainStrToFloat,   DelayStrToFloat, DistStrToFloat,   RateStrToFloat,
+                               RandomStrToFloat, LoopStrToFloat,  StereoStrToFloat, InterStrToFloat };
     for (auto r : readers)
         for (const char* text : { "", "ms", "-", "nan", "inf" })
             EXPECT_EQ (Read (r, text, 0.25f), 0.25f) << "'" << text << "'";

@@ -369,6 +369,6 @@ TEST_F (TambrelParameters, SwitchingAgitationOnReCentresEveryAgitatedParameter)
 
 TEST_F (TambrelParameters, TempoSyncReadsUnitTextsWithoutAllocation)
 {
-    ExpectPlainTextsWithoutAllocation (*t, { Tambrel::pInterSpeed, Tambrel::pFirst, Tambrel::pRange,
-                                             Tambrel::pAgitSpeed1, Tambrel::pAgitSpeed4 });
+    ExpectPlainTextsWithoutAllocation (
+        *t, { Tambrel::pInterSpeed, Tambrel::pFirst, Tambrel::pRange, Tambrel::pAgitSpeed1, Tambrel::pAgitSpeed4 });
 }

@@ -39,10 +39,8 @@ struct FactoryCase
 TEST_F (TambrelPresets, FactoryRowsReadThroughTheConverters)
 {
     const FactoryCase cases[] = {
-        { 0, 14, "   0 ms", " 200 ms", "1.000 ", "  0.0 ms" },
-        { 1, 24, "   0 ms", "3329 ms", "0.829 ", "  0.0 ms" },
-        { 5, 24, " 583 ms", "4838 ms", "0.835 ", " 96.1 ms" },
-        { 10, 68, "   0 ms", "1000 ms", "1.000 ", "  0.0 ms" },
+        { 0, 14, "   0 ms", " 200 ms", "1.000 ", "  0.0 ms" },  { 1, 24, "   0 ms", "3329 ms", "0.829 ", "  0.0 ms" },
+        { 5, 24, " 583 ms", "4838 ms", "0.835 ", " 96.1 ms" },  { 10, 68, "   0 ms", "1000 ms", "1.000 ", "  0.0 ms" },
         { 13, 68, "   0 ms", "1000 ms", "0.888 ", "  0.0 ms" },
     };
     for (const auto& c : cases)
@@ -314,7 +312,7 @@ TEST_F (TambrelPresets, TheNearerSlotPresetGivesTheSwitchingValuesAndTheSync)
 
     const struct
     {
-        double e;  // weight of slot 0's preset
+        double e; // weight of slot 0's preset
         bool upperRules;
     } cases[] = { { 0.2, true }, { 0.45, true }, { 0.5, false }, { 0.8, false } };
     for (const auto& c : cases)
@@ -323,7 +321,8 @@ TEST_F (TambrelPresets, TheNearerSlotPresetGivesTheSwitchingValuesAndTheSync)
         t->setIndexedParameter (Tambrel::pSuperSlider, (float) ((1.0 - c.e) / 7.0));
         EXPECT_EQ (t->getIndexedParameter (Tambrel::pMixAgit), c.upperRules ? upperAssignment : lowerAssignment);
         EXPECT_EQ (t->GetSyncMode (Tambrel::pFirst), c.upperRules);
-        EXPECT_NEAR (t->getIndexedParameter (Tambrel::pNr), (float) (t->getLivePreset (0).sound[kSoundNr] * c.e + 1.0 - c.e), 1e-5f);
+        EXPECT_NEAR (t->getIndexedParameter (Tambrel::pNr),
+                     (float) (t->getLivePreset (0).sound[kSoundNr] * c.e + 1.0 - c.e), 1e-5f);
     }
 }
 

@@ -48,12 +48,9 @@ TEST (TambrelProcess, LayoutCheckAcceptsMonoInOnly)
         bool ok;
     };
     const Case cases[] = {
-        { Set::mono(), Set::mono(), true },
-        { Set::mono(), Set::stereo(), true },
-        { Set::stereo(), Set::stereo(), false },
-        { Set::stereo(), Set::mono(), false },
-        { Set::disabled(), Set::stereo(), false },
-        { Set::mono(), Set::disabled(), false },
+        { Set::mono(), Set::mono(), true },           { Set::mono(), Set::stereo(), true },
+        { Set::stereo(), Set::stereo(), false },      { Set::stereo(), Set::mono(), false },
+        { Set::disabled(), Set::stereo(), false },    { Set::mono(), Set::disabled(), false },
         { Set::mono(), Set::create5point1(), false },
     };
     for (const auto& c : cases)
@@ -64,8 +61,8 @@ TEST (TambrelProcess, LayoutCheckAcceptsMonoInOnly)
 TEST (TambrelProcess, PrepareSetsTheFrameworkRate)
 {
     auto t = MakeTambrel();
-    for (const auto& [rate, expected] : { std::pair { 16000.0, 44100.0f }, { 48000.0, 48000.0f },
-                                          { 22000.0, 44100.0f }, { 96000.0, 96000.0f } })
+    for (const auto& [rate, expected] :
+         { std::pair { 16000.0, 44100.0f }, { 48000.0, 48000.0f }, { 22000.0, 44100.0f }, { 96000.0, 96000.0f } })
     {
         t->prepareToPlay (rate, 256);
         EXPECT_EQ (GetUtilSampleRate(), expected) << rate;
@@ -204,7 +201,7 @@ TEST (TambrelProcess, AgitationStepsOncePerBlockOnTheAudioThread)
     t->setIndexedParameter (Tambrel::pAgitation, 1.0f);
     t->setIndexedParameter (Tambrel::pAgitAmpl1, 1.0f);
     t->setIndexedParameter (Tambrel::pAgitSpeed1, 0.5f); // a glide over many steps: each step moves Gain
-    t->setIndexedParameter (Tambrel::pGainAgit, 1.0f);   // Gain agitated by the first generator
+    t->setIndexedParameter (Tambrel::pGainAgit, 1.0f); // Gain agitated by the first generator
 
     // 4096 samples are more than two ticks: every block has its step. The first
     // block starts the sample clock, the second step only draws the first target.

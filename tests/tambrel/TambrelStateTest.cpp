@@ -17,8 +17,8 @@ using namespace TambrelTest;
 
 namespace
 {
-constexpr size_t kHeaderAt = 4;                 // after the header's length word
-constexpr size_t kProgramsAt = 4 + 12 + 4;     // after the program chunk's length word
+constexpr size_t kHeaderAt = 4; // after the header's length word
+constexpr size_t kProgramsAt = 4 + 12 + 4; // after the program chunk's length word
 
 uint32_t Be32 (const uint8_t* p)
 {
@@ -147,10 +147,7 @@ TEST (TambrelState, AStoredEditorSizeIsTakenOnlyWithinItsBounds)
         int64_t keptWidth, keptHeight;
     };
     const Case cases[] = {
-        { 640, 480, 640, 480 },
-        { 640, 1000000, 640, kMaxStoredEditorSize },
-        { 640, -7, 640, 0 },
-        { 20000, 480, 0, 0 },
+        { 640, 480, 640, 480 }, { 640, 1000000, 640, kMaxStoredEditorSize }, { 640, -7, 640, 0 }, { 20000, 480, 0, 0 },
         { -5, 300, 0, 0 },
     };
     auto a = MakeTambrel();
@@ -267,12 +264,12 @@ TEST (TambrelState, HostileFieldsAreRepairedOnLoad)
     auto bank = Bank (*a);
     uint8_t* p0 = bank.data() + kProgramsAt;
     uint8_t* p1 = p0 + sizeof (TambrelProgram);
-    PutBe32 (p0 + 252, 99);                    // a slot past the presets
-    PutBe32 (p0 + 1052, 7);                    // preset 0's state word
-    std::memset (p0 + 17116, 'A', 24);         // a name without terminator
-    PutBeFloat (p0 + 20, std::nanf (""));      // Nr of taps
-    PutBeFloat (p0 + 40, 7.0f);                // feedback far above 1
-    PutBeFloat (p1 + 64, -3.0f);               // program 1, not the current one: Mix
+    PutBe32 (p0 + 252, 99); // a slot past the presets
+    PutBe32 (p0 + 1052, 7); // preset 0's state word
+    std::memset (p0 + 17116, 'A', 24); // a name without terminator
+    PutBeFloat (p0 + 20, std::nanf ("")); // Nr of taps
+    PutBeFloat (p0 + 40, 7.0f); // feedback far above 1
+    PutBeFloat (p1 + 64, -3.0f); // program 1, not the current one: Mix
     PutBeFloat (p1 + 1052 + 1004 * 2 + 4, std::numeric_limits<float>::infinity()); // its preset 2's First
     PutBeFloat (p1 + 144 + 4 * 3, std::nanf ("")); // its fourth agitation assignment
 
@@ -309,7 +306,7 @@ std::vector<uint8_t> OldProgram (float nr, float gain)
     for (int k = 0; k < 12; ++k)
         PutBeFloat (old.data() + 4 * k, values[k]);
     PutBeFloat (old.data() + 52, 0.2f); // InterSpeed
-    old[56] = 1;                         // LoadSpeed
+    old[56] = 1; // LoadSpeed
     PutBeFloat (old.data() + 60, 0.75f); // Mix
     for (int s = 0; s < 8; ++s)
         PutBe32 (old.data() + 64 + 4 * s, (uint32_t) (7 - s));
@@ -401,10 +398,19 @@ TEST (TambrelState, MutatedStatesNeverCrashAndLeaveAUsableEffect)
             const size_t at = random() % bytes.size();
             switch (random() % 4)
             {
-                case 0: bytes[at] = (uint8_t) random(); break;
-                case 1: bytes.resize (at); break;
-                case 2: if (at + 4 <= bytes.size()) PutBe32 (bytes.data() + at, (uint32_t) random()); break;
-                default: bytes[at] ^= 0x80; break;
+                case 0:
+                    bytes[at] = (uint8_t) random();
+                    break;
+                case 1:
+                    bytes.resize (at);
+                    break;
+                case 2:
+                    if (at + 4 <= bytes.size())
+                        PutBe32 (bytes.data() + at, (uint32_t) random());
+                    break;
+                default:
+                    bytes[at] ^= 0x80;
+                    break;
             }
             if (bytes.empty())
                 break;
@@ -466,16 +472,18 @@ TEST (TambrelStateConcurrency, SavedProgramsAgreeWithThemselvesWhileAgitationMov
 
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> buffer (2, 2400); // more than three ticks: a step every block
-        juce::MidiBuffer midi;
-        while (! stop.load())
+    std::thread audio (
+        [&]
         {
-            buffer.clear();
-            t->processBlock (buffer, midi);
-            blocks.fetch_add (1);
-        }
-    });
+            juce::AudioBuffer<float> buffer (2, 2400); // more than three ticks: a step every block
+            juce::MidiBuffer midi;
+            while (! stop.load())
+            {
+                buffer.clear();
+                t->processBlock (buffer, midi);
+                blocks.fetch_add (1);
+            }
+        });
     const auto start = std::chrono::steady_clock::now();
     while (blocks.load() < 10 && std::chrono::steady_clock::now() < start + std::chrono::seconds (60))
         std::this_thread::yield();

@@ -14,7 +14,10 @@
 namespace TambrelTest
 {
 inline std::atomic<double> fakeMilliseconds { 0.0 };
-inline double FakeClock() { return fakeMilliseconds.load(); }
+inline double FakeClock()
+{
+    return fakeMilliseconds.load();
+}
 
 inline std::unique_ptr<Tambrel> MakeTambrel (uint32_t seed = 1, int inputs = 1, int outputs = 2)
 {
