@@ -3,7 +3,7 @@
 # host loads its libraries first, so any other name the module shares with them
 # would be bound to the host's definition, and the host's code would run on the
 # module's objects. Instances of the standard library's templates are the same
-# code wherever they come from and may stay.
+# code wherever they come from and may stay, as may the linker's section marks.
 # Usage: exported-symbols.sh <module.so or VST3 bundle> <entry point>...
 set -uo pipefail
 
@@ -23,7 +23,7 @@ unexpected=$(nm -D --defined-only "$module" | awk 'NF == 3 { print $3 }' \
           case "$entries" in *" $symbol "*) ;; *) printf '%s\n' "$symbol" ;; esac
       done \
     | c++filt \
-    | grep -vE '^((void|bool) )?std::|^(typeinfo|typeinfo name|vtable) for std::')
+    | grep -vE '^((void|bool) )?std::|^(typeinfo|typeinfo name|vtable) for std::|^(__bss_start|_edata|_end|_init|_fini)$')
 
 if [ -n "$unexpected" ]; then
     echo "FAIL: $(printf '%s\n' "$unexpected" | wc -l) symbols exported besides the entry points, such as:"
