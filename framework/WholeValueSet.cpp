@@ -216,7 +216,12 @@ void WholeValueSet::copyPublished (bool bank, juce::MemoryBlock& dest)
         std::unique_lock<std::mutex> guard (publishedLock, std::try_to_lock);
         if (guard.owns_lock())
         {
-            dest = published[bank ? 1 : 0];
+            // JUCE copies an empty block with a null memcpy: an empty state is a reset.
+            const juce::MemoryBlock& source = published[bank ? 1 : 0];
+            if (source.getSize() == 0)
+                dest.reset();
+            else
+                dest = source;
             return;
         }
         std::this_thread::yield();
