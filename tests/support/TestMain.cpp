@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/X11Atoms.h"
+
 #include <cstring>
 #include <memory>
 
@@ -18,7 +20,10 @@ int main (int argc, char** argv)
 
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
     if (! listingOnly)
+    {
+        makeWindowManagerAtoms();
         juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
 
     return RUN_ALL_TESTS();
 }
