@@ -45,3 +45,27 @@ TEST (KitClock, ManualTimeMovesOnlyWhenToldAndDifferencesSurviveAWrap)
     EXPECT_EQ (KitClock::elapsedSince (stamp, KitClock::now()), 0x200u);
     KitClock::useSystemClock();
 }
+
+#include "widgets/ControlHighlight.h"
+
+TEST (ControlHighlight, OnOffAndOutOfRangeIndices)
+{
+    ControlHighlight h;
+    short on = -1, colour = -1;
+    h.set (true, 2);
+    ASSERT_TRUE (h.get (&on, &colour));
+    EXPECT_EQ (on, 1);
+    EXPECT_EQ (colour, 2);
+    h.set (true, 7); // out of range: unchanged
+    h.set (true, -1); // 65535 as unsigned: unchanged
+    ASSERT_TRUE (h.get (&on, &colour));
+    EXPECT_EQ (colour, 2);
+    h.set (false, 1);
+    ASSERT_TRUE (h.get (&on, &colour));
+    EXPECT_EQ (on, 0);
+    EXPECT_EQ (colour, 4);
+    h.setColour (juce::Colours::orange);
+    on = colour = 9;
+    EXPECT_FALSE (h.get (&on, &colour));
+    EXPECT_EQ (on, 9);
+}
