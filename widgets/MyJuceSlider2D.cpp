@@ -36,19 +36,19 @@ MyJuceSlider2D::~MyJuceSlider2D()
 
 void MyJuceSlider2D::setXValue (double value, bool sendNotification, bool sendSynchronously)
 {
-    if (value == xValue)
-        return;
-    xValue = value;
-    repaint();
-    if (sendNotification)
-        triggerChangeMessage (sendSynchronously);
+    setAxisValue (xValue, value, sendNotification, sendSynchronously);
 }
 
 void MyJuceSlider2D::setYValue (double value, bool sendNotification, bool sendSynchronously)
 {
-    if (value == yValue)
+    setAxisValue (yValue, value, sendNotification, sendSynchronously);
+}
+
+void MyJuceSlider2D::setAxisValue (double& stored, double value, bool sendNotification, bool sendSynchronously)
+{
+    if (value == stored)
         return;
-    yValue = value;
+    stored = value;
     repaint();
     if (sendNotification)
         triggerChangeMessage (sendSynchronously);
@@ -189,18 +189,8 @@ void MyJuceSlider2D::mouseDown (const juce::MouseEvent& e)
     {
         // The listeners hear drag start and end now and the reset from the message loop.
         sendDragStart();
-        if (xValue != defaultXValue)
-        {
-            xValue = defaultXValue;
-            repaint();
-            triggerAsyncUpdate();
-        }
-        if (yValue != defaultYValue)
-        {
-            yValue = defaultYValue;
-            repaint();
-            triggerAsyncUpdate();
-        }
+        setXValue (defaultXValue, true, false);
+        setYValue (defaultYValue, true, false);
         sendDragEnd();
         return;
     }
@@ -273,13 +263,13 @@ void MyJuceSlider2D::mouseDrag (const juce::MouseEvent& e)
     {
         const float target = juce::jlimit (0.0f, width, px);
         ballX = elasticDrag ? juce::jlimit (0.0f, width, ballX + (target - ballX) * elasticFactor) : target;
-        moveXTo (lookAndFeel->xValueAt (ballX));
+        setXValue (lookAndFeel->xValueAt (ballX), true, true);
     }
     if (py != ballY)
     {
         const float target = juce::jlimit (0.0f, height, py);
         ballY = elasticDrag ? juce::jlimit (0.0f, height, ballY + (target - ballY) * elasticFactor) : target;
-        moveYTo (lookAndFeel->yValueAt (ballY));
+        setYValue (lookAndFeel->yValueAt (ballY), true, true);
     }
 
     lastX = px;
@@ -287,24 +277,6 @@ void MyJuceSlider2D::mouseDrag (const juce::MouseEvent& e)
     if (elasticDrag)
         if (auto* parent = getParentComponent())
             parent->repaint(); // an owner's elastic line follows
-}
-
-void MyJuceSlider2D::moveXTo (double value)
-{
-    if (value == xValue)
-        return;
-    xValue = value;
-    repaint();
-    handleAsyncUpdate();
-}
-
-void MyJuceSlider2D::moveYTo (double value)
-{
-    if (value == yValue)
-        return;
-    yValue = value;
-    repaint();
-    handleAsyncUpdate();
 }
 
 void MyJuceSlider2D::mouseUp (const juce::MouseEvent&)
@@ -350,11 +322,11 @@ void MyJuceSlider2D::mouseWheelMove (const juce::MouseEvent& e, const juce::Mous
     const double step = e.mods.isCommandDown() ? 0.05 : 0.5;
 
     if (wheel.deltaX != 0.0f)
-        moveXTo (juce::jlimit (0.0, 1.0, xValue + wheel.deltaX * step));
+        setXValue (juce::jlimit (0.0, 1.0, xValue + wheel.deltaX * step), true, true);
     if (wheel.deltaY != 0.0f)
     {
         const double delta = wheel.deltaY * step;
-        moveYTo (juce::jlimit (0.0, 1.0, yValue + (wheel.isReversed ? -delta : delta)));
+        setYValue (juce::jlimit (0.0, 1.0, yValue + (wheel.isReversed ? -delta : delta)), true, true);
     }
 
     wheelGesture = true;

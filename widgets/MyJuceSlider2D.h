@@ -108,9 +108,7 @@ private:
     ControlHighlight highlight;
 
     void updateGeometry();
-    // Stores a value the mouse or the wheel produced and tells the listeners at once.
-    void moveXTo (double value);
-    void moveYTo (double value);
+    void setAxisValue (double& stored, double value, bool sendNotification, bool sendSynchronously);
     void tellValueChanged();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyJuceSlider2D)
