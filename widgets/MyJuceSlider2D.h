@@ -44,6 +44,7 @@ public:
     void SetImage (const juce::Image&);
     void setBackground (const juce::Image&);
     void setBounds (int x, int y, int w, int h);
+    using juce::Component::setBounds; // the other forms
 
     // The elastic line, in the parent's coordinates moved by (dx, dy); an owner calls
     // it with (0, 0) from its paintOverChildren so the line may pass the pad's edges.

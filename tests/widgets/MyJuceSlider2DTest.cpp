@@ -313,6 +313,12 @@ TEST_F (Pad, TheBallSetsTheGeometryAtTheNextBoundsAndATinyPadKeepsRangesOfOne)
     pad.setBounds (0, 0, 100, 60);
     EXPECT_EQ (pad.getPadLook().getRangeX(), 80);
 
+    // JUCE moves components through Component*, past the typed setBounds.
+    static_cast<juce::Component&> (pad).setBounds (0, 0, 50, 40);
+    EXPECT_EQ (pad.getPadLook().getRangeX(), 30);
+    pad.setBounds (juce::Rectangle<int> (0, 0, 60, 40));
+    EXPECT_EQ (pad.getPadLook().getRangeX(), 40);
+
     pad.setBounds (0, 0, 10, 10);
     EXPECT_EQ (pad.getPadLook().getRangeX(), 1);
     EXPECT_EQ (pad.getPadLook().getRangeY(), 1);
