@@ -170,6 +170,32 @@ TEST_F (FFTDisplayTest, TwoSpectraAreTwoCurvesOverTheSameColumns)
     EXPECT_EQ (display.getMode(), 1);
 }
 
+TEST_F (FFTDisplayTest, OneSpectrumIsDrawnInTheCurveColourAndTwoInLightGreenAndLightCoral)
+{
+    // Flat spectra whose levels, 10.5 and 40.5 pixels down, put each line on one pixel row.
+    const auto magnitudeAt = [] (float level) { return 10.0f * 200.0f * std::pow (10.0f, -level / 10.0f); };
+    const std::vector<float> a (11, magnitudeAt (10.5f)), b (11, magnitudeAt (40.5f));
+    const auto near = [] (juce::Colour seen, juce::Colour expected)
+    {
+        return std::abs (seen.getRed() - expected.getRed()) <= 8 &&
+            std::abs (seen.getGreen() - expected.getGreen()) <= 8 &&
+            std::abs (seen.getBlue() - expected.getBlue()) <= 8;
+    };
+
+    FFTDisplay display;
+    layOut (display, 10, 96);
+    display.setSpectrum (a.data(), 10);
+    auto image = display.createComponentSnapshot (display.getLocalBounds());
+    EXPECT_TRUE (near (image.getPixelAt (5, 10), juce::Colour (127, 175, 255)));
+    EXPECT_EQ (image.getPixelAt (5, 30), juce::Colours::black);
+
+    display.setSpectrum (a.data(), b.data(), 10);
+    image = display.createComponentSnapshot (display.getLocalBounds());
+    EXPECT_TRUE (near (image.getPixelAt (5, 10), juce::Colours::lightgreen));
+    EXPECT_TRUE (near (image.getPixelAt (5, 40), juce::Colours::lightcoral));
+    EXPECT_EQ (image.getPixelAt (5, 30), juce::Colours::black);
+}
+
 TEST_F (FFTDisplayTest, ASpectrumOfLessThanOneBinChangesNothing)
 {
     // Room before and after the pointer, so that reads outside it would not crash but show.
