@@ -243,10 +243,13 @@ TEST_F (LabelTest, Snapshots)
     const LabelShot shots[] = { { "value", 45, 14, juce::Justification::centredBottom },
                                 { "interpolation", 50, 14, juce::Justification::centredBottom },
                                 { "agitationamplitude", 37, 14, juce::Justification::centred } };
+    // The look an open editor makes the default.
+    juce::LookAndFeel_V3 editorLook;
     for (const auto& shot : shots)
         for (int scale : { 1, 2 })
         {
             MyJuceLabel l (shot.name, "-12.5 dB");
+            l.setLookAndFeel (&editorLook);
             l.setFont (MyArialFont::sShared.getArialFont (11.0f * (float) scale, true));
             l.setJustificationType (shot.justification);
             l.setSize (shot.width * scale, shot.height * scale);
@@ -264,5 +267,6 @@ TEST_F (LabelTest, Snapshots)
             l.setSyncMode (true);
             l.setText ("1/4", false);
             writeSnapshot (l, "widgets", base + "temposynced" + suffix);
+            l.setLookAndFeel (nullptr);
         }
 }
