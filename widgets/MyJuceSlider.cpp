@@ -64,6 +64,16 @@ void MyJuceSlider::triggerChangeMessage (bool synchronously)
         triggerAsyncUpdate();
 }
 
+bool MyJuceSlider::storeAndTell (double value)
+{
+    if (value == getValue())
+        return true;
+    juce::Component::SafePointer<MyJuceSlider> alive (this);
+    juce::Slider::setValue (value, juce::dontSendNotification);
+    handleAsyncUpdate();
+    return alive != nullptr;
+}
+
 void MyJuceSlider::handleAsyncUpdate()
 {
     cancelPendingUpdate();
@@ -214,14 +224,8 @@ void MyJuceSlider::mouseDrag (const juce::MouseEvent& e)
         thumbPositionV = p;
     }
 
-    if (value != getValue())
-    {
-        juce::Component::SafePointer<MyJuceSlider> alive (this);
-        juce::Slider::setValue (value, juce::dontSendNotification);
-        handleAsyncUpdate();
-        if (alive == nullptr)
-            return;
-    }
+    if (! storeAndTell (value))
+        return;
 
     lastPointer = e.position;
     if (elastic)
@@ -251,14 +255,8 @@ void MyJuceSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseW
     if (wheel.isReversed)
         step = -step;
     const double value = juce::jlimit (0.0, 1.0, getValue() + step);
-    if (value != getValue())
-    {
-        juce::Component::SafePointer<MyJuceSlider> alive (this);
-        juce::Slider::setValue (value, juce::dontSendNotification);
-        handleAsyncUpdate();
-        if (alive == nullptr)
-            return;
-    }
+    if (! storeAndTell (value))
+        return;
 
     wheelGesture = true;
     lastWheelTime = KitClock::now();

@@ -61,6 +61,8 @@ private:
     template <typename Call>
     void callListeners (Call&&);
     void tellValueChanged();
+    // A changed value is stored and told at once; false when a listener deleted the slider.
+    bool storeAndTell (double value);
     void elasticStep (const juce::MouseEvent&);
     double valueAtPosition (float position) const;
     juce::Point<float> thumbPointIn (juce::Point<float> origin) const;

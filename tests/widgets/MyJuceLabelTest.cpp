@@ -1,4 +1,4 @@
-#include "tests/support/Snapshots.h"
+#include "tests/widgets/KitStateSnapshots.h"
 #include "tests/support/SyntheticMouse.h"
 #include "tests/support/TestEffect.h"
 #include "framework/MyArialFont.h"
@@ -253,20 +253,12 @@ TEST_F (LabelTest, Snapshots)
             l.setFont (MyArialFont::sShared.getArialFont (11.0f * (float) scale, true));
             l.setJustificationType (shot.justification);
             l.setSize (shot.width * scale, shot.height * scale);
-            const auto base = juce::String ("label_") + shot.name + "_";
-            const auto suffix = "_" + juce::String (l.getWidth()) + "x" + juce::String (l.getHeight());
-            EXPECT_TRUE (hasInk (l.createComponentSnapshot (l.getLocalBounds())));
-            writeSnapshot (l, "widgets", base + "normal" + suffix);
-            l.SetControlHighliteInfo (true, 0);
-            writeSnapshot (l, "widgets", base + "highlighted" + suffix);
-            l.SetControlHighliteInfo (false, 0);
-            l.setEnabled (false);
-            writeSnapshot (l, "widgets", base + "disabled" + suffix);
-            l.setEnabled (true);
+            const auto base = juce::String ("label_") + shot.name;
+            writeStateSnapshots (l, base);
             l.syncAble = true;
             l.setSyncMode (true);
             l.setText ("1/4", false);
-            writeSnapshot (l, "widgets", base + "temposynced" + suffix);
+            writeSnapshot (l, "widgets", stateSnapshotName (l, base, "temposynced"));
             l.setLookAndFeel (nullptr);
         }
 }

@@ -1,5 +1,5 @@
 #include "tests/support/ScriptedDialogs.h"
-#include "tests/support/Snapshots.h"
+#include "tests/widgets/KitStateSnapshots.h"
 #include "tests/support/SyntheticMouse.h"
 #include "tests/support/TestEffect.h"
 #include "framework/MyArialFont.h"
@@ -415,15 +415,7 @@ TEST_F (PopupTest, Snapshots)
             }
             p.setValue (1.0f, true);
             p.setSize (shot.width * scale, shot.height * scale);
-            const auto base = juce::String ("popup_") + shot.name + "_";
-            const auto suffix = "_" + juce::String (p.getWidth()) + "x" + juce::String (p.getHeight());
-            EXPECT_TRUE (hasInk (p.createComponentSnapshot (p.getLocalBounds())));
-            writeSnapshot (p, "widgets", base + "normal" + suffix);
-            p.SetControlHighliteInfo (true, 0);
-            writeSnapshot (p, "widgets", base + "highlighted" + suffix);
-            p.SetControlHighliteInfo (false, 0);
-            p.setEnabled (false);
-            writeSnapshot (p, "widgets", base + "disabled" + suffix);
+            writeStateSnapshots (p, juce::String ("popup_") + shot.name);
             p.setLookAndFeel (nullptr);
         }
 }

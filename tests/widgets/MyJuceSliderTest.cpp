@@ -1,4 +1,4 @@
-#include "tests/support/Snapshots.h"
+#include "tests/widgets/KitStateSnapshots.h"
 #include "tests/support/SyntheticMouse.h"
 #include "tests/support/TestEffect.h"
 #include "widgets/KitClock.h"
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,14 @@ void paintOnce (juce::Component& c)
     c.paintEntireComponent (g, false);
 }
 
+void styleLinear (MyJuceSlider& s, juce::Slider::SliderStyle style, int width, int height)
+{
+    s.setRange (0.0, 1.0);
+    s.setSliderStyle (style);
+    s.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    s.setBounds (0, 0, width, height);
+}
+
 // The Mix slider of the Nuvolet panel at 561 x 600: 166 x 14, horizontal.
 struct SliderTest : ::testing::Test
 {
@@ -47,10 +56,7 @@ struct SliderTest : ::testing::Test
     {
         KitClock::setManual (10000);
         sm::setLiveModifiers ({});
-        slider.setRange (0.0, 1.0);
-        slider.setSliderStyle (juce::Slider::LinearHorizontal);
-        slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-        slider.setBounds (0, 0, 166, 14);
+        styleLinear (slider, juce::Slider::LinearHorizontal, 166, 14);
         slider.addListener (&log);
         paintOnce (slider);
     }
@@ -106,10 +112,7 @@ TEST_F (SliderTest, ADragFollowsThePointerAndAVerticalSliderCountsFromTheBottom)
     // The interpolation-time slider: vertical, 16 x 144.
     MyJuceSlider vertical ("speed");
     SliderLog vlog;
-    vertical.setRange (0.0, 1.0);
-    vertical.setSliderStyle (juce::Slider::LinearVertical);
-    vertical.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    vertical.setBounds (0, 0, 16, 144);
+    styleLinear (vertical, juce::Slider::LinearVertical, 16, 144);
     vertical.addListener (&vlog);
     paintOnce (vertical);
     sm::click (vertical, 8.0f, 36.0f);
@@ -122,10 +125,7 @@ TEST_F (SliderTest, ADragFollowsThePointerAndAVerticalSliderCountsFromTheBottom)
 TEST_F (SliderTest, UntilTheFirstPaintPixelsMapOnTheDefaultTrackOf100)
 {
     MyJuceSlider unpainted ("fresh");
-    unpainted.setRange (0.0, 1.0);
-    unpainted.setSliderStyle (juce::Slider::LinearHorizontal);
-    unpainted.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    unpainted.setBounds (0, 0, 166, 14);
+    styleLinear (unpainted, juce::Slider::LinearHorizontal, 166, 14);
     sm::click (unpainted, 50.0f, 7.0f);
     EXPECT_DOUBLE_EQ (unpainted.getValue(), 0.5);
     paintOnce (unpainted);
@@ -396,10 +396,7 @@ TEST_F (SliderTest, AThumbImageGivesTheThumbItsGeometryAndInsetsTheTrack)
     EXPECT_EQ (slider.getSliderLook().getSliderThumbRadius (slider), 0);
 
     MyJuceSlider vertical ("v");
-    vertical.setRange (0.0, 1.0);
-    vertical.setSliderStyle (juce::Slider::LinearVertical);
-    vertical.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    vertical.setBounds (0, 0, 16, 144);
+    styleLinear (vertical, juce::Slider::LinearVertical, 16, 144);
     vertical.SetImage (drawnThumb (juce::Colours::blue, 12, 13));
     auto& look = vertical.getSliderLook();
     EXPECT_EQ (look.getThumbWidth(), 10);
@@ -469,23 +466,13 @@ struct SliderShot
 
 void shootStates (MyJuceSlider& slider, const SliderShot& shot, int scale)
 {
-    slider.setSliderStyle (shot.vertical ? juce::Slider::LinearVertical : juce::Slider::LinearHorizontal);
-    slider.setSize (shot.width * scale, shot.height * scale);
+    styleLinear (slider, shot.vertical ? juce::Slider::LinearVertical : juce::Slider::LinearHorizontal,
+                 shot.width * scale, shot.height * scale);
     slider.setValue (0.3, false, false);
-    const auto suffix =
-        juce::String ("_") + juce::String (shot.width * scale) + "x" + juce::String (shot.height * scale);
     const auto base = juce::String ("slider_") + shot.name;
-
-    EXPECT_TRUE (hasInk (slider.createComponentSnapshot (slider.getLocalBounds())));
-    writeSnapshot (slider, "widgets", base + "_normal" + suffix);
-    slider.SetControlHighliteInfo (true, 0);
-    writeSnapshot (slider, "widgets", base + "_highlighted" + suffix);
-    slider.SetControlHighliteInfo (false, 0);
-    slider.setEnabled (false);
-    writeSnapshot (slider, "widgets", base + "_disabled" + suffix);
-    slider.setEnabled (true);
+    writeStateSnapshots (slider, base);
     slider.getSliderLook().setSecondaryAxes (0.5f, 0.8f);
-    writeSnapshot (slider, "widgets", base + "_secondary" + suffix);
+    writeSnapshot (slider, "widgets", stateSnapshotName (slider, base, "secondary"));
     slider.getSliderLook().setSecondaryAxes (-1.0f, 0.0f);
 }
 } // namespace
@@ -501,20 +488,116 @@ TEST_F (SliderTest, Snapshots)
         for (int scale : { 1, 2 })
         {
             MyJuceSlider s (shot.name);
-            s.setRange (0.0, 1.0);
-            s.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
             shootStates (s, shot, scale);
         }
 
     // With a thumb picture the test draws (no panel uses one).
     MyJuceSlider pictured ("pictured");
-    pictured.setRange (0.0, 1.0);
-    pictured.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    pictured.setSize (166, 14);
+    styleLinear (pictured, juce::Slider::LinearHorizontal, 166, 14);
     pictured.SetImage (drawnThumb (juce::Colours::white, 13, 12));
     pictured.SetImages (drawnThumb (juce::Colours::red, 13, 12), {}, {}, {}, {});
     pictured.setValue (0.3, false, false);
     writeSnapshot (pictured, "widgets", "slider_thumbimage_normal_166x14");
     pictured.SetControlHighliteInfo (true, 0);
     writeSnapshot (pictured, "widgets", "slider_thumbimage_highlighted_166x14");
+}
+
+namespace
+{
+// What a panel does with its slider: one host gesture per slider gesture.
+struct PanelStandIn : juce::Slider::Listener
+{
+    TestEffect& effect;
+    int index;
+    PanelStandIn (TestEffect& e, int i)
+        : effect (e)
+        , index (i)
+    {
+    }
+    void sliderValueChanged (juce::Slider* s) override
+    {
+        effect.setParameterNotifyingHost (index, (float) s->getValue());
+    }
+    void sliderDragStarted (juce::Slider*) override { effect.beginParameterChangeGesture (index); }
+    void sliderDragEnded (juce::Slider*) override { effect.endParameterChangeGesture (index); }
+};
+
+struct HostGestures : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
+    int begins = 0, ends = 0;
+};
+} // namespace
+
+TEST_F (SliderTest, EachGestureReachesTheHostAsOneGestureOnTheEffect)
+{
+    constexpr int mix = 1;
+    PanelStandIn panel (effect, mix);
+    HostGestures host;
+    effect.juce::AudioProcessor::addListener (&host);
+    slider.removeListener (&log);
+    slider.addListener (&panel);
+    slider.defaultValue = effect.getIndexedDefaultValue (mix);
+
+    struct Step
+    {
+        const char* gesture;
+        std::function<void()> run;
+        float value;
+    };
+    const Step steps[] = {
+        { "click", [&] { sm::click (slider, 41.5f, 7.0f); }, 0.25f },
+        { "drag",
+          [&]
+          {
+              sm::press (slider, 83.0f, 7.0f);
+              sm::drag (slider, 100.0f, 7.0f);
+              sm::drag (slider, 124.5f, 7.0f);
+              sm::release (slider, 124.5f, 7.0f);
+          },
+          0.75f },
+        { "elastic drag",
+          [&]
+          {
+              sm::press (slider, 10.0f, 0.0f, sm::command);
+              for (int i = 0; i < 100; ++i)
+                  tick (50);
+              sm::release (slider, 10.0f, 0.0f, sm::command);
+          },
+          0.06f },
+        { "Option-click",
+          [&]
+          {
+              sm::press (slider, 150.0f, 7.0f, sm::alt);
+              slider.handleUpdateNowIfNeeded();
+              sm::release (slider, 150.0f, 7.0f, sm::alt);
+          },
+          0.5f },
+        { "wheel run",
+          [&]
+          {
+              for (int i = 0; i < 3; ++i)
+              {
+                  sm::wheel (slider, 0.1f);
+                  tick (100);
+              }
+              tick (450);
+          },
+          0.65f },
+    };
+    int gestures = 0;
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE (s.gesture);
+        s.run();
+        ++gestures;
+        EXPECT_EQ (host.begins, gestures);
+        EXPECT_EQ (host.ends, gestures);
+        EXPECT_NEAR (effect.getIndexedParameter (mix), s.value, 0.005f);
+    }
+    slider.removeListener (&panel);
+    effect.juce::AudioProcessor::removeListener (&host);
 }
