@@ -187,8 +187,8 @@ TEST_F (SliderTest, ACommandDragGlidesWithTheShareOfTheDistanceTheClockGives)
 
 TEST_F (SliderTest, AnElasticDragPastTheEndStaysJustBelowOne)
 {
-    // Far from the pointer the glide slows down short of the end; right at the
-    // end a full step lands on the width, which is held at width - 1.
+    // Far from the pointer the glide slows down short of the end; with the
+    // pointer on the end a full step lands on the width, held at width - 1.
     slider.setValue (0.9997, false, false);
     sm::press (slider, 166.0f, 0.0f, sm::command);
     tick (50);
@@ -201,6 +201,17 @@ TEST_F (SliderTest, AnElasticDragPastTheEndStaysJustBelowOne)
     sm::release (slider, 166.0f, 0.0f, sm::command);
     sm::click (slider, 170.0f, 0.0f);
     EXPECT_DOUBLE_EQ (slider.getValue(), 1.0);
+
+    // A vertical slider holds its top end at pixel 1.
+    MyJuceSlider vertical ("speed");
+    styleLinear (vertical, juce::Slider::LinearVertical, 16, 144);
+    paintOnce (vertical);
+    vertical.setValue (0.9997, false, false);
+    sm::press (vertical, 0.0f, 0.0f, sm::command);
+    KitClock::advance (50);
+    vertical.timerCallback();
+    EXPECT_DOUBLE_EQ (vertical.getValue(), 143.0 / 144.0);
+    sm::release (vertical, 0.0f, 0.0f, sm::command);
 }
 
 TEST_F (SliderTest, TheElasticLineRunsFromTheThumbToThePointerOnlyWhileGliding)
