@@ -1,3 +1,4 @@
+#include "tests/support/MessageLoop.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/widgets/KitStateSnapshots.h"
 #include "tests/support/SyntheticMouse.h"
@@ -418,4 +419,29 @@ TEST_F (PopupTest, Snapshots)
             writeStateSnapshots (p, juce::String ("popup_") + shot.name);
             p.setLookAndFeel (nullptr);
         }
+}
+
+TEST (MyJucePopupOnTheDesktop, AClickOpensARealMenuThatThePopupsDeathCloses)
+{
+    TestEffect effect;
+    AsyncDialogs::setImplementation (nullptr); // JUCE's own menus
+    auto modal = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return modal() == 0; }));
+
+    juce::Component window;
+    window.setSize (200, 100);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    auto popup = std::make_unique<MyJucePopup> ("layout", "123");
+    popup->setBounds (10, 10, 75, 14);
+    window.addAndMakeVisible (*popup);
+    popup->addItemText ("stereo");
+    popup->addItemText ("quad");
+    SyntheticMouse::click (*popup, 5, 5);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return modal() == 1; }));
+
+    popup.reset();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return modal() == 0; }, 5000));
+    window.removeFromDesktop();
+    AsyncDialogs::setImplementation (nullptr);
 }
