@@ -3,7 +3,24 @@
 #include "tests/support/Snapshots.h"
 #include "tests/support/TestEffect.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <gtest/gtest.h>
+
+// Counts a widget's change messages; the test flushes them between events.
+struct ChangeCounter : juce::ChangeListener
+{
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+    // The messages sent since the last call.
+    int flush (juce::ChangeBroadcaster& source)
+    {
+        source.dispatchPendingMessages();
+        const int n = count;
+        count = 0;
+        return n;
+    }
+    int count = 0;
+};
 
 // The fixture of the kit's widget tests: an effect exists (the kit's fonts are
 // made only while one does), and each widget's pictures are taken at the size

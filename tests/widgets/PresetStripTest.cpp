@@ -9,12 +9,6 @@ namespace
 {
 namespace mouse = SyntheticMouse;
 
-struct ChangeCounter : juce::ChangeListener
-{
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-    int count = 0;
-};
-
 // Centre of a cell, in the strip's integer pixels.
 juce::Point<float> centreOf (const MyJucePresets& strip, int cell)
 {
@@ -45,14 +39,7 @@ protected:
     }
     ~PresetStrip() override { strip.removeChangeListener (&changes); }
 
-    // The change messages sent since the last call.
-    int flushChanges()
-    {
-        strip.dispatchPendingMessages();
-        const int n = changes.count;
-        changes.count = 0;
-        return n;
-    }
+    int flushChanges() { return changes.flush (strip); }
 
     void fillPreset (int index, uint8_t first)
     {
@@ -233,78 +220,6 @@ TEST_F (PresetStrip, OwnerSettersRepaintOnlyOnChangeAndCheckTheirRange)
     EXPECT_EQ (strip.getTooltip(), "16 presets for storage and interpolation");
 }
 
-TEST_F (PresetStrip, CopyGoesThroughTheSystemClipboard)
-{
-    fillPreset (2, 0x40);
-    juce::SystemClipboard::copyTextToClipboard ("not a preset");
-
-    const auto p = centreOf (strip, 2);
-    mouse::press (strip, p.x, p.y, mouse::rightButton);
-    mouse::release (strip, p.x, p.y, mouse::rightButton);
-    auto* menu = dialogs.last (ScriptedDialogs::Kind::Menu);
-    ASSERT_NE (menu, nullptr);
-    EXPECT_EQ (menu->itemTexts(), juce::StringArray ("Copy preset 3")); // no valid text: no paste
-    EXPECT_EQ (menu->menu.itemThatMustBeVisible, 1);
-    EXPECT_EQ (menu->menu.standardItemHeight, 15);
-    EXPECT_EQ (menu->menu.look.text, juce::Colour (0xFFFFD79D));
-    EXPECT_EQ (flushChanges(), 0) << "a right-click sends nothing";
-
-    ASSERT_TRUE (dialogs.answerMenuItem ("Copy preset 3"));
-    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), effect.getPresetString (2));
-    EXPECT_TRUE (juce::SystemClipboard::getTextFromClipboard().startsWith ("TestEffect 3 40 41 42"));
-
-    // A right-click between two cells offers preset 1; with no effect, nothing.
-    mouse::press (strip, 24, 5, mouse::rightButton);
-    EXPECT_EQ (dialogs.last (ScriptedDialogs::Kind::Menu)->itemTexts()[0], "Copy preset 1");
-    dialogs.answerMenu (0);
-    strip.effect = nullptr;
-    mouse::press (strip, p.x, p.y, mouse::rightButton);
-    EXPECT_EQ (dialogs.count (ScriptedDialogs::Kind::Menu), 2);
-    EXPECT_FALSE (strip.isMenuShown());
-}
-
-TEST_F (PresetStrip, PasteTakesTheTextCheckedWhenTheMenuOpened)
-{
-    struct Case
-    {
-        const char* what;
-        juce::String clipboardWhileOpen; // what the clipboard holds when Paste is chosen
-    };
-    fillPreset (4, 0x10);
-    const auto checked = effect.getPresetString (4);
-    fillPreset (6, 0xa0);
-    const auto otherValid = effect.getPresetString (6);
-    const Case cases[] = {
-        { "unchanged", checked }, { "another valid preset", otherValid }, { "not a preset", "hello" }, { "empty", "" }
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        std::memset (effect.getPresetPointer (1), 0, (size_t) effect.getPresetSize());
-        juce::SystemClipboard::copyTextToClipboard (checked);
-
-        const auto p = centreOf (strip, 1);
-        mouse::press (strip, p.x, p.y, mouse::rightButton);
-        auto* menu = dialogs.last (ScriptedDialogs::Kind::Menu);
-        ASSERT_NE (menu, nullptr);
-        EXPECT_EQ (menu->itemTexts(), juce::StringArray ("Copy preset 2", "Paste preset 5"));
-        ASSERT_EQ (menu->items.size(), 3u);
-        EXPECT_TRUE (menu->items[1].separator);
-
-        juce::SystemClipboard::copyTextToClipboard (c.clipboardWhileOpen);
-        ASSERT_EQ (juce::SystemClipboard::getTextFromClipboard(), c.clipboardWhileOpen);
-        ASSERT_TRUE (dialogs.answerMenuItem ("Paste preset 5"));
-
-        EXPECT_EQ (effect.getPresetString (1).fromFirstOccurrenceOf ("TestEffect 2 ", false, false),
-                   checked.fromFirstOccurrenceOf ("TestEffect 5 ", false, false));
-        EXPECT_EQ (effect.lastSetPreset.load(), 1);
-        EXPECT_EQ (effect.lastSetPresetMode.load(), 5);
-        EXPECT_EQ (flushChanges(), 0);
-        effect.lastSetPreset = -1;
-    }
-}
-
 TEST_F (PresetStrip, WhileTheMenuIsOpenTheMouseIsIgnoredUntilTheNextPress)
 {
     const auto p = centreOf (strip, 3), q = centreOf (strip, 7);
@@ -331,22 +246,119 @@ TEST_F (PresetStrip, WhileTheMenuIsOpenTheMouseIsIgnoredUntilTheNextPress)
     EXPECT_EQ (strip.lastCell, 7);
 }
 
-TEST_F (PresetStrip, AStripThatDiesWithItsMenuOpenPastesNothingLater)
+// The clipboard belongs to the X server that every test process shares, so
+// whatever uses it runs in one test, one step after the other.
+class PresetStripClipboard : public PresetStrip
 {
-    fillPreset (4, 0x10);
-    juce::SystemClipboard::copyTextToClipboard (effect.getPresetString (4));
-    std::memset (effect.getPresetPointer (0), 0, (size_t) effect.getPresetSize());
+protected:
+    void copyGoesThroughTheSystemClipboard()
     {
-        MyJucePresets other ("preset");
-        other.setBounds (0, 0, 50, 144);
-        other.effect = &effect;
-        mouse::press (other, 5, 5, mouse::rightButton);
-        ASSERT_EQ (dialogs.numPending(), 1);
+        fillPreset (2, 0x40);
+        juce::SystemClipboard::copyTextToClipboard ("not a preset");
+
+        const auto p = centreOf (strip, 2);
+        mouse::press (strip, p.x, p.y, mouse::rightButton);
+        mouse::release (strip, p.x, p.y, mouse::rightButton);
+        auto* menu = dialogs.last (ScriptedDialogs::Kind::Menu);
+        ASSERT_NE (menu, nullptr);
+        EXPECT_EQ (menu->itemTexts(), juce::StringArray ("Copy preset 3")); // no valid text: no paste
+        EXPECT_EQ (menu->menu.itemThatMustBeVisible, 1);
+        EXPECT_EQ (menu->menu.standardItemHeight, 15);
+        EXPECT_EQ (menu->menu.look.text, juce::Colour (0xFFFFD79D));
+        EXPECT_EQ (flushChanges(), 0) << "a right-click sends nothing";
+
+        ASSERT_TRUE (dialogs.answerMenuItem ("Copy preset 3"));
+        EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), effect.getPresetString (2));
+        EXPECT_TRUE (juce::SystemClipboard::getTextFromClipboard().startsWith ("TestEffect 3 40 41 42"));
+
+        // A right-click between two cells offers preset 1; with no effect, nothing.
+        mouse::press (strip, 24, 5, mouse::rightButton);
+        EXPECT_EQ (dialogs.last (ScriptedDialogs::Kind::Menu)->itemTexts()[0], "Copy preset 1");
+        dialogs.answerMenu (0);
+        const int menus = dialogs.count (ScriptedDialogs::Kind::Menu);
+        strip.effect = nullptr;
+        mouse::press (strip, p.x, p.y, mouse::rightButton);
+        EXPECT_EQ (dialogs.count (ScriptedDialogs::Kind::Menu), menus);
+        strip.effect = &effect;
+        EXPECT_FALSE (strip.isMenuShown());
     }
-    EXPECT_EQ (dialogs.numPending(), 0);
-    dialogs.answerLate (0, 2);
-    EXPECT_EQ (effect.lastSetPreset.load(), -1);
-    EXPECT_EQ (static_cast<uint8_t*> (effect.getPresetPointer (0))[0], 0);
+
+    void pasteTakesTheTextCheckedWhenTheMenuOpened()
+    {
+        struct Case
+        {
+            const char* what;
+            juce::String clipboardWhileOpen; // what the clipboard holds when Paste is chosen
+        };
+        fillPreset (4, 0x10);
+        const auto checked = effect.getPresetString (4);
+        fillPreset (6, 0xa0);
+        const auto otherValid = effect.getPresetString (6);
+        const Case cases[] = { { "unchanged", checked },
+                               { "another valid preset", otherValid },
+                               { "not a preset", "hello" },
+                               { "empty", "" } };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            std::memset (effect.getPresetPointer (1), 0, (size_t) effect.getPresetSize());
+            juce::SystemClipboard::copyTextToClipboard (checked);
+
+            const auto p = centreOf (strip, 1);
+            mouse::press (strip, p.x, p.y, mouse::rightButton);
+            auto* menu = dialogs.last (ScriptedDialogs::Kind::Menu);
+            ASSERT_NE (menu, nullptr);
+            EXPECT_EQ (menu->itemTexts(), juce::StringArray ("Copy preset 2", "Paste preset 5"));
+            ASSERT_EQ (menu->items.size(), 3u);
+            EXPECT_TRUE (menu->items[1].separator);
+
+            juce::SystemClipboard::copyTextToClipboard (c.clipboardWhileOpen);
+            ASSERT_EQ (juce::SystemClipboard::getTextFromClipboard(), c.clipboardWhileOpen);
+            ASSERT_TRUE (dialogs.answerMenuItem ("Paste preset 5"));
+
+            EXPECT_EQ (effect.getPresetString (1).fromFirstOccurrenceOf ("TestEffect 2 ", false, false),
+                       checked.fromFirstOccurrenceOf ("TestEffect 5 ", false, false));
+            EXPECT_EQ (effect.lastSetPreset.load(), 1);
+            EXPECT_EQ (effect.lastSetPresetMode.load(), 5);
+            EXPECT_EQ (flushChanges(), 0);
+            effect.lastSetPreset = -1;
+        }
+    }
+
+    void aStripThatDiesWithItsMenuOpenPastesNothingLater()
+    {
+        fillPreset (4, 0x10);
+        juce::SystemClipboard::copyTextToClipboard (effect.getPresetString (4));
+        std::memset (effect.getPresetPointer (0), 0, (size_t) effect.getPresetSize());
+        {
+            MyJucePresets other ("preset");
+            other.setBounds (0, 0, 50, 144);
+            other.effect = &effect;
+            mouse::press (other, 5, 5, mouse::rightButton);
+            ASSERT_EQ (dialogs.numPending(), 1);
+        }
+        EXPECT_EQ (dialogs.numPending(), 0);
+        dialogs.answerLate ((int) dialogs.requests().size() - 1, 2);
+        EXPECT_EQ (effect.lastSetPreset.load(), -1);
+        EXPECT_EQ (static_cast<uint8_t*> (effect.getPresetPointer (0))[0], 0);
+    }
+};
+
+TEST_F (PresetStripClipboard, CopyAndPasteThroughTheSystemClipboard)
+{
+    {
+        SCOPED_TRACE ("copyGoesThroughTheSystemClipboard");
+        copyGoesThroughTheSystemClipboard();
+    }
+    {
+        SCOPED_TRACE ("pasteTakesTheTextCheckedWhenTheMenuOpened");
+        pasteTakesTheTextCheckedWhenTheMenuOpened();
+    }
+    {
+        SCOPED_TRACE ("aStripThatDiesWithItsMenuOpenPastesNothingLater");
+        aStripThatDiesWithItsMenuOpenPastesNothingLater();
+    }
 }
 
 TEST_F (PresetStrip, Snapshots)

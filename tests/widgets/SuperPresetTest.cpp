@@ -8,12 +8,6 @@ namespace
 {
 namespace mouse = SyntheticMouse;
 
-struct ChangeCounter : juce::ChangeListener
-{
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-    int count = 0;
-};
-
 class SuperPreset : public KitWidgetTest
 {
 protected:
@@ -25,13 +19,7 @@ protected:
     }
     ~SuperPreset() override { selector.removeChangeListener (&changes); }
 
-    int flushChanges()
-    {
-        selector.dispatchPendingMessages();
-        const int n = changes.count;
-        changes.count = 0;
-        return n;
-    }
+    int flushChanges() { return changes.flush (selector); }
 
     MyJuceSuperPreset selector { "superpreset" };
     ChangeCounter changes;
