@@ -304,3 +304,44 @@ TEST_F (SelectAgitButton, Snapshots)
     button.setEnabled (false);
     snapshotAtPanelSizes (button, "MySelectAgitButton_disabled", 8, 14);
 }
+
+TEST_F (SelectAgitButton, TheRealMenuShowsTheSwatchesInTheKitsLook)
+{
+    // The default seam: a real JUCE menu on the Xvfb display, at the pointer.
+    auto button = std::make_unique<MySelectAgitButton> ("new button");
+    setUpAsPanel (*button, 34);
+    button->setValue (AgitationIDValueFromStateAndID (true, 1)); // on, agitation 2
+
+    const int before = juce::Desktop::getInstance().getNumComponents();
+    mouse::click (*button, 4, 7, mouse::rightButton);
+    // The menu window exists as soon as the request is made. It is pictured
+    // before any message runs: on a bare X server no window has the focus, and
+    // the menu's own timer closes a menu that sees no focus.
+    juce::Component* menu = nullptr;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (desktop.getComponent (i)->isShowing())
+            menu = desktop.getComponent (i);
+    ASSERT_NE (menu, nullptr);
+    ASSERT_EQ (desktop.getNumComponents(), before + 1);
+    const auto file = writeSnapshot (*menu, "widgets", "MySelectAgitButton_menu");
+    const auto image = juce::ImageFileFormat::loadFrom (file);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_TRUE (hasInk (image));
+
+    // Black behind the entries; each unticked entry carries its swatch.
+    int red = 0, black = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            red += c == juce::Colours::red ? 1 : 0;
+            black += c == juce::Colours::black ? 1 : 0;
+        }
+    EXPECT_GT (red, 50);
+    EXPECT_GT (black, image.getWidth() * image.getHeight() / 4);
+
+    // The button goes with its scope: the menu closes and nothing runs.
+    button.reset();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return juce::Desktop::getInstance().getNumComponents() == before; }));
+}
