@@ -7,27 +7,27 @@
 
 #include <gtest/gtest.h>
 
-// Counts a widget's change messages; the test flushes them between events.
-struct ChangeCounter : juce::ChangeListener
-{
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-    // The messages sent since the last call.
-    int flush (juce::ChangeBroadcaster& source)
-    {
-        source.dispatchPendingMessages();
-        const int n = count;
-        count = 0;
-        return n;
-    }
-    int count = 0;
-};
-
 // The fixture of the kit's widget tests: an effect exists (the kit's fonts are
 // made only while one does), and each widget's pictures are taken at the size
 // the Nuvolet panel gives it at 561 × 600 and at twice that.
 class KitWidgetTest : public testing::Test
 {
 protected:
+    // Counts a widget's change messages; the test flushes them between events.
+    struct ChangeCounter : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+        // The messages sent since the last call.
+        int flush (juce::ChangeBroadcaster& source)
+        {
+            source.dispatchPendingMessages();
+            const int n = count;
+            count = 0;
+            return n;
+        }
+        int count = 0;
+    };
+
     // Writes <name>_<w>x<h> at (w, h) and at (2w, 2h), then puts the old size back.
     static void snapshotAtPanelSizes (juce::Component& c, const juce::String& name, int width, int height)
     {
