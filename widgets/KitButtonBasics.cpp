@@ -13,6 +13,14 @@ void KitButtonBasics::applyParams (juce::Button& button, const juce::String& off
     button.setButtonText (offText);
 }
 
+bool KitButtonBasics::clickAtRelease (juce::Button& button, const std::function<void()>& click)
+{
+    button.setState (juce::Button::buttonNormal);
+    juce::Component::SafePointer<juce::Button> alive (&button);
+    click();
+    return alive != nullptr;
+}
+
 juce::Font KitButtonBasics::font (float basisHeight)
 {
     return MyArialFont::sShared.getArialFont (juce::jmin (0.8f * basisHeight, 15.0f), false, false);

@@ -50,16 +50,8 @@ void MyJuceSimpleTextButton::clicked (const juce::ModifierKeys& modifiers)
 
 void MyJuceSimpleTextButton::mouseUp (const juce::MouseEvent& e)
 {
-    if (! toggleMode)
-    {
-        // Back to normal first, so the base class's release clicks no second time
-        // and the listeners see isDown() false.
-        setState (buttonNormal);
-        juce::Component::SafePointer<MyJuceSimpleTextButton> alive (this);
-        internalClickCallback (e.mods);
-        if (alive == nullptr)
-            return;
-    }
+    if (! toggleMode && ! KitButtonBasics::clickAtRelease (*this, [&] { internalClickCallback (e.mods); }))
+        return;
     juce::Button::mouseUp (e);
 }
 

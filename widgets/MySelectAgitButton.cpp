@@ -69,14 +69,8 @@ void MySelectAgitButton::mouseDown (const juce::MouseEvent& e)
 
 void MySelectAgitButton::mouseUp (const juce::MouseEvent& e)
 {
-    if (! toggleMode)
-    {
-        setState (buttonNormal);
-        juce::Component::SafePointer<MySelectAgitButton> alive (this);
-        internalClickCallback (e.mods);
-        if (alive == nullptr)
-            return;
-    }
+    if (! toggleMode && ! KitButtonBasics::clickAtRelease (*this, [&] { internalClickCallback (e.mods); }))
+        return;
     juce::Button::mouseUp (e);
 }
 
