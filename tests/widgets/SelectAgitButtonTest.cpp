@@ -343,5 +343,11 @@ TEST_F (SelectAgitButton, TheRealMenuShowsTheSwatchesInTheKitsLook)
 
     // The button goes with its scope: the menu closes and nothing runs.
     button.reset();
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return juce::Desktop::getInstance().getNumComponents() == before; }));
+    // The closed menu's callback comes through a message the close has already
+    // posted; this later one marks that it has been delivered, here, while the
+    // seam that made the menu is still the one installed.
+    bool delivered = false;
+    juce::MessageManager::callAsync ([&delivered] { delivered = true; });
+    EXPECT_TRUE (
+        pumpMessagesUntil ([&] { return delivered && juce::Desktop::getInstance().getNumComponents() == before; }));
 }
