@@ -3,11 +3,14 @@
 #include "framework/MyEffect.h"
 #include "framework/NumericHelpers.h"
 #include "framework/StoredEditorSize.h"
+#include "widgets/KitProgramFileDialogs.h"
 
 MyEditor::MyEditor (MyEffect* e)
     : juce::AudioProcessorEditor (e)
     , effect (e)
 {
+    // Wherever an editor of the kit exists, the framework asks through the kit.
+    KitProgramFileDialogs::install();
     lookAndFeel = std::make_unique<juce::LookAndFeel_V3>();
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
     effect->addChangeListener (this);
