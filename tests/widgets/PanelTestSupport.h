@@ -1,0 +1,94 @@
+#pragma once
+
+// What the panel tests share: an editor of the kit that holds one panel and
+// refreshes it with every change message, and snapshots at a UI scale.
+#include "tests/support/Snapshots.h"
+#include "tests/support/TestEffect.h"
+#include "widgets/MyEditor.h"
+
+#include <memory>
+
+template <typename Panel>
+class PanelTestEditor : public MyEditor
+{
+public:
+    explicit PanelTestEditor (MyEffect* e)
+        : MyEditor (e)
+    {
+        panel = std::make_unique<Panel> (this);
+        addChildComponent (*panel);
+        MyEditor::setSize (561, 600);
+    }
+
+    ~PanelTestEditor() override { panel.reset(); }
+
+    void updateParametersFromFilter() override
+    {
+        if (panel != nullptr)
+            panel->updateParametersFromFilter();
+    }
+
+    std::unique_ptr<Panel> panel;
+};
+
+// An effect with its open editor, built the way a host builds them.
+// The panels are drawn under the editors' default look, a LookAndFeel_V3.
+struct EditorLook
+{
+    EditorLook() { juce::LookAndFeel::setDefaultLookAndFeel (&look); }
+    ~EditorLook()
+    {
+        if (&juce::LookAndFeel::getDefaultLookAndFeel() == &look)
+            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+    juce::LookAndFeel_V3 look;
+};
+
+template <typename Panel>
+struct PanelRig
+{
+    explicit PanelRig (TestEffect::Config config = TestEffect::defaultConfig())
+        : effect (withEditor (std::move (config)))
+    {
+        editor.reset (static_cast<PanelTestEditor<Panel>*> (effect.createEditorIfNeeded()));
+    }
+
+    ~PanelRig()
+    {
+        effect.editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+
+    EditorLook look; // outlives the editor
+
+    Panel& panel() { return *editor->panel; }
+
+    // One tick of the effect's timer, then its change message delivered.
+    void tick()
+    {
+        effect.timerCallback();
+        effect.dispatchPendingMessages();
+    }
+
+    static TestEffect::Config withEditor (TestEffect::Config config)
+    {
+        config.editorFactory = [] (TestEffect& e) { return new PanelTestEditor<Panel> (&e); };
+        return config;
+    }
+
+    TestEffect effect;
+    std::unique_ptr<PanelTestEditor<Panel>> editor;
+};
+
+// The component drawn as at a UI scale: scale 2 gives twice the size.
+inline juce::File writeScaledSnapshot (juce::Component& component, const juce::String& name, float scale)
+{
+    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, scale);
+    auto file = snapshotFolder ("widgets").getChildFile (name + ".png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    if (out.openedOk())
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    return file;
+}
