@@ -1,0 +1,309 @@
+#include "widgets/OSCConfigComponent.h"
+
+#include "framework/MyArialFont.h"
+#include "framework/MyEffect.h"
+#include "widgets/MyEditor.h"
+
+namespace
+{
+const juce::Colour panelBackground { 0xFFA5A5A5 };
+const juce::Colour fieldBackground { 0x1C000000 };
+
+std::unique_ptr<juce::Label> makeLabel (const juce::String& text)
+{
+    auto label = std::make_unique<juce::Label> (juce::String(), text);
+    label->setFont (MyArialFont::sShared.getArialFont (12.0f, false));
+    label->setJustificationType (juce::Justification::centredLeft);
+    label->setColour (juce::Label::textWhenEditingColourId, juce::Colours::black);
+    label->setColour (juce::TextEditor::textColourId, juce::Colours::black);
+    label->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+    label->setWantsKeyboardFocus (false);
+    return label;
+}
+
+std::unique_ptr<juce::Label> makeField()
+{
+    auto field = makeLabel ({});
+    field->setColour (juce::Label::backgroundColourId, fieldBackground);
+    field->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+    return field;
+}
+
+std::unique_ptr<juce::TextButton> makeButton (const juce::String& text, bool toggles)
+{
+    auto button = std::make_unique<juce::TextButton> (text);
+    button->setClickingTogglesState (toggles);
+    button->setTriggeredOnMouseDown (true);
+    button->setColour (juce::TextButton::textColourOffId, juce::Colours::black);
+    button->setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+    button->setWantsKeyboardFocus (false);
+    return button;
+}
+} // namespace
+
+OSCConfigComponent::OSCConfigComponent (MyEditor* e)
+    : editor (e)
+    , osc (dynamic_cast<MyEffect*> (e->getAudioProcessor()))
+{
+    setWantsKeyboardFocus (false);
+
+    localCaption = makeLabel (juce::translate ("Local"));
+    localAddressPopup = makeField();
+    localAddressCaption = makeLabel (juce::translate ("IP :"));
+    localPortCaption = makeLabel (juce::translate ("Port :"));
+    localPortField = makeField();
+    remoteCaption = makeLabel (juce::translate ("Remote"));
+    remoteAddressField = makeField();
+    remoteAddressCaption = makeLabel (juce::translate ("IP :"));
+    remotePortCaption = makeLabel (juce::translate ("Port :"));
+    remotePortField = makeField();
+    okButton = makeButton ("OK", false);
+    cancelButton = makeButton ("Cancel", false);
+    onOffButton = makeButton ("Off", true);
+
+    for (auto* label : { localCaption.get(), localAddressPopup.get(), localAddressCaption.get(), localPortCaption.get(),
+                         localPortField.get(), remoteCaption.get(), remoteAddressField.get(),
+                         remoteAddressCaption.get(), remotePortCaption.get(), remotePortField.get() })
+        addAndMakeVisible (label);
+
+    for (auto* field : { localPortField.get(), remoteAddressField.get(), remotePortField.get() })
+    {
+        field->setEditable (true, true, false);
+        field->addListener (this);
+    }
+    // The chooser opens its menu on a click; the panel hears it.
+    localAddressPopup->setEditable (false);
+    localAddressPopup->addMouseListener (this, false);
+
+    for (auto* button : { okButton.get(), cancelButton.get(), onOffButton.get() })
+    {
+        addAndMakeVisible (button);
+        button->addListener (this);
+    }
+    onOffButton->setEnabled (true);
+
+    setSize (defaultWidth, defaultHeight);
+}
+
+OSCConfigComponent::~OSCConfigComponent()
+{
+    localAddressPopup->removeMouseListener (this);
+}
+
+CodecOSCReceiver& OSCConfigComponent::endpoint()
+{
+    return *osc;
+}
+
+void OSCConfigComponent::resized()
+{
+    localCaption->setBounds (0, 5, 40, 8);
+    localAddressPopup->setBounds (64, 3, 94, 12);
+    localAddressCaption->setBounds (40, 5, 24, 8);
+    localPortCaption->setBounds (168, 5, 40, 8);
+    localPortField->setBounds (208, 3, 56, 12);
+    remoteCaption->setBounds (0, 21, 46, 8);
+    remoteAddressField->setBounds (64, 19, 94, 12);
+    remoteAddressCaption->setBounds (40, 21, 24, 8);
+    remotePortCaption->setBounds (168, 21, 40, 8);
+    remotePortField->setBounds (208, 19, 56, 12);
+    okButton->setBounds (64, 36, 94, 13);
+    cancelButton->setBounds (171, 36, 94, 13);
+    onOffButton->setBounds (7, 36, 48, 13);
+}
+
+void OSCConfigComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (panelBackground);
+}
+
+int OSCConfigComponent::getLocalPort() const
+{
+    return localPortField->getText().getIntValue();
+}
+
+juce::String OSCConfigComponent::getTargetIP() const
+{
+    return remoteAddressField->getText();
+}
+
+int OSCConfigComponent::getTargetPort() const
+{
+    return remotePortField->getText().getIntValue();
+}
+
+juce::String OSCConfigComponent::getLocalIP() const
+{
+    return localAddressPopup->getText();
+}
+
+void OSCConfigComponent::openIn (juce::Rectangle<int> area)
+{
+    if (osc == nullptr)
+        return;
+
+    // In this order: every refresh reads the list.
+    addressList = &endpoint().localAddresses;
+    addressItems = *addressList;
+    savedLocalPort = endpoint().localPort;
+    savedRemotePort = endpoint().remotePort;
+    savedLocalIP = endpoint().localIP;
+    savedRemoteIP = endpoint().remoteIP;
+    savedOn = endpoint().on;
+    updateParametersFromFilter();
+
+    setBounds (area);
+    setVisible (true);
+    toFront (false);
+}
+
+void OSCConfigComponent::updateParametersFromFilter()
+{
+    if (osc == nullptr || addressList == nullptr)
+        return;
+
+    auto& ep = endpoint();
+    localPortField->setText (juce::String (ep.localPort), juce::dontSendNotification);
+    remotePortField->setText (juce::String (ep.remotePort), juce::dontSendNotification);
+    remoteAddressField->setText (ep.remoteIP, juce::dontSendNotification);
+
+    showLocalAddress (addressList->indexOf (ep.getLocalIP()));
+
+    on = ep.on;
+    enableFields (on);
+    onOffButton->setToggleState (on, juce::dontSendNotification);
+    onOffButton->setButtonText (on ? "On" : "Off");
+}
+
+void OSCConfigComponent::showLocalAddress (int index)
+{
+    // An index outside the items shows an empty text.
+    localAddressIndex = index;
+    localAddressPopup->setText (juce::isPositiveAndBelow (index, addressItems.size()) ? addressItems[index]
+                                                                                      : juce::String(),
+                                juce::dontSendNotification);
+}
+
+void OSCConfigComponent::enableFields (bool enabled)
+{
+    for (juce::Component* c :
+         { localPortField.get(), remotePortField.get(), remoteAddressField.get(), localAddressPopup.get() })
+        c->setEnabled (enabled);
+}
+
+void OSCConfigComponent::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == localAddressPopup.get() && localAddressPopup->isEnabled())
+        showAddressMenu();
+}
+
+void OSCConfigComponent::showAddressMenu()
+{
+    AsyncDialogs::MenuRequest request;
+    request.target = localAddressPopup.get();
+    for (int i = 0; i < addressItems.size(); ++i)
+        request.menu.addItem (i + 1, addressItems[i], true, i == localAddressIndex);
+    if (localAddressIndex >= 0)
+        request.itemThatMustBeVisible = localAddressIndex + 1;
+
+    dialogs.showMenu (std::move (request),
+                      [this] (int result)
+                      {
+                          if (result == 0)
+                              return;
+                          showLocalAddress (result - 1);
+                          changeListenerCallback (nullptr);
+                      });
+}
+
+void OSCConfigComponent::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    // The address chooser's pick.
+    if (osc != nullptr)
+        endpoint().localIP = getLocalIP();
+}
+
+void OSCConfigComponent::labelTextChanged (juce::Label* label)
+{
+    if (osc == nullptr)
+        return;
+
+    auto& ep = endpoint();
+    if (label == localPortField.get())
+    {
+        const int port = getLocalPort();
+        ep.setLocalPort (port);
+        reportUnboundPort (port);
+    }
+    else if (label == remoteAddressField.get())
+    {
+        ep.remoteIP = getTargetIP();
+    }
+    else if (label == remotePortField.get())
+    {
+        ep.remotePort = getTargetPort();
+    }
+}
+
+void OSCConfigComponent::buttonClicked (juce::Button* button)
+{
+    if (osc == nullptr)
+        return;
+
+    if (button == onOffButton.get())
+    {
+        on = onOffButton->getToggleState();
+        enableFields (on);
+        const int port = endpoint().localPort;
+        endpoint().setOSCOn (on);
+        updateParametersFromFilter();
+        reportUnboundPort (port);
+        return;
+    }
+
+    // Momentary buttons report the press and the release: act on the press only.
+    if (! button->isDown())
+        return;
+
+    if (button == okButton.get())
+        applyOK();
+    else if (button == cancelButton.get())
+        cancel();
+}
+
+void OSCConfigComponent::applyOK()
+{
+    setVisible (false);
+    auto& ep = endpoint();
+    ep.localIP = getLocalIP();
+    ep.remoteIP = getTargetIP();
+    const int port = getLocalPort();
+    ep.setLocalPort (port);
+    ep.remotePort = getTargetPort();
+    ep.setOSCOn (on);
+    ep.sendAlive();
+    reportUnboundPort (port);
+}
+
+void OSCConfigComponent::cancel()
+{
+    setVisible (false);
+    if (osc == nullptr)
+        return;
+
+    auto& ep = endpoint();
+    ep.localIP = savedLocalIP;
+    ep.remoteIP = savedRemoteIP;
+    ep.setLocalPort (savedLocalPort);
+    ep.remotePort = savedRemotePort;
+    ep.setOSCOn (savedOn);
+}
+
+void OSCConfigComponent::reportUnboundPort (int requestedPort)
+{
+    auto& ep = endpoint();
+    if (! ep.on || (ep.socket != nullptr && ep.socket->getBoundPort() >= 0))
+        return;
+
+    dialogs.showAlert ("OSC", "No UDP port could be opened from port " + juce::String (requestedPort));
+}
