@@ -1,0 +1,148 @@
+// Draws every picture the widget kit embeds and writes it into the folder named on
+// the command line. Shapes only, no text: the build machine needs no fonts and no
+// display for this, and the pictures are the project's own.
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace
+{
+using juce::Colour;
+using juce::Graphics;
+using juce::Image;
+
+Image makeImage (int width, int height, bool withAlpha)
+{
+    // A software image, so nothing here asks for a display.
+    return Image (withAlpha ? Image::ARGB : Image::RGB, width, height, true, juce::SoftwareImageType());
+}
+
+// A lit sphere: a radial fill from a highlight up-left to a dark rim, on transparency.
+Image drawBall (int size, Colour body)
+{
+    auto image = makeImage (size, size, true);
+    Graphics g (image);
+    const auto bounds = juce::Rectangle<float> (0.0f, 0.0f, (float) size, (float) size).reduced (0.5f);
+    const auto highlight =
+        bounds.getCentre() - juce::Point<float> (bounds.getWidth() * 0.18f, bounds.getHeight() * 0.18f);
+
+    juce::ColourGradient fill (body.brighter (0.9f), highlight, body.darker (0.8f), bounds.getBottomRight(), true);
+    fill.addColour (0.45, body);
+    g.setGradientFill (fill);
+    g.fillEllipse (bounds);
+
+    g.setColour (body.darker (1.2f).withAlpha (0.8f));
+    g.drawEllipse (bounds.reduced (0.25f), 0.75f);
+    return image;
+}
+
+// The About box's picture: a dark field with soft grains drifting along a few arcs.
+Image drawAbout()
+{
+    const int width = 530, height = 300;
+    auto image = makeImage (width, height, false);
+    Graphics g (image);
+
+    juce::ColourGradient sky (Colour (0xFF0B1630), 0.0f, 0.0f, Colour (0xFF3A1A3E), (float) width, (float) height,
+                              false);
+    sky.addColour (0.55, Colour (0xFF1C2F55));
+    g.setGradientFill (sky);
+    g.fillAll();
+
+    juce::Random random (530300); // fixed seed: the same picture at every build
+    for (int arc = 0; arc < 5; ++arc)
+    {
+        const float baseY = height * (0.25f + 0.13f * arc);
+        const float amplitude = 18.0f + 9.0f * arc;
+        const auto tint = Colour::fromHSV (0.08f + 0.11f * arc, 0.55f, 1.0f, 1.0f);
+
+        juce::Path wave;
+        wave.startNewSubPath (0.0f, baseY);
+        for (int x = 0; x <= width; x += 10)
+            wave.lineTo ((float) x, baseY + amplitude * std::sin (x * 0.012f + arc * 1.3f));
+        g.setColour (tint.withAlpha (0.35f));
+        g.strokePath (wave, juce::PathStrokeType (1.5f));
+
+        for (int grain = 0; grain < 40; ++grain)
+        {
+            const float x = random.nextFloat() * width;
+            const float y =
+                baseY + amplitude * std::sin (x * 0.012f + arc * 1.3f) + (random.nextFloat() - 0.5f) * 30.0f;
+            const float radius = 1.0f + random.nextFloat() * 4.0f;
+            g.setColour (tint.withAlpha (0.25f + random.nextFloat() * 0.6f));
+            g.fillEllipse (x - radius, y - radius, 2.0f * radius, 2.0f * radius);
+        }
+    }
+    return image;
+}
+
+// The maker's mark: three interlaced rings on white.
+Image drawLogo()
+{
+    const int size = 46;
+    auto image = makeImage (size, size, false);
+    Graphics g (image);
+    g.fillAll (juce::Colours::white);
+
+    const Colour rings[] = { Colour (0xFFC8102E), Colour (0xFF1F4E9C), Colour (0xFF2E8B57) };
+    const juce::Point<float> centre (size * 0.5f, size * 0.52f);
+    const float radius = 10.5f;
+    for (int i = 0; i < 3; ++i)
+    {
+        const float angle = juce::MathConstants<float>::twoPi * i / 3.0f - juce::MathConstants<float>::halfPi;
+        const auto ringCentre = centre.getPointOnCircumference (7.5f, angle + juce::MathConstants<float>::halfPi);
+        g.setColour (rings[i]);
+        g.drawEllipse (ringCentre.x - radius, ringCentre.y - radius, 2.0f * radius, 2.0f * radius, 3.0f);
+    }
+    g.setColour (juce::Colours::black);
+    g.drawRect (0, 0, size, size, 1);
+    return image;
+}
+
+bool writeImage (const juce::File& file, const Image& image, juce::ImageFileFormat& format)
+{
+    if (! file.deleteFile())
+        return false;
+    juce::FileOutputStream out (file);
+    return out.openedOk() && format.writeImageToStream (image, out);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf (stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    if (! folder.createDirectory())
+        return 1;
+
+    struct Ball
+    {
+        const char* name;
+        int size;
+        juce::uint32 colour;
+    };
+    // The default ball takes the kit's value-text colour.
+    const Ball balls[] = {
+        { "boulenormalnew.png", 16, 0xFFFFD79D },  { "bouleblue.png", 16, 0xFF3C7DDC },
+        { "boulegreen.png", 16, 0xFF3CB45A },      { "boulenormal.png", 16, 0xFFC8C8C8 },
+        { "boulered.png", 16, 0xFFDC3C3C },        { "bouleyellow.png", 16, 0xFFF0DC3C },
+        { "boulenormalnew2.png", 12, 0xFFFFD79D },
+    };
+
+    juce::PNGImageFormat png;
+    juce::JPEGImageFormat jpeg;
+    jpeg.setQuality (0.9f);
+
+    bool ok = true;
+    for (const auto& ball : balls)
+        ok = writeImage (folder.getChildFile (ball.name), drawBall (ball.size, Colour (ball.colour)), png) && ok;
+    ok = writeImage (folder.getChildFile ("about.jpg"), drawAbout(), jpeg) && ok;
+    ok = writeImage (folder.getChildFile ("logoPemraOlv.jpg"), drawLogo(), jpeg) && ok;
+
+    if (! ok)
+        std::fprintf (stderr, "could not write the pictures into %s\n", folder.getFullPathName().toRawUTF8());
+    return ok ? 0 : 1;
+}
