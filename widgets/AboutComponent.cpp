@@ -3,6 +3,8 @@
 #include "framework/MyArialFont.h"
 #include "widgets/KitClock.h"
 
+#include <OlvImages.h>
+
 namespace
 {
 constexpr const char* productVersion = "3.10.0";
@@ -28,7 +30,14 @@ std::unique_ptr<juce::Label> makeTextLabel (const juce::String& text, juce::Colo
 }
 } // namespace
 
+const char* const AboutComponent::about_jpg = OlvImages::about_jpg;
+const int AboutComponent::about_jpgSize = OlvImages::about_jpgSize;
+const char* const AboutComponent::logoPemraOlv_jpg = OlvImages::logoPemraOlv_jpg;
+const int AboutComponent::logoPemraOlv_jpgSize = OlvImages::logoPemraOlv_jpgSize;
+
 AboutComponent::AboutComponent()
+    : aboutImage (juce::ImageCache::getFromMemory (about_jpg, about_jpgSize))
+    , logoImage (juce::ImageCache::getFromMemory (logoPemraOlv_jpg, logoPemraOlv_jpgSize))
 {
     setWantsKeyboardFocus (false);
 

@@ -45,6 +45,12 @@ public:
     juce::HyperlinkButton& getMakerLink() { return *makerLink; }
     juce::HyperlinkButton& getShopLink() { return *shopLink; }
 
+    // The picture and the maker's logo, embedded at build time (resources/).
+    static const char* const about_jpg;
+    static const int about_jpgSize;
+    static const char* const logoPemraOlv_jpg;
+    static const int logoPemraOlv_jpgSize;
+
     static constexpr int defaultWidth = 528;
     static constexpr int defaultHeight = 370;
     static constexpr juce::uint32 showTimeMs = 10000;
