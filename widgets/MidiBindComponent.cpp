@@ -1,49 +1,11 @@
 #include "widgets/MidiBindComponent.h"
 
-#include "framework/MyArialFont.h"
 #include "framework/MyEffect.h"
 #include "widgets/MidiView.h"
+#include "widgets/KitPanelParts.h"
 #include "widgets/MyEditor.h"
 
-namespace
-{
-const juce::Colour panelBackground { 0xFFA5A5A5 };
-const juce::Colour valueBackground { 0x1C000000 };
-
-std::unique_ptr<juce::Label> makeLabel (const juce::String& text)
-{
-    auto label = std::make_unique<juce::Label> (juce::String(), text);
-    label->setEditable (false);
-    label->setJustificationType (juce::Justification::centredLeft);
-    label->setFont (MyArialFont::sShared.getArialFont (12.0f, false));
-    label->setColour (juce::Label::textWhenEditingColourId, juce::Colours::black);
-    label->setColour (juce::TextEditor::textColourId, juce::Colours::black);
-    label->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
-    label->setWantsKeyboardFocus (false);
-    return label;
-}
-
-std::unique_ptr<juce::Label> makeValueLabel (const juce::String& text)
-{
-    auto label = makeLabel (text);
-    label->setColour (juce::Label::backgroundColourId, valueBackground);
-    label->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
-    return label;
-}
-
-// Momentary; triggered on the press when asked, so that an owner acting while
-// isDown() acts once per press.
-std::unique_ptr<juce::TextButton> makeButton (const juce::String& text, bool triggeredOnMouseDown)
-{
-    auto button = std::make_unique<juce::TextButton> (text);
-    button->setTriggeredOnMouseDown (triggeredOnMouseDown);
-    button->setClickingTogglesState (false);
-    button->setColour (juce::TextButton::textColourOffId, juce::Colours::black);
-    button->setColour (juce::TextButton::textColourOnId, juce::Colours::white);
-    button->setWantsKeyboardFocus (false);
-    return button;
-}
-} // namespace
+using namespace KitPanelParts;
 
 MidiBindComponent::MidiBindComponent (MyEditor* o)
     : owner (o)
@@ -51,17 +13,17 @@ MidiBindComponent::MidiBindComponent (MyEditor* o)
 {
     setWantsKeyboardFocus (false);
 
-    parameterCaption = makeLabel (juce::translate ("Parameter :"));
-    messageCaption = makeLabel (juce::translate ("Message :"));
-    parameterLabel = makeValueLabel ({});
-    messageLabel = makeValueLabel ("Gain");
+    parameterCaption = makeCaption (juce::translate ("Parameter :"));
+    messageCaption = makeCaption (juce::translate ("Message :"));
+    parameterLabel = makeField ({});
+    messageLabel = makeField ("Gain");
     for (auto* label : { parameterCaption.get(), messageCaption.get(), parameterLabel.get(), messageLabel.get() })
         addAndMakeVisible (label);
 
-    unBindButton = makeButton ("UnBind", true);
-    closeButton = makeButton ("Close", false);
-    viewButton = makeButton ("View", true);
-    resetAllButton = makeButton ("Reset All", true);
+    unBindButton = makeButton ("UnBind", false, true);
+    closeButton = makeButton ("Close", false, false);
+    viewButton = makeButton ("View", false, true);
+    resetAllButton = makeButton ("Reset All", false, true);
     for (auto* button : { unBindButton.get(), closeButton.get(), viewButton.get(), resetAllButton.get() })
     {
         addAndMakeVisible (button);

@@ -1,45 +1,10 @@
 #include "widgets/OSCConfigComponent.h"
 
-#include "framework/MyArialFont.h"
 #include "framework/MyEffect.h"
+#include "widgets/KitPanelParts.h"
 #include "widgets/MyEditor.h"
 
-namespace
-{
-const juce::Colour panelBackground { 0xFFA5A5A5 };
-const juce::Colour fieldBackground { 0x1C000000 };
-
-std::unique_ptr<juce::Label> makeLabel (const juce::String& text)
-{
-    auto label = std::make_unique<juce::Label> (juce::String(), text);
-    label->setFont (MyArialFont::sShared.getArialFont (12.0f, false));
-    label->setJustificationType (juce::Justification::centredLeft);
-    label->setColour (juce::Label::textWhenEditingColourId, juce::Colours::black);
-    label->setColour (juce::TextEditor::textColourId, juce::Colours::black);
-    label->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
-    label->setWantsKeyboardFocus (false);
-    return label;
-}
-
-std::unique_ptr<juce::Label> makeField()
-{
-    auto field = makeLabel ({});
-    field->setColour (juce::Label::backgroundColourId, fieldBackground);
-    field->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
-    return field;
-}
-
-std::unique_ptr<juce::TextButton> makeButton (const juce::String& text, bool toggles)
-{
-    auto button = std::make_unique<juce::TextButton> (text);
-    button->setClickingTogglesState (toggles);
-    button->setTriggeredOnMouseDown (true);
-    button->setColour (juce::TextButton::textColourOffId, juce::Colours::black);
-    button->setColour (juce::TextButton::textColourOnId, juce::Colours::white);
-    button->setWantsKeyboardFocus (false);
-    return button;
-}
-} // namespace
+using namespace KitPanelParts;
 
 OSCConfigComponent::OSCConfigComponent (MyEditor* e)
     : editor (e)
@@ -47,19 +12,19 @@ OSCConfigComponent::OSCConfigComponent (MyEditor* e)
 {
     setWantsKeyboardFocus (false);
 
-    localCaption = makeLabel (juce::translate ("Local"));
+    localCaption = makeCaption (juce::translate ("Local"));
     localAddressPopup = makeField();
-    localAddressCaption = makeLabel (juce::translate ("IP :"));
-    localPortCaption = makeLabel (juce::translate ("Port :"));
+    localAddressCaption = makeCaption (juce::translate ("IP :"));
+    localPortCaption = makeCaption (juce::translate ("Port :"));
     localPortField = makeField();
-    remoteCaption = makeLabel (juce::translate ("Remote"));
+    remoteCaption = makeCaption (juce::translate ("Remote"));
     remoteAddressField = makeField();
-    remoteAddressCaption = makeLabel (juce::translate ("IP :"));
-    remotePortCaption = makeLabel (juce::translate ("Port :"));
+    remoteAddressCaption = makeCaption (juce::translate ("IP :"));
+    remotePortCaption = makeCaption (juce::translate ("Port :"));
     remotePortField = makeField();
-    okButton = makeButton ("OK", false);
-    cancelButton = makeButton ("Cancel", false);
-    onOffButton = makeButton ("Off", true);
+    okButton = makeButton ("OK", false, true);
+    cancelButton = makeButton ("Cancel", false, true);
+    onOffButton = makeButton ("Off", true, true);
 
     for (auto* label : { localCaption.get(), localAddressPopup.get(), localAddressCaption.get(), localPortCaption.get(),
                          localPortField.get(), remoteCaption.get(), remoteAddressField.get(),

@@ -94,8 +94,7 @@ TEST (MidiBindComponent, LearnsAControlChangeFromTheAudioPathAtTheNextTick)
     EXPECT_EQ (table.getCellText (0, MidiViewComponent::numberColumn), "-");
 
     writeScaledSnapshot (view, "MidiView-418x600", 1.0f);
-    view.setSize (2 * MidiView::defaultWidth, 2 * MidiView::defaultHeight);
-    writeScaledSnapshot (view, "MidiView-836x1200", 1.0f);
+    writeScaledSnapshot (view, "MidiView-836x1200", 2.0f);
 
     // Its close button ends the modal state; the strip then deletes the window.
     view.closeButtonPressed();

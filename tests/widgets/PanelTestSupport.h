@@ -83,12 +83,21 @@ struct PanelRig
 // The component drawn as at a UI scale: scale 2 gives twice the size.
 inline juce::File writeScaledSnapshot (juce::Component& component, const juce::String& name, float scale)
 {
-    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, scale);
-    auto file = snapshotFolder ("widgets").getChildFile (name + ".png");
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    if (out.openedOk())
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    return file;
+    struct Scaled : juce::Component
+    {
+        Scaled (juce::Component& c, float s)
+            : target (c)
+            , factor (s)
+        {
+            setSize (juce::roundToInt (c.getWidth() * s), juce::roundToInt (c.getHeight() * s));
+        }
+        void paint (juce::Graphics& g) override
+        {
+            g.addTransform (juce::AffineTransform::scale (factor));
+            target.paintEntireComponent (g, true);
+        }
+        juce::Component& target;
+        float factor;
+    } scaled (component, scale);
+    return writeSnapshot (scaled, "widgets", name);
 }
