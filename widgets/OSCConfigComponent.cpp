@@ -252,9 +252,11 @@ void OSCConfigComponent::applyOK()
 
 void OSCConfigComponent::cancel()
 {
-    setVisible (false);
-    if (osc == nullptr)
+    // Only an open panel has settings to put back; an owner may call this to
+    // close the panel whether or not it is open.
+    if (! isVisible() || osc == nullptr)
         return;
+    setVisible (false);
 
     auto& ep = endpoint();
     ep.localIP = savedLocalIP;

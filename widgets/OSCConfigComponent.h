@@ -27,7 +27,7 @@ public:
     // The opening: the address list and the popup's items from the endpoint,
     // the saved settings taken, a refresh, then the panel shown in area.
     void openIn (juce::Rectangle<int> area);
-    // The Cancel button.
+    // The Cancel button; nothing while the panel is not open.
     void cancel();
 
     void updateParametersFromFilter();

@@ -107,6 +107,12 @@ TEST_F (OSCConfigComponentThreadTest, OpeningThenOKListensOnLoopbackAnnouncesAnd
     EXPECT_EQ (got.size(), 2) << "one announcement for one OK";
     EXPECT_EQ (got[1], alive + " f:7");
     EXPECT_EQ (dialogs.count (Kind::Alert), 0);
+
+    // An owner closing the shared area calls cancel(): a closed panel puts nothing back.
+    panel.cancel();
+    EXPECT_EQ (effect.localIP, "127.0.0.1");
+    EXPECT_EQ (effect.remotePort, client.getPort());
+    EXPECT_EQ (effect.localPort, base);
 }
 
 TEST_F (OSCConfigComponentThreadTest, OnOffActsAtOnceAndCancelRestoresTheSettingsOfTheOpening)
