@@ -1,0 +1,614 @@
+#include "tests/widgets/KitStateSnapshots.h"
+#include "tests/support/SyntheticMouse.h"
+#include "tests/support/TestEffect.h"
+#include "widgets/KitClock.h"
+#include "widgets/MyJuceSlider.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace sm = SyntheticMouse;
+
+// Writes down what the slider tells, in order.
+struct SliderLog : juce::Slider::Listener
+{
+    std::vector<std::string> calls;
+    void sliderValueChanged (juce::Slider* s) override
+    {
+        calls.push_back ("value " + juce::String (s->getValue(), 4).toStdString());
+    }
+    void sliderDragStarted (juce::Slider*) override { calls.push_back ("start"); }
+    void sliderDragEnded (juce::Slider*) override { calls.push_back ("end"); }
+    void clear() { calls.clear(); }
+};
+
+using Calls = std::vector<std::string>;
+
+void paintOnce (juce::Component& c)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, c.getWidth()), juce::jmax (1, c.getHeight()), true);
+    juce::Graphics g (image);
+    c.paintEntireComponent (g, false);
+}
+
+void styleLinear (MyJuceSlider& s, juce::Slider::SliderStyle style, int width, int height)
+{
+    s.setRange (0.0, 1.0);
+    s.setSliderStyle (style);
+    s.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    s.setBounds (0, 0, width, height);
+}
+
+// The Mix slider of the Nuvolet panel at 561 x 600: 166 x 14, horizontal.
+struct SliderTest : ::testing::Test
+{
+    TestEffect effect;
+    MyJuceSlider slider { "mix" };
+    SliderLog log;
+
+    SliderTest()
+    {
+        KitClock::setManual (10000);
+        sm::setLiveModifiers ({});
+        styleLinear (slider, juce::Slider::LinearHorizontal, 166, 14);
+        slider.addListener (&log);
+        paintOnce (slider);
+    }
+    ~SliderTest() override
+    {
+        sm::setLiveModifiers ({});
+        KitClock::useSystemClock();
+    }
+
+    void tick (juce::uint32 ms)
+    {
+        KitClock::advance (ms);
+        slider.timerCallback();
+    }
+};
+} // namespace
+
+TEST_F (SliderTest, AClickPutsTheValueAtThePointerInOneGesture)
+{
+    struct Case
+    {
+        float x;
+        Calls calls;
+        double value;
+    };
+    const Case cases[] = {
+        { 83.0f, { "start", "value 0.5000", "end" }, 0.5 },
+        { 166.0f, { "start", "value 1.0000", "end" }, 1.0 },
+        { 400.0f, { "start", "value 1.0000", "end" }, 1.0 },
+        { 0.0f, { "start", "end" }, 0.0 },
+        { -20.0f, { "start", "end" }, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.x);
+        slider.setValue (0.0, false, false);
+        log.clear();
+        sm::click (slider, c.x, 7.0f);
+        EXPECT_EQ (log.calls, c.calls);
+        EXPECT_DOUBLE_EQ (slider.getValue(), c.value);
+        EXPECT_FALSE (slider.isDragOpen());
+    }
+}
+
+TEST_F (SliderTest, ADragFollowsThePointerAndAVerticalSliderCountsFromTheBottom)
+{
+    sm::press (slider, 83.0f, 7.0f);
+    sm::drag (slider, 41.5f, 7.0f);
+    sm::drag (slider, 124.5f, 30.0f);
+    sm::release (slider, 124.5f, 30.0f);
+    EXPECT_EQ (log.calls, (Calls { "start", "value 0.5000", "value 0.2500", "value 0.7500", "end" }));
+
+    // The interpolation-time slider: vertical, 16 x 144.
+    MyJuceSlider vertical ("speed");
+    SliderLog vlog;
+    styleLinear (vertical, juce::Slider::LinearVertical, 16, 144);
+    vertical.addListener (&vlog);
+    paintOnce (vertical);
+    sm::click (vertical, 8.0f, 36.0f);
+    EXPECT_DOUBLE_EQ (vertical.getValue(), 0.75);
+    sm::click (vertical, 8.0f, -3.0f);
+    EXPECT_DOUBLE_EQ (vertical.getValue(), 1.0);
+    EXPECT_EQ (vlog.calls, (Calls { "start", "value 0.7500", "end", "start", "value 1.0000", "end" }));
+}
+
+TEST_F (SliderTest, UntilTheFirstPaintPixelsMapOnTheDefaultTrackOf100)
+{
+    MyJuceSlider unpainted ("fresh");
+    styleLinear (unpainted, juce::Slider::LinearHorizontal, 166, 14);
+    sm::click (unpainted, 50.0f, 7.0f);
+    EXPECT_DOUBLE_EQ (unpainted.getValue(), 0.5);
+    paintOnce (unpainted);
+    sm::click (unpainted, 41.5f, 7.0f);
+    EXPECT_DOUBLE_EQ (unpainted.getValue(), 0.25);
+}
+
+TEST_F (SliderTest, AnOptionClickRestoresTheDefaultThroughTheMessageLoop)
+{
+    slider.defaultValue = 0.25f;
+    slider.setValue (0.8, false, false);
+    sm::press (slider, 120.0f, 7.0f, sm::alt);
+    EXPECT_DOUBLE_EQ (slider.getValue(), 0.25);
+    EXPECT_EQ (log.calls, (Calls { "start" })); // the value change is still pending
+    sm::drag (slider, 10.0f, 7.0f, sm::alt); // dragging with Option moves nothing
+    slider.handleUpdateNowIfNeeded();
+    sm::release (slider, 10.0f, 7.0f, sm::alt);
+    EXPECT_EQ (log.calls, (Calls { "start", "value 0.2500", "end" }));
+    EXPECT_DOUBLE_EQ (slider.getValue(), 0.25);
+
+    // At the default already: the gesture only.
+    log.clear();
+    sm::click (slider, 120.0f, 7.0f, sm::alt);
+    slider.handleUpdateNowIfNeeded();
+    EXPECT_EQ (log.calls, (Calls { "start", "end" }));
+}
+
+TEST_F (SliderTest, ACommandDragGlidesWithTheShareOfTheDistanceTheClockGives)
+{
+    // Pointer held still on the thumb's centre line of the 14-pixel-high slider at 0.
+    struct Case
+    {
+        float distance;
+        double share; // of the distance covered by one 50 ms step
+    };
+    const Case cases[] = { { 100.0f, 0.0456 }, { 10.0f, 0.3743 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.distance);
+        slider.setValue (0.0, false, false);
+        log.clear();
+        sm::press (slider, c.distance, 0.0f, sm::command);
+        EXPECT_EQ (log.calls, (Calls { "start" })); // the first step moves nothing
+        EXPECT_TRUE (slider.isTimerRunning());
+        tick (50);
+        EXPECT_NEAR (slider.getValue() * 166.0 / c.distance, c.share, 0.0005);
+        ASSERT_EQ (log.calls.size(), 2u);
+        const auto first = slider.getValue();
+        tick (50);
+        EXPECT_GT (slider.getValue(), first); // still gliding toward a pointer that stands still
+        tick (0); // the clock has not moved: the factor stays, the thumb steps again by it
+        sm::release (slider, c.distance, 0.0f, sm::command);
+        EXPECT_EQ (log.calls.back(), "end");
+        EXPECT_EQ (std::count (log.calls.begin(), log.calls.end(), "start"), 1);
+        EXPECT_FALSE (slider.isTimerRunning());
+        EXPECT_FALSE (slider.isElasticDragging());
+    }
+}
+
+TEST_F (SliderTest, AnElasticDragPastTheEndStaysJustBelowOne)
+{
+    // Far from the pointer the glide slows down short of the end; with the
+    // pointer on the end a full step lands on the width, held at width - 1.
+    slider.setValue (0.9997, false, false);
+    sm::press (slider, 166.0f, 0.0f, sm::command);
+    tick (50);
+    EXPECT_DOUBLE_EQ (slider.getValue(), 165.0 / 166.0);
+    for (int i = 0; i < 200; ++i)
+    {
+        tick (50);
+        ASSERT_LT (slider.getValue(), 1.0);
+    }
+    sm::release (slider, 166.0f, 0.0f, sm::command);
+    sm::click (slider, 170.0f, 0.0f);
+    EXPECT_DOUBLE_EQ (slider.getValue(), 1.0);
+
+    // A vertical slider holds its top end at pixel 1.
+    MyJuceSlider vertical ("speed");
+    styleLinear (vertical, juce::Slider::LinearVertical, 16, 144);
+    paintOnce (vertical);
+    vertical.setValue (0.9997, false, false);
+    sm::press (vertical, 0.0f, 0.0f, sm::command);
+    KitClock::advance (50);
+    vertical.timerCallback();
+    EXPECT_DOUBLE_EQ (vertical.getValue(), 143.0 / 144.0);
+    sm::release (vertical, 0.0f, 0.0f, sm::command);
+}
+
+TEST_F (SliderTest, TheElasticLineRunsFromTheThumbToThePointerOnlyWhileGliding)
+{
+    juce::Component parent;
+    parent.setSize (300, 100);
+    parent.addAndMakeVisible (slider);
+    slider.setTopLeftPosition (10, 20);
+    slider.setValue (0.5, false, false);
+    float x1 = -1, y1 = -1, x2 = -1, y2 = -1;
+    EXPECT_FALSE (slider.getElas (&x1, &y1, &x2, &y2));
+    EXPECT_EQ (x1, -1.0f);
+
+    sm::press (slider, 150.0f, 12.0f, sm::command);
+    ASSERT_TRUE (slider.getElas (&x1, &y1, &x2, &y2));
+    const auto origin = slider.getScreenPosition().toFloat();
+    EXPECT_FLOAT_EQ (x1, origin.x + 83.0f);
+    EXPECT_FLOAT_EQ (y1, origin.y + 7.0f);
+    EXPECT_FLOAT_EQ (x2, origin.x + 150.0f);
+    EXPECT_FLOAT_EQ (y2, origin.y + 12.0f);
+
+    juce::Image overlay (juce::Image::ARGB, 300, 100, true);
+    {
+        juce::Graphics g (overlay);
+        slider.DrawElas (g);
+    }
+    EXPECT_EQ (overlay.getPixelAt (120, 27).getAlpha(), 0); // off the line
+    EXPECT_GT (overlay.getPixelAt (10 + 120, 20 + 10).getAlpha(), 0); // on the line, halfway along
+    sm::release (slider, 150.0f, 12.0f);
+    EXPECT_FALSE (slider.getElas (&x1, &y1, &x2, &y2));
+    parent.removeChildComponent (&slider);
+}
+
+TEST_F (SliderTest, ADisabledSliderAnnouncesTheGestureButMovesOnlyByTheWheel)
+{
+    slider.setEnabled (false);
+    slider.setValue (0.2, false, false);
+    sm::press (slider, 120.0f, 7.0f);
+    sm::drag (slider, 150.0f, 7.0f);
+    sm::release (slider, 150.0f, 7.0f);
+    EXPECT_EQ (log.calls, (Calls { "start", "end" }));
+    sm::wheel (slider, 0.1f);
+    EXPECT_EQ (log.calls, (Calls { "start", "end", "start", "value 0.2500" }));
+}
+
+TEST_F (SliderTest, WheelStepsByHalfOrAtTwentiethWithCommandAndClampsToTheRange)
+{
+    struct Case
+    {
+        double from;
+        float delta;
+        juce::ModifierKeys mods;
+        bool reversed;
+        double to;
+    };
+    const Case cases[] = {
+        { 0.5, 0.1f, sm::none, false, 0.55 },       { 0.5, 0.1f, sm::command, false, 0.505 },
+        { 0.5, -0.1f, sm::none, false, 0.45 },      { 0.5, 0.1f, sm::none, true, 0.45 },
+        { 0.5, 0.125f, sm::none, false, 0.5625 },   { 0.98, 0.1f, sm::none, false, 1.0 },
+        { 0.01, -0.1f, sm::command, false, 0.005 }, { 0.02, -0.1f, sm::none, false, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.from + c.delta + (c.reversed ? 10 : 0));
+        slider.setValue (c.from, false, false);
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = c.delta;
+        wheel.isReversed = c.reversed;
+        sm::setLiveModifiers (c.mods);
+        slider.mouseWheelMove (sm::makeEvent (slider, { 5.0f, 5.0f }, c.mods), wheel);
+        EXPECT_NEAR (slider.getValue(), c.to, 1e-9);
+        tick (600);
+    }
+}
+
+TEST_F (SliderTest, ARunOfWheelEventsIsOneGestureEndingAtTheFirstTick501msAfterTheLast)
+{
+    slider.setValue (0.3, false, false);
+    sm::wheel (slider, 0.1f);
+    tick (50);
+    tick (250);
+    sm::wheel (slider, 0.1f);
+    tick (300);
+    sm::wheel (slider, -0.1f);
+    tick (500);
+    EXPECT_EQ (log.calls, (Calls { "start", "value 0.3500", "value 0.4000", "value 0.3500" }));
+    tick (1); // 501 ms after the last event
+    EXPECT_EQ (log.calls.back(), "end");
+    tick (600);
+    sm::wheel (slider, 0.1f); // a new gesture
+    tick (501);
+    EXPECT_EQ (
+        log.calls,
+        (Calls { "start", "value 0.3500", "value 0.4000", "value 0.3500", "end", "start", "value 0.4000", "end" }));
+}
+
+TEST_F (SliderTest, WithAButtonHeldTheWheelGestureEndsAtTheMouseUp)
+{
+    slider.setValue (0.3, false, false);
+    sm::setLiveModifiers (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 0.1f;
+    slider.mouseWheelMove (sm::makeEvent (slider, { 5.0f, 5.0f }, juce::ModifierKeys::currentModifiers), wheel);
+    tick (600);
+    EXPECT_EQ (log.calls, (Calls { "start", "value 0.3500" }));
+    slider.mouseUp (sm::makeEvent (slider, { 5.0f, 5.0f }, juce::ModifierKeys::currentModifiers));
+    EXPECT_EQ (log.calls, (Calls { "start", "value 0.3500", "end" }));
+}
+
+TEST_F (SliderTest, AWheelEventWithOnlyAHorizontalDeltaOpensNoGesture)
+{
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaX = 0.5f;
+    slider.mouseWheelMove (sm::makeEvent (slider, { 5.0f, 5.0f }, {}), wheel);
+    tick (600);
+    EXPECT_TRUE (log.calls.empty());
+    EXPECT_FALSE (slider.isTimerRunning());
+}
+
+TEST_F (SliderTest, SetValueNotifiesOnlyWhenAskedAndOnlyOnAChange)
+{
+    slider.setValue (0.4, false, true);
+    EXPECT_TRUE (log.calls.empty());
+    slider.setValue (0.4, true, true); // unchanged
+    EXPECT_TRUE (log.calls.empty());
+    slider.setValue (0.6, true, true);
+    EXPECT_EQ (log.calls, (Calls { "value 0.6000" }));
+    slider.setValue (0.7, true, false);
+    EXPECT_EQ (log.calls.size(), 1u);
+    slider.handleUpdateNowIfNeeded();
+    slider.triggerChangeMessage (true);
+    EXPECT_EQ (log.calls, (Calls { "value 0.6000", "value 0.7000", "value 0.7000" }));
+}
+
+namespace
+{
+struct NamedLog : juce::Slider::Listener
+{
+    std::vector<std::string>& out;
+    std::string name;
+    std::unique_ptr<MyJuceSlider>* deleteOnChange = nullptr;
+    NamedLog (std::vector<std::string>& o, std::string n)
+        : out (o)
+        , name (std::move (n))
+    {
+    }
+    void sliderValueChanged (juce::Slider*) override
+    {
+        out.push_back (name);
+        if (deleteOnChange != nullptr)
+            deleteOnChange->reset();
+    }
+};
+} // namespace
+
+TEST_F (SliderTest, ListenersAreCalledLastAddedFirstOnceEachAndStopWhenTheSliderDies)
+{
+    std::vector<std::string> order;
+    NamedLog a (order, "a"), b (order, "b"), c (order, "c");
+    auto owned = std::make_unique<MyJuceSlider> ("owned");
+    owned->setRange (0.0, 1.0);
+    owned->addListener (&a);
+    owned->addListener (&b);
+    owned->addListener (&a); // already there
+    owned->addListener (nullptr);
+    owned->addListener (&c);
+    owned->setValue (0.5, true, true);
+    EXPECT_EQ (order, (std::vector<std::string> { "c", "b", "a" }));
+
+    owned->removeListener (&b);
+    order.clear();
+    c.deleteOnChange = &owned; // c deletes the slider: a is not called
+    owned->setValue (0.6, true, true);
+    EXPECT_EQ (order, (std::vector<std::string> { "c" }));
+    EXPECT_EQ (owned, nullptr);
+}
+
+namespace
+{
+juce::Image drawnThumb (juce::Colour colour, int w, int h)
+{
+    juce::Image image (juce::Image::ARGB, w, h, true);
+    juce::Graphics g (image);
+    g.fillAll (colour);
+    return image;
+}
+} // namespace
+
+TEST_F (SliderTest, AThumbImageGivesTheThumbItsGeometryAndInsetsTheTrack)
+{
+    slider.SetImage (juce::Image()); // ignored
+    EXPECT_FALSE (slider.getSliderLook().hasThumbImage());
+    EXPECT_EQ (slider.getSliderLook().getSliderThumbRadius (slider), 0);
+
+    MyJuceSlider vertical ("v");
+    styleLinear (vertical, juce::Slider::LinearVertical, 16, 144);
+    vertical.SetImage (drawnThumb (juce::Colours::blue, 12, 13));
+    auto& look = vertical.getSliderLook();
+    EXPECT_EQ (look.getThumbWidth(), 10);
+    EXPECT_EQ (look.getThumbHeight(), 12);
+    EXPECT_EQ (look.getSliderThumbRadius (vertical), 6);
+    paintOnce (vertical);
+    EXPECT_EQ (look.getTrackStart(), 6);
+    EXPECT_EQ (look.getTrackLength(), 132);
+    sm::click (vertical, 8.0f, 39.0f); // a quarter down the inset track
+    EXPECT_DOUBLE_EQ (vertical.getValue(), 0.75);
+
+    vertical.setSliderStyle (juce::Slider::LinearHorizontal);
+    EXPECT_EQ (look.getThumbWidth(), 12);
+    EXPECT_EQ (look.getThumbHeight(), 10);
+    EXPECT_EQ (look.getThumbCentre(), 5);
+}
+
+TEST_F (SliderTest, TheHighlightPicksItsThumbAndItsColourAndOffRestoresTheBase)
+{
+    const auto base = drawnThumb (juce::Colours::white, 13, 12);
+    const juce::Image highlights[] = { drawnThumb (juce::Colours::red, 13, 12),
+                                       drawnThumb (juce::Colours::blue, 13, 12),
+                                       drawnThumb (juce::Colours::green, 13, 12),
+                                       drawnThumb (juce::Colours::orange, 13, 12),
+                                       drawnThumb (juce::Colours::yellow, 13, 12) };
+    slider.SetImage (base);
+    slider.SetImages (highlights[0], highlights[1], highlights[2], highlights[3], highlights[4]);
+    auto& look = slider.getSliderLook();
+    struct Case
+    {
+        bool on;
+        short index;
+        const juce::Image* thumb;
+        short wantOn, wantIndex;
+    };
+    const Case cases[] = {
+        { true, 0, &highlights[0], 1, 0 }, { true, 1, &highlights[1], 1, 1 },  { true, 2, &highlights[2], 1, 2 },
+        { true, 3, &highlights[4], 1, 3 }, // the fourth image is never picked
+        { true, 7, &highlights[4], 1, 3 }, { true, -1, &highlights[4], 1, 3 }, { false, 2, &base, 0, 4 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.index);
+        slider.SetControlHighliteInfo (c.on, c.index);
+        EXPECT_EQ (look.getCurrentThumb(), *c.thumb);
+        short on = -1, index = -1;
+        ASSERT_TRUE (slider.GetControlHighliteInfo (&on, &index));
+        EXPECT_EQ (on, c.wantOn);
+        EXPECT_EQ (index, c.wantIndex);
+    }
+
+    // The thumb as painted: the red picture around the value's position.
+    slider.setValue (0.5, false, false);
+    slider.SetControlHighliteInfo (true, 0);
+    const auto shot = slider.createComponentSnapshot (slider.getLocalBounds());
+    EXPECT_EQ (shot.getPixelAt (83, 7), juce::Colours::red);
+}
+
+namespace
+{
+struct SliderShot
+{
+    const char* name;
+    int width, height;
+    bool vertical;
+};
+
+void shootStates (MyJuceSlider& slider, const SliderShot& shot, int scale)
+{
+    styleLinear (slider, shot.vertical ? juce::Slider::LinearVertical : juce::Slider::LinearHorizontal,
+                 shot.width * scale, shot.height * scale);
+    slider.setValue (0.3, false, false);
+    const auto base = juce::String ("slider_") + shot.name;
+    writeStateSnapshots (slider, base);
+    slider.getSliderLook().setSecondaryAxes (0.5f, 0.8f);
+    writeSnapshot (slider, "widgets", stateSnapshotName (slider, base, "secondary"));
+    slider.getSliderLook().setSecondaryAxes (-1.0f, 0.0f);
+}
+} // namespace
+
+TEST_F (SliderTest, Snapshots)
+{
+    // The sizes the Nuvolet panel gives its sliders at 561 x 600: Mix, the super
+    // slider and the interpolation time.
+    const SliderShot shots[] = { { "mix", 166, 14, false },
+                                 { "superslider", 542, 16, false },
+                                 { "interpolation", 16, 144, true } };
+    for (const auto& shot : shots)
+        for (int scale : { 1, 2 })
+        {
+            MyJuceSlider s (shot.name);
+            shootStates (s, shot, scale);
+        }
+
+    // With a thumb picture the test draws (no panel uses one).
+    MyJuceSlider pictured ("pictured");
+    styleLinear (pictured, juce::Slider::LinearHorizontal, 166, 14);
+    pictured.SetImage (drawnThumb (juce::Colours::white, 13, 12));
+    pictured.SetImages (drawnThumb (juce::Colours::red, 13, 12), {}, {}, {}, {});
+    pictured.setValue (0.3, false, false);
+    writeSnapshot (pictured, "widgets", "slider_thumbimage_normal_166x14");
+    pictured.SetControlHighliteInfo (true, 0);
+    writeSnapshot (pictured, "widgets", "slider_thumbimage_highlighted_166x14");
+}
+
+namespace
+{
+// What a panel does with its slider: one host gesture per slider gesture.
+struct PanelStandIn : juce::Slider::Listener
+{
+    TestEffect& effect;
+    int index;
+    PanelStandIn (TestEffect& e, int i)
+        : effect (e)
+        , index (i)
+    {
+    }
+    void sliderValueChanged (juce::Slider* s) override
+    {
+        effect.setParameterNotifyingHost (index, (float) s->getValue());
+    }
+    void sliderDragStarted (juce::Slider*) override { effect.beginParameterChangeGesture (index); }
+    void sliderDragEnded (juce::Slider*) override { effect.endParameterChangeGesture (index); }
+};
+
+struct HostGestures : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
+    int begins = 0, ends = 0;
+};
+} // namespace
+
+TEST_F (SliderTest, EachGestureReachesTheHostAsOneGestureOnTheEffect)
+{
+    constexpr int mix = 1;
+    PanelStandIn panel (effect, mix);
+    HostGestures host;
+    effect.juce::AudioProcessor::addListener (&host);
+    slider.removeListener (&log);
+    slider.addListener (&panel);
+    slider.defaultValue = effect.getIndexedDefaultValue (mix);
+
+    struct Step
+    {
+        const char* gesture;
+        std::function<void()> run;
+        float value;
+    };
+    const Step steps[] = {
+        { "click", [&] { sm::click (slider, 41.5f, 7.0f); }, 0.25f },
+        { "drag",
+          [&]
+          {
+              sm::press (slider, 83.0f, 7.0f);
+              sm::drag (slider, 100.0f, 7.0f);
+              sm::drag (slider, 124.5f, 7.0f);
+              sm::release (slider, 124.5f, 7.0f);
+          },
+          0.75f },
+        { "elastic drag",
+          [&]
+          {
+              sm::press (slider, 10.0f, 0.0f, sm::command);
+              for (int i = 0; i < 100; ++i)
+                  tick (50);
+              sm::release (slider, 10.0f, 0.0f, sm::command);
+          },
+          0.06f },
+        { "Option-click",
+          [&]
+          {
+              sm::press (slider, 150.0f, 7.0f, sm::alt);
+              slider.handleUpdateNowIfNeeded();
+              sm::release (slider, 150.0f, 7.0f, sm::alt);
+          },
+          0.5f },
+        { "wheel run",
+          [&]
+          {
+              for (int i = 0; i < 3; ++i)
+              {
+                  sm::wheel (slider, 0.1f);
+                  tick (100);
+              }
+              tick (450);
+          },
+          0.65f },
+    };
+    int gestures = 0;
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE (s.gesture);
+        s.run();
+        ++gestures;
+        EXPECT_EQ (host.begins, gestures);
+        EXPECT_EQ (host.ends, gestures);
+        EXPECT_NEAR (effect.getIndexedParameter (mix), s.value, 0.005f);
+    }
+    slider.removeListener (&panel);
+    effect.juce::AudioProcessor::removeListener (&host);
+}
