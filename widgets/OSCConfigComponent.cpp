@@ -1,5 +1,6 @@
 #include "widgets/OSCConfigComponent.h"
 
+#include "framework/MyArialFont.h"
 #include "framework/MyEffect.h"
 #include "widgets/KitPanelParts.h"
 #include "widgets/MyEditor.h"
@@ -13,7 +14,15 @@ OSCConfigComponent::OSCConfigComponent (MyEditor* e)
     setWantsKeyboardFocus (false);
 
     localCaption = makeCaption (juce::translate ("Local"));
-    localAddressPopup = makeField();
+    localAddressPopup = std::make_unique<MyJucePopup> ("local address popup", juce::String());
+    localAddressPopup->setFont (MyArialFont::sShared.getArialFont (12.0f, false));
+    localAddressPopup->setJustificationType (juce::Justification::centredLeft);
+    // The field look on the label only: its menu keeps the kit's menu look.
+    localAddressPopup->setColour (juce::Label::backgroundColourId, fieldBackground);
+    localAddressPopup->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+    localAddressPopup->setColour (juce::Label::textColourId, juce::Colours::black);
+    localAddressPopup->setColour (juce::TextEditor::textColourId, juce::Colours::black);
+    localAddressPopup->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
     localAddressCaption = makeCaption (juce::translate ("IP :"));
     localPortCaption = makeCaption (juce::translate ("Port :"));
     localPortField = makeField();
@@ -26,9 +35,10 @@ OSCConfigComponent::OSCConfigComponent (MyEditor* e)
     cancelButton = makeButton ("Cancel", false, true);
     onOffButton = makeButton ("Off", true, true);
 
-    for (auto* label : { localCaption.get(), localAddressPopup.get(), localAddressCaption.get(), localPortCaption.get(),
-                         localPortField.get(), remoteCaption.get(), remoteAddressField.get(),
-                         remoteAddressCaption.get(), remotePortCaption.get(), remotePortField.get() })
+    for (juce::Label* label :
+         { localCaption.get(), (juce::Label*) localAddressPopup.get(), localAddressCaption.get(),
+           localPortCaption.get(), localPortField.get(), remoteCaption.get(), remoteAddressField.get(),
+           remoteAddressCaption.get(), remotePortCaption.get(), remotePortField.get() })
         addAndMakeVisible (label);
 
     for (auto* field : { localPortField.get(), remoteAddressField.get(), remotePortField.get() })
@@ -36,9 +46,7 @@ OSCConfigComponent::OSCConfigComponent (MyEditor* e)
         field->setEditable (true, true, false);
         field->addListener (this);
     }
-    // The chooser opens its menu on a click; the panel hears it.
     localAddressPopup->setEditable (false);
-    localAddressPopup->addMouseListener (this, false);
 
     for (auto* button : { okButton.get(), cancelButton.get(), onOffButton.get() })
     {
@@ -52,7 +60,7 @@ OSCConfigComponent::OSCConfigComponent (MyEditor* e)
 
 OSCConfigComponent::~OSCConfigComponent()
 {
-    localAddressPopup->removeMouseListener (this);
+    localAddressPopup->removeChangeListener (this);
 }
 
 CodecOSCReceiver& OSCConfigComponent::endpoint()
@@ -99,7 +107,7 @@ int OSCConfigComponent::getTargetPort() const
 
 juce::String OSCConfigComponent::getLocalIP() const
 {
-    return localAddressPopup->getText();
+    return localAddressPopup->getCurrentText();
 }
 
 void OSCConfigComponent::openIn (juce::Rectangle<int> area)
@@ -109,7 +117,9 @@ void OSCConfigComponent::openIn (juce::Rectangle<int> area)
 
     // In this order: every refresh reads the list.
     addressList = &endpoint().localAddresses;
-    addressItems = *addressList;
+    localAddressPopup->clear();
+    localAddressPopup->init (addressList);
+    localAddressPopup->addChangeListener (this);
     savedLocalPort = endpoint().localPort;
     savedRemotePort = endpoint().remotePort;
     savedLocalIP = endpoint().localIP;
@@ -132,7 +142,8 @@ void OSCConfigComponent::updateParametersFromFilter()
     remotePortField->setText (juce::String (ep.remotePort), juce::dontSendNotification);
     remoteAddressField->setText (ep.remoteIP, juce::dontSendNotification);
 
-    showLocalAddress (addressList->indexOf (ep.getLocalIP()));
+    // Absent: -1, which shows an empty text.
+    localAddressPopup->setValue ((float) addressList->indexOf (ep.getLocalIP()), true);
 
     on = ep.on;
     enableFields (on);
@@ -140,51 +151,17 @@ void OSCConfigComponent::updateParametersFromFilter()
     onOffButton->setButtonText (on ? "On" : "Off");
 }
 
-void OSCConfigComponent::showLocalAddress (int index)
-{
-    // An index outside the items shows an empty text.
-    localAddressIndex = index;
-    localAddressPopup->setText (juce::isPositiveAndBelow (index, addressItems.size()) ? addressItems[index]
-                                                                                      : juce::String(),
-                                juce::dontSendNotification);
-}
-
 void OSCConfigComponent::enableFields (bool enabled)
 {
     for (juce::Component* c :
-         { localPortField.get(), remotePortField.get(), remoteAddressField.get(), localAddressPopup.get() })
+         { (juce::Component*) localPortField.get(), (juce::Component*) remotePortField.get(),
+           (juce::Component*) remoteAddressField.get(), (juce::Component*) localAddressPopup.get() })
         c->setEnabled (enabled);
 }
 
-void OSCConfigComponent::mouseDown (const juce::MouseEvent& e)
+void OSCConfigComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (e.eventComponent == localAddressPopup.get() && localAddressPopup->isEnabled())
-        showAddressMenu();
-}
-
-void OSCConfigComponent::showAddressMenu()
-{
-    AsyncDialogs::MenuRequest request;
-    request.target = localAddressPopup.get();
-    for (int i = 0; i < addressItems.size(); ++i)
-        request.menu.addItem (i + 1, addressItems[i], true, i == localAddressIndex);
-    if (localAddressIndex >= 0)
-        request.itemThatMustBeVisible = localAddressIndex + 1;
-
-    dialogs.showMenu (std::move (request),
-                      [this] (int result)
-                      {
-                          if (result == 0)
-                              return;
-                          showLocalAddress (result - 1);
-                          changeListenerCallback (nullptr);
-                      });
-}
-
-void OSCConfigComponent::changeListenerCallback (juce::ChangeBroadcaster*)
-{
-    // The address chooser's pick.
-    if (osc != nullptr)
+    if (source == localAddressPopup.get() && osc != nullptr)
         endpoint().localIP = getLocalIP();
 }
 

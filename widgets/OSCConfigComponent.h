@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/AsyncDialogs.h"
+#include "widgets/MyJucePopup.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,7 +25,7 @@ public:
     explicit OSCConfigComponent (MyEditor* editor);
     ~OSCConfigComponent() override;
 
-    // The opening: the address list and the popup's items from the endpoint,
+    // The opening: the address list and the pop-up's items from the endpoint,
     // the saved settings taken, a refresh, then the panel shown in area.
     void openIn (juce::Rectangle<int> area);
     // The Cancel button; nothing while the panel is not open.
@@ -40,17 +41,13 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
-    void mouseDown (const juce::MouseEvent&) override;
 
     int getLocalPort() const;
     juce::String getTargetIP() const;
     int getTargetPort() const;
     juce::String getLocalIP() const;
 
-    // The address chooser, its items and the index it shows (-1: none).
-    juce::Label& getLocalAddressPopup() { return *localAddressPopup; }
-    const juce::StringArray& getAddressItems() const { return addressItems; }
-    int getLocalAddressIndex() const { return localAddressIndex; }
+    MyJucePopup& getLocalAddressPopup() { return *localAddressPopup; }
     juce::Label& getLocalPortField() { return *localPortField; }
     juce::Label& getRemoteAddressField() { return *remoteAddressField; }
     juce::Label& getRemotePortField() { return *remotePortField; }
@@ -65,25 +62,22 @@ private:
     CodecOSCReceiver& endpoint();
     void applyOK();
     void enableFields (bool enabled);
-    void showLocalAddress (int index);
-    void showAddressMenu();
     // Tells the user when the endpoint is on and holds no bound socket.
     void reportUnboundPort (int requestedPort);
 
     MyEditor* editor;
     CodecOSCReceiver* osc;
 
-    const juce::StringArray* addressList = nullptr;
+    juce::StringArray* addressList = nullptr;
     bool on = false;
     int savedLocalPort = 0, savedRemotePort = 0;
     juce::String savedLocalIP, savedRemoteIP;
     bool savedOn = false;
 
-    juce::StringArray addressItems;
-    int localAddressIndex = -1;
-
-    std::unique_ptr<juce::Label> localCaption, localAddressPopup, localAddressCaption, localPortCaption, localPortField,
-        remoteCaption, remoteAddressField, remoteAddressCaption, remotePortCaption, remotePortField;
+    std::unique_ptr<juce::Label> localCaption;
+    std::unique_ptr<MyJucePopup> localAddressPopup;
+    std::unique_ptr<juce::Label> localAddressCaption, localPortCaption, localPortField, remoteCaption,
+        remoteAddressField, remoteAddressCaption, remotePortCaption, remotePortField;
     std::unique_ptr<juce::TextButton> okButton, cancelButton, onOffButton;
 
     AsyncDialogs::Scope dialogs;

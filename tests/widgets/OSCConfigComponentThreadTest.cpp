@@ -60,18 +60,21 @@ TEST_F (OSCConfigComponentThreadTest, OpeningThenOKListensOnLoopbackAnnouncesAnd
     panel.openIn (oscArea);
     EXPECT_TRUE (panel.isVisible());
     EXPECT_EQ (panel.getBounds(), oscArea);
-    EXPECT_EQ (panel.getAddressItems(), effect.localAddresses);
-    EXPECT_EQ (panel.getAddressItems()[panel.getAddressItems().size() - 1], "127.0.0.1") << "loopback last";
+    auto& popup = panel.getLocalAddressPopup();
+    ASSERT_EQ (popup.size(), effect.localAddresses.size());
+    EXPECT_EQ (effect.localAddresses[effect.localAddresses.size() - 1], "127.0.0.1") << "loopback last";
     EXPECT_EQ (panel.getLocalIP(), effect.getLocalIP());
     EXPECT_TRUE (panel.getOnOffButton().getToggleState());
     EXPECT_EQ (panel.getOnOffButton().getButtonText(), "On");
 
     // The user picks the loopback address and fills the fields.
-    panel.mouseDown (SyntheticMouse::makeEvent (panel.getLocalAddressPopup(), { 2, 2 }, {}));
+    SyntheticMouse::press (popup, 2, 2);
+    SyntheticMouse::release (popup, 2, 2);
     const auto* menu = dialogs.last (Kind::Menu);
     ASSERT_NE (menu, nullptr);
-    EXPECT_EQ (menu->itemTexts(), effect.localAddresses);
+    EXPECT_EQ (menu->itemTexts(), effect.localAddresses) << "the pop-up offers the endpoint's addresses in order";
     ASSERT_TRUE (dialogs.answerMenuItem ("127.0.0.1"));
+    popup.dispatchPendingMessages();
     EXPECT_EQ (panel.getLocalIP(), "127.0.0.1");
     EXPECT_EQ (effect.localIP, "127.0.0.1") << "the pick reaches the endpoint at once";
 
@@ -201,8 +204,9 @@ TEST_F (OSCConfigComponentThreadTest, OKActsOnceOnThePressAndALocalAddressOutsid
     effect.localPort = base;
 
     panel.openIn (oscArea);
-    EXPECT_EQ (panel.getLocalAddressIndex(), -1);
+    EXPECT_EQ (panel.getLocalAddressPopup().getIndex(), -1);
     EXPECT_EQ (panel.getLocalIP(), "");
+    EXPECT_EQ (panel.getLocalAddressPopup().getText(), "");
 
     SyntheticMouse::press (panel.getOKButton(), 2, 2);
     EXPECT_FALSE (panel.isVisible());
