@@ -146,7 +146,9 @@ TEST (AboutComponent, LinksOpenTheirTargetsThroughTheDialogSeamOnly)
         const int before = dialogs.count (Kind::OpenedURL);
         SyntheticMouse::click (*c.link, 3.0f, 3.0f);
         ASSERT_EQ (dialogs.count (Kind::OpenedURL), before + 1);
-        EXPECT_EQ (dialogs.last (Kind::OpenedURL)->openedURL.toString (false), c.url);
+        const auto& opened = dialogs.last (Kind::OpenedURL)->openedURL;
+        ASSERT_TRUE (opened.has_value());
+        EXPECT_EQ (opened->toString (false), c.url);
     }
     EXPECT_NE (opener.getBox(), nullptr) << "a link leaves the box open";
 }
