@@ -23,14 +23,13 @@ std::unique_ptr<juce::Label> KitPanelParts::makeField (const juce::String& text)
     return field;
 }
 
-std::unique_ptr<juce::TextButton> KitPanelParts::makeButton (const juce::String& text, bool toggles,
-                                                             bool triggeredOnMouseDown)
+std::unique_ptr<MyJuceSimpleTextButton> KitPanelParts::makeButton (const juce::String& offText,
+                                                                   const juce::String& onText, bool toggles,
+                                                                   bool triggeredOnMouseDown)
 {
-    auto button = std::make_unique<juce::TextButton> (text);
-    button->setClickingTogglesState (toggles);
-    button->setTriggeredOnMouseDown (triggeredOnMouseDown);
-    button->setColour (juce::TextButton::textColourOffId, juce::Colours::black);
-    button->setColour (juce::TextButton::textColourOnId, juce::Colours::white);
-    button->setWantsKeyboardFocus (false);
+    auto button = std::make_unique<MyJuceSimpleTextButton> (offText);
+    button->setParams (offText, onText, toggles, triggeredOnMouseDown);
+    button->textColourOff = juce::Colours::black;
+    button->textColourOn = juce::Colours::white;
     return button;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/MyJuceSimpleTextButton.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -18,7 +20,8 @@ std::unique_ptr<juce::Label> makeCaption (const juce::String& text);
 // A caption with the field background and no outline.
 std::unique_ptr<juce::Label> makeField (const juce::String& text = {});
 
-// Text black, white while on. A button triggered on the press reports the
-// press and the release; its owner acts while isDown().
-std::unique_ptr<juce::TextButton> makeButton (const juce::String& text, bool toggles, bool triggeredOnMouseDown);
+// Text black, white while on. A momentary button triggered on the press reports
+// the press and the release; its owner acts while isDown().
+std::unique_ptr<MyJuceSimpleTextButton> makeButton (const juce::String& offText, const juce::String& onText,
+                                                    bool toggles, bool triggeredOnMouseDown);
 } // namespace KitPanelParts

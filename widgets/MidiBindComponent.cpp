@@ -20,10 +20,10 @@ MidiBindComponent::MidiBindComponent (MyEditor* o)
     for (auto* label : { parameterCaption.get(), messageCaption.get(), parameterLabel.get(), messageLabel.get() })
         addAndMakeVisible (label);
 
-    unBindButton = makeButton ("UnBind", false, true);
-    closeButton = makeButton ("Close", false, false);
-    viewButton = makeButton ("View", false, true);
-    resetAllButton = makeButton ("Reset All", false, true);
+    unBindButton = makeButton ("UnBind", "UnBind", false, true);
+    closeButton = makeButton ("Close", "Close", false, false);
+    viewButton = makeButton ("View", "View", false, true);
+    resetAllButton = makeButton ("Reset All", "Reset All", false, true);
     for (auto* button : { unBindButton.get(), closeButton.get(), viewButton.get(), resetAllButton.get() })
     {
         addAndMakeVisible (button);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/AsyncDialogs.h"
+#include "widgets/MyJuceSimpleTextButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -45,10 +46,10 @@ public:
 
     juce::Label& getParameterLabel() { return *parameterLabel; }
     juce::Label& getMessageLabel() { return *messageLabel; }
-    juce::Button& getCloseButton() { return *closeButton; }
-    juce::Button& getUnBindButton() { return *unBindButton; }
-    juce::Button& getResetAllButton() { return *resetAllButton; }
-    juce::Button& getViewButton() { return *viewButton; }
+    MyJuceSimpleTextButton& getCloseButton() { return *closeButton; }
+    MyJuceSimpleTextButton& getUnBindButton() { return *unBindButton; }
+    MyJuceSimpleTextButton& getResetAllButton() { return *resetAllButton; }
+    MyJuceSimpleTextButton& getViewButton() { return *viewButton; }
 
     static constexpr int defaultWidth = 274;
     static constexpr int defaultHeight = 50;
@@ -61,7 +62,7 @@ private:
     MyEffect* effect;
 
     std::unique_ptr<juce::Label> parameterCaption, messageCaption, parameterLabel, messageLabel;
-    std::unique_ptr<juce::TextButton> closeButton, unBindButton, resetAllButton, viewButton;
+    std::unique_ptr<MyJuceSimpleTextButton> closeButton, unBindButton, resetAllButton, viewButton;
 
     std::unique_ptr<MidiView> midiView;
     AsyncDialogs::Scope dialogs;

@@ -31,9 +31,9 @@ OSCConfigComponent::OSCConfigComponent (MyEditor* e)
     remoteAddressCaption = makeCaption (juce::translate ("IP :"));
     remotePortCaption = makeCaption (juce::translate ("Port :"));
     remotePortField = makeField();
-    okButton = makeButton ("OK", false, true);
-    cancelButton = makeButton ("Cancel", false, true);
-    onOffButton = makeButton ("Off", true, true);
+    okButton = makeButton ("OK", "OK", false, true);
+    cancelButton = makeButton ("Cancel", "Cancel", false, true);
+    onOffButton = makeButton ("Off", "On", true, true);
 
     for (juce::Label* label :
          { localCaption.get(), (juce::Label*) localAddressPopup.get(), localAddressCaption.get(),
@@ -148,7 +148,6 @@ void OSCConfigComponent::updateParametersFromFilter()
     on = ep.on;
     enableFields (on);
     onOffButton->setToggleState (on, juce::dontSendNotification);
-    onOffButton->setButtonText (on ? "On" : "Off");
 }
 
 void OSCConfigComponent::enableFields (bool enabled)

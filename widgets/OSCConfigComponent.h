@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/AsyncDialogs.h"
+#include "widgets/MyJuceSimpleTextButton.h"
 #include "widgets/MyJucePopup.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -51,9 +52,9 @@ public:
     juce::Label& getLocalPortField() { return *localPortField; }
     juce::Label& getRemoteAddressField() { return *remoteAddressField; }
     juce::Label& getRemotePortField() { return *remotePortField; }
-    juce::Button& getOKButton() { return *okButton; }
-    juce::Button& getCancelButton() { return *cancelButton; }
-    juce::Button& getOnOffButton() { return *onOffButton; }
+    MyJuceSimpleTextButton& getOKButton() { return *okButton; }
+    MyJuceSimpleTextButton& getCancelButton() { return *cancelButton; }
+    MyJuceSimpleTextButton& getOnOffButton() { return *onOffButton; }
 
     static constexpr int defaultWidth = 274;
     static constexpr int defaultHeight = 50;
@@ -78,7 +79,7 @@ private:
     std::unique_ptr<MyJucePopup> localAddressPopup;
     std::unique_ptr<juce::Label> localAddressCaption, localPortCaption, localPortField, remoteCaption,
         remoteAddressField, remoteAddressCaption, remotePortCaption, remotePortField;
-    std::unique_ptr<juce::TextButton> okButton, cancelButton, onOffButton;
+    std::unique_ptr<MyJuceSimpleTextButton> okButton, cancelButton, onOffButton;
 
     AsyncDialogs::Scope dialogs;
 

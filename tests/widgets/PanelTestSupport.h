@@ -32,18 +32,6 @@ public:
 };
 
 // An effect with its open editor, built the way a host builds them.
-// The panels are drawn under the editors' default look, a LookAndFeel_V3.
-struct EditorLook
-{
-    EditorLook() { juce::LookAndFeel::setDefaultLookAndFeel (&look); }
-    ~EditorLook()
-    {
-        if (&juce::LookAndFeel::getDefaultLookAndFeel() == &look)
-            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-    }
-    juce::LookAndFeel_V3 look;
-};
-
 template <typename Panel>
 struct PanelRig
 {
@@ -58,8 +46,6 @@ struct PanelRig
         effect.editorBeingDeleted (editor.get());
         editor.reset();
     }
-
-    EditorLook look; // outlives the editor
 
     Panel& panel() { return *editor->panel; }
 
