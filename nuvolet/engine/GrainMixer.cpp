@@ -9,8 +9,8 @@ constexpr int kGroup = 4;
 
 // One speaker row: acc[t] += c_i(t) * w_i[t] for the grains i of a group, in order.
 template <int M, bool Settled>
-void AddGroup (float* acc, const float (*w)[GrainMixer::kMaxLength], const float* goal, const float* delta,
-               const float* glide, int n)
+__attribute__ ((always_inline)) inline void AddGroup (float* acc, const float (*w)[GrainMixer::kMaxLength],
+                                                      const float* goal, const float* delta, const float* glide, int n)
 {
     for (int t = 0; t < n; ++t)
     {
@@ -23,27 +23,26 @@ void AddGroup (float* acc, const float (*w)[GrainMixer::kMaxLength], const float
 }
 
 template <int M>
-void AddGroup (bool settled, float* acc, const float (*w)[GrainMixer::kMaxLength], const float* goal,
-               const float* delta, const float* glide, int n)
+__attribute__ ((always_inline)) inline void AddGroup (bool settled, float* acc,
+                                                      const float (*w)[GrainMixer::kMaxLength], const float* goal,
+                                                      const float* delta, const float* glide, int n)
 {
     if (settled)
         AddGroup<M, true> (acc, w, goal, delta, glide, n);
     else
         AddGroup<M, false> (acc, w, goal, delta, glide, n);
 }
-} // namespace
 
-GrainMixer::GrainMixer()
+// The whole mix, built twice: for AVX2, which sums eight samples at a time,
+// and for the baseline. Both make the same float operations in the same order
+// (no fused multiply-add), so they give the same sums.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+__attribute__ ((target_clones ("avx2", "default")))
+#endif
+void MixGroups (const GrainMixer::Grain* grains, int count, const float* gain, int numSpeakers, float* accumulators,
+                size_t stride, int n, const float* glideTable)
 {
-    for (int t = 0; t <= kMaxLength; ++t)
-        glideTable[t] = static_cast<float> (std::pow (0.99, static_cast<double> (t)));
-}
-
-void GrainMixer::mix (const Grain* grains, int count, const float* gain, int numSpeakers, float* accumulators,
-                      size_t stride, int n) const
-{
-    n = std::clamp (n, 0, kMaxLength);
-    float weighted[kGroup][kMaxLength];
+    float weighted[kGroup][GrainMixer::kMaxLength];
     for (int j0 = 0; j0 < count; j0 += kGroup)
     {
         const int m = std::min (kGroup, count - j0);
@@ -64,7 +63,7 @@ void GrainMixer::mix (const Grain* grains, int count, const float* gain, int num
             bool settled = true;
             for (int i = 0; i < m; ++i)
             {
-                const Grain& g = grains[j0 + i];
+                const GrainMixer::Grain& g = grains[j0 + i];
                 goal[i] = g.target[s];
                 const float start = std::isfinite (g.smoothed[s]) ? g.smoothed[s] : goal[i];
                 delta[i] = start - goal[i];
@@ -89,4 +88,17 @@ void GrainMixer::mix (const Grain* grains, int count, const float* gain, int num
             }
         }
     }
+}
+} // namespace
+
+GrainMixer::GrainMixer()
+{
+    for (int t = 0; t <= kMaxLength; ++t)
+        glideTable[t] = static_cast<float> (std::pow (0.99, static_cast<double> (t)));
+}
+
+void GrainMixer::mix (const Grain* grains, int count, const float* gain, int numSpeakers, float* accumulators,
+                      size_t stride, int n) const
+{
+    MixGroups (grains, count, gain, numSpeakers, accumulators, stride, std::clamp (n, 0, kMaxLength), glideTable);
 }
