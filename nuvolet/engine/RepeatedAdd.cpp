@@ -1,9 +1,27 @@
 #include "nuvolet/engine/RepeatedAdd.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
+// The sign and the biased exponent of x.
+uint32_t TopBits (float x)
+{
+    uint32_t u = 0;
+    std::memcpy (&u, &x, sizeof u);
+    return u >> 23;
+}
+
+// 2^e for -1022 <= e <= 1023, without a library call.
+double PowerOfTwo (int e)
+{
+    const uint64_t u = static_cast<uint64_t> (e + 1023) << 52;
+    double d = 0.0;
+    std::memcpy (&d, &u, sizeof d);
+    return d;
+}
+
 // How many further additions after prev -> v -> next stay inside next's binade
 // with the step next - v. prev must lie in that binade too: v is then the
 // rounded sum of two values on the binade's grid, so its significand has the
@@ -13,20 +31,15 @@ namespace
 // comes from is then within half a unit of it, so it is rounded to w.
 uint32_t RunLength (float prev, float v, float next, float stopAt, uint32_t remaining)
 {
-    if (! std::isfinite (next) || prev == 0.0f || v == 0.0f || next == 0.0f || (prev < 0.0f) != (next < 0.0f) ||
-        (v < 0.0f) != (next < 0.0f))
+    // Sign and biased exponent alike; zeros, subnormals and values near them
+    // (biased exponent below 26) and infinities or NaNs are left to single steps.
+    const uint32_t top = TopBits (next);
+    if (TopBits (prev) != top || TopBits (v) != top || (top & 0xFFu) < 26 || (top & 0xFFu) == 0xFF)
         return 0;
-    int ep = 0;
-    int ev = 0;
-    int en = 0;
-    std::frexp (prev, &ep);
-    std::frexp (v, &ev);
-    std::frexp (next, &en);
-    if (ep != en || ev != en || en < -100)
-        return 0;
-    const double hi = std::ldexp (1.0, en);
+    const int en = static_cast<int> (top & 0xFFu) - 126; // next = m * 2^en, 0.5 <= |m| < 1
+    const double hi = PowerOfTwo (en);
     const double lo = 0.5 * hi;
-    const double ulp = std::ldexp (1.0, en - 24);
+    const double ulp = PowerOfTwo (en - 24);
     const double a = std::fabs (double (next));
     if (a < lo + ulp || a > hi - ulp)
         return 0;
@@ -36,11 +49,13 @@ uint32_t RunLength (float prev, float v, float next, float stopAt, uint32_t rema
     if (step > 0.0)
     {
         const bool outward = std::fabs (double (next)) > std::fabs (double (v));
-        run = std::floor ((outward ? hi - ulp - a : a - lo - ulp) / step);
+        // Truncation is the floor here: both quotients are positive.
+        run = static_cast<double> (static_cast<int64_t> ((outward ? hi - ulp - a : a - lo - ulp) / step));
         // Never onto the stop value itself: the stop is seen on a single addition.
         if (std::isfinite (stopAt))
         {
-            const double room = std::ceil ((double (stopAt) - double (next)) / d) - 2.0;
+            const double q = (double (stopAt) - double (next)) / d;
+            const double room = q > 0.0 ? static_cast<double> (static_cast<int64_t> (q)) - 1.0 : 0.0;
             if (room < run)
                 run = room;
         }

@@ -83,6 +83,17 @@ TEST (RepeatedAdd, MatchesTheLoopBitForBit)
             ExpectSameAsLoop (base, -step, 5000, -inf);
         }
 
+    // Random halfway steps of either sign, from values of random parity.
+    for (int i = 0; i < 300; ++i)
+    {
+        const float base = (unit (rng) * 8.0f - 4.0f);
+        int e = 0;
+        std::frexp (base, &e);
+        const float halfUnit = std::ldexp (1.0f, e - 25);
+        const float step = halfUnit * float (2 * (int) (unit (rng) * 50.0f) + 1) * (unit (rng) < 0.5f ? -1.0f : 1.0f);
+        ExpectSameAsLoop (base, step, 4000, step > 0 ? inf : -inf);
+    }
+
     // Steps below half a unit, and a value stepping through zero to the other side.
     ExpectSameAsLoop (0.5f, 1.0e-9f, 1000, inf);
     ExpectSameAsLoop (1.0e-3f, -1.0e-6f, 5000, -inf);
