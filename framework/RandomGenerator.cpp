@@ -62,6 +62,20 @@ float Rand()
     return RandFromBits31 (Next31());
 }
 
+void RandFill (float* dest, long n)
+{
+    if (n < 1)
+        return;
+    dest[0] = Rand(); // derives the state first when a new base seed is waiting
+    uint64_t state = tRand.state;
+    for (long i = 1; i < n; ++i)
+    {
+        state += kGolden;
+        dest[i] = RandFromBits31 (uint32_t (Mix64 (state) >> 33));
+    }
+    tRand.state = state;
+}
+
 float RandC()
 {
     return Rand() - 0.5f;

@@ -411,35 +411,22 @@ void SpectralProcessor::processChannel (int c, bool restartPhases)
     const float binHz = float (sr / double (N));
     const float m = bypass.load (relaxed) ? 0.0f : mix.load (relaxed);
 
-    // Unpack: DC and Nyquist are removed.
-    float* F = ch.inFrame.get();
-    F[0] = 0.0f;
-    F[1] = 0.0f;
-    for (int k = 0; k < bins; ++k)
-    {
-        specRe[k] = F[2 * k];
-        specIm[k] = F[2 * k + 1];
-    }
-
-    // Magnitudes in double: the squares of loud bins would overflow a float.
-    for (int k = 0; k < bins; ++k)
-    {
-        const double re = specRe[k], im = specIm[k];
-        specMag[k] = float (std::sqrt (re * re + im * im));
-    }
-    VectorOps::arcTangents (specIm.get(), specRe.get(), specPhase.get(), bins);
-    std::copy (specMag.get(), specMag.get() + bins, ch.onsetMag.get());
-
-    instantaneousFrequencies (ch, bins, binHz);
+    analyse (ch, bins, binHz);
 
     if (glideReinitPending)
     {
         glideReinitPending = false;
+        float* __restrict currentMag = ch.currentMag.get();
+        float* __restrict currentFreq = ch.currentFreq.get();
+        float* __restrict snapPhase = ch.snapPhase.get();
+        const float* __restrict mag = specMag.get();
+        const float* __restrict freq = instFreq.get();
+        const float* __restrict prev = ch.prevPhase.get();
         for (int k = 1; k < bins; ++k)
         {
-            ch.currentMag[k] = specMag[k];
-            ch.currentFreq[k] = instFreq[k];
-            ch.snapPhase[k] = ch.prevPhase[k];
+            currentMag[k] = mag[k];
+            currentFreq[k] = freq[k];
+            snapPhase[k] = prev[k];
         }
     }
 
@@ -447,21 +434,14 @@ void SpectralProcessor::processChannel (int c, bool restartPhases)
     std::fill (synthFreq.get(), synthFreq.get() + bins, 0.0f);
 
     if (! glideOn.load (relaxed))
-    {
-        for (int k = 1; k < bins; ++k)
-        {
-            ch.currentMag[k] = synthMag[k] = specMag[k];
-            ch.currentFreq[k] = synthFreq[k] = instFreq[k];
-            synthPhaseInit[k] = ch.prevPhase[k];
-        }
-    }
+        plainResynthesis (ch, bins);
     else
     {
         const bool frozen = freeze.load (relaxed);
         if (mode.load (relaxed) == 0 && ! frozen)
             ch.snapshotCountdown -= 1.0f;
-        if (ch.snapshotCountdown <= 0.0f)
-            takeSnapshot (ch, c, bins);
+        const bool snapshot = ch.snapshotCountdown <= 0.0f;
+        const bool silence = snapshot && startSnapshot (ch, c, bins);
 
         float p = ch.glideProgress.load (relaxed);
         if (! frozen)
@@ -469,12 +449,7 @@ void SpectralProcessor::processChannel (int c, bool restartPhases)
             p = std::min (1.0f, p + glideStep);
             ch.glideProgress.store (p, relaxed);
         }
-        const float q = 1.0f - p;
-        for (int k = 1; k < bins; ++k)
-        {
-            ch.currentMag[k] = ch.startMag[k] * q + ch.targetMag[k] * p;
-            ch.currentFreq[k] = ch.startFreq[k] * q + ch.targetFreq[k] * p;
-        }
+        glide (ch, bins, snapshot, silence, p);
 
         computePurityMask (ch, bins);
         remapBins (ch, bins, binHz);
@@ -485,50 +460,141 @@ void SpectralProcessor::processChannel (int c, bool restartPhases)
     writeDisplay (c, bins);
 }
 
-OLV_WIDE_SIMD void SpectralProcessor::instantaneousFrequencies (Channel& ch, int bins, float binHz)
+// Unpacks the spectrum (DC and Nyquist removed) into magnitudes, phases and
+// instantaneous frequencies, a chunk of bins at a time so that each chunk's
+// arrays stay in the first-level cache from one step to the next.
+//
+// Which loops run in the wide build (and may so fuse multiply-adds) is kept
+// as it was when the engine's sound was fixed: the phase vocoder carries a
+// frequency's last bit into the phases of every later hop.
+void SpectralProcessor::analyse (Channel& ch, int bins, float binHz)
+{
+    float* __restrict F = ch.inFrame.get();
+    F[0] = 0.0f;
+    F[1] = 0.0f;
+    float* __restrict re = specRe.get();
+    float* __restrict im = specIm.get();
+    float* __restrict mag = specMag.get();
+    float* __restrict onset = ch.onsetMag.get();
+    constexpr int kChunk = 512;
+    for (int k0 = 0; k0 < bins; k0 += kChunk)
+    {
+        const int k1 = std::min (bins, k0 + kChunk);
+        for (int k = k0; k < k1; ++k)
+        {
+            const float r = F[2 * k], i = F[2 * k + 1];
+            re[k] = r;
+            im[k] = i;
+            // In double: the squares of loud bins would overflow a float.
+            const double dr = r, di = i;
+            const float a = float (std::sqrt (dr * dr + di * di));
+            mag[k] = a;
+            onset[k] = a;
+        }
+        VectorOps::arcTangents (im + k0, re + k0, specPhase.get() + k0, k1 - k0);
+        instantaneousFrequencies (ch, k0, k1, binHz);
+    }
+}
+
+OLV_WIDE_SIMD void SpectralProcessor::instantaneousFrequencies (Channel& ch, int k0, int k1, float binHz)
 {
     // The deviation from the bin's own advance (k quarter turns per hop),
     // brought into (-1, 1] half turns: w is truncated, then moved to the even
     // neighbour. Double keeps the fraction exact for the high bins.
     constexpr double invPi = 1.0 / kPi;
-    float* prev = ch.prevPhase.get();
-    for (int k = 0; k < bins; ++k)
+    float* __restrict prev = ch.prevPhase.get();
+    float* __restrict freq = instFreq.get();
+    const float* __restrict mag = specMag.get();
+    const float* __restrict phase = specPhase.get();
+    for (int k = k0; k < k1; ++k)
     {
-        const bool live = specMag[k] >= kPhaseFloor;
-        const double d = live ? double (specPhase[k]) - double (prev[k]) : 0.0;
-        prev[k] = live ? specPhase[k] : prev[k];
+        const bool live = mag[k] >= kPhaseFloor;
+        const double d = live ? double (phase[k]) - double (prev[k]) : 0.0;
+        prev[k] = live ? phase[k] : prev[k];
         const double w = d * invPi - 0.5 * double (k);
         const double q = std::trunc (w);
         const double even = q + (q - 2.0 * std::trunc (0.5 * q)); // q, or q + 1 / q - 1 when odd
-        instFreq[k] = float ((double (k) + 2.0 * (w - even)) * double (binHz));
+        freq[k] = float ((double (k) + 2.0 * (w - even)) * double (binHz));
     }
 }
 
-void SpectralProcessor::takeSnapshot (Channel& ch, int c, int bins)
+// Glide processing off: the analysis goes straight to the synthesis.
+OLV_WIDE_SIMD void SpectralProcessor::plainResynthesis (Channel& ch, int bins)
 {
-    snapshotCounter.fetch_add (1, relaxed);
-
-    const float countdown = hopsFor (speedSeconds.load (relaxed), long (bins) * 2);
-    ch.snapshotCountdown = countdown;
-
-    const bool silence = silenceRequest[c].exchange (false, std::memory_order_acq_rel);
+    float* __restrict currentMag = ch.currentMag.get();
+    float* __restrict currentFreq = ch.currentFreq.get();
+    float* __restrict outMag = synthMag.get();
+    float* __restrict outFreq = synthFreq.get();
+    float* __restrict phaseInit = synthPhaseInit.get();
+    const float* __restrict mag = specMag.get();
+    const float* __restrict freq = instFreq.get();
+    const float* __restrict prev = ch.prevPhase.get();
     for (int k = 1; k < bins; ++k)
     {
-        ch.startMag[k] = ch.currentMag[k];
-        ch.startFreq[k] = ch.currentFreq[k];
-        synthPhaseInit[k] = ch.snapPhase[k];
-        ch.targetMag[k] = silence ? 0.0f : specMag[k];
-        ch.targetFreq[k] = silence ? 0.0f : instFreq[k];
-        ch.snapPhase[k] = ch.prevPhase[k];
+        currentMag[k] = outMag[k] = mag[k];
+        currentFreq[k] = outFreq[k] = freq[k];
+        phaseInit[k] = prev[k];
     }
+}
 
+// The per-channel part of a snapshot; the per-bin part runs in glide().
+// Returns whether this snapshot is one of silence.
+bool SpectralProcessor::startSnapshot (Channel& ch, int c, int bins)
+{
+    snapshotCounter.fetch_add (1, relaxed);
+    const float countdown = hopsFor (speedSeconds.load (relaxed), long (bins) * 2);
+    ch.snapshotCountdown = countdown;
+    const bool silence = silenceRequest[c].exchange (false, std::memory_order_acq_rel);
     glideStep = 1.0f / countdown;
     ch.glideProgress.store (0.0f, relaxed);
+    return silence;
+}
+
+// The glide at progress p, for every bin, after the snapshot's per-bin part
+// when one is taken this frame: the glide starts where the bins are now and
+// heads for this frame's analysis (or for silence).
+void SpectralProcessor::glide (Channel& ch, int bins, bool snapshot, bool silence, float p)
+{
+    float* __restrict currentMag = ch.currentMag.get();
+    float* __restrict currentFreq = ch.currentFreq.get();
+    float* __restrict startMag = ch.startMag.get();
+    float* __restrict startFreq = ch.startFreq.get();
+    float* __restrict targetMag = ch.targetMag.get();
+    float* __restrict targetFreq = ch.targetFreq.get();
+    const float q = 1.0f - p;
+    if (snapshot)
+    {
+        float* __restrict snapPhase = ch.snapPhase.get();
+        float* __restrict phaseInit = synthPhaseInit.get();
+        const float* __restrict mag = specMag.get();
+        const float* __restrict freq = instFreq.get();
+        const float* __restrict prev = ch.prevPhase.get();
+        for (int k = 1; k < bins; ++k)
+        {
+            const float sm = currentMag[k], sf = currentFreq[k];
+            const float tm = silence ? 0.0f : mag[k];
+            const float tf = silence ? 0.0f : freq[k];
+            startMag[k] = sm;
+            startFreq[k] = sf;
+            targetMag[k] = tm;
+            targetFreq[k] = tf;
+            phaseInit[k] = snapPhase[k];
+            snapPhase[k] = prev[k];
+            currentMag[k] = sm * q + tm * p;
+            currentFreq[k] = sf * q + tf * p;
+        }
+        return;
+    }
+    for (int k = 1; k < bins; ++k)
+    {
+        currentMag[k] = startMag[k] * q + targetMag[k] * p;
+        currentFreq[k] = startFreq[k] * q + targetFreq[k] * p;
+    }
 }
 
 OLV_WIDE_SIMD void SpectralProcessor::computePurityMask (Channel& ch, int bins)
 {
-    float* mask = ch.purityMask.get();
+    float* __restrict mask = ch.purityMask.get();
     const float u = purity.load (relaxed);
     if (u <= 0.0005f)
     {
@@ -538,32 +604,56 @@ OLV_WIDE_SIMD void SpectralProcessor::computePurityMask (Channel& ch, int bins)
 
     // Local mean over about 300 Hz at 8 kHz-wide spectra, at least 5 bins either side.
     const int P = std::max (5, int (double (bins) * 300.0 / 8000.0));
-    const float* mag = ch.currentMag.get();
+    const float* __restrict mag = ch.currentMag.get();
+    float* __restrict mean = localMean.get();
     const int last = bins - 1;
 
-    // Running sum of bins max(1, k - P + 1) ... min(k + P, last).
-    double sum = 0.0;
-    for (int i = 1; i <= std::min (1 + P, last); ++i)
-        sum += mag[i];
-    for (int k = 1; k < bins; ++k)
+    // Running sums of bins max(1, k - P + 1) ... min(k + P, last), in double.
+    // The bins are cut into kChains stretches whose sums run side by side, so
+    // that the adds overlap instead of waiting on each other; each stretch
+    // starts from the plain sum of its first window. The first stretch gives
+    // exactly the single running sum; the others differ from it by double
+    // rounding only, far below what the float means resolve.
+    constexpr int kChains = 8;
+    const int stretch = (last + kChains - 1) / kChains;
+    int first[kChains];
+    double sum[kChains];
+    for (int s = 0; s < kChains; ++s)
     {
-        if (k > 1)
-        {
-            if (k + P <= last)
-                sum += mag[k + P];
-            if (k - P >= 1)
-                sum -= mag[k - P];
-        }
-        const int lo = std::max (1, k - P);
-        const int hi = std::min (k + P, last);
-        localMean[k] = hi > lo ? float (std::max (0.0, sum) / double (hi - lo)) : 0.0f;
+        first[s] = 1 + s * stretch;
+        sum[s] = 0.0;
     }
+    for (int i = 0; i < 2 * P; ++i)
+        for (int s = 0; s < kChains; ++s)
+        {
+            // Window of first[s]: max(1, first - P + 1) ... min(first + P, last).
+            const int b = first[s] - P + 1 + i;
+            if (b >= 1 && b <= last)
+                sum[s] += mag[b];
+        }
+    for (int j = 0; j < stretch; ++j)
+        for (int s = 0; s < kChains; ++s)
+        {
+            const int k = first[s] + j;
+            if (k > last)
+                continue;
+            if (j > 0)
+            {
+                if (k + P <= last)
+                    sum[s] += mag[k + P];
+                if (k - P >= 1)
+                    sum[s] -= mag[k - P];
+            }
+            const int lo = std::max (1, k - P);
+            const int hi = std::min (k + P, last);
+            mean[k] = hi > lo ? float (std::max (0.0, sum[s]) / double (hi - lo)) : 0.0f;
+        }
 
     const float t = 0.2f * u * u * std::sqrt (float (bins)) + 0.1f;
     const float rate = std::min (1.0f, float (bins) / 16000.0f);
     for (int k = 1; k < bins; ++k)
     {
-        const float target = mag[k] < localMean[k] * t ? 1.0e-15f : 1.0f;
+        const float target = mag[k] < mean[k] * t ? 1.0e-15f : 1.0f;
         mask[k] += (target - mask[k]) * rate;
     }
 }
@@ -582,7 +672,7 @@ void SpectralProcessor::remapBins (Channel& ch, int bins, float binHz)
 
 OLV_WIDE_SIMD void SpectralProcessor::advancePhases (Channel& ch, int bins, float binHz, bool restart)
 {
-    float* phase = ch.synthPhase.get();
+    float* __restrict phase = ch.synthPhase.get();
     if (restart)
     {
         std::copy (synthPhaseInit.get(), synthPhaseInit.get() + bins, phase);
@@ -593,7 +683,7 @@ OLV_WIDE_SIMD void SpectralProcessor::advancePhases (Channel& ch, int bins, floa
     // no longer hold the increments.
     const double perHz = (kPi / 2.0) / double (binHz);
     constexpr double invTwoPi = 1.0 / kTwoPi;
-    const float* freq = synthFreq.get();
+    const float* __restrict freq = synthFreq.get();
     for (int k = 0; k < bins; ++k)
     {
         const double p = double (phase[k]) + double (freq[k]) * perHz;
@@ -603,18 +693,23 @@ OLV_WIDE_SIMD void SpectralProcessor::advancePhases (Channel& ch, int bins, floa
 
 OLV_WIDE_SIMD void SpectralProcessor::synthesise (Channel& ch, int bins, float m)
 {
-    VectorOps::cosines (ch.synthPhase.get(), cosines.get(), bins);
-    VectorOps::sines (ch.synthPhase.get(), sines.get(), bins);
+    float* __restrict cosine = cosines.get();
+    float* __restrict sine = sines.get();
+    VectorOps::cosines (ch.synthPhase.get(), cosine, bins);
+    VectorOps::sines (ch.synthPhase.get(), sine, bins);
 
     const float wet = gain.load (relaxed) * m * kSqrt2;
     const float dry = (1.0f - m) * kSqrt2;
-    float* out = ch.outFrame.get();
+    float* __restrict out = ch.outFrame.get();
+    const float* __restrict mag = synthMag.get();
+    const float* __restrict re = specRe.get();
+    const float* __restrict im = specIm.get();
     for (int k = 0; k < bins; ++k)
     {
-        const float a = synthMag[k] * wet;
+        const float a = mag[k] * wet;
         // The packed inverse transform takes half the spectrum's scale.
-        out[2 * k] = 0.5f * (specRe[k] * dry + a * cosines[k]);
-        out[2 * k + 1] = 0.5f * (specIm[k] * dry + a * sines[k]);
+        out[2 * k] = 0.5f * (re[k] * dry + a * cosine[k]);
+        out[2 * k + 1] = 0.5f * (im[k] * dry + a * sine[k]);
     }
     out[0] = 0.0f;
     out[1] = 0.0f;
@@ -622,7 +717,7 @@ OLV_WIDE_SIMD void SpectralProcessor::synthesise (Channel& ch, int bins, float m
 
 void SpectralProcessor::writeDisplay (int c, int bins)
 {
-    const float* F = channels[c].outFrame.get();
+    const float* __restrict F = channels[c].outFrame.get();
     auto power = [F] (int k)
     {
         const double re = F[2 * k], im = F[2 * k + 1];
@@ -630,8 +725,13 @@ void SpectralProcessor::writeDisplay (int c, int bins)
     };
     if (c == 0)
     {
+        // Into the cosine scratch (free after synthesise) first, where the
+        // powers vectorise; the atomics then take them one by one.
+        float* __restrict powers = cosines.get();
         for (int k = 0; k < bins; ++k)
-            displaySpectrum[k].store (float (power (k)), relaxed);
+            powers[k] = float (power (k));
+        for (int k = 0; k < bins; ++k)
+            displaySpectrum[k].store (powers[k], relaxed);
         if (numChannels.load (relaxed) == 1)
             spectrumReady.store (true, std::memory_order_release);
     }

@@ -163,8 +163,11 @@ private:
     struct Channel;
 
     void processChannel (int c, bool restartPhases);
-    void instantaneousFrequencies (Channel& ch, int bins, float binHz);
-    void takeSnapshot (Channel& ch, int c, int bins);
+    void analyse (Channel& ch, int bins, float binHz);
+    void instantaneousFrequencies (Channel& ch, int k0, int k1, float binHz);
+    void plainResynthesis (Channel& ch, int bins);
+    bool startSnapshot (Channel& ch, int c, int bins);
+    void glide (Channel& ch, int bins, bool snapshot, bool silence, float p);
     void computePurityMask (Channel& ch, int bins);
     void remapBins (Channel& ch, int bins, float binHz);
     void advancePhases (Channel& ch, int bins, float binHz, bool restart);
