@@ -49,12 +49,17 @@ uint32_t Next31()
     s.state += kGolden;
     return uint32_t (Mix64 (s.state) >> 33);
 }
+
+// 4.656613e-10f is exactly 2^-31 as a float.
+inline float Scale31 (uint32_t r)
+{
+    return float (r & 0x7FFFFFFFu) * 4.656613e-10f;
+}
 } // namespace
 
 float RandFromBits31 (uint32_t r)
 {
-    // 4.656613e-10f is exactly 2^-31 as a float.
-    return float (r & 0x7FFFFFFFu) * 4.656613e-10f;
+    return Scale31 (r);
 }
 
 float Rand()
@@ -71,7 +76,7 @@ void RandFill (float* dest, long n)
     for (long i = 1; i < n; ++i)
     {
         state += kGolden;
-        dest[i] = RandFromBits31 (uint32_t (Mix64 (state) >> 33));
+        dest[i] = Scale31 (uint32_t (Mix64 (state) >> 33));
     }
     tRand.state = state;
 }

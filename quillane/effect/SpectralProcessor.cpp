@@ -25,6 +25,10 @@ constexpr float kSqrt2 = 1.41421356237309505f;
 // squared magnitudes overflow, whatever the frame size and gain.
 constexpr float kInputLimit = 1.0e20f;
 
+// Bins per step of the loops that run their stages a chunk at a time, so that
+// a chunk's arrays stay in the first-level cache from one stage to the next.
+constexpr int kChunk = 512;
+
 // Below this magnitude a bin's phase is noise: its previous phase is kept.
 constexpr float kPhaseFloor = 1.0e-9f;
 
@@ -63,9 +67,12 @@ void StoreIfFinite (std::atomic<float>& to, float v, float lo, float hi)
 
 struct SpectralProcessor::Channel
 {
-    // Time domain, N samples each.
+    // Time domain, N samples each. history and outputTail are rings of four
+    // hops, so that a frame moves no samples along: in time order they start
+    // at hop slot oldestHop.
     std::unique_ptr<float[]> history; // the last N input samples
-    std::unique_ptr<float[]> outputTail; // overlap-add sum, oldest sample first
+    std::unique_ptr<float[]> outputTail; // overlap-add sum
+    int oldestHop = 0;
     std::unique_ptr<float[]> inFrame; // windowed input, then its packed spectrum
     std::unique_ptr<float[]> outFrame; // packed output spectrum, then its samples
 
@@ -106,7 +113,7 @@ SpectralProcessor::SpectralProcessor (int maxChannelCount)
     if (ok && ! (window = NewFloats (kMaxFrameSize + 4)))
         ok = false;
     for (auto* a : { &specRe, &specIm, &specMag, &specPhase, &instFreq, &synthMag, &synthFreq, &synthPhaseInit,
-                     &localMean, &cosines, &sines, &prevOnsetMag })
+                     &localMean, &prevOnsetMag })
         if (ok && ! (*a = NewFloats (kMaxBins + 4)))
             ok = false;
     if (ok)
@@ -194,12 +201,12 @@ void SpectralProcessor::reset()
         binFrequencies (ch.currentFreq);
         binFrequencies (ch.startFreq);
         binFrequencies (ch.targetFreq);
+        ch.oldestHop = 0;
         ch.glideProgress.store (0.0f, relaxed);
         ch.snapshotCountdown = 0.0f;
         snapshotRequest[c].store (false, relaxed);
     }
-    for (auto* a : { &specRe, &specIm, &specMag, &specPhase, &synthMag, &synthPhaseInit, &localMean, &cosines, &sines,
-                     &prevOnsetMag })
+    for (auto* a : { &specRe, &specIm, &specMag, &specPhase, &synthMag, &synthPhaseInit, &localMean, &prevOnsetMag })
         clear (*a, kMaxBins + 4);
     binFrequencies (instFreq);
     binFrequencies (synthFreq);
@@ -351,15 +358,20 @@ void SpectralProcessor::processFrame (const float* const* in, float* const* out)
     for (int c = 0; c < nc; ++c)
     {
         Channel& ch = channels[c];
-        std::memmove (ch.history.get(), ch.history.get() + H, size_t (N - H) * sizeof (float));
-        float* newest = ch.history.get() + (N - H);
+        // The new hop takes the slot of the oldest, which leaves the frame.
+        float* newest = ch.history.get() + ch.oldestHop * H;
         for (long i = 0; i < H; ++i)
         {
             const float x = in[c][i];
             // NaN and infinities would stay in the glide arrays for good.
             newest[i] = std::isfinite (x) ? std::clamp (x, -kInputLimit, kInputLimit) : 0.0f;
         }
-        VectorOps::multiply (ch.history.get(), 1, window.get(), 1, ch.inFrame.get(), 1, N);
+        ch.oldestHop = (ch.oldestHop + 1) % 4;
+        for (long j = 0; j < 4; ++j)
+        {
+            const float* slot = ch.history.get() + ((ch.oldestHop + j) % 4) * H;
+            VectorOps::multiply (slot, 1, window.get() + j * H, 1, ch.inFrame.get() + j * H, 1, H);
+        }
         if (fftw == nullptr || ! fftw->forward (ch.inFrame.get(), M, 1))
             rffts (ch.inFrame.get(), M, 1);
     }
@@ -391,14 +403,21 @@ void SpectralProcessor::processFrame (const float* const* in, float* const* out)
         Channel& ch = channels[c];
         if (fftw == nullptr || ! fftw->inverse (ch.outFrame.get(), M, 1))
             riffts (ch.outFrame.get(), M, 1);
-        float* tail = ch.outputTail.get();
+        // In time order the tail starts at the slot the new input hop went
+        // into (both rings turn once per frame); that slot is complete and
+        // goes out.
         const float* frame = ch.outFrame.get();
         const float* w = window.get();
-        for (long i = 0; i < N; ++i)
-            tail[i] += frame[i] * w[i];
-        std::copy (tail, tail + H, out[c]);
-        std::memmove (tail, tail + H, size_t (N - H) * sizeof (float));
-        std::fill (tail + (N - H), tail + N, 0.0f);
+        const int first = (ch.oldestHop + 3) % 4;
+        for (long j = 0; j < 4; ++j)
+        {
+            float* slot = ch.outputTail.get() + ((first + j) % 4) * H;
+            for (long i = 0; i < H; ++i)
+                slot[i] += frame[j * H + i] * w[j * H + i];
+        }
+        float* done = ch.outputTail.get() + first * H;
+        std::copy (done, done + H, out[c]);
+        std::fill (done, done + H, 0.0f);
     }
 }
 
@@ -455,14 +474,12 @@ void SpectralProcessor::processChannel (int c, bool restartPhases)
         remapBins (ch, bins, binHz);
     }
 
-    advancePhases (ch, bins, binHz, restartPhases);
-    synthesise (ch, bins, m);
+    synthesise (ch, bins, binHz, restartPhases, m);
     writeDisplay (c, bins);
 }
 
 // Unpacks the spectrum (DC and Nyquist removed) into magnitudes, phases and
-// instantaneous frequencies, a chunk of bins at a time so that each chunk's
-// arrays stay in the first-level cache from one step to the next.
+// instantaneous frequencies, a chunk of bins at a time.
 //
 // Which loops run in the wide build (and may so fuse multiply-adds) is kept
 // as it was when the engine's sound was fixed: the phase vocoder carries a
@@ -476,7 +493,6 @@ void SpectralProcessor::analyse (Channel& ch, int bins, float binHz)
     float* __restrict im = specIm.get();
     float* __restrict mag = specMag.get();
     float* __restrict onset = ch.onsetMag.get();
-    constexpr int kChunk = 512;
     for (int k0 = 0; k0 < bins; k0 += kChunk)
     {
         const int k1 = std::min (bins, k0 + kChunk);
@@ -613,41 +629,58 @@ OLV_WIDE_SIMD void SpectralProcessor::computePurityMask (Channel& ch, int bins)
     // that the adds overlap instead of waiting on each other; each stretch
     // starts from the plain sum of its first window. The first stretch gives
     // exactly the single running sum; the others differ from it by double
-    // rounding only, far below what the float means resolve.
+    // rounding only, far below what the float means resolve. Adding or
+    // subtracting 0.0 for a bin outside the window leaves a sum exactly as it
+    // is. The sums of a block of steps are kept, and their means (a division
+    // each) are taken afterwards, where the divisions vectorise.
     constexpr int kChains = 8;
+    constexpr int kBlock = 64;
     const int stretch = (last + kChains - 1) / kChains;
     int first[kChains];
     double sum[kChains];
-    for (int s = 0; s < kChains; ++s)
+    for (int c = 0; c < kChains; ++c)
     {
-        first[s] = 1 + s * stretch;
-        sum[s] = 0.0;
+        first[c] = 1 + c * stretch;
+        sum[c] = 0.0;
     }
+    auto binOrZero = [mag, last] (int b) { return b >= 1 && b <= last ? double (mag[b]) : 0.0; };
     for (int i = 0; i < 2 * P; ++i)
-        for (int s = 0; s < kChains; ++s)
+    {
+#pragma GCC unroll 8
+        for (int c = 0; c < kChains; ++c)
+            sum[c] += binOrZero (first[c] - P + 1 + i);
+    }
+    double block[kChains][kBlock];
+    for (int j0 = 0; j0 < stretch; j0 += kBlock)
+    {
+        const int steps = std::min (kBlock, stretch - j0);
+        for (int j = j0; j < j0 + steps; ++j)
         {
-            // Window of first[s]: max(1, first - P + 1) ... min(first + P, last).
-            const int b = first[s] - P + 1 + i;
-            if (b >= 1 && b <= last)
-                sum[s] += mag[b];
-        }
-    for (int j = 0; j < stretch; ++j)
-        for (int s = 0; s < kChains; ++s)
-        {
-            const int k = first[s] + j;
-            if (k > last)
-                continue;
-            if (j > 0)
+#pragma GCC unroll 8
+            for (int c = 0; c < kChains; ++c)
             {
-                if (k + P <= last)
-                    sum[s] += mag[k + P];
-                if (k - P >= 1)
-                    sum[s] -= mag[k - P];
+                if (j > 0)
+                {
+                    // Past the last bin (the last stretch's end) the sum is not used.
+                    const int k = first[c] + j;
+                    sum[c] = (sum[c] + binOrZero (k + P)) - binOrZero (k - P);
+                }
+                block[c][j - j0] = sum[c];
             }
-            const int lo = std::max (1, k - P);
-            const int hi = std::min (k + P, last);
-            mean[k] = hi > lo ? float (std::max (0.0, sum[s]) / double (hi - lo)) : 0.0f;
         }
+        for (int c = 0; c < kChains; ++c)
+        {
+            const int k0 = first[c] + j0;
+            const int n = std::min (steps, last + 1 - k0);
+            for (int i = 0; i < n; ++i)
+            {
+                const int k = k0 + i;
+                const int lo = std::max (1, k - P);
+                const int hi = std::min (k + P, last);
+                mean[k] = hi > lo ? float (std::max (0.0, block[c][i]) / double (hi - lo)) : 0.0f;
+            }
+        }
+    }
 
     const float t = 0.2f * u * u * std::sqrt (float (bins)) + 0.1f;
     const float rate = std::min (1.0f, float (bins) / 16000.0f);
@@ -670,12 +703,12 @@ void SpectralProcessor::remapBins (Channel& ch, int bins, float binHz)
                  synthMag.get(), synthFreq.get(), synthPhaseInit.get());
 }
 
-OLV_WIDE_SIMD void SpectralProcessor::advancePhases (Channel& ch, int bins, float binHz, bool restart)
+inline void SpectralProcessor::advancePhases (Channel& ch, int k0, int k1, float binHz, bool restart)
 {
     float* __restrict phase = ch.synthPhase.get();
     if (restart)
     {
-        std::copy (synthPhaseInit.get(), synthPhaseInit.get() + bins, phase);
+        std::copy (synthPhaseInit.get() + k0, synthPhaseInit.get() + k1, phase + k0);
         return;
     }
     // Advance over one hop of N/4 samples, wrapped every frame in double: the
@@ -684,32 +717,37 @@ OLV_WIDE_SIMD void SpectralProcessor::advancePhases (Channel& ch, int bins, floa
     const double perHz = (kPi / 2.0) / double (binHz);
     constexpr double invTwoPi = 1.0 / kTwoPi;
     const float* __restrict freq = synthFreq.get();
-    for (int k = 0; k < bins; ++k)
+    for (int k = k0; k < k1; ++k)
     {
         const double p = double (phase[k]) + double (freq[k]) * perHz;
         phase[k] = float (p - kTwoPi * std::nearbyint (p * invTwoPi));
     }
 }
 
-OLV_WIDE_SIMD void SpectralProcessor::synthesise (Channel& ch, int bins, float m)
+// The synthesis phases, then the output spectrum, a chunk of bins at a time.
+OLV_WIDE_SIMD void SpectralProcessor::synthesise (Channel& ch, int bins, float binHz, bool restartPhases, float m)
 {
-    float* __restrict cosine = cosines.get();
-    float* __restrict sine = sines.get();
-    VectorOps::cosines (ch.synthPhase.get(), cosine, bins);
-    VectorOps::sines (ch.synthPhase.get(), sine, bins);
-
     const float wet = gain.load (relaxed) * m * kSqrt2;
     const float dry = (1.0f - m) * kSqrt2;
     float* __restrict out = ch.outFrame.get();
+    const float* __restrict phase = ch.synthPhase.get();
     const float* __restrict mag = synthMag.get();
     const float* __restrict re = specRe.get();
     const float* __restrict im = specIm.get();
-    for (int k = 0; k < bins; ++k)
+    float cosine[kChunk], sine[kChunk];
+    for (int k0 = 0; k0 < bins; k0 += kChunk)
     {
-        const float a = mag[k] * wet;
-        // The packed inverse transform takes half the spectrum's scale.
-        out[2 * k] = 0.5f * (re[k] * dry + a * cosine[k]);
-        out[2 * k + 1] = 0.5f * (im[k] * dry + a * sine[k]);
+        const int k1 = std::min (bins, k0 + kChunk);
+        advancePhases (ch, k0, k1, binHz, restartPhases);
+        VectorOps::cosines (phase + k0, cosine, k1 - k0);
+        VectorOps::sines (phase + k0, sine, k1 - k0);
+        for (int k = k0; k < k1; ++k)
+        {
+            const float a = mag[k] * wet;
+            // The packed inverse transform takes half the spectrum's scale.
+            out[2 * k] = 0.5f * (re[k] * dry + a * cosine[k - k0]);
+            out[2 * k + 1] = 0.5f * (im[k] * dry + a * sine[k - k0]);
+        }
     }
     out[0] = 0.0f;
     out[1] = 0.0f;
@@ -725,13 +763,17 @@ void SpectralProcessor::writeDisplay (int c, int bins)
     };
     if (c == 0)
     {
-        // Into the cosine scratch (free after synthesise) first, where the
-        // powers vectorise; the atomics then take them one by one.
-        float* __restrict powers = cosines.get();
-        for (int k = 0; k < bins; ++k)
-            powers[k] = float (power (k));
-        for (int k = 0; k < bins; ++k)
-            displaySpectrum[k].store (powers[k], relaxed);
+        // A chunk at a time into a scratch first, where the powers vectorise;
+        // the atomics then take them one by one.
+        float powers[kChunk];
+        for (int k0 = 0; k0 < bins; k0 += kChunk)
+        {
+            const int k1 = std::min (bins, k0 + kChunk);
+            for (int k = k0; k < k1; ++k)
+                powers[k - k0] = float (power (k));
+            for (int k = k0; k < k1; ++k)
+                displaySpectrum[k].store (powers[k - k0], relaxed);
+        }
         if (numChannels.load (relaxed) == 1)
             spectrumReady.store (true, std::memory_order_release);
     }
