@@ -63,6 +63,157 @@ void StoreIfFinite (std::atomic<float>& to, float v, float lo, float hi)
     if (std::isfinite (v))
         to.store (std::clamp (v, lo, hi), relaxed);
 }
+
+// ------------------------------------------------------------ per-bin loops
+// Each over restrict arrays, so that it vectorises without alias checks.
+
+void UnpackMagnitudes (const float* __restrict F, int k0, int k1, float* __restrict re, float* __restrict im,
+                       float* __restrict mag, float* __restrict onset)
+{
+    for (int k = k0; k < k1; ++k)
+    {
+        const float r = F[2 * k], i = F[2 * k + 1];
+        re[k] = r;
+        im[k] = i;
+        // In double: the squares of loud bins would overflow a float.
+        const double dr = r, di = i;
+        const float a = float (std::sqrt (dr * dr + di * di));
+        mag[k] = a;
+        onset[k] = a;
+    }
+}
+
+// The deviation from the bin's own advance (k quarter turns per hop), brought
+// into (-1, 1] half turns: w is truncated, then moved to the even neighbour.
+// Double keeps the fraction exact for the high bins.
+void InstantaneousFrequencies (int k0, int k1, float binHz, const float* __restrict mag, const float* __restrict phase,
+                               float* __restrict prev, float* __restrict freq)
+{
+    constexpr double invPi = 1.0 / kPi;
+    for (int k = k0; k < k1; ++k)
+    {
+        const bool live = mag[k] >= kPhaseFloor;
+        const float before = prev[k];
+        const double d = live ? double (phase[k]) - double (before) : 0.0;
+        prev[k] = live ? phase[k] : before;
+        const double w = d * invPi - 0.5 * double (k);
+        const double q = std::trunc (w);
+        const double even = q + (q - 2.0 * std::trunc (0.5 * q)); // q, or q + 1 / q - 1 when odd
+        freq[k] = float ((double (k) + 2.0 * (w - even)) * double (binHz));
+    }
+}
+
+// a[k] = x[k], b[k] = y[k], c[k] = z[k] for 1 <= k < bins.
+void CopyBins (int bins, const float* __restrict x, const float* __restrict y, const float* __restrict z,
+               float* __restrict a, float* __restrict b, float* __restrict c)
+{
+    for (int k = 1; k < bins; ++k)
+    {
+        a[k] = x[k];
+        b[k] = y[k];
+        c[k] = z[k];
+    }
+}
+
+void GlideOnly (int bins, float p, float* __restrict currentMag, float* __restrict currentFreq,
+                const float* __restrict startMag, const float* __restrict startFreq, const float* __restrict targetMag,
+                const float* __restrict targetFreq)
+{
+    const float q = 1.0f - p;
+    for (int k = 1; k < bins; ++k)
+    {
+        currentMag[k] = startMag[k] * q + targetMag[k] * p;
+        currentFreq[k] = startFreq[k] * q + targetFreq[k] * p;
+    }
+}
+
+// A snapshot's bins (the glide starts where the bins are and heads for mag and
+// freq, or for silence) and the glide at p after it.
+void SnapshotAndGlide (int bins, float p, bool silence, float* __restrict currentMag, float* __restrict currentFreq,
+                       float* __restrict startMag, float* __restrict startFreq, float* __restrict targetMag,
+                       float* __restrict targetFreq, const float* __restrict mag, const float* __restrict freq,
+                       float* __restrict snapPhase, const float* __restrict prev, float* __restrict phaseInit)
+{
+    const float q = 1.0f - p;
+    for (int k = 1; k < bins; ++k)
+    {
+        const float sm = currentMag[k], sf = currentFreq[k];
+        const float tm = silence ? 0.0f : mag[k];
+        const float tf = silence ? 0.0f : freq[k];
+        startMag[k] = sm;
+        startFreq[k] = sf;
+        targetMag[k] = tm;
+        targetFreq[k] = tf;
+        phaseInit[k] = snapPhase[k];
+        snapPhase[k] = prev[k];
+        currentMag[k] = sm * q + tm * p;
+        currentFreq[k] = sf * q + tf * p;
+    }
+}
+
+// mean[k] for k = k0 ... k0 + n - 1 from the running sums of those bins.
+void LocalMeans (int k0, int n, int P, int last, const double* __restrict sums, float* __restrict mean)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const int k = k0 + i;
+        const int lo = std::max (1, k - P);
+        const int hi = std::min (k + P, last);
+        // Divided in every case (by 1 at worst) and chosen after: a division
+        // under a condition does not vectorise.
+        const float m = float (std::max (0.0, sums[i]) / double (std::max (1, hi - lo)));
+        mean[k] = hi > lo ? m : 0.0f;
+    }
+}
+
+void UpdatePurityMask (int bins, float t, float rate, const float* __restrict mag, const float* __restrict mean,
+                       float* __restrict mask)
+{
+    for (int k = 1; k < bins; ++k)
+    {
+        const float target = mag[k] < mean[k] * t ? 1.0e-15f : 1.0f;
+        mask[k] += (target - mask[k]) * rate;
+    }
+}
+
+// Advance over one hop of N/4 samples, wrapped every frame in double: the
+// running phases of the high bins would otherwise grow until a float can no
+// longer hold the increments.
+void AdvancePhases (int k0, int k1, double perHz, const float* __restrict freq, float* __restrict phase)
+{
+    constexpr double invTwoPi = 1.0 / kTwoPi;
+    for (int k = k0; k < k1; ++k)
+    {
+        const double p = double (phase[k]) + double (freq[k]) * perHz;
+        phase[k] = float (p - kTwoPi * std::nearbyint (p * invTwoPi));
+    }
+}
+
+// cosine and sine hold bins k0 ... k1 - 1 from their element 0.
+void OutputSpectrum (int k0, int k1, float wet, float dry, const float* __restrict mag, const float* __restrict re,
+                     const float* __restrict im, const float* __restrict cosine, const float* __restrict sine,
+                     float* __restrict out)
+{
+    for (int k = k0; k < k1; ++k)
+    {
+        const float a = mag[k] * wet;
+        // The packed inverse transform takes half the spectrum's scale.
+        out[2 * k] = 0.5f * (re[k] * dry + a * cosine[k - k0]);
+        out[2 * k + 1] = 0.5f * (im[k] * dry + a * sine[k - k0]);
+    }
+}
+
+double BinPower (const float* F, int k)
+{
+    const double re = F[2 * k], im = F[2 * k + 1];
+    return std::min (re * re + im * im, double (FLT_MAX));
+}
+
+void Powers (int k0, int k1, const float* __restrict F, float* __restrict powers)
+{
+    for (int k = k0; k < k1; ++k)
+        powers[k - k0] = float (BinPower (F, k));
+}
 } // namespace
 
 struct SpectralProcessor::Channel
@@ -435,18 +586,8 @@ void SpectralProcessor::processChannel (int c, bool restartPhases)
     if (glideReinitPending)
     {
         glideReinitPending = false;
-        float* __restrict currentMag = ch.currentMag.get();
-        float* __restrict currentFreq = ch.currentFreq.get();
-        float* __restrict snapPhase = ch.snapPhase.get();
-        const float* __restrict mag = specMag.get();
-        const float* __restrict freq = instFreq.get();
-        const float* __restrict prev = ch.prevPhase.get();
-        for (int k = 1; k < bins; ++k)
-        {
-            currentMag[k] = mag[k];
-            currentFreq[k] = freq[k];
-            snapPhase[k] = prev[k];
-        }
+        CopyBins (bins, specMag.get(), instFreq.get(), ch.prevPhase.get(), ch.currentMag.get(), ch.currentFreq.get(),
+                  ch.snapPhase.get());
     }
 
     std::fill (synthMag.get(), synthMag.get() + bins, 0.0f);
@@ -486,71 +627,30 @@ void SpectralProcessor::processChannel (int c, bool restartPhases)
 // frequency's last bit into the phases of every later hop.
 void SpectralProcessor::analyse (Channel& ch, int bins, float binHz)
 {
-    float* __restrict F = ch.inFrame.get();
+    float* F = ch.inFrame.get();
     F[0] = 0.0f;
     F[1] = 0.0f;
-    float* __restrict re = specRe.get();
-    float* __restrict im = specIm.get();
-    float* __restrict mag = specMag.get();
-    float* __restrict onset = ch.onsetMag.get();
     for (int k0 = 0; k0 < bins; k0 += kChunk)
     {
         const int k1 = std::min (bins, k0 + kChunk);
-        for (int k = k0; k < k1; ++k)
-        {
-            const float r = F[2 * k], i = F[2 * k + 1];
-            re[k] = r;
-            im[k] = i;
-            // In double: the squares of loud bins would overflow a float.
-            const double dr = r, di = i;
-            const float a = float (std::sqrt (dr * dr + di * di));
-            mag[k] = a;
-            onset[k] = a;
-        }
-        VectorOps::arcTangents (im + k0, re + k0, specPhase.get() + k0, k1 - k0);
+        UnpackMagnitudes (F, k0, k1, specRe.get(), specIm.get(), specMag.get(), ch.onsetMag.get());
+        VectorOps::arcTangents (specIm.get() + k0, specRe.get() + k0, specPhase.get() + k0, k1 - k0);
         instantaneousFrequencies (ch, k0, k1, binHz);
     }
 }
 
 OLV_WIDE_SIMD void SpectralProcessor::instantaneousFrequencies (Channel& ch, int k0, int k1, float binHz)
 {
-    // The deviation from the bin's own advance (k quarter turns per hop),
-    // brought into (-1, 1] half turns: w is truncated, then moved to the even
-    // neighbour. Double keeps the fraction exact for the high bins.
-    constexpr double invPi = 1.0 / kPi;
-    float* __restrict prev = ch.prevPhase.get();
-    float* __restrict freq = instFreq.get();
-    const float* __restrict mag = specMag.get();
-    const float* __restrict phase = specPhase.get();
-    for (int k = k0; k < k1; ++k)
-    {
-        const bool live = mag[k] >= kPhaseFloor;
-        const double d = live ? double (phase[k]) - double (prev[k]) : 0.0;
-        prev[k] = live ? phase[k] : prev[k];
-        const double w = d * invPi - 0.5 * double (k);
-        const double q = std::trunc (w);
-        const double even = q + (q - 2.0 * std::trunc (0.5 * q)); // q, or q + 1 / q - 1 when odd
-        freq[k] = float ((double (k) + 2.0 * (w - even)) * double (binHz));
-    }
+    InstantaneousFrequencies (k0, k1, binHz, specMag.get(), specPhase.get(), ch.prevPhase.get(), instFreq.get());
 }
 
 // Glide processing off: the analysis goes straight to the synthesis.
-OLV_WIDE_SIMD void SpectralProcessor::plainResynthesis (Channel& ch, int bins)
+void SpectralProcessor::plainResynthesis (Channel& ch, int bins)
 {
-    float* __restrict currentMag = ch.currentMag.get();
-    float* __restrict currentFreq = ch.currentFreq.get();
-    float* __restrict outMag = synthMag.get();
-    float* __restrict outFreq = synthFreq.get();
-    float* __restrict phaseInit = synthPhaseInit.get();
-    const float* __restrict mag = specMag.get();
-    const float* __restrict freq = instFreq.get();
-    const float* __restrict prev = ch.prevPhase.get();
-    for (int k = 1; k < bins; ++k)
-    {
-        currentMag[k] = outMag[k] = mag[k];
-        currentFreq[k] = outFreq[k] = freq[k];
-        phaseInit[k] = prev[k];
-    }
+    CopyBins (bins, specMag.get(), instFreq.get(), ch.prevPhase.get(), ch.currentMag.get(), ch.currentFreq.get(),
+              synthPhaseInit.get());
+    CopyBins (bins, specMag.get(), instFreq.get(), ch.prevPhase.get(), synthMag.get(), synthFreq.get(),
+              synthPhaseInit.get());
 }
 
 // The per-channel part of a snapshot; the per-bin part runs in glide().
@@ -567,45 +667,16 @@ bool SpectralProcessor::startSnapshot (Channel& ch, int c, int bins)
 }
 
 // The glide at progress p, for every bin, after the snapshot's per-bin part
-// when one is taken this frame: the glide starts where the bins are now and
-// heads for this frame's analysis (or for silence).
+// when one is taken this frame.
 void SpectralProcessor::glide (Channel& ch, int bins, bool snapshot, bool silence, float p)
 {
-    float* __restrict currentMag = ch.currentMag.get();
-    float* __restrict currentFreq = ch.currentFreq.get();
-    float* __restrict startMag = ch.startMag.get();
-    float* __restrict startFreq = ch.startFreq.get();
-    float* __restrict targetMag = ch.targetMag.get();
-    float* __restrict targetFreq = ch.targetFreq.get();
-    const float q = 1.0f - p;
     if (snapshot)
-    {
-        float* __restrict snapPhase = ch.snapPhase.get();
-        float* __restrict phaseInit = synthPhaseInit.get();
-        const float* __restrict mag = specMag.get();
-        const float* __restrict freq = instFreq.get();
-        const float* __restrict prev = ch.prevPhase.get();
-        for (int k = 1; k < bins; ++k)
-        {
-            const float sm = currentMag[k], sf = currentFreq[k];
-            const float tm = silence ? 0.0f : mag[k];
-            const float tf = silence ? 0.0f : freq[k];
-            startMag[k] = sm;
-            startFreq[k] = sf;
-            targetMag[k] = tm;
-            targetFreq[k] = tf;
-            phaseInit[k] = snapPhase[k];
-            snapPhase[k] = prev[k];
-            currentMag[k] = sm * q + tm * p;
-            currentFreq[k] = sf * q + tf * p;
-        }
-        return;
-    }
-    for (int k = 1; k < bins; ++k)
-    {
-        currentMag[k] = startMag[k] * q + targetMag[k] * p;
-        currentFreq[k] = startFreq[k] * q + targetFreq[k] * p;
-    }
+        SnapshotAndGlide (bins, p, silence, ch.currentMag.get(), ch.currentFreq.get(), ch.startMag.get(),
+                          ch.startFreq.get(), ch.targetMag.get(), ch.targetFreq.get(), specMag.get(), instFreq.get(),
+                          ch.snapPhase.get(), ch.prevPhase.get(), synthPhaseInit.get());
+    else
+        GlideOnly (bins, p, ch.currentMag.get(), ch.currentFreq.get(), ch.startMag.get(), ch.startFreq.get(),
+                   ch.targetMag.get(), ch.targetFreq.get());
 }
 
 OLV_WIDE_SIMD void SpectralProcessor::computePurityMask (Channel& ch, int bins)
@@ -643,7 +714,11 @@ OLV_WIDE_SIMD void SpectralProcessor::computePurityMask (Channel& ch, int bins)
         first[c] = 1 + c * stretch;
         sum[c] = 0.0;
     }
-    auto binOrZero = [mag, last] (int b) { return b >= 1 && b <= last ? double (mag[b]) : 0.0; };
+    auto binOrZero = [mag, last] (int b)
+    {
+        const double v = mag[std::clamp (b, 1, last)]; // always a bin of the row
+        return b >= 1 && b <= last ? v : 0.0;
+    };
     for (int i = 0; i < 2 * P; ++i)
     {
 #pragma GCC unroll 8
@@ -671,24 +746,13 @@ OLV_WIDE_SIMD void SpectralProcessor::computePurityMask (Channel& ch, int bins)
         for (int c = 0; c < kChains; ++c)
         {
             const int k0 = first[c] + j0;
-            const int n = std::min (steps, last + 1 - k0);
-            for (int i = 0; i < n; ++i)
-            {
-                const int k = k0 + i;
-                const int lo = std::max (1, k - P);
-                const int hi = std::min (k + P, last);
-                mean[k] = hi > lo ? float (std::max (0.0, block[c][i]) / double (hi - lo)) : 0.0f;
-            }
+            LocalMeans (k0, std::min (steps, last + 1 - k0), P, last, block[c], mean);
         }
     }
 
     const float t = 0.2f * u * u * std::sqrt (float (bins)) + 0.1f;
     const float rate = std::min (1.0f, float (bins) / 16000.0f);
-    for (int k = 1; k < bins; ++k)
-    {
-        const float target = mag[k] < mean[k] * t ? 1.0e-15f : 1.0f;
-        mask[k] += (target - mask[k]) * rate;
-    }
+    UpdatePurityMask (bins, t, rate, mag, mean, mask);
 }
 
 void SpectralProcessor::remapBins (Channel& ch, int bins, float binHz)
@@ -703,51 +767,25 @@ void SpectralProcessor::remapBins (Channel& ch, int bins, float binHz)
                  synthMag.get(), synthFreq.get(), synthPhaseInit.get());
 }
 
-inline void SpectralProcessor::advancePhases (Channel& ch, int k0, int k1, float binHz, bool restart)
-{
-    float* __restrict phase = ch.synthPhase.get();
-    if (restart)
-    {
-        std::copy (synthPhaseInit.get() + k0, synthPhaseInit.get() + k1, phase + k0);
-        return;
-    }
-    // Advance over one hop of N/4 samples, wrapped every frame in double: the
-    // running phases of the high bins would otherwise grow until a float can
-    // no longer hold the increments.
-    const double perHz = (kPi / 2.0) / double (binHz);
-    constexpr double invTwoPi = 1.0 / kTwoPi;
-    const float* __restrict freq = synthFreq.get();
-    for (int k = k0; k < k1; ++k)
-    {
-        const double p = double (phase[k]) + double (freq[k]) * perHz;
-        phase[k] = float (p - kTwoPi * std::nearbyint (p * invTwoPi));
-    }
-}
-
 // The synthesis phases, then the output spectrum, a chunk of bins at a time.
 OLV_WIDE_SIMD void SpectralProcessor::synthesise (Channel& ch, int bins, float binHz, bool restartPhases, float m)
 {
     const float wet = gain.load (relaxed) * m * kSqrt2;
     const float dry = (1.0f - m) * kSqrt2;
-    float* __restrict out = ch.outFrame.get();
-    const float* __restrict phase = ch.synthPhase.get();
-    const float* __restrict mag = synthMag.get();
-    const float* __restrict re = specRe.get();
-    const float* __restrict im = specIm.get();
+    const double perHz = (kPi / 2.0) / double (binHz);
+    float* out = ch.outFrame.get();
+    float* phase = ch.synthPhase.get();
     float cosine[kChunk], sine[kChunk];
     for (int k0 = 0; k0 < bins; k0 += kChunk)
     {
         const int k1 = std::min (bins, k0 + kChunk);
-        advancePhases (ch, k0, k1, binHz, restartPhases);
+        if (restartPhases)
+            std::copy (synthPhaseInit.get() + k0, synthPhaseInit.get() + k1, phase + k0);
+        else
+            AdvancePhases (k0, k1, perHz, synthFreq.get(), phase);
         VectorOps::cosines (phase + k0, cosine, k1 - k0);
         VectorOps::sines (phase + k0, sine, k1 - k0);
-        for (int k = k0; k < k1; ++k)
-        {
-            const float a = mag[k] * wet;
-            // The packed inverse transform takes half the spectrum's scale.
-            out[2 * k] = 0.5f * (re[k] * dry + a * cosine[k - k0]);
-            out[2 * k + 1] = 0.5f * (im[k] * dry + a * sine[k - k0]);
-        }
+        OutputSpectrum (k0, k1, wet, dry, synthMag.get(), specRe.get(), specIm.get(), cosine, sine, out);
     }
     out[0] = 0.0f;
     out[1] = 0.0f;
@@ -755,12 +793,7 @@ OLV_WIDE_SIMD void SpectralProcessor::synthesise (Channel& ch, int bins, float b
 
 void SpectralProcessor::writeDisplay (int c, int bins)
 {
-    const float* __restrict F = channels[c].outFrame.get();
-    auto power = [F] (int k)
-    {
-        const double re = F[2 * k], im = F[2 * k + 1];
-        return std::min (re * re + im * im, double (FLT_MAX));
-    };
+    const float* F = channels[c].outFrame.get();
     if (c == 0)
     {
         // A chunk at a time into a scratch first, where the powers vectorise;
@@ -769,8 +802,7 @@ void SpectralProcessor::writeDisplay (int c, int bins)
         for (int k0 = 0; k0 < bins; k0 += kChunk)
         {
             const int k1 = std::min (bins, k0 + kChunk);
-            for (int k = k0; k < k1; ++k)
-                powers[k - k0] = float (power (k));
+            Powers (k0, k1, F, powers);
             for (int k = k0; k < k1; ++k)
                 displaySpectrum[k].store (powers[k - k0], relaxed);
         }
@@ -781,7 +813,7 @@ void SpectralProcessor::writeDisplay (int c, int bins)
     {
         displaySpectrumMean[0].store (displaySpectrum[0].load (relaxed) * 0.5f, relaxed);
         for (int k = 1; k < bins; ++k)
-            displaySpectrumMean[k].store (float (0.5 * (power (k) + double (displaySpectrum[k].load (relaxed)))),
+            displaySpectrumMean[k].store (float (0.5 * (BinPower (F, k) + double (displaySpectrum[k].load (relaxed)))),
                                           relaxed);
         spectrumReady.store (true, std::memory_order_release);
     }

@@ -170,7 +170,6 @@ private:
     void glide (Channel& ch, int bins, bool snapshot, bool silence, float p);
     void computePurityMask (Channel& ch, int bins);
     void remapBins (Channel& ch, int bins, float binHz);
-    void advancePhases (Channel& ch, int k0, int k1, float binHz, bool restart);
     void synthesise (Channel& ch, int bins, float binHz, bool restartPhases, float m);
     void writeDisplay (int c, int bins);
     void onsetStep();
