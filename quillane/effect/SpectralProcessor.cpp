@@ -263,6 +263,9 @@ SpectralProcessor::SpectralProcessor (int maxChannelCount)
 
     if (ok && ! (window = NewFloats (kMaxFrameSize + 4)))
         ok = false;
+    // The purity's padded magnitudes: P <= kMaxBins * 300 / 8000 zeros either side.
+    if (ok && ! (paddedMag = NewFloats (kMaxBins + kMaxBins / 8)))
+        ok = false;
     for (auto* a : { &specRe, &specIm, &specMag, &specPhase, &instFreq, &synthMag, &synthFreq, &synthPhaseInit,
                      &localMean, &prevOnsetMag })
         if (ok && ! (*a = NewFloats (kMaxBins + 4)))
@@ -700,30 +703,32 @@ OLV_WIDE_SIMD void SpectralProcessor::computePurityMask (Channel& ch, int bins)
     // that the adds overlap instead of waiting on each other; each stretch
     // starts from the plain sum of its first window. The first stretch gives
     // exactly the single running sum; the others differ from it by double
-    // rounding only, far below what the float means resolve. Adding or
-    // subtracting 0.0 for a bin outside the window leaves a sum exactly as it
-    // is. The sums of a block of steps are kept, and their means (a division
-    // each) are taken afterwards, where the divisions vectorise.
+    // rounding only, far below what the float means resolve. The magnitudes
+    // are read from a copy with P zeros on either side: adding or subtracting
+    // 0.0 for a bin outside the row leaves a sum exactly as it is. The sums of
+    // a block of steps are kept, and their means (a division each) are taken
+    // afterwards, where the divisions vectorise.
     constexpr int kChains = 8;
     constexpr int kBlock = 64;
     const int stretch = (last + kChains - 1) / kChains;
-    int first[kChains];
+    float* pad = paddedMag.get(); // pad[b + P] = bin b
+    std::fill (pad, pad + P + 1, 0.0f);
+    std::copy (mag + 1, mag + bins, pad + P + 1);
+    std::fill (pad + P + bins, pad + bins + 2 * P + kChains + 1, 0.0f);
+
+    const float* from[kChains];
     double sum[kChains];
     for (int c = 0; c < kChains; ++c)
     {
-        first[c] = 1 + c * stretch;
+        from[c] = pad + 1 + c * stretch; // pad index of the stretch's first bin minus P
         sum[c] = 0.0;
     }
-    auto binOrZero = [mag, last] (int b)
-    {
-        const double v = mag[std::clamp (b, 1, last)]; // always a bin of the row
-        return b >= 1 && b <= last ? v : 0.0;
-    };
+    // The window of the first bin k = 1 + c * stretch: bins k - P + 1 ... k + P.
     for (int i = 0; i < 2 * P; ++i)
     {
 #pragma GCC unroll 8
         for (int c = 0; c < kChains; ++c)
-            sum[c] += binOrZero (first[c] - P + 1 + i);
+            sum[c] += double (from[c][1 + i]);
     }
     double block[kChains][kBlock];
     for (int j0 = 0; j0 < stretch; j0 += kBlock)
@@ -734,18 +739,15 @@ OLV_WIDE_SIMD void SpectralProcessor::computePurityMask (Channel& ch, int bins)
 #pragma GCC unroll 8
             for (int c = 0; c < kChains; ++c)
             {
+                // Step to k = first + j: bin k + P comes in, bin k - P goes.
                 if (j > 0)
-                {
-                    // Past the last bin (the last stretch's end) the sum is not used.
-                    const int k = first[c] + j;
-                    sum[c] = (sum[c] + binOrZero (k + P)) - binOrZero (k - P);
-                }
+                    sum[c] = (sum[c] + double (from[c][j + 2 * P])) - double (from[c][j]);
                 block[c][j - j0] = sum[c];
             }
         }
         for (int c = 0; c < kChains; ++c)
         {
-            const int k0 = first[c] + j0;
+            const int k0 = 1 + c * stretch + j0;
             LocalMeans (k0, std::min (steps, last + 1 - k0), P, last, block[c], mean);
         }
     }

@@ -218,7 +218,7 @@ private:
 
     std::unique_ptr<float[]> window;
     std::unique_ptr<float[]> specRe, specIm, specMag, specPhase, instFreq;
-    std::unique_ptr<float[]> synthMag, synthFreq, synthPhaseInit, localMean;
+    std::unique_ptr<float[]> synthMag, synthFreq, synthPhaseInit, localMean, paddedMag;
     std::unique_ptr<float[]> prevOnsetMag;
 
     // Read by the message thread.
