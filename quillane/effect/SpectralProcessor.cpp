@@ -67,6 +67,22 @@ void StoreIfFinite (std::atomic<float>& to, float v, float lo, float hi)
 // ------------------------------------------------------------ per-bin loops
 // Each over restrict arrays, so that it vectorises without alias checks.
 
+// NaN and infinities would stay in the glide arrays for good.
+void LimitInput (const float* __restrict in, long n, float* __restrict out)
+{
+    for (long i = 0; i < n; ++i)
+    {
+        const float x = in[i];
+        out[i] = std::isfinite (x) ? std::clamp (x, -kInputLimit, kInputLimit) : 0.0f;
+    }
+}
+
+void OverlapAdd (const float* __restrict frame, const float* __restrict w, long n, float* __restrict tail)
+{
+    for (long i = 0; i < n; ++i)
+        tail[i] += frame[i] * w[i];
+}
+
 void UnpackMagnitudes (const float* __restrict F, int k0, int k1, float* __restrict re, float* __restrict im,
                        float* __restrict mag, float* __restrict onset)
 {
@@ -513,13 +529,7 @@ void SpectralProcessor::processFrame (const float* const* in, float* const* out)
     {
         Channel& ch = channels[c];
         // The new hop takes the slot of the oldest, which leaves the frame.
-        float* newest = ch.history.get() + ch.oldestHop * H;
-        for (long i = 0; i < H; ++i)
-        {
-            const float x = in[c][i];
-            // NaN and infinities would stay in the glide arrays for good.
-            newest[i] = std::isfinite (x) ? std::clamp (x, -kInputLimit, kInputLimit) : 0.0f;
-        }
+        LimitInput (in[c], H, ch.history.get() + ch.oldestHop * H);
         ch.oldestHop = (ch.oldestHop + 1) % 4;
         for (long j = 0; j < 4; ++j)
         {
@@ -564,11 +574,7 @@ void SpectralProcessor::processFrame (const float* const* in, float* const* out)
         const float* w = window.get();
         const int first = (ch.oldestHop + 3) % 4;
         for (long j = 0; j < 4; ++j)
-        {
-            float* slot = ch.outputTail.get() + ((first + j) % 4) * H;
-            for (long i = 0; i < H; ++i)
-                slot[i] += frame[j * H + i] * w[j * H + i];
-        }
+            OverlapAdd (frame + j * H, w + j * H, H, ch.outputTail.get() + ((first + j) % 4) * H);
         float* done = ch.outputTail.get() + first * H;
         std::copy (done, done + H, out[c]);
         std::fill (done, done + H, 0.0f);
@@ -814,9 +820,16 @@ void SpectralProcessor::writeDisplay (int c, int bins)
     else
     {
         displaySpectrumMean[0].store (displaySpectrum[0].load (relaxed) * 0.5f, relaxed);
-        for (int k = 1; k < bins; ++k)
-            displaySpectrumMean[k].store (float (0.5 * (BinPower (F, k) + double (displaySpectrum[k].load (relaxed)))),
-                                          relaxed);
+        double powers[kChunk];
+        for (int k0 = 1; k0 < bins; k0 += kChunk)
+        {
+            const int k1 = std::min (bins, k0 + kChunk);
+            for (int k = k0; k < k1; ++k)
+                powers[k - k0] = BinPower (F, k);
+            for (int k = k0; k < k1; ++k)
+                displaySpectrumMean[k].store (
+                    float (0.5 * (powers[k - k0] + double (displaySpectrum[k].load (relaxed)))), relaxed);
+        }
         spectrumReady.store (true, std::memory_order_release);
     }
 }

@@ -4,25 +4,38 @@
 
 #include <algorithm>
 
+namespace
+{
+constexpr int kChunk = 256;
+
+// Target bin of each bin k0 ... k0 + n - 1, or -1 for a bin that is dropped.
+void Targets (int k0, int n, int bins, float ratio, float shiftBins, int* __restrict target)
+{
+    for (int j = 0; j < n; ++j)
+    {
+        const float x = float (k0 + j) * ratio + shiftBins + 0.5f;
+        target[j] = x > -1.0f && x < float (bins) ? int (x) : -1;
+    }
+}
+} // namespace
+
 void SpectralRemap::apply (int bins, const float* mag, const float* freq, const float* mask, const float* phase,
                            float* synthMag, float* synthFreq, float* synthPhase) const
 {
     const float shiftBins = shiftHz / binHz;
-    // The draws of a chunk of bins are taken at once: one per bin, landing or not.
-    constexpr int kChunk = 256;
+    // The draws and the targets of a chunk of bins are taken first: one draw
+    // per bin, landing or not.
     float draws[kChunk];
+    int target[kChunk];
     for (int k0 = 1; k0 < bins; k0 += kChunk)
     {
         const int n = std::min (kChunk, bins - k0);
         RandFill (draws, n);
+        Targets (k0, n, bins, ratio, shiftBins, target);
         for (int j = 0; j < n; ++j)
         {
-            const int k = k0 + j;
-            const float x = float (k) * ratio + shiftBins + 0.5f;
-            if (! (x > -1.0f && x < float (bins)))
-                continue;
-            const int t = int (x);
-            if (synthMag[t] <= mag[k])
+            const int k = k0 + j, t = target[j];
+            if (t >= 0 && synthMag[t] <= mag[k])
             {
                 const float rho = (draws[j] - 0.5f) * jitter + 1.0f;
                 synthMag[t] = mag[k] * rho * mask[k];
