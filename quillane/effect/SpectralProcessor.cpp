@@ -599,13 +599,16 @@ void SpectralProcessor::processChannel (int c, bool restartPhases)
                   ch.snapPhase.get());
     }
 
-    std::fill (synthMag.get(), synthMag.get() + bins, 0.0f);
-    std::fill (synthFreq.get(), synthFreq.get() + bins, 0.0f);
-
+    // Bin 0 is never synthesised; without the glide every other bin is
+    // written below, with it only the bins the remap lands on.
+    synthMag[0] = 0.0f;
+    synthFreq[0] = 0.0f;
     if (! glideOn.load (relaxed))
         plainResynthesis (ch, bins);
     else
     {
+        std::fill (synthMag.get(), synthMag.get() + bins, 0.0f);
+        std::fill (synthFreq.get(), synthFreq.get() + bins, 0.0f);
         const bool frozen = freeze.load (relaxed);
         if (mode.load (relaxed) == 0 && ! frozen)
             ch.snapshotCountdown -= 1.0f;
