@@ -17,6 +17,24 @@ void Targets (int k0, int n, int bins, float ratio, float shiftBins, int* __rest
         target[j] = x > -1.0f && x < float (bins) ? int (x) : -1;
     }
 }
+// Bins k0 ... k0 + n - 1 onto their targets.
+void Land (int k0, int n, float ratio, float shiftHz, float jitter, const int* __restrict target,
+           const float* __restrict draws, const float* __restrict mag, const float* __restrict freq,
+           const float* __restrict mask, const float* __restrict phase, float* __restrict synthMag,
+           float* __restrict synthFreq, float* __restrict synthPhase)
+{
+    for (int j = 0; j < n; ++j)
+    {
+        const int k = k0 + j, t = target[j];
+        if (t >= 0 && synthMag[t] <= mag[k])
+        {
+            const float rho = (draws[j] - 0.5f) * jitter + 1.0f;
+            synthMag[t] = mag[k] * rho * mask[k];
+            synthFreq[t] = (freq[k] * ratio + shiftHz) * rho;
+            synthPhase[t] = phase[k];
+        }
+    }
+}
 } // namespace
 
 void SpectralRemap::apply (int bins, const float* mag, const float* freq, const float* mask, const float* phase,
@@ -32,16 +50,6 @@ void SpectralRemap::apply (int bins, const float* mag, const float* freq, const 
         const int n = std::min (kChunk, bins - k0);
         RandFill (draws, n);
         Targets (k0, n, bins, ratio, shiftBins, target);
-        for (int j = 0; j < n; ++j)
-        {
-            const int k = k0 + j, t = target[j];
-            if (t >= 0 && synthMag[t] <= mag[k])
-            {
-                const float rho = (draws[j] - 0.5f) * jitter + 1.0f;
-                synthMag[t] = mag[k] * rho * mask[k];
-                synthFreq[t] = (freq[k] * ratio + shiftHz) * rho;
-                synthPhase[t] = phase[k];
-            }
-        }
+        Land (k0, n, ratio, shiftHz, jitter, target, draws, mag, freq, mask, phase, synthMag, synthFreq, synthPhase);
     }
 }
