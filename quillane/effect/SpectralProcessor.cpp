@@ -143,27 +143,15 @@ void GlideOnly (int bins, float p, float* __restrict currentMag, float* __restri
     }
 }
 
-// A snapshot's bins (the glide starts where the bins are and heads for mag and
-// freq, or for silence) and the glide at p after it.
-void SnapshotAndGlide (int bins, float p, bool silence, float* __restrict currentMag, float* __restrict currentFreq,
-                       float* __restrict startMag, float* __restrict startFreq, float* __restrict targetMag,
-                       float* __restrict targetFreq, const float* __restrict mag, const float* __restrict freq,
-                       float* __restrict snapPhase, const float* __restrict prev, float* __restrict phaseInit)
+// The phases a snapshot keeps: the synthesis restarts from the last
+// snapshot's phases, and this frame's become the next snapshot's.
+void ShiftSnapshotPhases (int bins, const float* __restrict prev, float* __restrict snapPhase,
+                          float* __restrict phaseInit)
 {
-    const float q = 1.0f - p;
     for (int k = 1; k < bins; ++k)
     {
-        const float sm = currentMag[k], sf = currentFreq[k];
-        const float tm = silence ? 0.0f : mag[k];
-        const float tf = silence ? 0.0f : freq[k];
-        startMag[k] = sm;
-        startFreq[k] = sf;
-        targetMag[k] = tm;
-        targetFreq[k] = tf;
         phaseInit[k] = snapPhase[k];
         snapPhase[k] = prev[k];
-        currentMag[k] = sm * q + tm * p;
-        currentFreq[k] = sf * q + tf * p;
     }
 }
 
@@ -683,12 +671,28 @@ bool SpectralProcessor::startSnapshot (Channel& ch, int c, int bins)
 void SpectralProcessor::glide (Channel& ch, int bins, bool snapshot, bool silence, float p)
 {
     if (snapshot)
-        SnapshotAndGlide (bins, p, silence, ch.currentMag.get(), ch.currentFreq.get(), ch.startMag.get(),
-                          ch.startFreq.get(), ch.targetMag.get(), ch.targetFreq.get(), specMag.get(), instFreq.get(),
-                          ch.snapPhase.get(), ch.prevPhase.get(), synthPhaseInit.get());
-    else
-        GlideOnly (bins, p, ch.currentMag.get(), ch.currentFreq.get(), ch.startMag.get(), ch.startFreq.get(),
-                   ch.targetMag.get(), ch.targetFreq.get());
+    {
+        // The glide starts where the bins are now and heads for this frame's
+        // analysis (or for silence). The arrays trade places instead of being
+        // copied: the analysis arrays are rewritten whole by the next
+        // channel's or frame's analysis before they are read again, and no
+        // array's bin 0 is read by the glide.
+        std::swap (ch.startMag, ch.currentMag);
+        std::swap (ch.startFreq, ch.currentFreq);
+        if (silence)
+        {
+            std::fill (ch.targetMag.get() + 1, ch.targetMag.get() + bins, 0.0f);
+            std::fill (ch.targetFreq.get() + 1, ch.targetFreq.get() + bins, 0.0f);
+        }
+        else
+        {
+            std::swap (ch.targetMag, specMag);
+            std::swap (ch.targetFreq, instFreq);
+        }
+        ShiftSnapshotPhases (bins, ch.prevPhase.get(), ch.snapPhase.get(), synthPhaseInit.get());
+    }
+    GlideOnly (bins, p, ch.currentMag.get(), ch.currentFreq.get(), ch.startMag.get(), ch.startFreq.get(),
+               ch.targetMag.get(), ch.targetFreq.get());
 }
 
 OLV_WIDE_SIMD void SpectralProcessor::computePurityMask (Channel& ch, int bins)
