@@ -660,6 +660,8 @@ void NuvoletComponent::refreshSync (int p)
 
 void NuvoletComponent::setSecondary (int p, float low, float high)
 {
+    // As computed: a range reaching past the track is drawn so, not clamped.
+    secondaryRanges[(size_t) p] = { low, high };
     sliders[(size_t) p]->getSliderLook().setSecondaryAxes (low, high);
     sliders[(size_t) p]->repaint();
 }

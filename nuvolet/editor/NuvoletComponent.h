@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 class MyEditor;
 class Nuvolet;
@@ -80,6 +81,13 @@ public:
     MySelectAgitButton* getAgitationButton (int p) const;
     juce::Button& getEditLayoutButton() const;
     AsyncDialogs::Scope& getDialogScope() { return dialogs; }
+    // The random-variation range last drawn on parameter p's slider (low, high).
+    std::pair<float, float> getSecondaryRange (int p) const { return secondaryRanges[(size_t) p]; }
+    juce::Slider& getAmplitudeKnob() const { return *amplKnob; }
+    juce::Slider& getSpeedKnob() const { return *speedKnob; }
+    MyJuceLabel& getAmplitudeLabel() const { return *amplLabel; }
+    MyJuceLabel& getSpeedLabel() const { return *speedLabel; }
+    MyJuceSimpleTextButton& getOSCButton() const { return *oscButton; }
 
 private:
     Nuvolet& nuvolet() const;
@@ -101,6 +109,7 @@ private:
     std::array<MyJuceLabel*, kNumParameters> labels {};
     std::array<MySelectAgitButton*, kNumParameters> agitButtons {};
     std::array<MyJucePopup*, kNumParameters> popups {};
+    std::array<std::pair<float, float>, kNumParameters> secondaryRanges {};
 
     NuvoletSpaceControl* spaceView = nullptr;
     MyJucePresets* presetStrip = nullptr;

@@ -6,6 +6,7 @@
 #include "nuvolet/engine/NuvoletConverters.h"
 #include "widgets/ActionMessageText.h"
 #include "widgets/KitClock.h"
+#include "widgets/KitOpenGL.h"
 #include "widgets/KitPalette.h"
 
 #include "framework/MyArialFont.h"
@@ -46,10 +47,14 @@ NuvoletSpaceControl::NuvoletSpaceControl()
                                                    CursorQuillaneRessource::cursorquillane_pngSize);
     cursorWidth = cursorImage.getWidth();
     gainImage = juce::Image (juce::Image::ARGB, kImageSide, kImageSide, true);
+
+    openGLContext.setMultisamplingEnabled (true);
+    KitOpenGL::attachContext (openGLContext, *this, this);
 }
 
 NuvoletSpaceControl::~NuvoletSpaceControl()
 {
+    openGLContext.detach();
     stopTimer();
 }
 

@@ -54,6 +54,7 @@ public:
     juce::Point<float> getCursor() const { return cursor; }
     float getSpeakerLevelDb (int k) const { return speakerLevels[(size_t) juce::jlimit (0, kMaxSpeakers - 1, k)]; }
     const SpeakerSets& getLayout() const { return layout; }
+    juce::OpenGLContext& getOpenGLContext() { return openGLContext; }
     bool isElastic() const { return elastic; }
     bool isGestureOpen() const { return gestureOpen; }
     bool isWheelGestureOpen() const { return wheelGesture; }
@@ -86,6 +87,7 @@ private:
     void menuChosen (int result);
     juce::Point<float> speakerPixel (const speakerPoint&) const;
 
+    juce::OpenGLContext openGLContext;
     Nuvolet* effect = nullptr;
     AsyncDialogs::Scope* scope = nullptr;
     SpeakersManager* speakersManager = nullptr;
