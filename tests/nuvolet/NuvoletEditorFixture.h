@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-// The gestures and sets that reach the processor, in order.
+// The gesture brackets that reach the host, in order.
 struct GestureLog : juce::AudioProcessorListener
 {
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
