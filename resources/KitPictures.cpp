@@ -75,13 +75,13 @@ Image drawAbout()
     return image;
 }
 
-// The maker's mark: three interlaced rings on white.
-Image drawLogo()
+// The maker's mark: three interlaced rings on a plain field.
+Image drawLogo (int width, int height, Colour field)
 {
-    const int size = 46;
-    auto image = makeImage (size, size, false);
+    const int size = std::min (width, height);
+    auto image = makeImage (width, height, false);
     Graphics g (image);
-    g.fillAll (juce::Colours::white);
+    g.fillAll (field);
 
     const Colour rings[] = { Colour (0xFFC8102E), Colour (0xFF1F4E9C), Colour (0xFF2E8B57) };
     const juce::Point<float> centre (size * 0.5f, size * 0.52f);
@@ -94,7 +94,7 @@ Image drawLogo()
         g.drawEllipse (ringCentre.x - radius, ringCentre.y - radius, 2.0f * radius, 2.0f * radius, 3.0f);
     }
     g.setColour (juce::Colours::black);
-    g.drawRect (0, 0, size, size, 1);
+    g.drawRect (0, 0, width, height, 1);
     return image;
 }
 
@@ -200,7 +200,10 @@ int main (int argc, char** argv)
     for (const auto& ball : balls)
         ok = writeImage (folder.getChildFile (ball.name), drawBall (ball.size, Colour (ball.colour)), png) && ok;
     ok = writeImage (folder.getChildFile ("about.jpg"), drawAbout(), jpeg) && ok;
-    ok = writeImage (folder.getChildFile ("logoPemraOlv.jpg"), drawLogo(), jpeg) && ok;
+    ok = writeImage (folder.getChildFile ("logoPemraOlv.jpg"), drawLogo (46, 46, juce::Colours::white), jpeg) && ok;
+    // The Nuvolet panel's own maker logo and About button image.
+    ok = writeImage (folder.getChildFile ("nuvoletLogoPemraOlv.jpg"), drawLogo (47, 46, Colour (0xFFBCC0BC)), jpeg) &&
+        ok;
     ok = writeImage (folder.getChildFile ("olvtoolsNew.png"), drawFamilyLogo(), png) && ok;
     ok = writeImage (folder.getChildFile ("grain.png"), drawGrainTitle(), png) && ok;
     ok = writeImage (folder.getChildFile ("cursorquillane.png"), drawCursor(), png) && ok;

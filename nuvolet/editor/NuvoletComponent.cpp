@@ -24,8 +24,9 @@ const char* const NuvoletComponent::olvtoolsNew_png = OlvImages::olvtoolsNew_png
 const int NuvoletComponent::olvtoolsNew_pngSize = OlvImages::olvtoolsNew_pngSize;
 const char* const NuvoletComponent::grain_png = OlvImages::grain_png;
 const int NuvoletComponent::grain_pngSize = OlvImages::grain_pngSize;
-const char* const NuvoletComponent::logoPemraOlv_jpg = OlvImages::logoPemraOlv_jpg;
-const int NuvoletComponent::logoPemraOlv_jpgSize = OlvImages::logoPemraOlv_jpgSize;
+// The panel's own maker logo, not the About box's.
+const char* const NuvoletComponent::logoPemraOlv_jpg = OlvImages::nuvoletLogoPemraOlv_jpg;
+const int NuvoletComponent::logoPemraOlv_jpgSize = OlvImages::nuvoletLogoPemraOlv_jpgSize;
 
 namespace
 {

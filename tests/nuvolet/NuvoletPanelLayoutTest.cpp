@@ -1,3 +1,4 @@
+#include "nuvolet/editor/CursorQuillaneRessource.h"
 #include "tests/nuvolet/NuvoletEditorFixture.h"
 
 namespace
@@ -173,4 +174,33 @@ TEST_F (NuvoletEditorTest, ChildrenStackInTheirNumberOrderAndTheHiddenOnesStayHi
         EXPECT_FALSE (child (n).isVisible()) << n;
     EXPECT_TRUE (child (105).isVisible());
     EXPECT_FALSE (panel().keyPressed (juce::KeyPress ('a')));
+}
+
+TEST (NuvoletPanelPictures, DecodeWithinTheirBoxes)
+{
+    struct Picture
+    {
+        const char* name;
+        const char* data;
+        int size, width, height;
+    };
+    const Picture pictures[] = {
+        { "olvtoolsNew", NuvoletComponent::olvtoolsNew_png, NuvoletComponent::olvtoolsNew_pngSize, 128, 27 },
+        { "grain", NuvoletComponent::grain_png, NuvoletComponent::grain_pngSize, 165, 23 },
+        { "logoPemraOlv", NuvoletComponent::logoPemraOlv_jpg, NuvoletComponent::logoPemraOlv_jpgSize, 47, 46 },
+        { "cursorquillane", CursorQuillaneRessource::cursorquillane_png,
+          CursorQuillaneRessource::cursorquillane_pngSize, 18, 18 },
+    };
+    for (const auto& p : pictures)
+    {
+        const auto image = juce::ImageFileFormat::loadFrom (p.data, (size_t) p.size);
+        ASSERT_TRUE (image.isValid()) << p.name;
+        EXPECT_EQ (image.getWidth(), p.width) << p.name;
+        EXPECT_EQ (image.getHeight(), p.height) << p.name;
+    }
+    // The cursor's ring is centred at 0.444 of its width.
+    const auto cursor = juce::ImageFileFormat::loadFrom (CursorQuillaneRessource::cursorquillane_png,
+                                                         (size_t) CursorQuillaneRessource::cursorquillane_pngSize);
+    EXPECT_GT (cursor.getPixelAt (8, 2).getAlpha(), 0);
+    EXPECT_EQ (cursor.getPixelAt (17, 17).getAlpha(), 0);
 }
