@@ -7,6 +7,8 @@
 #include "nuvolet/engine/Nuvolet.h"
 #include "nuvolet/engine/NuvoletConverters.h"
 #include "widgets/ManualOpener.h"
+#include "widgets/MidiBindComponent.h"
+#include "widgets/OSCConfigComponent.h"
 #include "widgets/MyEditor.h"
 #include "widgets/MyJuceLabel.h"
 #include "widgets/MyJucePopup.h"
@@ -140,6 +142,7 @@ NuvoletComponent::NuvoletComponent (MyEditor* e)
 
 NuvoletComponent::~NuvoletComponent()
 {
+    aboutBox.closeBox();
     dialogs.dismissAll();
     for (auto& child : children)
     {
@@ -380,7 +383,8 @@ void NuvoletComponent::buildChildren()
                 newVersionLink = put (n, std::make_unique<juce::HyperlinkButton> ("new version", juce::URL()));
                 break;
             case 82:
-                midiPanel = put (n, std::make_unique<juce::Component> ("new component"));
+                midiPanel = put (n, std::make_unique<MidiBindComponent> (editor));
+                midiPanel->setName ("new component");
                 break;
             case 83:
             {
@@ -416,7 +420,8 @@ void NuvoletComponent::buildChildren()
                 oscButton = textButton (n, "OSC", "OSC", false, "midi configuration");
                 break;
             case 107:
-                oscPanel = put (n, std::make_unique<juce::Component> ("new component"));
+                oscPanel = put (n, std::make_unique<OSCConfigComponent> (editor));
+                oscPanel->setName ("new component");
                 break;
             case 108:
                 undoButton = plainButton (n, "undo");
@@ -805,6 +810,9 @@ void NuvoletComponent::updateParametersFromFilter()
     if (redoButton->isEnabled() != fx.canRedo())
         redoButton->setEnabled (fx.canRedo());
 
+    if (midiPanel->isVisible())
+        midiPanel->updateParametersFromFilter();
+
     newVersionLink->setVisible (fx.newVersionText.isNotEmpty());
     if (fx.newVersionText.isNotEmpty())
         newVersionLink->setButtonText (fx.newVersionText);
@@ -1074,9 +1082,7 @@ void NuvoletComponent::buttonClicked (juce::Button* b)
             setWithGesture (agit->parameterIndex, agit->getAgitationID());
     }
     else if (b == aboutButton)
-    {
-        // The About box arrives with the kit's panels.
-    }
+        aboutBox.open (&fx, AboutTexts::nuvoletCredits);
     else if (b == documentationButton)
         openManual();
     else if (b == saveButton)
@@ -1095,8 +1101,17 @@ void NuvoletComponent::buttonClicked (juce::Button* b)
     }
     else if (b == midiButton)
     {
-        if (b->isDown())
+        if (! b->isDown())
+            return;
+        // A pop-up click opens the OSC settings; a plain one MIDI learn, again at
+        // every press, and leaves the OSC settings as Cancel would.
+        if (midiButton->getLastClickModifiers().isPopupMenu())
+            oscPanel->openIn (oscPanel->getBounds());
+        else
+        {
+            oscPanel->cancel();
             showMidiLearn();
+        }
     }
     else if (b == undoButton)
     {
@@ -1112,8 +1127,7 @@ void NuvoletComponent::buttonClicked (juce::Button* b)
 
 void NuvoletComponent::showMidiLearn()
 {
-    midiPanel->setVisible (true);
-    nuvolet().setMidiBind (true);
+    midiPanel->openIn (midiPanel->getBounds());
 }
 
 void NuvoletComponent::openManual()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/AboutBoxOpener.h"
 #include "widgets/AsyncDialogs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,6 +20,8 @@ class MyJuceSuperPreset;
 class MyJuceSimpleTextButton;
 class MySelectAgitButton;
 class NuvoletSpaceControl;
+class MidiBindComponent;
+class OSCConfigComponent;
 class SpeakersManager;
 class GrainManager;
 
@@ -88,6 +91,9 @@ public:
     MyJuceLabel& getAmplitudeLabel() const { return *amplLabel; }
     MyJuceLabel& getSpeedLabel() const { return *speedLabel; }
     MyJuceSimpleTextButton& getOSCButton() const { return *oscButton; }
+    MidiBindComponent& getMidiPanel() const { return *midiPanel; }
+    OSCConfigComponent& getOSCPanel() const { return *oscPanel; }
+    AboutComponent* getAboutBox() const { return aboutBox.getBox(); }
 
 private:
     Nuvolet& nuvolet() const;
@@ -124,12 +130,14 @@ private:
     MyJuceSimpleTextButton *ioButton = nullptr, *midiButton = nullptr, *oscButton = nullptr;
     MyJuceSimpleTextButton *undoButton = nullptr, *redoButton = nullptr;
     juce::ImageButton *aboutButton = nullptr, *documentationButton = nullptr;
-    juce::Component *midiPanel = nullptr, *oscPanel = nullptr;
+    MidiBindComponent* midiPanel = nullptr;
+    OSCConfigComponent* oscPanel = nullptr;
     juce::HyperlinkButton* newVersionLink = nullptr;
 
     juce::Image familyLogo, titlePicture, makerLogo;
     int lastOutputCount = -1, lastInputCount = -1;
     AsyncDialogs::Scope dialogs;
+    AboutBoxOpener aboutBox; // a box still showing goes with the panel
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (NuvoletComponent)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NuvoletComponent)

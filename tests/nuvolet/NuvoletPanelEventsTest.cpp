@@ -1,6 +1,8 @@
 #include "tests/nuvolet/NuvoletEditorFixture.h"
 #include "framework/ValueConverters.h"
 #include "tests/support/SyntheticMouse.h"
+#include "widgets/MidiBindComponent.h"
+#include "widgets/OSCConfigComponent.h"
 
 #include <cstring>
 
@@ -164,4 +166,36 @@ TEST_F (NuvoletEditorTest, SaveActsOncePerClickAtThePress)
     EXPECT_EQ (dialogs.count (ScriptedDialogs::Kind::SaveFile), 1);
     SyntheticMouse::click (child (13), 5.0f, 5.0f);
     EXPECT_EQ (dialogs.count (ScriptedDialogs::Kind::OpenFile), 1);
+}
+
+TEST_F (NuvoletEditorTest, MidiOpensMidiLearnAndItsPopupClickTheOSCSettings)
+{
+    auto& midi = child (105);
+    auto& learn = panel().getMidiPanel();
+    auto& osc = panel().getOSCPanel();
+    SyntheticMouse::click (midi, 5.0f, 5.0f, SyntheticMouse::rightButton);
+    EXPECT_TRUE (osc.isVisible());
+    EXPECT_FALSE (learn.isVisible());
+    EXPECT_EQ (osc.getBounds(), juce::Rectangle<int> (151, 548, 274, 52));
+
+    SyntheticMouse::click (midi, 5.0f, 5.0f);
+    EXPECT_FALSE (osc.isVisible());
+    EXPECT_TRUE (learn.isVisible());
+    EXPECT_TRUE (effect().isMidiBind());
+    // A second press shows it again; it does not toggle.
+    SyntheticMouse::click (midi, 5.0f, 5.0f);
+    EXPECT_TRUE (learn.isVisible());
+    EXPECT_TRUE (effect().isMidiBind());
+    learn.close();
+    EXPECT_FALSE (effect().isMidiBind());
+}
+
+TEST_F (NuvoletEditorTest, TheAboutButtonOpensABoxThatGoesWithTheEditor)
+{
+    SyntheticMouse::click (child (20), 10.0f, 10.0f);
+    juce::Component::SafePointer<AboutComponent> box (panel().getAboutBox());
+    ASSERT_NE (box.getComponent(), nullptr);
+    EXPECT_TRUE (box->isVisible());
+    editor.reset();
+    EXPECT_EQ (box.getComponent(), nullptr);
 }
