@@ -45,6 +45,18 @@ struct GestureLog : juce::AudioProcessorListener
     std::vector<std::string> events;
 };
 
+// Counts a button's clicks and whether it showed pressed at the last.
+struct ClickProbe : juce::Button::Listener
+{
+    void buttonClicked (juce::Button* b) override
+    {
+        ++clicks;
+        downAtClick = b->isDown();
+    }
+    int clicks = 0;
+    bool downAtClick = false;
+};
+
 class NuvoletEditorTest : public testing::Test
 {
 protected:

@@ -123,16 +123,7 @@ TEST_F (NuvoletEditorTest, TheTickMovesTheSpaceViewCursorToParametersSevenAndEig
 
 TEST_F (NuvoletEditorTest, OpenLayoutEditorClicksEditLayoutWhilePressed)
 {
-    struct Probe : juce::Button::Listener
-    {
-        void buttonClicked (juce::Button* b) override
-        {
-            ++clicks;
-            downAtClick = b->isDown();
-        }
-        int clicks = 0;
-        bool downAtClick = false;
-    } probe;
+    ClickProbe probe;
     panel().getEditLayoutButton().addListener (&probe);
     effect().openLayoutEditor();
     pumpMessagesUntil ([&] { return probe.clicks > 0; });

@@ -197,16 +197,7 @@ TEST_F (SpaceViewTest, HoveringASpeakerShowsItsInfluenceUntilTheMouseLeaves)
 
 TEST_F (NuvoletEditorTest, TheSpaceViewMenuOpensTheLayoutEditorThroughTheEffect)
 {
-    struct Probe : juce::Button::Listener
-    {
-        void buttonClicked (juce::Button* b) override
-        {
-            ++clicks;
-            downAtClick = b->isDown();
-        }
-        int clicks = 0;
-        bool downAtClick = false;
-    } probe;
+    ClickProbe probe;
     panel().getEditLayoutButton().addListener (&probe);
     auto& view = panel().getSpaceView();
     SyntheticMouse::press (view, 10.0f, 10.0f, SyntheticMouse::rightButton);
