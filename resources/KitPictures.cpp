@@ -75,13 +75,13 @@ Image drawAbout()
     return image;
 }
 
-// The maker's mark: three interlaced rings on white.
-Image drawLogo()
+// The maker's mark: three interlaced rings on a plain field.
+Image drawLogo (int width, int height, Colour field)
 {
-    const int size = 46;
-    auto image = makeImage (size, size, false);
+    const int size = std::min (width, height);
+    auto image = makeImage (width, height, false);
     Graphics g (image);
-    g.fillAll (juce::Colours::white);
+    g.fillAll (field);
 
     const Colour rings[] = { Colour (0xFFC8102E), Colour (0xFF1F4E9C), Colour (0xFF2E8B57) };
     const juce::Point<float> centre (size * 0.5f, size * 0.52f);
@@ -94,7 +94,67 @@ Image drawLogo()
         g.drawEllipse (ringCentre.x - radius, ringCentre.y - radius, 2.0f * radius, 2.0f * radius, 3.0f);
     }
     g.setColour (juce::Colours::black);
-    g.drawRect (0, 0, size, size, 1);
+    g.drawRect (0, 0, width, height, 1);
+    return image;
+}
+
+// The product family's mark for the panel's foot: a row of rising bars beside
+// four dots, in the value-text colour on transparency.
+Image drawFamilyLogo()
+{
+    const int width = 128, height = 27;
+    auto image = makeImage (width, height, true);
+    Graphics g (image);
+    for (int i = 0; i < 4; ++i)
+    {
+        g.setColour (Colour (0xFFFFD79D).withAlpha (0.55f + 0.15f * i));
+        g.fillEllipse (4.0f + 10.0f * i, 10.0f, 7.0f, 7.0f);
+    }
+    for (int i = 0; i < 12; ++i)
+    {
+        const float barHeight = 5.0f + 1.6f * i;
+        g.setColour (Colour::fromHSV (0.09f + 0.01f * i, 0.6f, 1.0f, 1.0f));
+        g.fillRoundedRectangle (48.0f + 6.5f * i, (float) height - 2.0f - barHeight, 4.0f, barHeight, 1.5f);
+    }
+    return image;
+}
+
+// The product's title picture: a cloud of grains on a soft band.
+Image drawGrainTitle()
+{
+    const int width = 165, height = 23;
+    auto image = makeImage (width, height, true);
+    Graphics g (image);
+    juce::ColourGradient band (Colour (0x00F78E00), 0.0f, 0.0f, Colour (0x00F78E00), (float) width, 0.0f, false);
+    band.addColour (0.5, Colour (0x60F78E00));
+    g.setGradientFill (band);
+    g.fillRoundedRectangle (0.0f, 6.0f, (float) width, 11.0f, 5.5f);
+    juce::Random random (165023);
+    for (int i = 0; i < 70; ++i)
+    {
+        const float x = 4.0f + random.nextFloat() * (width - 8.0f);
+        const float y = 11.5f + (random.nextFloat() - 0.5f) * 16.0f * std::sin (x / width * 3.14159f);
+        const float radius = 0.8f + random.nextFloat() * 2.2f;
+        g.setColour (Colour (0xFFF78E00).withAlpha (0.4f + random.nextFloat() * 0.6f));
+        g.fillEllipse (x - radius, y - radius, 2.0f * radius, 2.0f * radius);
+    }
+    return image;
+}
+
+// The source cursor of the space view: a ring with a cross, its visual centre
+// at 0.444 of its width so that a draw at (x - w / 2.25) puts it on the point.
+Image drawCursor()
+{
+    const int size = 18;
+    auto image = makeImage (size, size, true);
+    Graphics g (image);
+    const float c = size / 2.25f;
+    g.setColour (juce::Colours::white);
+    g.drawEllipse (c - 6.0f, c - 6.0f, 12.0f, 12.0f, 2.0f);
+    g.setColour (Colour (0xFFF78E00));
+    g.drawEllipse (c - 6.0f, c - 6.0f, 12.0f, 12.0f, 1.0f);
+    g.drawLine (c, c - 3.0f, c, c + 3.0f, 1.0f);
+    g.drawLine (c - 3.0f, c, c + 3.0f, c, 1.0f);
     return image;
 }
 
@@ -140,7 +200,13 @@ int main (int argc, char** argv)
     for (const auto& ball : balls)
         ok = writeImage (folder.getChildFile (ball.name), drawBall (ball.size, Colour (ball.colour)), png) && ok;
     ok = writeImage (folder.getChildFile ("about.jpg"), drawAbout(), jpeg) && ok;
-    ok = writeImage (folder.getChildFile ("logoPemraOlv.jpg"), drawLogo(), jpeg) && ok;
+    ok = writeImage (folder.getChildFile ("logoPemraOlv.jpg"), drawLogo (46, 46, juce::Colours::white), jpeg) && ok;
+    // The Nuvolet panel's own maker logo and About button image.
+    ok = writeImage (folder.getChildFile ("nuvoletLogoPemraOlv.jpg"), drawLogo (47, 46, Colour (0xFFBCC0BC)), jpeg) &&
+        ok;
+    ok = writeImage (folder.getChildFile ("olvtoolsNew.png"), drawFamilyLogo(), png) && ok;
+    ok = writeImage (folder.getChildFile ("grain.png"), drawGrainTitle(), png) && ok;
+    ok = writeImage (folder.getChildFile ("cursorquillane.png"), drawCursor(), png) && ok;
 
     if (! ok)
         std::fprintf (stderr, "could not write the pictures into %s\n", folder.getFullPathName().toRawUTF8());

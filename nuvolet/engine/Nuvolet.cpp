@@ -189,11 +189,6 @@ bool Nuvolet::isBusesLayoutSupported (const BusesLayout& layouts) const
     return in.getAmbisonicOrder() < 0 && out.getAmbisonicOrder() < 0;
 }
 
-juce::AudioProcessorEditor* Nuvolet::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
 float Nuvolet::bestLayoutValue (int channels) const
 {
     return IndexPopupToFloat (speakers.getBestSetForChannels (channels), SpeakersManager::kNumSlots);
@@ -603,11 +598,6 @@ float* Nuvolet::getSpeakersLevels()
     for (int s = 0; s < kGainRowLength; ++s)
         levels[s] = s < count ? peaks[s].exchange (0.0f, relaxed) : 0.0f;
     return levels;
-}
-
-void Nuvolet::openLayoutEditor()
-{
-    // The layout editor belongs to this product's own editor; the generic editor has none.
 }
 
 juce::AudioProcessor* createPluginFilter (int numInputs, int numOutputs)

@@ -112,6 +112,7 @@ public:
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using MyEffect::processBlock;
+    // Supplied by the editor library (nuvolet_editor), never by the engine.
     juce::AudioProcessorEditor* createEditor() override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void timerCallback() override;
@@ -169,6 +170,7 @@ public:
     // or the outputs read 0.
     float* getSpeakersGains();
     float* getSpeakersLevels();
+    // Clicks the open editor's "Edit Layout" button; supplied by the editor library.
     void openLayoutEditor();
 
     // Fills a preset with factory preset k (0 to 15).

@@ -270,3 +270,31 @@ int main (int argc, char** argv)
 {
     return runHostChecks (argc, argv, "nuvolet_host_check");
 }
+
+TEST_F (HostedNuvolet, OpensItsEditorAtTheNaturalSizeAndKeepsItsConstraints)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    auto settle = []
+    {
+        for (int i = 0; i < 20; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    };
+    settle();
+    EXPECT_EQ (editor->getWidth(), 561);
+    EXPECT_EQ (editor->getHeight(), 600);
+
+    // The plug-in's checkSizeConstraint goes through its constrainer.
+    editor->setSize (300, 300);
+    settle();
+    EXPECT_EQ (editor->getWidth(), 561);
+    EXPECT_EQ (editor->getHeight(), 600);
+
+    editor->setSize (800, 700);
+    settle();
+    EXPECT_EQ (editor->getWidth(), 800);
+    EXPECT_EQ (editor->getHeight(), 700);
+    editor.reset();
+}

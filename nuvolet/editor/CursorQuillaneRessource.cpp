@@ -1,0 +1,6 @@
+#include "nuvolet/editor/CursorQuillaneRessource.h"
+
+#include "OlvImages.h"
+
+const char* const CursorQuillaneRessource::cursorquillane_png = OlvImages::cursorquillane_png;
+const int CursorQuillaneRessource::cursorquillane_pngSize = OlvImages::cursorquillane_pngSize;

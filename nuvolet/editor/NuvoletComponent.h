@@ -1,0 +1,144 @@
+#pragma once
+
+#include "widgets/AboutBoxOpener.h"
+#include "widgets/AsyncDialogs.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <array>
+#include <memory>
+#include <utility>
+
+class MyEditor;
+class Nuvolet;
+class MyJuceSlider;
+class MyJuceLabel;
+class MyJucePopup;
+class MyJucePresets;
+class MyJuceSuperPreset;
+class MyJuceSimpleTextButton;
+class MySelectAgitButton;
+class NuvoletSpaceControl;
+class MidiBindComponent;
+class OSCConfigComponent;
+class SpeakersManager;
+class GrainManager;
+
+// The one panel of the Nuvolet editor: the space view, one slider, value label
+// and agitation button per sound parameter, presets, super slider, agitation,
+// layouts and the buttons. Children are numbered 0 to 110 in creation (and
+// stacking) order; the panel listens to all of them and is refreshed by its editor.
+class NuvoletComponent : public juce::Component,
+                         public juce::ChangeListener,
+                         public juce::ActionListener,
+                         public juce::Slider::Listener,
+                         public juce::Label::Listener,
+                         public juce::Button::Listener
+{
+public:
+    static constexpr int kNumChildren = 111;
+    static constexpr int kNumParameters = 54;
+
+    // The panel's pictures.
+    static const char* const olvtoolsNew_png;
+    static const int olvtoolsNew_pngSize;
+    static const char* const grain_png;
+    static const int grain_pngSize;
+    static const char* const logoPemraOlv_jpg;
+    static const int logoPemraOlv_jpgSize;
+
+    explicit NuvoletComponent (MyEditor* editor);
+    ~NuvoletComponent() override;
+
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override { return false; }
+    void resized() override;
+
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void actionListenerCallback (const juce::String&) override;
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
+    void sliderValueChanged (juce::Slider*) override;
+    void labelTextChanged (juce::Label*) override;
+    void buttonClicked (juce::Button*) override;
+
+    void initDefaultValues();
+    void updateParametersFromFilter();
+    int getAgitAmplIndex() const;
+    int getAgitSpeedIndex() const;
+    void initPopup();
+    void updateNuvoletView();
+    void setSpeakersManager (SpeakersManager*);
+    void setGrainManager (GrainManager*);
+    int SetControlHighliteInfo (long p, short on, short colour);
+    int getControlParameterIndex (juce::Component&);
+
+    // Child number n (0 to 110), for the editor and tests.
+    juce::Component* getChild (int n) const;
+    NuvoletSpaceControl& getSpaceView() const;
+    // The controls of parameter p; null where it has none of that kind.
+    MyJuceSlider* getSlider (int p) const;
+    MyJuceLabel* getValueLabel (int p) const;
+    MySelectAgitButton* getAgitationButton (int p) const;
+    juce::Button& getEditLayoutButton() const;
+    AsyncDialogs::Scope& getDialogScope() { return dialogs; }
+    // The random-variation range last drawn on parameter p's slider (low, high).
+    std::pair<float, float> getSecondaryRange (int p) const { return secondaryRanges[(size_t) p]; }
+    juce::Slider& getAmplitudeKnob() const { return *amplKnob; }
+    juce::Slider& getSpeedKnob() const { return *speedKnob; }
+    MyJuceLabel& getAmplitudeLabel() const { return *amplLabel; }
+    MyJuceLabel& getSpeedLabel() const { return *speedLabel; }
+    MyJuceSimpleTextButton& getOSCButton() const { return *oscButton; }
+    MidiBindComponent& getMidiPanel() const { return *midiPanel; }
+    OSCConfigComponent& getOSCPanel() const { return *oscPanel; }
+    AboutComponent* getAboutBox() const { return aboutBox.getBox(); }
+
+private:
+    Nuvolet& nuvolet() const;
+    int parameterOfSlider (const juce::Slider*) const;
+    int parameterOfLabel (const juce::Component*) const;
+    void setWithGesture (int p, float v);
+    void refreshSliderAndLabel (int p);
+    void refreshSync (int p);
+    void setSecondary (int p, float low, float high);
+    void buildChildren();
+    void showMidiLearn();
+    void openManual();
+    void identifyOSC();
+
+    MyEditor* editor;
+    std::array<std::unique_ptr<juce::Component>, kNumChildren> children;
+    // Typed views of children, by parameter index.
+    std::array<MyJuceSlider*, kNumParameters> sliders {};
+    std::array<MyJuceLabel*, kNumParameters> labels {};
+    std::array<MySelectAgitButton*, kNumParameters> agitButtons {};
+    std::array<MyJucePopup*, kNumParameters> popups {};
+    std::array<std::pair<float, float>, kNumParameters> secondaryRanges {};
+
+    NuvoletSpaceControl* spaceView = nullptr;
+    MyJucePresets* presetStrip = nullptr;
+    MyJuceSuperPreset* superPreset = nullptr;
+    MyJucePopup* agitationPopup = nullptr;
+    juce::Slider* amplKnob = nullptr;
+    juce::Slider* speedKnob = nullptr;
+    MyJuceLabel* amplLabel = nullptr;
+    MyJuceLabel* speedLabel = nullptr;
+    MyJuceSimpleTextButton *loadSpeedButton = nullptr, *agitationButton = nullptr, *holdButton = nullptr;
+    MyJuceSimpleTextButton *saveButton = nullptr, *loadButton = nullptr, *editLayoutButton = nullptr;
+    MyJuceSimpleTextButton *ioButton = nullptr, *midiButton = nullptr, *oscButton = nullptr;
+    MyJuceSimpleTextButton *undoButton = nullptr, *redoButton = nullptr;
+    juce::ImageButton *aboutButton = nullptr, *documentationButton = nullptr;
+    MidiBindComponent* midiPanel = nullptr;
+    OSCConfigComponent* oscPanel = nullptr;
+    juce::HyperlinkButton* newVersionLink = nullptr;
+
+    juce::Image familyLogo, titlePicture, makerLogo;
+    int lastOutputCount = -1, lastInputCount = -1;
+    AsyncDialogs::Scope dialogs;
+    AboutBoxOpener aboutBox; // a box still showing goes with the panel
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (NuvoletComponent)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NuvoletComponent)
+};

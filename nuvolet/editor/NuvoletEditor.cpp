@@ -1,0 +1,176 @@
+#include "nuvolet/editor/NuvoletEditor.h"
+
+#include "framework/NumericHelpers.h"
+#include "framework/StoredEditorSize.h"
+#include "framework/ValueConverters.h"
+#include "nuvolet/editor/NuvoletSpaceControl.h"
+#include "nuvolet/engine/Nuvolet.h"
+#include "nuvolet/engine/NuvoletConverters.h"
+
+#include <cstring>
+
+using namespace NuvoletUnits;
+
+NuvoletEditor::NuvoletEditor (MyEffect* e)
+    : MyEditor (e)
+    , panel (this)
+{
+    addAndMakeVisible (panel);
+    if (! effect->IsAS())
+        createResizer (kResizerSize);
+    constrainer.setMinimumSize (panel.getWidth(), panel.getHeight());
+    constrainer.setRatioComponent (&panel.getSpaceView(), &panel);
+    baseWidth = panel.getWidth();
+    baseHeight = panel.getHeight();
+
+    const auto stored = effect->getEditorSize();
+    const auto size = StoredEditorSize::resolve (stored.width, stored.height, (int) baseWidth, (int) baseHeight);
+    effect->setEditorSize (size.width, size.height);
+    setSize (size.width, size.height);
+
+    auto& nuvolet = *static_cast<Nuvolet*> (effect);
+    panel.setSpeakersManager (&nuvolet.getSpeakersManager());
+    panel.setGrainManager (&nuvolet.getGrainManager());
+}
+
+NuvoletEditor::~NuvoletEditor() = default;
+
+void NuvoletEditor::resized()
+{
+    panel.setBounds (0, 0, getWidth(), getHeight());
+    if (resizer != nullptr)
+        resizer->setBounds (getWidth() - kResizerSize, getHeight() - kResizerSize, kResizerSize, kResizerSize);
+    if (getWidth() > 0 && getHeight() > 0)
+        effect->setEditorSize ((int64_t) ((float) getWidth() / uiScale), (int64_t) ((float) getHeight() / uiScale));
+}
+
+short NuvoletEditor::highlightIndexOf (juce::Colour c)
+{
+    if (c == juce::Colours::blue)
+        return 1;
+    if (c == juce::Colours::green)
+        return 2;
+    if (c == juce::Colours::yellow)
+        return 3;
+    return 0;
+}
+
+void NuvoletEditor::setControlHighlight (juce::AudioProcessorEditor::ParameterControlHighlightInfo info)
+{
+    SetControlHighliteInfo (info.parameterIndex, info.isHighlighted ? 1 : 0, highlightIndexOf (info.suggestedColour));
+}
+
+int NuvoletEditor::getControlParameterIndex (juce::Component& c)
+{
+    return panel.getControlParameterIndex (c);
+}
+
+int NuvoletEditor::SetControlHighliteInfo (long index, short on, short colour)
+{
+    panel.setVisible (true);
+    return panel.SetControlHighliteInfo (index, on, colour);
+}
+
+void NuvoletEditor::timerCallback()
+{
+    panel.updateNuvoletView();
+}
+
+void NuvoletEditor::updateParametersFromFilter()
+{
+    panel.updateParametersFromFilter();
+}
+
+void NuvoletEditor::IncrParametre (long index)
+{
+    step (index, true);
+}
+
+void NuvoletEditor::DecrParametre (long index)
+{
+    step (index, false);
+}
+
+void NuvoletEditor::step (long index, bool up)
+{
+    using P = Nuvolet;
+    using Stepper = void (*) (char*, bool);
+    using Parser = void (*) (const char*, float*);
+    struct Converter
+    {
+        Stepper inc, dec;
+        Parser parse;
+    };
+    const Converter interSpeed { IncInterSpeed, DecInterSpeed, InterSpeedStrToFloat };
+    const Converter perCent { IncPerCent, DecPerCent, PerCentStrToFloat };
+    const Converter gain { IncGain24, DecGain24, Gain24StrToFloat };
+    const Converter grains { IncGrain, DecGrain, GrainStrToFloat };
+    const Converter duration { IncDuration, DecDuration, DurationStrToFloat };
+    const Converter delay { IncDelay, DecDelay, DelayStrToFloat };
+    const Converter freq { IncFreq, DecFreq, FreqStrToFloat };
+    const Converter ampl { IncAgitationAmpl, DecAgitationAmpl, AgitationAmplStrToFloat };
+    const Converter speed { IncAgitationSpeed, DecAgitationSpeed, AgitationSpeedStrToFloat };
+
+    const Converter* converter = nullptr;
+    switch (index)
+    {
+        case P::pInterpolationSpeed:
+            converter = &interSpeed;
+            break;
+        case P::pMix:
+        case P::pRandomGain:
+        case P::pSpread:
+        case P::pGrainEnvelope:
+        case P::pRandomPosition:
+        case P::pRandomDuration:
+        case P::pRandomDelay:
+        case P::pDensity:
+        case P::pRandomPitch:
+        case P::pForwardBackward:
+            converter = &perCent;
+            break;
+        case P::pGain:
+            converter = &gain;
+            break;
+        case P::pNumberOfGrains:
+            converter = &grains;
+            break;
+        case P::pDuration:
+            converter = &duration;
+            break;
+        case P::pDelay:
+            converter = &delay;
+            break;
+        case P::pPitch:
+            converter = &freq;
+            break;
+        default:
+            if (index >= P::pAgitation1Ampl && index <= P::pAgitation4Ampl)
+                converter = &ampl;
+            else if (index >= P::pAgitation1Speed && index <= P::pAgitation4Speed)
+                converter = &speed;
+            break;
+    }
+    if (converter == nullptr)
+        return;
+
+    const int i = (int) index;
+    const bool large = juce::ModifierKeys::currentModifiers.isCommandDown();
+    // A whole display-text buffer, so a step that lengthens the text cannot overrun.
+    char text[kDisplayTextSize] {};
+    const auto current = effect->getIndexedParameterText (i);
+    std::strncpy (text, current.toRawUTF8(), sizeof (text) - 1);
+
+    if (effect->GetSyncMode (i))
+    {
+        if (up)
+            effect->IncSync (i);
+        else
+            effect->DecSync (i);
+        return;
+    }
+    (up ? converter->inc : converter->dec) (text, large);
+    float value = 0.0f;
+    converter->parse (text, &value);
+    effect->setParameterNotifyingHost (i, value);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "nuvolet/editor/NuvoletComponent.h"
+#include "widgets/MyEditor.h"
+
+// The Nuvolet plug-in's editor: a thin shell around its one panel, with a resize
+// corner, the stored size, and the framework's stepping and highlight calls.
+class NuvoletEditor : public MyEditor
+{
+public:
+    static constexpr int kResizerSize = 12;
+
+    explicit NuvoletEditor (MyEffect* effect);
+    ~NuvoletEditor() override;
+
+    void resized() override;
+    void setControlHighlight (juce::AudioProcessorEditor::ParameterControlHighlightInfo) override;
+    int getControlParameterIndex (juce::Component&) override;
+    void IncrParametre (long index) override;
+    void DecrParametre (long index) override;
+    int SetControlHighliteInfo (long index, short on, short colour) override;
+    void timerCallback() override;
+    juce::ComponentBoundsConstrainer* getConstrainer() override { return &constrainer; }
+    void updateParametersFromFilter() override;
+
+    NuvoletComponent& getPanel() { return panel; }
+    juce::ResizableCornerComponent* getResizer() const { return resizer.get(); }
+    // The host's colour as a highlight index: red 0, blue 1, green 2, yellow 3, else 0.
+    static short highlightIndexOf (juce::Colour);
+
+private:
+    void step (long index, bool up);
+
+    NuvoletComponent panel;
+};

@@ -1,0 +1,201 @@
+#include "tests/nuvolet/NuvoletEditorFixture.h"
+#include "framework/ValueConverters.h"
+#include "tests/support/SyntheticMouse.h"
+#include "widgets/MidiBindComponent.h"
+#include "widgets/OSCConfigComponent.h"
+
+#include <cstring>
+
+using P = Nuvolet;
+using Events = std::vector<std::string>;
+
+namespace
+{
+// Only the gesture brackets, in order.
+Events brackets (const Events& events)
+{
+    Events out;
+    for (const auto& e : events)
+        if (e.rfind ("begin", 0) == 0 || e.rfind ("end", 0) == 0)
+            out.push_back (e);
+    return out;
+}
+} // namespace
+
+TEST_F (NuvoletEditorTest, ASliderDragIsOneGestureEndingAtThePointer)
+{
+    auto& slider = *panel().getSlider (P::pMix);
+    auto image = slider.createComponentSnapshot (slider.getLocalBounds()); // the track is read at paint time
+    SyntheticMouse::press (slider, 20.0f, 7.0f);
+    SyntheticMouse::drag (slider, 60.0f, 7.0f);
+    SyntheticMouse::drag (slider, 83.0f, 7.0f);
+    SyntheticMouse::release (slider, 83.0f, 7.0f);
+    const auto events = log.take();
+    EXPECT_EQ (brackets (events), (Events { "begin 4", "end 4" }));
+    EXPECT_NEAR (effect().getIndexedParameter (P::pMix), 83.0f / 166.0f, 0.02f);
+}
+
+TEST_F (NuvoletEditorTest, AValueLabelPressTwoStepsAndReleaseBracketTwoSteps)
+{
+    effect().setParameterNotifyingHost (P::pSpread, 0.5f);
+    log.take();
+    auto& label = *panel().getValueLabel (P::pSpread);
+    auto flush = [&label] { label.dispatchPendingMessages(); };
+    SyntheticMouse::press (label, 20.0f, 7.0f);
+    flush();
+    SyntheticMouse::drag (label, 20.0f, 1.0f);
+    flush();
+    SyntheticMouse::drag (label, 20.0f, -5.0f);
+    flush();
+    SyntheticMouse::release (label, 20.0f, -5.0f);
+    flush();
+    EXPECT_EQ (log.take(), (Events { "begin 9", "end 9" }));
+    // Two small percent steps up from 50 %.
+    char text[kDisplayTextSize] {};
+    std::strncpy (text, effect().getIndexedParameterTextFromValue (P::pSpread, 0.5f, 64).toRawUTF8(),
+                  sizeof (text) - 1);
+    IncPerCent (text, false);
+    IncPerCent (text, false);
+    float expected = 0.0f;
+    PerCentStrToFloat (text, &expected);
+    EXPECT_GT (expected, 0.5f);
+    EXPECT_FLOAT_EQ (effect().getIndexedParameter (P::pSpread), expected);
+}
+
+TEST_F (NuvoletEditorTest, TogglesAndAgitationButtonsSetTheirParameterInOneGesture)
+{
+    struct Case
+    {
+        int child, parameter;
+        float value;
+    };
+    const Case cases[] = { { 10, P::pLoadSpeed, 1.0f }, { 15, P::pAgitation, 1.0f }, { 61, P::pHold, 1.0f } };
+    for (const auto& c : cases)
+    {
+        SyntheticMouse::click (child (c.child), 5.0f, 5.0f);
+        const auto events = log.take();
+        EXPECT_EQ (brackets (events),
+                   (Events { "begin " + std::to_string (c.parameter), "end " + std::to_string (c.parameter) }));
+        EXPECT_FLOAT_EQ (effect().getIndexedParameter (c.parameter), c.value) << c.parameter;
+    }
+    auto& agit = *panel().getAgitationButton (P::pMixAgit);
+    SyntheticMouse::click (agit, 3.0f, 5.0f);
+    EXPECT_EQ (brackets (log.take()), (Events { "begin 34", "end 34" }));
+    EXPECT_FLOAT_EQ (effect().getIndexedParameter (P::pMixAgit), agit.getAgitationID());
+}
+
+TEST_F (NuvoletEditorTest, APopupChoiceSetsItsParameterInOneGesture)
+{
+    auto& pitchMode = child (92);
+    SyntheticMouse::click (pitchMode, 5.0f, 5.0f);
+    ASSERT_TRUE (dialogs.answerMenu (2));
+    dynamic_cast<juce::ChangeBroadcaster&> (pitchMode).dispatchPendingMessages();
+    const auto events = log.take();
+    EXPECT_EQ (brackets (events), (Events { "begin 23", "end 23" }));
+    EXPECT_FLOAT_EQ (effect().getIndexedParameter (P::pPitchMode), 1.0f);
+}
+
+TEST_F (NuvoletEditorTest, APlainClickOnPresetCellFifteenSetsThePresetToOne)
+{
+    auto& strip = dynamic_cast<MyJucePresets&> (child (7));
+    const auto cell = strip.getCellBounds (15).getCentre();
+    SyntheticMouse::click (strip, cell.x, cell.y);
+    strip.dispatchPendingMessages();
+    const auto events = log.take();
+    EXPECT_EQ (brackets (events), (Events { "begin 0", "end 0" }));
+    EXPECT_FLOAT_EQ (effect().getIndexedParameter (P::pPreset), 1.0f);
+}
+
+TEST_F (NuvoletEditorTest, TheSpaceViewBracketsItsPositionsOnSevenAndEight)
+{
+    auto& view = panel().getSpaceView();
+    SyntheticMouse::press (view, 117.25f, 79.0f); // (0.25, 0.75)
+    SyntheticMouse::drag (view, 234.5f, 158.0f);
+    SyntheticMouse::release (view, 234.5f, 158.0f);
+    // The view's action messages are posted; deliver them.
+    pumpMessagesUntil ([this] { return log.events.size() >= 4; });
+    const auto events = log.take();
+    EXPECT_EQ (brackets (events), (Events { "begin 7", "begin 8", "end 7", "end 8" }));
+    EXPECT_NEAR (effect().getIndexedParameter (P::pLeftRight), 0.5f, 1.0e-4f);
+    EXPECT_NEAR (effect().getIndexedParameter (P::pBackFront), 0.5f, 1.0e-4f);
+}
+
+TEST_F (NuvoletEditorTest, OneUndoClickUndoesExactlyOneGesture)
+{
+    for (float v : { 0.2f, 0.4f })
+    {
+        effect().beginParameterChangeGesture (P::pMix);
+        effect().setParameterNotifyingHost (P::pMix, v);
+        effect().endParameterChangeGesture (P::pMix);
+    }
+    refresh();
+    auto& undo = child (108);
+    ASSERT_TRUE (undo.isEnabled());
+    SyntheticMouse::click (undo, 5.0f, 5.0f);
+    EXPECT_FLOAT_EQ (effect().getIndexedParameter (P::pMix), 0.2f);
+    refresh();
+    SyntheticMouse::click (undo, 5.0f, 5.0f);
+    EXPECT_NEAR (effect().getIndexedParameter (P::pMix), effect().getIndexedDefaultValue (P::pMix), 1.0e-4f);
+}
+
+TEST_F (NuvoletEditorTest, ActionMessagesParseEveryFieldOrAreIgnored)
+{
+    const float before = effect().getIndexedParameter (P::pLeftRightAgit);
+    for (const char* bad : { "ChangeAgitation 99 0.5", "ChangeAgitation 40", "ChangeAgitation 4x 0.5",
+                             "ChangeAgitation -1 0.5", "NuvoletSpace 0.3", "NuvoletSpace x 0.3" })
+        panel().actionListenerCallback (bad);
+    EXPECT_TRUE (log.take().empty());
+    EXPECT_FLOAT_EQ (effect().getIndexedParameter (P::pLeftRightAgit), before);
+
+    panel().actionListenerCallback ("ChangeAgitation 40 0.5");
+    EXPECT_FLOAT_EQ (effect().getIndexedParameter (P::pLeftRightAgit), 0.5f);
+
+    panel().actionListenerCallback ("NuvoletSpace 0.250000 0.750000");
+    EXPECT_FLOAT_EQ (effect().getIndexedParameter (P::pLeftRight), 0.25f);
+    EXPECT_FLOAT_EQ (effect().getIndexedParameter (P::pBackFront), 0.75f);
+    // The last parameter set becomes the current one: 8 comes after 7.
+    EXPECT_EQ (effect().getCurrentParameter(), P::pBackFront);
+    panel().actionListenerCallback ("beginChange");
+    panel().actionListenerCallback ("endChange");
+    EXPECT_EQ (log.take(), (Events { "begin 7", "begin 8", "end 7", "end 8" }));
+}
+
+TEST_F (NuvoletEditorTest, SaveActsOncePerClickAtThePress)
+{
+    SyntheticMouse::click (child (12), 5.0f, 5.0f);
+    EXPECT_EQ (dialogs.count (ScriptedDialogs::Kind::SaveFile), 1);
+    SyntheticMouse::click (child (13), 5.0f, 5.0f);
+    EXPECT_EQ (dialogs.count (ScriptedDialogs::Kind::OpenFile), 1);
+}
+
+TEST_F (NuvoletEditorTest, MidiOpensMidiLearnAndItsPopupClickTheOSCSettings)
+{
+    auto& midi = child (105);
+    auto& learn = panel().getMidiPanel();
+    auto& osc = panel().getOSCPanel();
+    SyntheticMouse::click (midi, 5.0f, 5.0f, SyntheticMouse::rightButton);
+    EXPECT_TRUE (osc.isVisible());
+    EXPECT_FALSE (learn.isVisible());
+    EXPECT_EQ (osc.getBounds(), juce::Rectangle<int> (151, 548, 274, 52));
+
+    SyntheticMouse::click (midi, 5.0f, 5.0f);
+    EXPECT_FALSE (osc.isVisible());
+    EXPECT_TRUE (learn.isVisible());
+    EXPECT_TRUE (effect().isMidiBind());
+    // A second press shows it again; it does not toggle.
+    SyntheticMouse::click (midi, 5.0f, 5.0f);
+    EXPECT_TRUE (learn.isVisible());
+    EXPECT_TRUE (effect().isMidiBind());
+    learn.close();
+    EXPECT_FALSE (effect().isMidiBind());
+}
+
+TEST_F (NuvoletEditorTest, TheAboutButtonOpensABoxThatGoesWithTheEditor)
+{
+    SyntheticMouse::click (child (20), 10.0f, 10.0f);
+    juce::Component::SafePointer<AboutComponent> box (panel().getAboutBox());
+    ASSERT_NE (box.getComponent(), nullptr);
+    EXPECT_TRUE (box->isVisible());
+    editor.reset();
+    EXPECT_EQ (box.getComponent(), nullptr);
+}

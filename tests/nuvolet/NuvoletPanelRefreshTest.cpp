@@ -1,0 +1,200 @@
+#include "tests/nuvolet/NuvoletEditorFixture.h"
+#include "tests/support/SyntheticMouse.h"
+#include "widgets/MyJuceSuperPreset.h"
+
+using P = Nuvolet;
+
+namespace
+{
+// Every changed flag cleared, as after a refresh.
+void clearFlags (Nuvolet& fx)
+{
+    fx.initAllParameterChanged (false);
+    fx.isAgitationControlsChanged();
+}
+} // namespace
+
+TEST_F (NuvoletEditorTest, ARefreshWithNoFlagTouchesOnlyTheStripProgressAndTheSlots)
+{
+    clearFlags (effect());
+    auto& mixSlider = *panel().getSlider (P::pMix);
+    auto& mixLabel = *panel().getValueLabel (P::pMix);
+    mixSlider.setValue (0.123, false, false);
+    mixLabel.setText ("xyz", false);
+    effect().setSuperState (3, 11);
+    clearFlags (effect());
+    refresh();
+    EXPECT_DOUBLE_EQ (mixSlider.getValue(), 0.123);
+    EXPECT_EQ (mixLabel.getText(), "xyz");
+    auto& slots = dynamic_cast<MyJuceSuperPreset&> (child (11));
+    EXPECT_EQ (slots.GetState (3), 11);
+}
+
+TEST_F (NuvoletEditorTest, RandomPositionAloneRefreshesBothPositionRowsWithUnclampedRanges)
+{
+    effect().setParameterNotifyingHost (P::pLeftRight, 0.1f);
+    effect().setParameterNotifyingHost (P::pBackFront, 0.6f);
+    effect().setParameterNotifyingHost (P::pRandomPosition, 0.5f);
+    clearFlags (effect());
+    panel().getSlider (P::pLeftRight)->setValue (0.9, false, false);
+    panel().getValueLabel (P::pBackFront)->setText ("stale", false);
+
+    effect().setParameterChanged (P::pRandomPosition, true);
+    refresh();
+    EXPECT_FLOAT_EQ ((float) panel().getSlider (P::pLeftRight)->getValue(), 0.1f);
+    EXPECT_EQ (panel().getValueLabel (P::pBackFront)->getText(), effect().getIndexedParameterText (P::pBackFront));
+    const auto lr = panel().getSecondaryRange (P::pLeftRight);
+    EXPECT_NEAR (lr.first, -0.15f, 1.0e-6f);
+    EXPECT_NEAR (lr.second, 0.35f, 1.0e-6f);
+    const auto bf = panel().getSecondaryRange (P::pBackFront);
+    EXPECT_NEAR (bf.first, 0.35f, 1.0e-6f);
+    EXPECT_NEAR (bf.second, 0.85f, 1.0e-6f);
+}
+
+TEST_F (NuvoletEditorTest, DurationAndDelayRangesFollowTheirRandomParts)
+{
+    effect().setParameterNotifyingHost (P::pDuration, 0.6f);
+    effect().setParameterNotifyingHost (P::pRandomDuration, 0.0f);
+    effect().setParameterNotifyingHost (P::pDelay, 0.4f);
+    effect().setParameterNotifyingHost (P::pRandomDelay, 1.0f);
+    refresh();
+    const auto duration = panel().getSecondaryRange (P::pDuration);
+    EXPECT_NEAR (duration.first, duration.second, 1.0e-5f);
+    EXPECT_FLOAT_EQ (duration.second, effect().getIndexedParameter (P::pDuration));
+    const auto delay = panel().getSecondaryRange (P::pDelay);
+    EXPECT_NEAR (delay.first, 0.0f, 1.0e-6f);
+    EXPECT_FLOAT_EQ (delay.second, effect().getIndexedParameter (P::pDelay));
+}
+
+TEST_F (NuvoletEditorTest, SelectingAGeneratorRetargetsTheKnobsAndTheHostMap)
+{
+    effect().setParameterNotifyingHost (27, 0.3f);
+    effect().setParameterNotifyingHost (31, 0.7f);
+    effect().currentAgitation.store (2);
+    effect().setAgitationControlsChanged (true);
+    refresh();
+    EXPECT_FLOAT_EQ ((float) panel().getAmplitudeKnob().getValue(), 0.3f);
+    EXPECT_FLOAT_EQ ((float) panel().getSpeedKnob().getValue(), 0.7f);
+    EXPECT_EQ (panel().getAmplitudeLabel().getText(), effect().getIndexedParameterText (27));
+    EXPECT_EQ (editor->getControlParameterIndex (panel().getAmplitudeKnob()), 27);
+    EXPECT_EQ (editor->getControlParameterIndex (panel().getAmplitudeLabel()), 27);
+    EXPECT_EQ (editor->getControlParameterIndex (panel().getSpeedKnob()), 31);
+    EXPECT_EQ (editor->getControlParameterIndex (panel().getSpeedLabel()), 31);
+}
+
+TEST_F (NuvoletEditorTest, TheHostMapCoversEveryKindOfControl)
+{
+    struct Case
+    {
+        int child, parameter;
+    };
+    const Case cases[] = {
+        { 7, 0 },    { 19, 1 },  { 8, 2 },   { 9, -1 },   { 10, 3 },  { 50, 4 },  { 56, 4 },
+        { 32, 20 },  { 78, 21 }, { 61, 22 }, { 92, 23 },  { 95, 24 }, { 15, 33 }, { 59, 34 },
+        { 100, 53 }, { 11, -1 }, { 6, -1 },  { 105, -1 }, { 14, 25 }, { 18, 29 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (editor->getControlParameterIndex (child (c.child)), c.parameter) << "child #" << c.child;
+    EXPECT_EQ (editor->getControlParameterIndex (panel()), -1);
+}
+
+TEST_F (NuvoletEditorTest, HighlightsGoToTheControlsOfTheirParameter)
+{
+    auto lit = [] (auto& widget)
+    {
+        short on = 0, colour = 4;
+        widget.GetControlHighliteInfo (&on, &colour);
+        return on != 0;
+    };
+    editor->SetControlHighliteInfo (26, 1, 1);
+    EXPECT_TRUE (lit (panel().getAmplitudeLabel()));
+    editor->SetControlHighliteInfo (26, 0, 1);
+    EXPECT_FALSE (lit (panel().getAmplitudeLabel()));
+
+    editor->SetControlHighliteInfo (30, 1, 0);
+    EXPECT_TRUE (lit (panel().getSpeedLabel()));
+    editor->SetControlHighliteInfo (P::pMixAgit, 1, 3);
+    EXPECT_TRUE (lit (*panel().getAgitationButton (P::pMixAgit)));
+    editor->SetControlHighliteInfo (P::pDelay, 1, 2);
+    EXPECT_TRUE (lit (*panel().getSlider (P::pDelay)));
+    EXPECT_TRUE (lit (*panel().getValueLabel (P::pDelay)));
+    EXPECT_TRUE (lit (dynamic_cast<MyJucePopup&> (child (92))) == false);
+    editor->SetControlHighliteInfo (P::pPitchMode, 1, 2);
+    EXPECT_TRUE (lit (dynamic_cast<MyJucePopup&> (child (92))));
+    EXPECT_EQ (editor->SetControlHighliteInfo (54, 1, 0), 0);
+    EXPECT_EQ (editor->SetControlHighliteInfo (-1, 1, 0), 0);
+}
+
+TEST_F (NuvoletEditorTest, AChannelChangeRebuildsBothLayoutPopups)
+{
+    auto enabledItems = [this] (int n)
+    {
+        SyntheticMouse::click (child (n), 5.0f, 5.0f);
+        auto* menu = dialogs.last (ScriptedDialogs::Kind::Menu);
+        std::vector<bool> flags;
+        if (menu != nullptr)
+            for (const auto& item : menu->items)
+                if (! item.separator)
+                    flags.push_back (item.enabled);
+        dialogs.answerMenu (0);
+        return flags;
+    };
+    const auto speakersBefore = enabledItems (32);
+    ASSERT_EQ (speakersBefore.size(), 32u);
+    rig->setBuses (2, 6);
+    effect().prepareToPlay (48000.0, 512);
+    refresh();
+    const auto speakersAfter = enabledItems (32);
+    const auto expected = effect().getSpeakersManager().getActiveList();
+    ASSERT_EQ (speakersAfter.size(), 32u);
+    for (size_t k = 0; k < 32; ++k)
+        EXPECT_EQ (speakersAfter[k], expected[k]) << k;
+    EXPECT_NE (speakersAfter, speakersBefore);
+    const auto sourcesExpected = effect().getSourcesManager().getActiveList();
+    const auto sourcesAfter = enabledItems (78);
+    ASSERT_EQ (sourcesAfter.size(), 32u);
+    for (size_t k = 0; k < 32; ++k)
+        EXPECT_EQ (sourcesAfter[k], sourcesExpected[k]) << k;
+}
+
+TEST_F (NuvoletEditorTest, UndoAndRedoAreEnabledExactlyWhileTheEffectCan)
+{
+    refresh();
+    auto& undo = *panel().getChild (108);
+    auto& redo = *panel().getChild (109);
+    EXPECT_EQ (undo.isEnabled(), effect().canUndo());
+    effect().beginParameterChangeGesture (P::pMix);
+    effect().setParameterNotifyingHost (P::pMix, 0.2f);
+    effect().endParameterChangeGesture (P::pMix);
+    refresh();
+    EXPECT_TRUE (undo.isEnabled());
+    EXPECT_FALSE (redo.isEnabled());
+}
+
+TEST_F (NuvoletEditorTest, OSCIdentifyHighlightsTheHiddenButtonForTwoSeconds)
+{
+    effect().setHighlightOSC (true);
+    refresh();
+    short on = 0, colour = 4;
+    panel().getOSCButton().GetControlHighliteInfo (&on, &colour);
+    EXPECT_EQ (on, 1);
+    EXPECT_EQ (colour, 0);
+    EXPECT_FALSE (effect().getHighlightOSC());
+    EXPECT_FALSE (panel().getOSCButton().isVisible());
+    EXPECT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            panel().getOSCButton().GetControlHighliteInfo (&on, &colour);
+            return on == 0;
+        },
+        4000));
+}
+
+TEST_F (NuvoletEditorTest, DestroyingTheEditorWhileTheOSCHighlightIsPendingIsClean)
+{
+    effect().setHighlightOSC (true);
+    refresh();
+    editor.reset();
+    pumpMessagesFor (2300);
+    SUCCEED();
+}
