@@ -134,8 +134,6 @@ NuvoletComponent::NuvoletComponent (MyEditor* e)
     newVersionLink->setFont (MyArialFont::sShared.getArialFont (11.0f, false, false), false,
                              juce::Justification::centred);
     newVersionLink->setColour (juce::HyperlinkButton::textColourId, juce::Colours::lightgrey);
-    // A placeholder address, kept with the About box's.
-    newVersionLink->setURL (juce::URL ("https://www.pemra-olv.example/download/"));
     newVersionLink->setButtonText (nuvolet().newVersionText);
     newVersionLink->setVisible (false);
 }
@@ -380,7 +378,12 @@ void NuvoletComponent::buildChildren()
                 caption (n, "output", juce::Justification::centredLeft);
                 break;
             case 81:
-                newVersionLink = put (n, std::make_unique<juce::HyperlinkButton> ("new version", juce::URL()));
+                // A placeholder address, kept with the About box's. Given at
+                // construction: JUCE 7.0.5's URL assignment copies an empty
+                // block from a null pointer.
+                newVersionLink = put (n,
+                                      std::make_unique<juce::HyperlinkButton> (
+                                          "new version", juce::URL ("https://www.pemra-olv.example/download/")));
                 break;
             case 82:
                 midiPanel = put (n, std::make_unique<MidiBindComponent> (editor));
