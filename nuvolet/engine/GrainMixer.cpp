@@ -35,8 +35,9 @@ __attribute__ ((always_inline)) inline void AddGroup (bool settled, float* acc,
 
 // The whole mix, built twice: for AVX2, which sums eight samples at a time,
 // and for the baseline. Both make the same float operations in the same order
-// (no fused multiply-add), so they give the same sums.
-#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+// (no fused multiply-add), so they give the same sums. ThreadSanitizer builds
+// keep one copy: its runtime is not up when the loader runs the resolver.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_THREAD__)
 __attribute__ ((target_clones ("avx2", "default")))
 #endif
 void MixGroups (const GrainMixer::Grain* grains, int count, const float* gain, int numSpeakers, float* accumulators,
