@@ -1,8 +1,7 @@
 #include "framework/CodecOSC.h"
 
+#include "framework/ProgramFileDialogs.h"
 #include "framework/TextHelpers.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
 #include <cstring>
@@ -80,10 +79,6 @@ double monotonicMs()
     return juce::Time::getMillisecondCounterHiRes();
 }
 
-void showWarningAsync (const juce::String& title, const juce::String& message)
-{
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
-}
 } // namespace
 
 //==============================================================================
@@ -109,7 +104,6 @@ void UdpOSCReplySender::disconnect()
 CodecOSC::CodecOSC()
     : uuid (juce::Uuid().toString())
     , replySender (std::make_unique<UdpOSCReplySender> (sender))
-    , alertFunction (showWarningAsync)
     , clock (monotonicMs)
 {
     // The machine's IPv4 addresses, loopback last so that an address another
@@ -232,7 +226,7 @@ void CodecOSC::setOSCDef (OSCDef* def)
     else
     {
         localIP = getLocalIP();
-        alertFunction ("Local IP address", requestedLocalIP + " not available on this machine\n" + localIP + " used");
+        showAlert ("Local IP address", requestedLocalIP + " not available on this machine\n" + localIP + " used");
     }
 
     // Ask every instance of the remote host whether it holds our identifier;
@@ -287,7 +281,19 @@ void CodecOSC::setReplySender (std::unique_ptr<OSCReplySender> newSender)
 
 void CodecOSC::setAlertFunction (AlertFunction function)
 {
-    alertFunction = function ? std::move (function) : AlertFunction (showWarningAsync);
+    alertFunction = std::move (function);
+}
+
+void CodecOSC::showAlert (const juce::String& title, const juce::String& message)
+{
+    if (alertFunction)
+    {
+        alertFunction (title, message);
+        return;
+    }
+    if (alerts == nullptr)
+        alerts = ProgramFileDialogs::createDefault();
+    alerts->showFailure (title, message);
 }
 
 void CodecOSC::setClock (Clock newClock)

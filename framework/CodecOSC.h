@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class ProgramFileDialogs;
+
 // The OSC endpoint of one effect instance: the listening socket, the sender, the
 // remote address that replies go to and the instance identifier. It binds no
 // socket until its settings are applied, so a new instance listens on nothing.
@@ -44,7 +46,8 @@ public:
 
     // Seams. Replies go out through this; the default sends UDP datagrams.
     void setReplySender (std::unique_ptr<OSCReplySender> newSender);
-    // Shows the "Local IP address" warning; the default is JUCE's async alert.
+    // Shows the "Local IP address" warning; the default is an alert of the
+    // kit's dialogs, none without the kit.
     using AlertFunction = std::function<void (const juce::String& title, const juce::String& message)>;
     void setAlertFunction (AlertFunction function);
     // Milliseconds of a monotonic clock, for the identifier window and the rate limit.
@@ -94,7 +97,10 @@ private:
     OSCReplySender& replyChannel();
 
     std::unique_ptr<OSCReplySender> replySender;
-    AlertFunction alertFunction;
+    void showAlert (const juce::String& title, const juce::String& message);
+
+    AlertFunction alertFunction; // empty: the default
+    std::unique_ptr<ProgramFileDialogs> alerts; // the default's, made at its first alert
     Clock clock;
     bool receiverClosed = false;
 

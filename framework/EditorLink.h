@@ -17,4 +17,7 @@ public:
     virtual int getUIHeight() = 0;
     // 0 in either dimension leaves the size as it is.
     virtual void setSize (int width, int height) = 0;
+    // A state reader stored an editor size since the last tick; called before
+    // that tick's timerCallback.
+    virtual void applyStoredSize() = 0;
 };

@@ -235,10 +235,35 @@ void MyEffect::timerCallback()
     if (editorNeedsUpdate.exchange (false, relaxed))
         sendChangeMessage();
 
+    // A size restored since the last tick reaches the open editor first.
+    const bool sizeRestored = editorSizeRestored.exchange (false, std::memory_order_acquire);
     if (auto* editor = getEditorLink())
+    {
+        if (sizeRestored)
+            editor->applyStoredSize();
         editor->timerCallback();
+    }
 
     startTimer (timerPeriodMs);
+}
+
+StoredEditorSize MyEffect::getEditorSize() const
+{
+    const uint64_t word = editorSize.load (std::memory_order_acquire);
+    return { (int) (int32_t) (uint32_t) (word >> 32), (int) (int32_t) (uint32_t) word };
+}
+
+void MyEffect::setEditorSize (int64_t width, int64_t height)
+{
+    const auto cut = [] (int64_t v)
+    { return (uint64_t) (uint32_t) (int32_t) juce::jlimit<int64_t> (INT32_MIN, INT32_MAX, v); };
+    editorSize.store ((cut (width) << 32) | cut (height), std::memory_order_release);
+}
+
+void MyEffect::restoreEditorSize (int64_t width, int64_t height)
+{
+    setEditorSize (width, height);
+    editorSizeRestored.store (true, std::memory_order_release);
 }
 
 EditorLink* MyEffect::getEditorLink()

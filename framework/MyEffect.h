@@ -15,6 +15,7 @@
 #include "framework/PluginManager.h"
 #include "framework/ProgramFileDialogs.h"
 #include "framework/StateByteOrder.h"
+#include "framework/StoredEditorSize.h"
 #include "framework/myMemoryBlock.h"
 #include "framework/stateHeader.h"
 #include "framework/SyncControl.h"
@@ -363,6 +364,8 @@ private:
     void readProgramFile (const juce::File& file);
 
     std::unique_ptr<ProgramFileDialogs> programFileDialogs;
+    std::atomic<uint64_t> editorSize { 0 }; // width in the high word, height in the low one
+    std::atomic<bool> editorSizeRestored { false };
     ParameterTable parameterTable;
     std::atomic<int> numHighlights { 0 };
 
@@ -383,8 +386,15 @@ protected:
     void advanceAudioClock (int numSamples);
 
 public:
+    // The unscaled editor size kept with the state. State readers store it on
+    // whatever thread the host restores on, while editors and writers read it,
+    // so the pair is one atomic word. Each value is cut to 32 bits.
+    StoredEditorSize getEditorSize() const;
+    void setEditorSize (int64_t width, int64_t height);
+    // A state reader's store: the open editor takes the size at its next tick.
+    void restoreEditorSize (int64_t width, int64_t height);
+
     // Fields the products and editors share with the framework.
-    int64_t editorWidth = 0, editorHeight = 0;
     juce::SharedResourcePointer<PluginManager> pluginManager;
     SyncTable syncControls; // created by the product; absent: nothing is syncable
     std::atomic<int> interpolationTarget { 0 };

@@ -2,46 +2,57 @@
 
 namespace
 {
-class NativeProgramFileDialogs final : public ProgramFileDialogs
+ProgramFileDialogs::Factory& defaultFactory()
+{
+    static ProgramFileDialogs::Factory factory;
+    return factory;
+}
+
+// Hands every request to the kit's dialogs, made at the first request: the
+// effect that owns these may be built before the kit is installed.
+class DeferredProgramFileDialogs final : public ProgramFileDialogs
 {
 public:
     void chooseFileToSave (FileCallback done) override
     {
-        launch ("Save Program",
-                juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-                    juce::FileBrowserComponent::warnAboutOverwriting,
-                std::move (done));
+        if (auto* dialogs = kit())
+            dialogs->chooseFileToSave (std::move (done));
+        else if (done)
+            done (juce::File());
     }
 
     void chooseFileToLoad (FileCallback done) override
     {
-        launch ("Load Program", juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                std::move (done));
+        if (auto* dialogs = kit())
+            dialogs->chooseFileToLoad (std::move (done));
+        else if (done)
+            done (juce::File());
     }
 
     void showFailure (const juce::String& title, const juce::String& message) override
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+        if (auto* dialogs = kit())
+            dialogs->showFailure (title, message);
     }
 
 private:
-    void launch (const juce::String& title, int flags, FileCallback done)
+    ProgramFileDialogs* kit()
     {
-        // The chooser must outlive its dialog; a new request replaces an open one.
-        chooser = std::make_unique<juce::FileChooser> (title, juce::File(), filePattern, true, false);
-        chooser->launchAsync (flags,
-                              [done = std::move (done)] (const juce::FileChooser& fc)
-                              {
-                                  if (done)
-                                      done (fc.getResult());
-                              });
+        if (delegate == nullptr && defaultFactory())
+            delegate = defaultFactory()();
+        return delegate.get();
     }
 
-    std::unique_ptr<juce::FileChooser> chooser;
+    std::unique_ptr<ProgramFileDialogs> delegate;
 };
 } // namespace
 
 std::unique_ptr<ProgramFileDialogs> ProgramFileDialogs::createDefault()
 {
-    return std::make_unique<NativeProgramFileDialogs>();
+    return std::make_unique<DeferredProgramFileDialogs>();
+}
+
+void ProgramFileDialogs::setDefaultFactory (Factory factory)
+{
+    defaultFactory() = std::move (factory);
 }

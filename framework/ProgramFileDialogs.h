@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_core/juce_core.h>
 
 #include <functional>
 #include <memory>
@@ -17,8 +17,15 @@ public:
     virtual void chooseFileToLoad (FileCallback done) = 0;
     virtual void showFailure (const juce::String& title, const juce::String& message) = 0;
 
-    // The native choosers and an asynchronous alert window.
+    // The dialogs of the widget kit, which installs its factory when it is in
+    // the process (the framework does not link it). The dialogs made here take
+    // the kit's at their first request; until the kit is there they show
+    // nothing: a chooser answers cancelled and a failure is dropped.
     static std::unique_ptr<ProgramFileDialogs> createDefault();
+
+    using Factory = std::function<std::unique_ptr<ProgramFileDialogs>()>;
+    // Message thread; an empty factory takes the kit's away again.
+    static void setDefaultFactory (Factory);
 
     static constexpr const char* filePattern = "*.olvp";
 };

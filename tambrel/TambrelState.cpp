@@ -77,12 +77,12 @@ bool SameSound (const TambrelProgram& a, const TambrelProgram& b)
 // The size an old program takes over: the open editor's, none without one.
 int Tambrel::openEditorWidth()
 {
-    return getActiveEditor() != nullptr ? (int) editorWidth : 0;
+    return getActiveEditor() != nullptr ? getEditorSize().width : 0;
 }
 
 int Tambrel::openEditorHeight()
 {
-    return getActiveEditor() != nullptr ? (int) editorHeight : 0;
+    return getActiveEditor() != nullptr ? getEditorSize().height : 0;
 }
 
 void Tambrel::writeState (juce::MemoryBlock& block, bool bank)
@@ -98,8 +98,9 @@ void Tambrel::writeState (juce::MemoryBlock& block, bool bank)
 
     storeSlotsIntoProgram();
     TambrelProgram& current = programs[(size_t) currentProgram];
-    current.editorWidth = (int32_t) editorWidth;
-    current.editorHeight = (int32_t) editorHeight;
+    const auto size = getEditorSize();
+    current.editorWidth = size.width;
+    current.editorHeight = size.height;
 
     myMemoryBlock writer;
     writer.destination = &block;
@@ -136,8 +137,7 @@ void Tambrel::getCurrentProgramStateInformation (juce::MemoryBlock& block)
 void Tambrel::finishStateRead (myMemoryBlock& reader)
 {
     const TambrelProgram& current = programs[(size_t) currentProgram];
-    editorWidth = current.editorWidth;
-    editorHeight = current.editorHeight;
+    restoreEditorSize (current.editorWidth, current.editorHeight);
 
     if (const uint8_t* midi = reader.getNextBlock())
         setMidiInformation (midi, reader.getLastLength());

@@ -4,10 +4,18 @@
 
 namespace
 {
-std::unique_ptr<AsyncDialogs::Implementation>& current()
+// Requests keep a weak reference to the implementation that shows them.
+std::shared_ptr<AsyncDialogs::Implementation>& current()
 {
-    static std::unique_ptr<AsyncDialogs::Implementation> implementation;
+    static std::shared_ptr<AsyncDialogs::Implementation> implementation;
     return implementation;
+}
+
+std::shared_ptr<AsyncDialogs::Implementation> currentOrDefault()
+{
+    if (current() == nullptr)
+        current() = AsyncDialogs::createDefault();
+    return current();
 }
 
 AsyncDialogs::RequestId nextRequestId()
@@ -19,14 +27,15 @@ AsyncDialogs::RequestId nextRequestId()
 
 void AsyncDialogs::setImplementation (std::unique_ptr<Implementation> implementation)
 {
+    // Taken out first: its destructor may run code that makes requests.
+    auto replaced = std::move (current());
     current() = std::move (implementation);
+    replaced.reset();
 }
 
 AsyncDialogs::Implementation& AsyncDialogs::implementation()
 {
-    if (current() == nullptr)
-        current() = createDefault();
-    return *current();
+    return *currentOrDefault();
 }
 
 // Shared with every callback of the scope, so an answer after the scope's
@@ -43,22 +52,23 @@ AsyncDialogs::Scope::Scope()
 
 AsyncDialogs::Scope::~Scope()
 {
-    dismissAll();
     guard->scope = nullptr;
+    dismissAll();
 }
 
 void AsyncDialogs::Scope::dismissAll()
 {
-    auto ids = std::move (open);
+    auto requests = std::move (open);
     open.clear();
-    for (auto id : ids)
-        implementation().dismiss (id);
+    for (const auto& request : requests)
+        if (auto shownBy = request.shownBy.lock())
+            shownBy->dismiss (request.id);
 }
 
 AsyncDialogs::RequestId AsyncDialogs::Scope::begin()
 {
     const auto id = nextRequestId();
-    open.push_back (id);
+    open.push_back ({ id, currentOrDefault() });
     return id;
 }
 
@@ -71,11 +81,12 @@ Callback AsyncDialogs::Scope::guarded (RequestId id, Callback done)
         auto g = weak.lock();
         if (g == nullptr || g->scope == nullptr)
             return;
-        auto& ids = g->scope->open;
-        const auto it = std::find (ids.begin(), ids.end(), id);
-        if (it == ids.end())
+        auto& requests = g->scope->open;
+        const auto it =
+            std::find_if (requests.begin(), requests.end(), [id] (const Open& request) { return request.id == id; });
+        if (it == requests.end())
             return; // dismissed, or answered already
-        ids.erase (it);
+        requests.erase (it);
         if (done)
             done (answer...);
     };

@@ -46,7 +46,8 @@ public:
     using FileDone = std::function<void (const juce::File&)>; // an empty File: cancelled
 
     // What shows the requests. Each callback is called at most once, on the
-    // message thread, and never after dismiss() of its request.
+    // message thread, and never after dismiss() of its request or after the
+    // implementation is gone (replaced): it then closes what it still shows.
     class Implementation
     {
     public:
@@ -89,15 +90,24 @@ public:
 
     private:
         struct Guard;
+        // A request and the implementation that shows it: a later
+        // replacement of the implementation is never asked to dismiss it.
+        struct Open
+        {
+            RequestId id;
+            std::weak_ptr<Implementation> shownBy;
+        };
         RequestId begin();
         template <typename Callback>
         Callback guarded (RequestId, Callback);
 
         std::shared_ptr<Guard> guard;
-        std::vector<RequestId> open;
+        std::vector<Open> open;
     };
 
-    // Replaces the process-wide implementation; null restores the default.
+    // Replaces the process-wide implementation; null restores the default
+    // (made at the next request). The one replaced closes what it shows, and
+    // its answers run nothing.
     static void setImplementation (std::unique_ptr<Implementation>);
     static Implementation& implementation();
 

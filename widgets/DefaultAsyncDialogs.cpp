@@ -5,20 +5,31 @@
 namespace
 {
 // JUCE 7's asynchronous calls only: no modal loop runs anywhere in the kit.
+// The callbacks handed to JUCE hold the open requests weakly: an answer that
+// comes after its request was dismissed, or after this implementation was
+// replaced, finds nothing and runs nothing.
 class DefaultAsyncDialogs : public AsyncDialogs::Implementation
 {
 public:
     ~DefaultAsyncDialogs() override
     {
-        for (auto& entry : windows)
-            if (entry.second != nullptr)
-                entry.second->exitModalState (0);
+        // Out of the table first, so that nothing closed here answers.
+        auto requests = std::move (open->requests);
+        open->requests.clear();
+        bool menus = false;
+        for (auto& entry : requests)
+        {
+            menus = menus || entry.second.menu;
+            close (entry.second);
+        }
+        if (menus)
+            juce::PopupMenu::dismissAllActiveMenus();
     }
 
     void showMenu (AsyncDialogs::RequestId id, AsyncDialogs::MenuRequest request, AsyncDialogs::MenuDone done) override
     {
-        // The menu holds only a weak reference to its look, so the look stays
-        // here until the menu has closed.
+        // The menu keeps only a weak reference to its look: the callback holds
+        // it until JUCE drops the callback, after the menu window is gone.
         auto look = std::make_shared<juce::LookAndFeel_V2>();
         look->setColour (juce::PopupMenu::backgroundColourId, request.look.background);
         look->setColour (juce::PopupMenu::textColourId, request.look.text);
@@ -35,14 +46,12 @@ public:
         else
             options = options.withMousePosition();
 
-        openMenus[id] = look;
+        open->requests[id].menu = true;
         request.menu.showMenuAsync (options,
-                                    [this, id, done = std::move (done)] (int result)
+                                    [requests = weakOpen(), id, look, done = std::move (done)] (int result)
                                     {
-                                        // The look goes once the menu has finished with it.
-                                        juce::MessageManager::callAsync ([look = openMenus[id]] {});
-                                        openMenus.erase (id);
-                                        done (result);
+                                        if (take (requests, id))
+                                            done (result);
                                     });
     }
 
@@ -85,36 +94,66 @@ public:
 
     void dismiss (AsyncDialogs::RequestId id) override
     {
-        if (openMenus.count (id) != 0)
+        const auto it = open->requests.find (id);
+        if (it == open->requests.end())
+            return;
+        auto request = std::move (it->second);
+        open->requests.erase (it);
+        close (request);
+        // JUCE closes menus all together; another open menu answers 0.
+        if (request.menu)
             juce::PopupMenu::dismissAllActiveMenus();
-
-        if (auto it = windows.find (id); it != windows.end())
-        {
-            juce::Component::SafePointer<juce::AlertWindow> window = it->second;
-            windows.erase (it);
-            if (window != nullptr)
-                window->exitModalState (0);
-        }
-
-        if (auto it = choosers.find (id); it != choosers.end())
-        {
-            auto chooser = std::move (it->second);
-            choosers.erase (it);
-            // Deleting the chooser closes its dialog and drops its callback.
-            chooser.reset();
-        }
     }
 
 private:
+    struct Request
+    {
+        bool menu = false;
+        juce::Component::SafePointer<juce::AlertWindow> window;
+        std::unique_ptr<juce::FileChooser> chooser;
+    };
+
+    struct Requests
+    {
+        std::map<AsyncDialogs::RequestId, Request> requests;
+    };
+
+    std::weak_ptr<Requests> weakOpen() const { return open; }
+
+    // True when the request was still open; it is not any more.
+    static bool take (const std::weak_ptr<Requests>& weak, AsyncDialogs::RequestId id)
+    {
+        auto requests = weak.lock();
+        if (requests == nullptr)
+            return false;
+        const auto it = requests->requests.find (id);
+        if (it == requests->requests.end())
+            return false;
+        // A chooser may not be deleted inside its own callback.
+        if (auto chooser = std::shared_ptr<juce::FileChooser> (std::move (it->second.chooser)))
+            juce::MessageManager::callAsync ([chooser] {});
+        requests->requests.erase (it);
+        return true;
+    }
+
+    // Closing a window makes JUCE call its callback later, which then finds
+    // the request gone. Deleting a chooser closes its dialog and drops its callback.
+    static void close (Request& request)
+    {
+        if (request.window != nullptr)
+            request.window->exitModalState (0);
+        request.chooser.reset();
+    }
+
     void enter (AsyncDialogs::RequestId id, juce::AlertWindow* window, std::function<void (int)> done)
     {
-        windows[id] = window;
+        open->requests[id].window = window;
         window->enterModalState (true,
                                  juce::ModalCallbackFunction::create (
-                                     [this, id, done = std::move (done)] (int result)
+                                     [requests = weakOpen(), id, done = std::move (done)] (int result)
                                      {
-                                         windows.erase (id);
-                                         done (result);
+                                         if (take (requests, id))
+                                             done (result);
                                      }),
                                  true);
     }
@@ -122,26 +161,18 @@ private:
     void choose (AsyncDialogs::RequestId id, const AsyncDialogs::FileRequest& request, int flags,
                  AsyncDialogs::FileDone done)
     {
-        auto& chooser = choosers[id];
+        auto& chooser = open->requests[id].chooser;
         chooser = std::make_unique<juce::FileChooser> (request.title, request.initial, request.patterns);
         chooser->launchAsync (flags,
-                              [this, id, done = std::move (done)] (const juce::FileChooser& fc)
+                              [requests = weakOpen(), id, done = std::move (done)] (const juce::FileChooser& fc)
                               {
                                   const auto result = fc.getResult();
-                                  // The chooser may not be deleted inside its own callback.
-                                  if (auto it = choosers.find (id); it != choosers.end())
-                                  {
-                                      std::shared_ptr<juce::FileChooser> finished = std::move (it->second);
-                                      choosers.erase (it);
-                                      juce::MessageManager::callAsync ([finished] {});
-                                  }
-                                  done (result);
+                                  if (take (requests, id))
+                                      done (result);
                               });
     }
 
-    std::map<AsyncDialogs::RequestId, std::shared_ptr<juce::LookAndFeel_V2>> openMenus;
-    std::map<AsyncDialogs::RequestId, juce::Component::SafePointer<juce::AlertWindow>> windows;
-    std::map<AsyncDialogs::RequestId, std::unique_ptr<juce::FileChooser>> choosers;
+    std::shared_ptr<Requests> open = std::make_shared<Requests>();
 };
 } // namespace
 

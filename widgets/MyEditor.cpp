@@ -1,18 +1,34 @@
 #include "widgets/MyEditor.h"
 
 #include "framework/MyEffect.h"
+#include "framework/NumericHelpers.h"
+#include "framework/StoredEditorSize.h"
+#include "widgets/KitProgramFileDialogs.h"
 
 MyEditor::MyEditor (MyEffect* e)
     : juce::AudioProcessorEditor (e)
     , effect (e)
 {
+    // Wherever an editor of the kit exists, the framework asks through the kit.
+    KitProgramFileDialogs::install();
+    lookAndFeel = std::make_unique<juce::LookAndFeel_V3>();
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
     effect->addChangeListener (this);
+    tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 5000);
+    uiScale = juce::Desktop::getInstance().getGlobalScaleFactor();
     effect->initAllParameterChanged (true);
 }
 
 MyEditor::~MyEditor()
 {
     effect->removeChangeListener (this);
+    // JUCE asserts when the default look dies while it is the default. With a
+    // later editor open, its look is the default and stays so.
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == lookAndFeel.get())
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    lookAndFeel.reset();
+    tooltipWindow.reset();
+    resizer.reset();
 }
 
 void MyEditor::IncrParametre (long) {}
@@ -29,7 +45,7 @@ void MyEditor::setParameter (long index, juce::String text)
         return;
 
     const float value = effect->getIndexedParameterValueFromText ((int) index, text);
-    effect->setParameterNotifyingHost ((int) index, value);
+    effect->setParameterNotifyingHost ((int) index, Clip (0.0f, 1.0f, value));
 }
 
 int MyEditor::getUIWidth()
@@ -57,4 +73,47 @@ void MyEditor::changeListenerCallback (juce::ChangeBroadcaster*)
 juce::ComponentBoundsConstrainer* MyEditor::getConstrainer()
 {
     return nullptr;
+}
+
+void MyEditor::applyStoredSize()
+{
+    const auto stored = effect->getEditorSize();
+    if (stored.width <= 0)
+        return;
+    const auto size = StoredEditorSize::resolve (stored.width, stored.height, (int) baseWidth, (int) baseHeight);
+    setSize (size.width, size.height);
+}
+
+void MyEditor::incrScale()
+{
+    if (uiScale < 4.0f)
+    {
+        uiScale += 0.1f;
+        applyScale();
+    }
+}
+
+void MyEditor::decrScale()
+{
+    if (uiScale > 1.0f)
+    {
+        uiScale += -0.1f;
+        applyScale();
+    }
+}
+
+void MyEditor::applyScale()
+{
+    juce::Desktop::getInstance().setGlobalScaleFactor (uiScale);
+    const auto size = effect->getEditorSize();
+    setSize ((int) ((float) size.width * uiScale), (int) ((float) size.height * uiScale));
+}
+
+void MyEditor::createResizer (int size)
+{
+    resizer = std::make_unique<juce::ResizableCornerComponent> (this, &constrainer);
+    addAndMakeVisible (*resizer);
+    resizer->setBounds (getWidth() - size, getHeight() - size, size, size);
+    setResizable (true, false);
+    juce::AudioProcessorEditor::setConstrainer (&constrainer);
 }

@@ -3,12 +3,17 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "framework/EditorLink.h"
+#include "widgets/MyBoundsConstrainer.h"
+
+#include <cstdint>
+#include <memory>
 
 class MyEffect;
 
 // The editor base of every product. The effect reaches its open editor only
 // through a change message and its EditorLink: the 50 ms tick, the highlight
-// and the size.
+// and the size. It owns the tooltip window, the default look and the resize
+// constrainer.
 class MyEditor : public juce::AudioProcessorEditor, public juce::ChangeListener, public EditorLink
 {
 public:
@@ -27,8 +32,32 @@ public:
     virtual juce::ComponentBoundsConstrainer* getConstrainer();
     virtual void updateParametersFromFilter() = 0;
 
+    // The stored size, at least baseWidth x baseHeight; none stored: no change.
+    void applyStoredSize() override;
+
+    // One step of 0.1 up (while below 4.0) or down (while above 1.0) of the UI
+    // scale, then the stored size at that scale. A product's keys call them.
+    void incrScale();
+    void decrScale();
+
     void paint (juce::Graphics&) override {}
 
 protected:
+    // For a product editor that resizes by its corner: the resizer acts under
+    // constrainer. JUCE's VST3 wrapper reads the non-virtual isResizable() and
+    // AudioProcessorEditor::getConstrainer(), not this class's getConstrainer(),
+    // so this also calls setResizable (true, false) and
+    // AudioProcessorEditor::setConstrainer (&constrainer).
+    void createResizer (int size);
+
     MyEffect* effect;
+    std::unique_ptr<juce::ResizableCornerComponent> resizer;
+    MyBoundsConstrainer constrainer;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    float uiScale = 1.0f;
+    std::unique_ptr<juce::LookAndFeel_V3> lookAndFeel;
+    int64_t baseWidth = 0, baseHeight = 0; // the panel's natural size, set by the product
+
+private:
+    void applyScale();
 };

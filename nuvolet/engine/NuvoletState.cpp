@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace
 {
@@ -35,11 +34,6 @@ constexpr int kFixedParameters[] = {
     Nuvolet::pRandomPosition, Nuvolet::pRandomPitch, Nuvolet::pDuration,       Nuvolet::pRandomDuration,
     Nuvolet::pDelay,          Nuvolet::pDensity,     Nuvolet::pPitch,          Nuvolet::pRandomDelay,
 };
-
-int32_t ClampToInt32 (int64_t v)
-{
-    return (int32_t) std::clamp<int64_t> (v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-}
 
 // Non-finite: the default's value; finite: clamped to [0, 1].
 void RepairNormalised (float& v, float fallback)
@@ -156,19 +150,6 @@ void AppendMap (myMemoryBlock& block, const uint32_t* map)
     block.appendBlock (entries, (long) sizeof (entries));
 }
 
-// The editor size kept with the state, applied to an open editor of the kit.
-void ApplyStoredEditorSize (MyEffect& effect)
-{
-    if (! juce::MessageManager::existsAndIsCurrentThread())
-        return;
-    auto* editor = effect.getEditorLink();
-    if (editor == nullptr || effect.editorWidth <= 0)
-        return;
-
-    const auto size = StoredEditorSize::resolve (effect.editorWidth, effect.editorHeight, editor->getUIWidth(),
-                                                 editor->getUIHeight());
-    editor->setSize (size.width, size.height);
-}
 } // namespace
 
 //==============================================================================
@@ -193,8 +174,9 @@ void Nuvolet::writeState (juce::MemoryBlock& dest, bool allPrograms)
     NuvoletProgram& program = programs[(size_t) current];
     fixProgram (&program);
     storeSuperSlots (program.slots);
-    program.editorWidth = ClampToInt32 (editorWidth);
-    program.editorHeight = ClampToInt32 (editorHeight);
+    const auto size = getEditorSize();
+    program.editorWidth = size.width;
+    program.editorHeight = size.height;
 
     dest.reset();
     myMemoryBlock block;
@@ -367,9 +349,8 @@ bool Nuvolet::readState (const void* data, int size, bool allPrograms)
     for (int k = 0; k < count; ++k)
         programs[(size_t) (first + k)] = comparisonPrograms[(size_t) (first + k)];
 
-    editorWidth = programs[(size_t) current].editorWidth;
-    editorHeight = programs[(size_t) current].editorHeight;
-    ApplyStoredEditorSize (*this);
+    // An open editor takes the size at its next tick.
+    restoreEditorSize (programs[(size_t) current].editorWidth, programs[(size_t) current].editorHeight);
 
     // The maps go in after the program is applied: a layout of another speaker
     // count resets them on the way.

@@ -6,8 +6,6 @@
 #include "framework/TextHelpers.h"
 #include "nuvolet/engine/SafeXml.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -162,21 +160,13 @@ std::unique_ptr<juce::XmlElement> parseSingleLayout (const juce::String& text)
     return xml;
 }
 
-class AlertWindowQuestions final : public LayoutQuestions
+// With no questions installed (no editor) nothing is shown: every question is
+// declined and every notice dropped.
+class NoQuestions final : public LayoutQuestions
 {
 public:
-    void ask (const Question& question, std::function<void (bool)> answer) override
-    {
-        juce::AlertWindow::showOkCancelBox (
-            juce::MessageBoxIconType::WarningIcon, question.title, question.message, question.confirmText,
-            question.declineText, nullptr,
-            juce::ModalCallbackFunction::create ([answer] (int result) { answer (result != 0); }));
-    }
-
-    void tell (const juce::String& title, const juce::String& message) override
-    {
-        juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
-    }
+    void ask (const Question&, std::function<void (bool)> answer) override { answer (false); }
+    void tell (const juce::String&, const juce::String&) override {}
 };
 } // namespace
 
@@ -210,10 +200,10 @@ void SpeakersManager::setLayoutQuestions (std::shared_ptr<LayoutQuestions> newQu
 
 LayoutQuestions& SpeakersManager::questionsToAsk()
 {
-    static AlertWindowQuestions alertWindows;
+    static NoQuestions none;
     if (questions != nullptr)
         return *questions;
-    return alertWindows;
+    return none;
 }
 
 void SpeakersManager::publishIfCurrentLocked (int slot)

@@ -196,8 +196,9 @@ private:
     std::atomic<uint64_t> published { 0 };
 };
 
-// How the layout-file operations put questions to the user. The default shows
-// JUCE's alert windows; tests put their own in.
+// How the layout-file operations put questions to the user. The editor installs
+// questions that go through the kit's dialogs; with none installed, every
+// question is declined and nothing is shown. Tests put their own in.
 class LayoutQuestions
 {
 public:
@@ -313,7 +314,7 @@ public:
     static void setDataFolders (const juce::File& user, const juce::File& common);
     static void usePlatformDataFolders();
 
-    // nullptr: JUCE's alert windows.
+    // nullptr: none; every question is declined and nothing is shown.
     void setLayoutQuestions (std::shared_ptr<LayoutQuestions> questions);
 
     float getCogX() const { return cogX; }

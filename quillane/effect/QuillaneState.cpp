@@ -18,8 +18,9 @@ void QuillaneStereo::writeState (juce::MemoryBlock& dest)
     const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
 
     storeSuperSlots (program->superSlots);
-    program->editorWidth = (int32_t) juce::jlimit<int64_t> (INT32_MIN, INT32_MAX, editorWidth);
-    program->editorHeight = (int32_t) juce::jlimit<int64_t> (INT32_MIN, INT32_MAX, editorHeight);
+    const auto size = getEditorSize();
+    program->editorWidth = size.width;
+    program->editorHeight = size.height;
 
     dest.reset();
     myMemoryBlock block;
@@ -104,8 +105,7 @@ bool QuillaneStereo::readState (const void* data, int size)
     *program = *scratchProgram;
     swapRTAS.store (false);
 
-    editorWidth = program->editorWidth;
-    editorHeight = program->editorHeight;
+    restoreEditorSize (program->editorWidth, program->editorHeight);
 
     // Only whole binding records; a missing chunk leaves the bindings as they were.
     if (const uint8_t* bindings = block.getNextBlock())

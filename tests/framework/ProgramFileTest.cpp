@@ -252,3 +252,38 @@ TEST (ProgramFile, SaveAndLoadGoThroughTheChooserAndReportFailures)
     EXPECT_EQ (failures.size(), 2u) << "cancelling is not a failure";
     EXPECT_EQ (target.statesApplied.load(), 1);
 }
+
+TEST (ProgramFile, WithoutTheKitTheDefaultDialogsShowNothingAndTakeTheKitsOnceInstalled)
+{
+    const int windows = juce::Desktop::getInstance().getNumComponents();
+    auto dialogs = ProgramFileDialogs::createDefault(); // before any kit is there
+    std::vector<juce::File> answers;
+    dialogs->chooseFileToSave ([&] (const juce::File& f) { answers.push_back (f); });
+    dialogs->chooseFileToLoad ([&] (const juce::File& f) { answers.push_back (f); });
+    dialogs->showFailure ("Load Program", "dropped");
+    ASSERT_EQ (answers.size(), 2u);
+    EXPECT_EQ (answers[0], juce::File()) << "cancelled";
+    EXPECT_EQ (answers[1], juce::File()) << "cancelled";
+    pumpMessagesFor (20);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windows);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+
+    // Installed later: the dialogs made before take the kit's at their next request, once.
+    std::vector<juce::String> failures;
+    int made = 0;
+    const juce::File chosen ("/tmp/olv-chosen.olvp");
+    ProgramFileDialogs::setDefaultFactory (
+        [&]
+        {
+            ++made;
+            return std::make_unique<FakeDialogs> (chosen, &failures);
+        });
+    dialogs->showFailure ("Save Program", "shown");
+    dialogs->chooseFileToLoad ([&] (const juce::File& f) { answers.push_back (f); });
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return answers.size() == 3; }));
+    EXPECT_EQ (answers.back(), chosen);
+    ASSERT_EQ (failures.size(), 1u);
+    EXPECT_EQ (failures[0], "Save Program");
+    EXPECT_EQ (made, 1);
+    ProgramFileDialogs::setDefaultFactory (nullptr);
+}

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/X11Atoms.h"
+
 #include <cstdio>
 #include <memory>
 
@@ -48,6 +50,9 @@ inline int runHostChecks (int argc, char** argv, const char* program)
     }
 
     hostedBundlePath() = juce::CharPointer_UTF8 (argv[1]);
+    // A hosted editor or any other desktop window would otherwise end the
+    // process on an X server with no window manager.
+    makeWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juceInit;
     return RUN_ALL_TESTS();
 }

@@ -840,9 +840,9 @@ public:
         : MyEditor (e)
     {
         juce::AudioProcessorEditor::setSize (600, 400);
+        baseWidth = 600;
+        baseHeight = 400;
     }
-    int getUIWidth() override { return 600; }
-    int getUIHeight() override { return 400; }
     void updateParametersFromFilter() override {}
 };
 
@@ -880,10 +880,11 @@ TEST (NuvoletState, AnOpenEditorTakesTheStoredSizeWithinBounds)
         WriteAt (block, program + offsetof (NuvoletProgram, editorWidth), c.width);
         WriteAt (block, program + offsetof (NuvoletProgram, editorHeight), c.height);
         fx.setStateInformation (block.getData(), (int) block.getSize());
+        fx.timerCallback(); // the editor takes the size at its next tick
         EXPECT_EQ (editor->getWidth(), c.editorWidth) << c.width << " x " << c.height;
         EXPECT_EQ (editor->getHeight(), c.editorHeight) << c.width << " x " << c.height;
-        EXPECT_EQ (fx.editorWidth, c.keptWidth);
-        EXPECT_EQ (fx.editorHeight, c.keptHeight);
+        EXPECT_EQ (fx.getEditorSize().width, c.keptWidth);
+        EXPECT_EQ (fx.getEditorSize().height, c.keptHeight);
         EXPECT_EQ (fx.getProgram (0).editorWidth, c.keptWidth);
         EXPECT_EQ (fx.getProgram (0).editorHeight, c.keptHeight);
     }

@@ -5,6 +5,7 @@
 #include "nuvolet/engine/SpeakersManager.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
@@ -682,6 +683,29 @@ TEST_F (LayoutQuestionsTest, AnAnswerAfterTheManagerIsGoneIsIgnored)
     m.reset();
     questions->answers[0](true);
     EXPECT_EQ (calls, 0);
+}
+
+TEST_F (LayoutFilesTest, WithNoQuestionsInstalledEveryQuestionIsDeclinedAndNothingIsShown)
+{
+    // Built-in bank, 2 channels: slot 1 in use; no editor installed questions.
+    SpeakersManager m (2);
+    const juce::File bank = Write (file ("three.ala"), MarkedBank ("L"));
+    const juce::File three = Write (file ("Three.lay"), LayoutText ("Three", 3));
+    const int windows = juce::Desktop::getInstance().getNumComponents();
+
+    std::vector<bool> results;
+    EXPECT_TRUE (m.loadAllSpeakersSet (bank, 1, [&] (bool r) { results.push_back (r); }));
+    EXPECT_EQ (results, std::vector<bool> { true });
+    EXPECT_EQ (m.getSpeakersSetName (0), "L0");
+    EXPECT_EQ (m.getSpeakersSetName (1), "Front Stereo"); // declined
+    EXPECT_EQ (m.getNumSpeakersInSet (1), 2);
+
+    EXPECT_FALSE (m.loadXMLSpeakersSet (three, 1, 1));
+    EXPECT_EQ (m.getSpeakersSetName (1), "Front Stereo");
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windows);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
 
 TEST_F (LayoutQuestionsTest, ImportingALayoutOfAnotherSizeIntoTheSlotInUseIsRefused)

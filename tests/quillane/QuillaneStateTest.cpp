@@ -94,8 +94,7 @@ void customise (QuillaneStereo& fx)
     fx.SetPreset (9, 1);
     fx.setSuperState (3, 9);
     fx.setSuperState (5, -1);
-    fx.editorWidth = 640;
-    fx.editorHeight = 480;
+    fx.setEditorSize (640, 480);
     fx.changeProgramName (0, "Saved");
     *fx.getMidiBinding (7) = { 1, 3, 21, 60, 0 };
 }
@@ -119,7 +118,7 @@ TEST (QuillaneState, RoundTripIsByteIdenticalAndLive)
     EXPECT_EQ (target.getIndexedParameter (QuillaneStereo::pQuillane), 1.0f);
     EXPECT_EQ (target.getSuperState (3), 9);
     EXPECT_EQ (target.getSuperState (5), -1);
-    EXPECT_EQ (target.editorWidth, 640);
+    EXPECT_EQ (target.getEditorSize().width, 640);
     EXPECT_EQ (target.getProgramName (0), "Saved");
     EXPECT_EQ (target.getMidiBinding (7)->number, 21u);
     EXPECT_EQ (static_cast<QuillanePreset*> (target.getPresetPointer (9))->state, 1);
@@ -162,10 +161,10 @@ TEST (QuillaneState, HostOrderRecordsAreReadWithoutConversion)
     QuillaneStereo target;
     target.setStateInformation (s.data(), (int) s.size());
     EXPECT_FLOAT_EQ (target.getIndexedParameter (QuillaneStereo::pPurity), 0.42f);
-    EXPECT_EQ (target.editorWidth, 640);
+    EXPECT_EQ (target.getEditorSize().width, 640);
 
     // With a width of 0 the record counts as big-endian and is converted.
-    source.editorWidth = 0;
+    source.setEditorSize (0, 480);
     const Bytes big = stateOf (source);
     QuillaneStereo other;
     other.setStateInformation (big.data(), (int) big.size());

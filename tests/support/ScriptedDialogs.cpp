@@ -261,7 +261,7 @@ void ScriptedDialogs::openURL (const juce::URL& url)
 {
     Request r;
     r.kind = Kind::OpenedURL;
-    r.openedURL = url;
+    r.openedURL.emplace (url);
     r.answered = true;
     log.push_back (std::move (r));
 }

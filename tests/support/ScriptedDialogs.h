@@ -2,6 +2,7 @@
 
 #include "widgets/AsyncDialogs.h"
 
+#include <optional>
 #include <vector>
 
 // Records every request of the kit's dialog seam, with its texts and items, and
@@ -39,7 +40,9 @@ public:
         std::vector<Item> items; // its items in order, sub-menus flattened
         AsyncDialogs::FileRequest file;
         juce::File openedFile;
-        juce::URL openedURL;
+        // Copy-constructed: juce::URL's assignment copies an empty data block from
+        // null, which stops the undefined-behaviour sanitizer.
+        std::optional<juce::URL> openedURL;
         bool dismissed = false;
         bool answered = false;
 

@@ -60,8 +60,7 @@ void Customise (Tambrel& t)
     t.changeProgramName (2, "Echoes");
     t.setSuperState (3, 12);
     t.SetPreset (4, 1);
-    t.editorWidth = 640;
-    t.editorHeight = 480;
+    t.setEditorSize (640, 480);
     if (auto* binding = t.getMidiBinding (Tambrel::pFeedback))
         *binding = MidiBinding { MidiBinding::controlChange, 3, 7, 60, 0 };
 }
@@ -116,8 +115,8 @@ TEST (TambrelState, BankRoundTripIsByteIdenticalAndRestoresEverything)
     EXPECT_FLOAT_EQ (b->getIndexedParameter (Tambrel::pFeedback), 0.25f);
     EXPECT_EQ (b->getSuperState (3), 12);
     EXPECT_EQ (b->getLivePreset (4).state, 1);
-    EXPECT_EQ (b->editorWidth, 640);
-    EXPECT_EQ (b->editorHeight, 480);
+    EXPECT_EQ (b->getEditorSize().width, 640);
+    EXPECT_EQ (b->getEditorSize().height, 480);
     ASSERT_NE (b->getMidiBinding (Tambrel::pFeedback), nullptr);
     EXPECT_EQ (b->getMidiBinding (Tambrel::pFeedback)->type, (uint32_t) MidiBinding::controlChange);
     EXPECT_EQ (b->getMidiBinding (Tambrel::pFeedback)->number, 7u);
@@ -160,8 +159,8 @@ TEST (TambrelState, AStoredEditorSizeIsTakenOnlyWithinItsBounds)
         PutBe32 (bank.data() + kProgramsAt + 17144, (uint32_t) c.height);
         auto b = MakeTambrel();
         b->setStateInformation (bank.data(), (int) bank.size());
-        EXPECT_EQ (b->editorWidth, c.keptWidth);
-        EXPECT_EQ (b->editorHeight, c.keptHeight);
+        EXPECT_EQ (b->getEditorSize().width, c.keptWidth);
+        EXPECT_EQ (b->getEditorSize().height, c.keptHeight);
 
         const auto again = Bank (*b);
         EXPECT_EQ ((int64_t) (int32_t) Be32 (again.data() + kProgramsAt + 17140), c.keptWidth);
@@ -183,7 +182,7 @@ TEST (TambrelState, RecordsInHostOrderAreTakenAsTheyAre)
     auto b = MakeTambrel();
     b->setStateInformation (bank.data(), (int) bank.size());
     EXPECT_EQ (b->getNDelay(), 128);
-    EXPECT_EQ (b->editorWidth, 700);
+    EXPECT_EQ (b->getEditorSize().width, 700);
 }
 
 TEST (TambrelState, Version102GainsTheLaterAgitationGenerators)

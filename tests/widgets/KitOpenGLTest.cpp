@@ -1,0 +1,86 @@
+#include "tests/support/MessageLoop.h"
+#include "widgets/KitOpenGL.h"
+#include "widgets/MyJuceSlider2D.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+namespace
+{
+// The tests paint in software; these turn attachment on for their own scope.
+struct AttachmentOn
+{
+    const bool before = KitOpenGL::isAttachmentEnabled();
+    AttachmentOn() { KitOpenGL::setAttachmentEnabled (true); }
+    ~AttachmentOn() { KitOpenGL::setAttachmentEnabled (before); }
+};
+
+// A pad that, as a subclass may, attaches its context again with a renderer of its own.
+struct RenderedPad : MyJuceSlider2D, juce::OpenGLRenderer
+{
+    bool attachedAtConstruction = false;
+    bool attachedWithRenderer = false;
+    std::atomic<int> renders { 0 };
+    std::atomic<bool>* closed = nullptr; // set when the context closes, on its thread
+
+    RenderedPad()
+        : MyJuceSlider2D ("gl pad")
+    {
+        attachedAtConstruction = getOpenGLContext().getTargetComponent() == this;
+        getOpenGLContext().detach();
+        attachedWithRenderer = KitOpenGL::attachContext (getOpenGLContext(), *this, this);
+    }
+    ~RenderedPad() override { getOpenGLContext().detach(); } // before the renderer goes
+
+    bool hasContext() { return getOpenGLContext().getTargetComponent() == this; }
+
+    void newOpenGLContextCreated() override {}
+    void renderOpenGL() override { ++renders; }
+    void openGLContextClosing() override
+    {
+        if (closed != nullptr)
+            closed->store (true);
+    }
+};
+} // namespace
+
+TEST (KitOpenGL, WithAttachmentOffNoContextIsAttachedAndThePadPaintsInSoftware)
+{
+    ASSERT_FALSE (KitOpenGL::isAttachmentEnabled()); // the test executables' setting
+    RenderedPad pad;
+    EXPECT_FALSE (pad.attachedAtConstruction);
+    EXPECT_FALSE (pad.attachedWithRenderer);
+    EXPECT_FALSE (pad.hasContext());
+
+    pad.setBounds (0, 0, 240, 219);
+    pad.setXValue (0.5f);
+    pad.setYValue (0.5f);
+    const auto image = pad.createComponentSnapshot (pad.getLocalBounds());
+    EXPECT_GT (image.getPixelAt (120, 109).getBrightness(), 0.5f); // the ball
+    EXPECT_EQ (pad.renders.load(), 0);
+}
+
+TEST (KitOpenGL, APadInAWindowRendersThroughARealContextAndIsDestroyedCleanly)
+{
+    AttachmentOn on;
+    juce::Component window;
+    window.setSize (240, 219);
+    auto pad = std::make_unique<RenderedPad>();
+    EXPECT_TRUE (pad->attachedAtConstruction);
+    ASSERT_TRUE (pad->attachedWithRenderer);
+    pad->setBounds (0, 0, 240, 219);
+    window.addAndMakeVisible (*pad);
+    window.addToDesktop (0);
+    window.setVisible (true);
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return pad->renders.load() > 0; }, 20000));
+
+    std::atomic<bool> closed { false };
+    pad->closed = &closed;
+    pad.reset(); // detaches: the render thread stops before the pad goes
+    EXPECT_TRUE (closed.load());
+    EXPECT_EQ (window.getNumChildComponents(), 0);
+    window.removeFromDesktop();
+}
