@@ -6,6 +6,7 @@
 
 #include "nuvolet/engine/AlgoDBAP.h"
 #include "nuvolet/engine/GrainManager.h"
+#include "nuvolet/engine/GrainMixer.h"
 #include "nuvolet/engine/SpeakersManager.h"
 
 #include "framework/RandomGenerator.h"
@@ -83,59 +84,52 @@ struct Engine
             block();
     }
 
+    // The processor's order: the block recorded first (what it overwrites kept
+    // for grains reading past their sample), then every grain rendered.
     void block()
     {
         GrainManager& m = *grains;
         m.processBlock (kBlock, 0.5f, 0.5f);
+        const unsigned first = writePos + 1 == GrainManager::kDefaultRingLength ? 0 : writePos + 1;
         for (int n = 0; n < kBlock; ++n)
         {
             writePos = writePos + 1 == GrainManager::kDefaultRingLength ? 0 : writePos + 1;
             for (int k = 0; k < kInputs; ++k)
+            {
+                previous[static_cast<size_t> (k)][static_cast<size_t> (n)] = rings[static_cast<size_t> (k)][writePos];
                 rings[static_cast<size_t> (k)][writePos] = input[static_cast<size_t> (n)];
-            m.processSample (writePos);
+            }
         }
+        const float* before[kInputs] = { previous[0].data(), previous[1].data() };
+        m.renderBlock (first, kBlock, before);
         if (speakers > 0)
             spatialise();
     }
 
-    // One gain computation per sounding grain per block, then per sample and
-    // speaker a one-pole glide of the gain toward it (coefficient 0.01) and a
-    // multiply-add. The glide is taken in closed form, c(n) = t + (c0 - t) 0.99^n,
-    // so the sample loop carries no recurrence and vectorises.
+    // One gain computation per sounding grain per block, then the processor's
+    // mix: per sample and speaker a glide of the gain toward it and a
+    // multiply-add.
     void spatialise()
     {
-        const size_t S = static_cast<size_t> (speakers);
         std::fill (mix.begin(), mix.end(), 0.0f);
+        GrainMixer::Grain sounding[kSlots];
+        int count = 0;
         for (int k = 0; k < kSlots; ++k)
         {
             if (! flags[k])
                 continue;
             float* t = targets[static_cast<size_t> (k)].data();
-            float* c = smoothed[static_cast<size_t> (k)].data();
             panner.getSpeakersAmplitude (t, layout.speakers, grains->grainPoints[static_cast<size_t> (k)], 0.3f, 1.0f);
-            const float* x = buffers[static_cast<size_t> (k)].data();
-            for (size_t s = 0; s < S; ++s)
-            {
-                const float target = t[s];
-                const float gap = c[s] - target;
-                float* out = mix.data() + s * kBlock;
-                for (int n = 0; n < kBlock; ++n)
-                    out[n] += (target + gap * glide[static_cast<size_t> (n)]) * x[n];
-                c[s] = target + gap * glide[kBlock - 1];
-            }
+            sounding[count++] = { buffers[static_cast<size_t> (k)].data(), t,
+                                  smoothed[static_cast<size_t> (k)].data() };
         }
+        mixer.mix (sounding, count, nullptr, speakers, mix.data(), kBlock, kBlock);
         benchmark::DoNotOptimize (mix.data());
     }
 
-    // 0.99^(n + 1): the share of the old gain left after n + 1 samples.
-    std::vector<float> glide = []
-    {
-        std::vector<float> g (kBlock);
-        double v = 1.0;
-        for (float& x : g)
-            x = static_cast<float> (v *= 0.99);
-        return g;
-    }();
+    GrainMixer mixer;
+    std::vector<std::vector<float>> previous =
+        std::vector<std::vector<float>> (kInputs, std::vector<float> (static_cast<size_t> (kBlock)));
 
     int speakers;
     std::vector<std::vector<float>> rings;

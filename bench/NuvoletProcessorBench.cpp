@@ -6,9 +6,6 @@
 #include "framework/NumericHelpers.h"
 #include "nuvolet/engine/Nuvolet.h"
 
-#include <juce_events/juce_events.h>
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -21,15 +18,10 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 
-// The processor's base starts a timer and acquires the shared font.
-void InitialiseJuceOnce()
-{
-    static juce::ScopedJuceInitialiser_GUI init;
-}
-
+// The processor's base starts a timer and acquires the shared font: JUCE is
+// initialised for the whole run by the benchmark main (BenchMain.cpp).
 std::unique_ptr<Nuvolet> MakeProcessor (int outputs)
 {
-    InitialiseJuceOnce();
     auto fx = std::make_unique<Nuvolet> (2, 2, false);
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (juce::AudioChannelSet::stereo());
@@ -91,7 +83,6 @@ double ResidentMegabytes()
 
 void BM_NuvoletResidentMemory (benchmark::State& state)
 {
-    InitialiseJuceOnce();
     for (auto _ : state)
     {
         const double before = ResidentMegabytes();

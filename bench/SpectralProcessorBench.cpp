@@ -10,6 +10,8 @@
 
 namespace
 {
+constexpr double kRate = 48000.0;
+
 // One stereo hop through the whole engine per iteration: two forward and two
 // inverse transforms of N, the windows and the per-bin work. range(0): M,
 // N = 2^M; range(1): 1 with the glide processing on (purity, grain, shift and
@@ -37,7 +39,7 @@ void BM_SpectralProcessorStereoHop (benchmark::State& state)
     auto engine = std::make_unique<SpectralProcessor> (2);
     if (onFftw)
         engine->setFFTWBackend (&fftw);
-    engine->setSampleRates (48000.0, 48000.0);
+    engine->setSampleRates (kRate, kRate);
     engine->setFrameSize (N);
     engine->reset();
     if (glide)
@@ -59,7 +61,7 @@ void BM_SpectralProcessorStereoHop (benchmark::State& state)
     {
         for (long i = 0; i < H; ++i)
         {
-            const double t = double (position + i) / 48000.0;
+            const double t = double (position + i) / kRate;
             left[size_t (i)] = float (0.3 * std::sin (2.0 * 3.14159265 * 440.0 * t) + 0.05 * std::sin (7.1 * t * 1e3));
             right[size_t (i)] = float (0.3 * std::sin (2.0 * 3.14159265 * 660.0 * t));
         }
@@ -79,6 +81,8 @@ void BM_SpectralProcessorStereoHop (benchmark::State& state)
     }
     state.SetItemsProcessed (int64_t (state.iterations()) * H);
     state.counters["N"] = double (N);
+    // Real-time factor: audio seconds of one hop per CPU second it costs.
+    state.counters["rtf"] = benchmark::Counter (double (H) / kRate, benchmark::Counter::kIsIterationInvariantRate);
 }
 } // namespace
 

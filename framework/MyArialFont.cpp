@@ -26,9 +26,17 @@ void MyArialFont::initFont()
         return;
 
     holder = new MyTypeFace();
-    holder->familyName = chooseFamily (juce::Font::findAllTypefaceNames());
-    holder->typeface =
-        juce::Typeface::createSystemTypefaceFor (juce::Font (holder->familyName, 12.0f, juce::Font::plain));
+}
+
+MyArialFont::MyTypeFace& MyArialFont::resolved() const
+{
+    if (holder->typeface == nullptr)
+    {
+        holder->familyName = chooseFamily (juce::Font::findAllTypefaceNames());
+        holder->typeface =
+            juce::Typeface::createSystemTypefaceFor (juce::Font (holder->familyName, 12.0f, juce::Font::plain));
+    }
+    return *holder;
 }
 
 void MyArialFont::releaseFont()
@@ -45,13 +53,13 @@ void MyArialFont::releaseFont()
 
 juce::String MyArialFont::getFamilyName() const
 {
-    return holder != nullptr ? holder->familyName : juce::String();
+    return holder != nullptr ? resolved().familyName : juce::String();
 }
 
 juce::Font MyArialFont::getArialFont (float height, bool bold, bool) const
 {
     // Bold is a style of the named family: a typeface object alone cannot be emboldened.
-    juce::Font font (holder != nullptr ? holder->familyName : juce::Font::getDefaultSansSerifFontName(), height,
+    juce::Font font (holder != nullptr ? resolved().familyName : juce::Font::getDefaultSansSerifFontName(), height,
                      bold ? juce::Font::bold : juce::Font::plain);
     return font;
 }

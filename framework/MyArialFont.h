@@ -29,5 +29,10 @@ public:
     static MyArialFont sShared;
 
 private:
+    // The font directories are scanned at the first use of a font, not when an
+    // effect is made: hosts make effects without an editor (scans, renders), and
+    // the lookup costs them more than a megabyte each.
+    MyTypeFace& resolved() const;
+
     MyTypeFace* holder = nullptr;
 };

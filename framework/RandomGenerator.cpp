@@ -49,17 +49,36 @@ uint32_t Next31()
     s.state += kGolden;
     return uint32_t (Mix64 (s.state) >> 33);
 }
+
+// 4.656613e-10f is exactly 2^-31 as a float.
+inline float Scale31 (uint32_t r)
+{
+    return float (r & 0x7FFFFFFFu) * 4.656613e-10f;
+}
 } // namespace
 
 float RandFromBits31 (uint32_t r)
 {
-    // 4.656613e-10f is exactly 2^-31 as a float.
-    return float (r & 0x7FFFFFFFu) * 4.656613e-10f;
+    return Scale31 (r);
 }
 
 float Rand()
 {
     return RandFromBits31 (Next31());
+}
+
+void RandFill (float* dest, long n)
+{
+    if (n < 1)
+        return;
+    dest[0] = Rand(); // derives the state first when a new base seed is waiting
+    uint64_t state = tRand.state;
+    for (long i = 1; i < n; ++i)
+    {
+        state += kGolden;
+        dest[i] = Scale31 (uint32_t (Mix64 (state) >> 33));
+    }
+    tRand.state = state;
 }
 
 float RandC()

@@ -21,6 +21,12 @@
 // draws round to exactly 1.0f.
 float Rand();
 
+// n draws of Rand() into dest[0 ... n - 1], in order: the same values, and the
+// same advance of the calling thread's stream, as n calls of Rand(), for loops
+// that draw once per element. A base seed set meanwhile by another thread is
+// taken up at the first draw only.
+void RandFill (float* dest, long n);
+
 // Rand() - 0.5: uniform on [-0.5, 0.5].
 float RandC();
 

@@ -81,8 +81,18 @@ public:
     // Audio thread: once before each slice of at most kBufferLength samples.
     void processBlock (unsigned numSamples, float x, float y);
     // Audio thread: one sample of every voice; writePosition is the ring index
-    // of the input sample just recorded.
+    // of the input sample just recorded. The per-sample form of renderBlock, the
+    // reference its results are checked against.
     void processSample (unsigned writePosition);
+    // Audio thread: the next n samples of the slice (from the current position
+    // in the grain buffers on), the same sound as n calls of processSample but
+    // worked out grain by grain over the whole stretch. firstWritePosition is
+    // the ring index recorded for the first of them; the rings already hold all
+    // n input samples. previous[k] (n floats, or null when ring k was not
+    // written) holds what ring k held at those n indices before: a grain that
+    // reads past the sample being rendered must still find the older values
+    // there, as it would sample by sample. previous itself may be null.
+    void renderBlock (unsigned firstWritePosition, unsigned n, const float* const* previous);
 
     // Draws every random value of g (grain k of the manager), publishes its
     // start position and starts it at the current grain clock. Keeps a stop
@@ -155,6 +165,24 @@ private:
     void drawGrain (Grain& g, int k, bool publish);
     bool isRunning (const Voice& v) const;
     float renderGrain (const Grain& g, unsigned writePosition, uint32_t length) const;
+
+    // renderBlock's steps (GrainBlock.cpp). Sample t of a block has the grain
+    // clock value clock + t + 1 and the ring index first + t (mod length).
+    struct Block
+    {
+        uint64_t clock;
+        uint32_t first;
+        uint32_t n;
+        uint32_t length;
+        uint32_t offset; // in the grain buffers
+        const float* const* previous;
+    };
+    uint32_t nextSuccessorSample (const Grain& g, uint32_t from, const Block& b) const;
+    uint32_t advanceVoice (int v, uint32_t from, const Block& b);
+    void runGrain (Grain& g, int k, uint32_t from, uint32_t to, const Block& b);
+    void stepVoiceSample (int v, uint32_t t, const Block& b);
+    void renderRange (const Grain& g, float* out, uint32_t t0, uint32_t t1, double phaseAtT0, const Block& b) const;
+    void publishVoice (int v);
 
     Voice voices[kNumVoices];
     std::atomic<uint64_t> sampleCounter { 0 }; // grain clock, never reset

@@ -77,6 +77,10 @@ Nuvolet::Nuvolet (int numIn, int numOut, bool startGrainThread)
     inputCopyData = std::make_unique<float[]> ((size_t) kMaxChannels * kInputCopyLength);
     for (int k = 0; k < kMaxChannels; ++k)
         inputCopies[k] = inputCopyData.get() + (size_t) k * kInputCopyLength;
+    // Left uninitialised: only the recorded sources' pages are ever touched.
+    previousSliceData.reset (new float[(size_t) kMaxChannels * kSliceLength]);
+    for (int k = 0; k < kMaxChannels; ++k)
+        previousSlices[k] = previousSliceData.get() + (size_t) k * kSliceLength;
 
     // Rows are 64 wide whatever the output count, so no layout can overflow them.
     targetRows = std::make_unique<float[]> ((size_t) kNumGrainBuffers * kGainRowLength);
@@ -84,8 +88,6 @@ Nuvolet::Nuvolet (int numIn, int numOut, bool startGrainThread)
     accumulators = std::make_unique<float[]> ((size_t) kMaxChannels * kSliceLength);
     silentSlice = std::make_unique<float[]> ((size_t) kSliceLength);
     discardSlice = std::make_unique<float[]> ((size_t) kSliceLength);
-    for (int n = 0; n <= kSliceLength; ++n)
-        glide[n] = (float) std::pow (0.99, (double) n);
 
     // Everything the manager reads is in place before it is given a voice.
     float* ringPointers[kMaxChannels];
@@ -423,10 +425,18 @@ void Nuvolet::processSlice (juce::AudioBuffer<float>& buffer, int offset, int n)
     const int recorded = std::min ({ nIn, sources.getNumActive(), availableRings });
     const float hold = live[pHold].load (relaxed);
     double g = recordLevel;
+    // The whole slice is recorded first and the grains rendered after it; what
+    // the slice overwrites is kept for grains that read past their own sample.
+    const uint32_t firstPosition = (writePosition + 1) % kRingLength;
+    const float* previous[kMaxChannels] {};
+    for (int k = 0; k < recorded; ++k)
+        previous[k] = previousSlices[k];
     for (int t = 0; t < n; ++t)
     {
         writePosition = (writePosition + 1) % kRingLength;
         const uint32_t pos = writePosition;
+        for (int k = 0; k < recorded; ++k)
+            previousSlices[k][t] = rings[k][pos];
 
         bool crossfade = false;
         if (hold > 0.5f && g > 0.0)
@@ -454,10 +464,9 @@ void Nuvolet::processSlice (juce::AudioBuffer<float>& buffer, int offset, int n)
                 rings[k][pos] = (float) g * inputCopies[k][t];
         }
         // Hold on and the level at 0: the recording is frozen.
-
-        grains.processSample (pos);
     }
     recordLevel = (float) g;
+    grains.renderBlock (firstPosition, (unsigned) n, previous);
 
     activeCount = 0;
     for (int i = 0; i < kNumGrainBuffers; ++i)
@@ -517,29 +526,12 @@ void Nuvolet::processSpat (float* const* out, int numOut, int dryCount, int n)
     float* acc = accumulators.get();
     std::fill_n (acc, (size_t) S * kSliceLength, 0.0f);
 
-    // Each grain-to-speaker gain glides towards its target by 1 % per sample:
-    // c(t) = target + (c0 - target) * 0.99^(t + 1), the closed form of the glide,
-    // so the inner loop has no dependency between samples.
-    float weighted[kSliceLength];
+    // Each grain-to-speaker gain glides towards its target by 1 % per sample.
+    GrainMixer::Grain sounding[kNumGrainBuffers];
     for (int j = 0; j < activeCount; ++j)
-    {
-        const float* x = activeBuffers[j];
-        for (int t = 0; t < n; ++t)
-            weighted[t] = x[t] * gainCurve[t];
-
-        const float* target = targetRows.get() + (size_t) j * kGainRowLength;
-        float* smooth = smoothedRows.get() + (size_t) activeIndexes[j] * kGainRowLength;
-        for (int s = 0; s < S; ++s)
-        {
-            const float goal = target[s];
-            const float start = std::isfinite (smooth[s]) ? smooth[s] : goal;
-            const float delta = start - goal;
-            float* a = acc + (size_t) s * kSliceLength;
-            for (int t = 0; t < n; ++t)
-                a[t] += (goal + delta * glide[t + 1]) * weighted[t];
-            smooth[s] = goal + delta * glide[n];
-        }
-    }
+        sounding[j] = { activeBuffers[j], targetRows.get() + (size_t) j * kGainRowLength,
+                        smoothedRows.get() + (size_t) activeIndexes[j] * kGainRowLength };
+    mixer.mix (sounding, activeCount, gainCurve, S, acc, kSliceLength, n);
 
     for (int s = 0; s < S; ++s)
     {

@@ -4,6 +4,7 @@
 #include "framework/PresetCore.h"
 #include "nuvolet/engine/AlgoDBAP.h"
 #include "nuvolet/engine/GrainManager.h"
+#include "nuvolet/engine/GrainMixer.h"
 #include "nuvolet/engine/IOConfig.h"
 #include "nuvolet/engine/NuvoletProgram.h"
 #include "nuvolet/engine/SourcesManager.h"
@@ -243,6 +244,7 @@ private:
     SourcesManager sources;
     IOConfig routing;
     std::unique_ptr<AlgoDBAP> panner;
+    GrainMixer mixer;
 
     std::unique_ptr<NuvoletProgram[]> programs, comparisonPrograms;
     PresetCore<NuvoletPreset> presets;
@@ -268,11 +270,12 @@ private:
     int availableRings = 0;
     std::unique_ptr<float[]> inputCopyData; // 32 x 2048
     float* inputCopies[kMaxChannels] {};
+    std::unique_ptr<float[]> previousSliceData; // 32 x 1024: ring values a slice overwrote
+    float* previousSlices[kMaxChannels] {};
     std::unique_ptr<float[]> targetRows, smoothedRows; // 100 x 64 each
     std::unique_ptr<float[]> accumulators; // 32 x 1024
     float gainCurve[kSliceLength] {};
     float mixCurve[kSliceLength] {};
-    float glide[kSliceLength + 1] {}; // 0.99^n
     std::unique_ptr<float[]> silentSlice, discardSlice;
     float* activeBuffers[kNumGrainBuffers] {};
     int activeIndexes[kNumGrainBuffers] {};

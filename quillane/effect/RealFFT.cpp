@@ -3,6 +3,7 @@
 #include "quillane/effect/WideSimd.h"
 
 #include <algorithm>
+#include <cstring>
 
 // A real row of N = 2^M points (M >= 5) is read as N/2 complex points
 // z[n] = x[2n] + i x[2n+1] and transformed by a decimation-in-time complex FFT
@@ -28,6 +29,14 @@ constexpr float kSinPi8 = 0.38268343236508977f;
 // passes one after the other; larger ones recurse so the working set stays in L1/L2.
 constexpr long kLeafOrder = 11;
 constexpr long kTwiddleChunk = 64;
+
+// The tables one row of order M >= 5 reads.
+struct RowTables
+{
+    const float* cosines = nullptr; // UtblArray[M]
+    const std::int16_t* bitRev = nullptr; // BRLowArray[(M - 1) / 2]
+    const float* twiddles = nullptr; // PassTwiddleArray[M]
+};
 
 // ---------------------------------------------------------------- closed forms
 
@@ -178,10 +187,10 @@ void scbitrevR2 (float* x, long Mc, const std::int16_t* bitRev, float scale)
 }
 
 // Multiplies (re, im) by -i (forward) or +i (inverse).
-template <bool Inverse>
-inline void rotateQuarter (float& re, float& im)
+template <bool Inverse, typename T>
+inline void rotateQuarter (T& re, T& im)
 {
-    const float r = re;
+    const T r = re;
     if (Inverse)
     {
         re = -im;
@@ -195,10 +204,10 @@ inline void rotateQuarter (float& re, float& im)
 }
 
 // Multiplies (re, im) by W8 = sqrt(1/2) (1 -+ i) (forward / inverse).
-template <bool Inverse>
-inline void rotateEighth (float& re, float& im)
+template <bool Inverse, typename T>
+inline void rotateEighth (T& re, T& im)
 {
-    const float r = re;
+    const T r = re;
     if (Inverse)
     {
         re = kSqrtHalf * (r - im);
@@ -211,9 +220,10 @@ inline void rotateEighth (float& re, float& im)
     }
 }
 
-inline void butterfly (float& ar, float& ai, float& br, float& bi)
+template <typename T>
+inline void butterfly (T& ar, T& ai, T& br, T& bi)
 {
-    const float tr = br, ti = bi;
+    const T tr = br, ti = bi;
     br = ar - tr;
     bi = ai - ti;
     ar += tr;
@@ -235,8 +245,8 @@ void radix2Pass (float* x, long complexCount)
 
 // The last two radix-2 stages of a DFT of 8 whose input is in bit-reversed
 // order and whose first stage is done: distance 2 with W4, distance 4 with W8^j.
-template <bool Inverse>
-inline void dft8LastStages (float* re, float* im)
+template <bool Inverse, typename T>
+inline void dft8LastStages (T* re, T* im)
 {
     rotateQuarter<Inverse> (re[3], im[3]);
     rotateQuarter<Inverse> (re[7], im[7]);
@@ -279,9 +289,10 @@ struct Twiddles
     float im[8][kTwiddleChunk];
 };
 
-inline void complexMul (float wr, float wi, float& re, float& im)
+template <typename T>
+inline void complexMul (float wr, float wi, T& re, T& im)
 {
-    const float r = re;
+    const T r = re;
     re = wr * r - wi * im;
     im = wr * im + wi * r;
 }
@@ -314,45 +325,24 @@ void radix8Kernel (float* __restrict p0, float* __restrict p1, float* __restrict
     }
 }
 
-// cos and sin of 2 pi i / N for 0 <= i <= N/2, from the quarter-wave table.
-inline void tableCosSin (const float* table, long quarter, long i, float& c, float& s)
-{
-    if (i <= quarter)
-    {
-        c = table[i];
-        s = table[quarter - i];
-    }
-    else
-    {
-        c = -table[2 * quarter - i];
-        s = table[i - quarter];
-    }
-}
-
-// W^d for d = 1, 2, 4 come from the table; the odd powers and 6 are their
-// products, computed over the whole chunk at once.
+// W^d for d = 1, 2, 4 of one chunk come from the pass's precomputed table
+// (stored with the forward sign); the odd powers and 6 are their products.
 template <bool Inverse>
-void gatherTwiddles (Twiddles& tw, long k0, long n, long step, const float* table, long quarter)
+void chunkTwiddles (Twiddles& tw, const float* __restrict pass, long L, long k0, long n)
 {
-    const float sign = Inverse ? 1.0f : -1.0f;
+    const float sign = Inverse ? -1.0f : 1.0f;
+    const float* __restrict w = pass + k0;
     for (long j = 0; j < n; ++j)
     {
-        const long i = (k0 + j) * step;
-        float c, s;
-        tableCosSin (table, quarter, i, c, s);
-        tw.re[1][j] = c;
-        tw.im[1][j] = sign * s;
-        tableCosSin (table, quarter, 2 * i, c, s);
-        tw.re[2][j] = c;
-        tw.im[2][j] = sign * s;
-        tableCosSin (table, quarter, 4 * i, c, s);
-        tw.re[4][j] = c;
-        tw.im[4][j] = sign * s;
-    }
-    for (long j = 0; j < n; ++j)
-    {
-        const float r1 = tw.re[1][j], i1 = tw.im[1][j], r2 = tw.re[2][j], i2 = tw.im[2][j];
-        const float r4 = tw.re[4][j], i4 = tw.im[4][j];
+        const float r1 = w[j], i1 = sign * w[L + j];
+        const float r2 = w[2 * L + j], i2 = sign * w[3 * L + j];
+        const float r4 = w[4 * L + j], i4 = sign * w[5 * L + j];
+        tw.re[1][j] = r1;
+        tw.im[1][j] = i1;
+        tw.re[2][j] = r2;
+        tw.im[2][j] = i2;
+        tw.re[4][j] = r4;
+        tw.im[4][j] = i4;
         const float r3 = r1 * r2 - i1 * i2, i3 = r1 * i2 + i1 * r2;
         tw.re[3][j] = r3;
         tw.im[3][j] = i3;
@@ -366,16 +356,16 @@ void gatherTwiddles (Twiddles& tw, long k0, long n, long step, const float* tabl
 }
 
 // One radix-8 pass over blockLen complex points: every group of 8L becomes one
-// DFT of 8L from eight of L. `quarter` is N/4 of the real size the table serves.
+// DFT of 8L from eight of L. `twiddles` is the row's pass table.
 template <bool Inverse>
-void radix8Pass (float* x, long blockLen, long L, const float* table, long quarter)
+void radix8Pass (float* x, long blockLen, long L, const float* twiddles)
 {
-    const long step = quarter / (2 * L); // table index of W_{8L}^1
+    const float* pass = twiddles + fftPassTwiddleOffset (L);
     Twiddles tw;
     for (long k0 = 0; k0 < L; k0 += kTwiddleChunk)
     {
         const long n = std::min (kTwiddleChunk, L - k0);
-        gatherTwiddles<Inverse> (tw, k0, n, step, table, quarter);
+        chunkTwiddles<Inverse> (tw, pass, L, k0, n);
         for (long g = 0; g < blockLen; g += 8 * L)
         {
             float* p = x + 2 * (g + k0);
@@ -388,26 +378,264 @@ void radix8Pass (float* x, long blockLen, long L, const float* table, long quart
 // The radix-8 passes of a block of 2^order complex points whose blocks of
 // firstL are already transformed, breadth first.
 template <bool Inverse>
-void bfstages (float* x, long order, long firstL, const float* table, long quarter)
+void bfstages (float* x, long order, long firstL, const float* twiddles)
 {
     for (long L = firstL; L < (1L << order); L *= 8)
-        radix8Pass<Inverse> (x, 1L << order, L, table, quarter);
+        radix8Pass<Inverse> (x, 1L << order, L, twiddles);
 }
 
 // Depth first: the eight sub-blocks of order - 3 are finished before the pass
 // that joins them, so only the last passes stream through the whole row.
 template <bool Inverse>
-OLV_WIDE_SIMD void fftrecurs (float* x, long order, long firstL, const float* table, long quarter)
+OLV_WIDE_SIMD void fftrecurs (float* x, long order, long firstL, const float* twiddles)
 {
     if (order <= kLeafOrder)
     {
-        bfstages<Inverse> (x, order, firstL, table, quarter);
+        bfstages<Inverse> (x, order, firstL, twiddles);
         return;
     }
     const long sub = 1L << (order - 3);
     for (long j = 0; j < 8; ++j)
-        fftrecurs<Inverse> (x + 2 * j * sub, order - 3, firstL, table, quarter);
-    radix8Pass<Inverse> (x, 1L << order, sub, table, quarter);
+        fftrecurs<Inverse> (x + 2 * j * sub, order - 3, firstL, twiddles);
+    radix8Pass<Inverse> (x, 1L << order, sub, twiddles);
+}
+
+// ---------------------------------------------------------------- first sweep
+
+// For rows of complex order Mc >= kTiledMinOrder the bit reversal runs in
+// tiles: the middle index q (Q = Mc - 2 bits) is split into its top three bits
+// a, its middle bits b and its low three bits c, and rev(q) is
+// rev3(c) | rev(b) | rev3(a). The 64 groups of one b are read 8 contiguous at
+// a time, and they land as 8 runs of 8 contiguous groups in the tile of rev(b):
+// the pair of tiles (b, rev b) is swapped in place through a small buffer.
+// While a tile is in the buffer it also goes through the passes that stay
+// within its runs of 16 points: the radix-2 or radix-4 pass, or the first
+// radix-8 pass (blocks of 2 -> 16) when there is neither. The buffer keeps
+// the eight runs of a tile side by side, one per vector lane (lane = c), so
+// those passes run on all eight at once; the lanes are moved in and out by
+// 8 x 8 transposes.
+constexpr long kTiledMinOrder = 8;
+constexpr long kRunPoints = 16;
+constexpr int kRev3[8] = { 0, 4, 2, 6, 1, 5, 3, 7 };
+
+// Eight floats, one per run of a tile. Passed by reference only: by value its
+// calling convention would differ between the two builds of the hot functions.
+typedef float Lanes __attribute__ ((vector_size (32)));
+
+inline void loadLanes (const float* p, Lanes& v)
+{
+    std::memcpy (&v, p, sizeof v);
+}
+
+inline void storeLanes (const Lanes& v, float* p)
+{
+    std::memcpy (p, &v, sizeof v);
+}
+
+struct BitrevTile
+{
+    // [output half u][point of the run], lane c
+    Lanes re[2][kRunPoints];
+    Lanes im[2][kRunPoints];
+};
+
+// rev(q) over Q = Mc - 2 bits, through the table of (Mc / 2 - 1) bits.
+struct IndexReversal
+{
+    IndexReversal (long Mc, const std::int16_t* table)
+        : bitRev (table)
+        , lowBits (Mc / 2 - 1)
+        , midBits (Mc & 1)
+        , hiShift (lowBits + midBits)
+    {
+    }
+
+    long operator() (long q) const
+    {
+        const long lo = q & ((1L << lowBits) - 1);
+        const long mid = (q >> lowBits) & ((1L << midBits) - 1);
+        const long hi = q >> hiShift;
+        return (long (bitRev[lo]) << hiShift) | (mid << lowBits) | long (bitRev[hi]);
+    }
+
+    const std::int16_t* bitRev;
+    long lowBits, midBits, hiShift;
+};
+
+// 32 floats = 8 groups of (re0, im0, re1, im1) to one vector per member, lane = group.
+inline void deinterleave4 (const float* p, Lanes& re0, Lanes& im0, Lanes& re1, Lanes& im1)
+{
+    Lanes v0, v1, v2, v3;
+    loadLanes (p, v0);
+    loadLanes (p + 8, v1);
+    loadLanes (p + 16, v2);
+    loadLanes (p + 24, v3);
+    const Lanes t0 = __builtin_shufflevector (v0, v1, 0, 4, 8, 12, 1, 5, 9, 13);
+    const Lanes t1 = __builtin_shufflevector (v0, v1, 2, 6, 10, 14, 3, 7, 11, 15);
+    const Lanes t2 = __builtin_shufflevector (v2, v3, 0, 4, 8, 12, 1, 5, 9, 13);
+    const Lanes t3 = __builtin_shufflevector (v2, v3, 2, 6, 10, 14, 3, 7, 11, 15);
+    re0 = __builtin_shufflevector (t0, t2, 0, 1, 2, 3, 8, 9, 10, 11);
+    im0 = __builtin_shufflevector (t0, t2, 4, 5, 6, 7, 12, 13, 14, 15);
+    re1 = __builtin_shufflevector (t1, t3, 0, 1, 2, 3, 8, 9, 10, 11);
+    im1 = __builtin_shufflevector (t1, t3, 4, 5, 6, 7, 12, 13, 14, 15);
+}
+
+// Rows r[0..7] to columns: out[c] gets r[0][c] ... r[7][c].
+inline void transposeStore (const Lanes* const r[8], float* const out[8])
+{
+    const Lanes s0 = __builtin_shufflevector (*r[0], *r[1], 0, 8, 1, 9, 4, 12, 5, 13);
+    const Lanes s1 = __builtin_shufflevector (*r[0], *r[1], 2, 10, 3, 11, 6, 14, 7, 15);
+    const Lanes s2 = __builtin_shufflevector (*r[2], *r[3], 0, 8, 1, 9, 4, 12, 5, 13);
+    const Lanes s3 = __builtin_shufflevector (*r[2], *r[3], 2, 10, 3, 11, 6, 14, 7, 15);
+    const Lanes s4 = __builtin_shufflevector (*r[4], *r[5], 0, 8, 1, 9, 4, 12, 5, 13);
+    const Lanes s5 = __builtin_shufflevector (*r[4], *r[5], 2, 10, 3, 11, 6, 14, 7, 15);
+    const Lanes s6 = __builtin_shufflevector (*r[6], *r[7], 0, 8, 1, 9, 4, 12, 5, 13);
+    const Lanes s7 = __builtin_shufflevector (*r[6], *r[7], 2, 10, 3, 11, 6, 14, 7, 15);
+    const Lanes u0 = __builtin_shufflevector (s0, s2, 0, 1, 8, 9, 4, 5, 12, 13);
+    const Lanes u1 = __builtin_shufflevector (s0, s2, 2, 3, 10, 11, 6, 7, 14, 15);
+    const Lanes u2 = __builtin_shufflevector (s1, s3, 0, 1, 8, 9, 4, 5, 12, 13);
+    const Lanes u3 = __builtin_shufflevector (s1, s3, 2, 3, 10, 11, 6, 7, 14, 15);
+    const Lanes u4 = __builtin_shufflevector (s4, s6, 0, 1, 8, 9, 4, 5, 12, 13);
+    const Lanes u5 = __builtin_shufflevector (s4, s6, 2, 3, 10, 11, 6, 7, 14, 15);
+    const Lanes u6 = __builtin_shufflevector (s5, s7, 0, 1, 8, 9, 4, 5, 12, 13);
+    const Lanes u7 = __builtin_shufflevector (s5, s7, 2, 3, 10, 11, 6, 7, 14, 15);
+    const Lanes c0 = __builtin_shufflevector (u0, u4, 0, 1, 2, 3, 8, 9, 10, 11);
+    const Lanes c1 = __builtin_shufflevector (u1, u5, 0, 1, 2, 3, 8, 9, 10, 11);
+    const Lanes c2 = __builtin_shufflevector (u2, u6, 0, 1, 2, 3, 8, 9, 10, 11);
+    const Lanes c3 = __builtin_shufflevector (u3, u7, 0, 1, 2, 3, 8, 9, 10, 11);
+    const Lanes c4 = __builtin_shufflevector (u0, u4, 4, 5, 6, 7, 12, 13, 14, 15);
+    const Lanes c5 = __builtin_shufflevector (u1, u5, 4, 5, 6, 7, 12, 13, 14, 15);
+    const Lanes c6 = __builtin_shufflevector (u2, u6, 4, 5, 6, 7, 12, 13, 14, 15);
+    const Lanes c7 = __builtin_shufflevector (u3, u7, 4, 5, 6, 7, 12, 13, 14, 15);
+    storeLanes (c0, out[0]);
+    storeLanes (c1, out[1]);
+    storeLanes (c2, out[2]);
+    storeLanes (c3, out[3]);
+    storeLanes (c4, out[4]);
+    storeLanes (c5, out[5]);
+    storeLanes (c6, out[6]);
+    storeLanes (c7, out[7]);
+}
+
+// Reads the 64 groups of middle index b and runs the merged radix-2 pass on them.
+inline void loadTile (const float* x, long b, long topShift, long half, float scale, BitrevTile& tile)
+{
+    for (long a = 0; a < 8; ++a)
+    {
+        const float* lower = x + 4 * ((a << topShift) | (b << 3));
+        Lanes l0r, l0i, l1r, l1i, u0r, u0i, u1r, u1i;
+        deinterleave4 (lower, l0r, l0i, l1r, l1i);
+        deinterleave4 (lower + half, u0r, u0i, u1r, u1i);
+        const long p = 2 * kRev3[a];
+        tile.re[0][p] = scale * (l0r + u0r);
+        tile.im[0][p] = scale * (l0i + u0i);
+        tile.re[0][p + 1] = scale * (l0r - u0r);
+        tile.im[0][p + 1] = scale * (l0i - u0i);
+        tile.re[1][p] = scale * (l1r + u1r);
+        tile.im[1][p] = scale * (l1i + u1i);
+        tile.re[1][p + 1] = scale * (l1r - u1r);
+        tile.im[1][p + 1] = scale * (l1i - u1i);
+    }
+}
+
+// Writes the tile's runs to the groups of middle index rb (= rev b): lane c
+// goes to the run of 16 points at group rev3(c) << topShift | rb << 3.
+inline void storeTile (const BitrevTile& tile, long rb, long topShift, long half, float* x)
+{
+    for (long u = 0; u < 2; ++u)
+    {
+        float* runs[8];
+        for (long c = 0; c < 8; ++c)
+            runs[c] = x + u * half + 4 * ((long (kRev3[c]) << topShift) | (rb << 3));
+        for (long p = 0; p < kRunPoints; p += 4)
+        {
+            const Lanes* rows[8] = { &tile.re[u][p],     &tile.im[u][p],     &tile.re[u][p + 1], &tile.im[u][p + 1],
+                                     &tile.re[u][p + 2], &tile.im[u][p + 2], &tile.re[u][p + 3], &tile.im[u][p + 3] };
+            float* const out[8] = { runs[0] + 2 * p, runs[1] + 2 * p, runs[2] + 2 * p, runs[3] + 2 * p,
+                                    runs[4] + 2 * p, runs[5] + 2 * p, runs[6] + 2 * p, runs[7] + 2 * p };
+            transposeStore (rows, out);
+        }
+    }
+}
+
+// W16^d, d = 0 ... 7 (the forward sign; the inverse conjugates).
+constexpr float kW16FullCos[8] = { 1.0f, kCosPi8, kSqrtHalf, kSinPi8, 0.0f, -kSinPi8, -kSqrtHalf, -kCosPi8 };
+constexpr float kW16FullSin[8] = { 0.0f, kSinPi8, kSqrtHalf, kCosPi8, 1.0f, kCosPi8, kSqrtHalf, kSinPi8 };
+
+// The passes after the merged radix-2 one that stay within runs of 16 points:
+// s = 1 the radix-2 pass, s = 2 the radix-4 pass, s = 0 the radix-8 pass of
+// L = 2, on all eight lanes at once.
+template <bool Inverse>
+inline void tilePasses (BitrevTile& tile, long s)
+{
+    const float sign = Inverse ? 1.0f : -1.0f;
+    for (long u = 0; u < 2; ++u)
+    {
+        Lanes* re = tile.re[u];
+        Lanes* im = tile.im[u];
+        if (s == 1)
+            for (long g = 0; g < kRunPoints; g += 4)
+            {
+                rotateQuarter<Inverse> (re[g + 3], im[g + 3]);
+                butterfly (re[g], im[g], re[g + 2], im[g + 2]);
+                butterfly (re[g + 1], im[g + 1], re[g + 3], im[g + 3]);
+            }
+        else if (s == 2)
+            for (long g = 0; g < kRunPoints; g += 8)
+                dft8LastStages<Inverse> (re + g, im + g);
+        else
+            for (long k = 0; k < 2; ++k)
+            {
+                // Stream j holds points 2j + k; its twiddle is W16^(rev3(j) k).
+                Lanes r8[8], i8[8];
+                for (int j = 0; j < 8; ++j)
+                {
+                    r8[j] = re[2 * j + k];
+                    i8[j] = im[2 * j + k];
+                }
+                if (k == 1)
+                    for (int j = 1; j < 8; ++j)
+                        complexMul (kW16FullCos[kRev3[j]], sign * kW16FullSin[kRev3[j]], r8[j], i8[j]);
+                for (int j = 0; j < 8; j += 2)
+                    butterfly (r8[j], i8[j], r8[j + 1], i8[j + 1]);
+                dft8LastStages<Inverse> (r8, i8);
+                for (int j = 0; j < 8; ++j)
+                {
+                    re[2 * j + k] = r8[j];
+                    im[2 * j + k] = i8[j];
+                }
+            }
+    }
+}
+
+// The bit reversal with the first radix-2 pass, then the passes of
+// tilePasses, for Mc >= kTiledMinOrder. Returns the block length L of the
+// first radix-8 pass still to run.
+template <bool Inverse>
+long tiledFirstSweep (float* x, long Mc, const std::int16_t* bitRev, float scale, long s)
+{
+    const IndexReversal rev (Mc, bitRev);
+    const long Q = Mc - 2;
+    const long topShift = Q - 3;
+    const long half = 2L << (Mc - 1);
+    const long middleCount = 1L << (Q - 6);
+    BitrevTile first, second;
+    for (long b = 0; b < middleCount; ++b)
+    {
+        const long rb = rev (b << 3) >> 3;
+        if (rb < b)
+            continue;
+        loadTile (x, b, topShift, half, scale, first);
+        tilePasses<Inverse> (first, s);
+        if (rb != b)
+        {
+            loadTile (x, rb, topShift, half, scale, second);
+            tilePasses<Inverse> (second, s);
+            storeTile (second, b, topShift, half, x);
+        }
+        storeTile (first, rb, topShift, half, x);
+    }
+    return s == 0 ? 16 : 2L << s;
 }
 
 // ---------------------------------------------------------------- real split
@@ -495,28 +723,34 @@ void ifrstage (float* x, long complexCount, const float* table)
 
 // ---------------------------------------------------------------- drivers
 
-// The complex transform of a real row of order M >= 5 after its bit reversal:
-// one radix-2 or radix-4 pass when (M - 2) is not a multiple of 3, then the
-// radix-8 passes.
+// The complex transform of a real row of order M >= 5: the bit reversal with
+// the first radix-2 pass, one radix-2 or radix-4 pass when (M - 2) is not a
+// multiple of 3, then the radix-8 passes.
 template <bool Inverse>
-void passesAfterBitReversal (float* x, long M, const float* table)
+void complexTransform (float* x, long M, const RowTables& tables, float scale)
 {
     const long Mc = M - 1;
     const long complexCount = 1L << Mc;
-    const long quarter = complexCount / 2;
+    const std::int16_t* bitRev = tables.bitRev;
     const long s = (M - 2) % 3;
-    if (s == 2)
-        bfR4<Inverse> (x, complexCount);
-    else if (s == 1)
-        radix2Pass<Inverse> (x, complexCount);
-    const long firstL = 2L << s;
-    if (Mc > kLeafOrder)
-        fftrecurs<Inverse> (x, Mc, firstL, table, quarter);
+    long firstL = 2L << s;
+    if (Mc >= kTiledMinOrder)
+        firstL = tiledFirstSweep<Inverse> (x, Mc, bitRev, scale, s);
     else
-        bfstages<Inverse> (x, Mc, firstL, table, quarter);
+    {
+        scbitrevR2 (x, Mc, bitRev, scale);
+        if (s == 2)
+            bfR4<Inverse> (x, complexCount);
+        else if (s == 1)
+            radix2Pass<Inverse> (x, complexCount);
+    }
+    if (Mc > kLeafOrder)
+        fftrecurs<Inverse> (x, Mc, firstL, tables.twiddles);
+    else
+        bfstages<Inverse> (x, Mc, firstL, tables.twiddles);
 }
 
-OLV_WIDE_SIMD void rffts1 (float* x, long M, const float* table, const std::int16_t* bitRev)
+OLV_WIDE_SIMD void rffts1 (float* x, long M, const RowTables& tables)
 {
     switch (M)
     {
@@ -547,12 +781,11 @@ OLV_WIDE_SIMD void rffts1 (float* x, long M, const float* table, const std::int1
         default:
             break;
     }
-    scbitrevR2 (x, M - 1, bitRev, 0.5f);
-    passesAfterBitReversal<false> (x, M, table);
-    frstage (x, 1L << (M - 1), table);
+    complexTransform<false> (x, M, tables, 0.5f);
+    frstage (x, 1L << (M - 1), tables.cosines);
 }
 
-OLV_WIDE_SIMD void riffts1 (float* x, long M, const float* table, const std::int16_t* bitRev)
+OLV_WIDE_SIMD void riffts1 (float* x, long M, const RowTables& tables)
 {
     switch (M)
     {
@@ -588,42 +821,39 @@ OLV_WIDE_SIMD void riffts1 (float* x, long M, const float* table, const std::int
         default:
             break;
     }
-    ifrstage (x, 1L << (M - 1), table);
-    scbitrevR2 (x, M - 1, bitRev, static_cast<float> (1.0 / static_cast<double> (1L << M)));
-    passesAfterBitReversal<true> (x, M, table);
+    ifrstage (x, 1L << (M - 1), tables.cosines);
+    complexTransform<true> (x, M, tables, static_cast<float> (1.0 / static_cast<double> (1L << M)));
 }
 
 // Null tables (or a bad order) make the caller leave its data as it is.
-bool tablesFor (long M, const float*& table, const std::int16_t*& bitRev)
+bool tablesFor (long M, RowTables& tables)
 {
     if (M < 0 || M > kFftMaxOrder)
         return false;
-    table = nullptr;
-    bitRev = nullptr;
+    tables = RowTables {};
     if (M < 5)
         return true;
-    table = UtblArray[M].load (std::memory_order_acquire);
-    bitRev = BRLowArray[(M - 1) / 2].load (std::memory_order_acquire);
-    return table != nullptr && bitRev != nullptr;
+    tables.cosines = UtblArray[M].load (std::memory_order_acquire);
+    tables.bitRev = BRLowArray[(M - 1) / 2].load (std::memory_order_acquire);
+    tables.twiddles = PassTwiddleArray[M].load (std::memory_order_acquire);
+    return tables.cosines != nullptr && tables.bitRev != nullptr && tables.twiddles != nullptr;
 }
 } // namespace
 
 void rffts (float* data, long M, long rows)
 {
-    const float* table;
-    const std::int16_t* bitRev;
-    if (data == nullptr || ! tablesFor (M, table, bitRev))
+    RowTables tables;
+    if (data == nullptr || ! tablesFor (M, tables))
         return;
     for (long r = 0; r < rows; ++r, data += 1L << M)
-        rffts1 (data, M, table, bitRev);
+        rffts1 (data, M, tables);
 }
 
 void riffts (float* data, long M, long rows)
 {
-    const float* table;
-    const std::int16_t* bitRev;
-    if (data == nullptr || ! tablesFor (M, table, bitRev))
+    RowTables tables;
+    if (data == nullptr || ! tablesFor (M, tables))
         return;
     for (long r = 0; r < rows; ++r, data += 1L << M)
-        riffts1 (data, M, table, bitRev);
+        riffts1 (data, M, tables);
 }

@@ -24,6 +24,13 @@ extern std::atomic<float*> UtblArray[64];
 // Entry m: 2^(m-1) entries, i with its m - 1 low bits reversed. A real transform
 // of order M uses entry (M - 1) / 2.
 extern std::atomic<std::int16_t*> BRLowArray[32];
+// Entry M (M >= 5), read from entry M of UtblArray: for every radix-8 pass of
+// the complex transform of order M - 1, block length L = 2^(1 + (M - 2) % 3),
+// 8 times that, ... below 2^(M - 1), the twiddles W^d = e^(-2 pi i d k / 8L)
+// for d = 1, 2, 4 and k < L, as six rows of L floats (re W, im W for each d).
+// The pass of length L starts at fftPassTwiddleOffset(L).
+extern std::atomic<float*> PassTwiddleArray[64];
+long fftPassTwiddleOffset (long L);
 
 // 0 when every table of order M exists (or has just been built), 1 when M is
 // out of range, 2 when an allocation failed (the failed table stays null and a

@@ -6,6 +6,17 @@
 
 std::atomic<float*> UtblArray[64];
 std::atomic<std::int16_t*> BRLowArray[32];
+std::atomic<float*> PassTwiddleArray[64];
+
+long fftPassTwiddleOffset (long L)
+{
+    // The passes before L have lengths L0, 8 L0, ..., L / 8: (L - L0) / 7 in all.
+    long order = 0;
+    while ((1L << order) < L)
+        ++order;
+    const long first = 1L << (1 + (order - 1) % 3);
+    return 6 * (L - first) / 7;
+}
 
 namespace
 {
@@ -59,9 +70,50 @@ void fftBRInit (long mPrime, std::int16_t* table)
     }
 }
 
+// The radix-8 passes of order M end where the complex transform does.
+long passTwiddleSize (long M)
+{
+    return fftPassTwiddleOffset (1L << (M - 1));
+}
+
+// cos and sin of 2 pi i / N for 0 <= i <= N/2, from the quarter-wave table.
+void tableCosSin (const float* table, long quarter, long i, float& c, float& s)
+{
+    if (i <= quarter)
+    {
+        c = table[i];
+        s = table[quarter - i];
+    }
+    else
+    {
+        c = -table[2 * quarter - i];
+        s = table[i - quarter];
+    }
+}
+
+void fftPassTwiddleInit (long M, const float* cosines, float* table)
+{
+    const long quarter = (1L << M) >> 2;
+    for (long L = 2L << ((M - 2) % 3); L < (1L << (M - 1)); L *= 8)
+    {
+        float* pass = table + fftPassTwiddleOffset (L);
+        const long step = quarter / (2 * L); // table index of W_{8L}^1
+        for (long k = 0; k < L; ++k)
+            for (long d = 1, row = 0; d <= 4; d *= 2, row += 2)
+            {
+                float c, s;
+                tableCosSin (cosines, quarter, d * k * step, c, s);
+                pass[row * L + k] = c;
+                pass[(row + 1) * L + k] = -s;
+            }
+    }
+}
+
 bool tablesComplete (long M)
 {
     if (UtblArray[M].load (std::memory_order_acquire) == nullptr)
+        return false;
+    if (M >= 5 && PassTwiddleArray[M].load (std::memory_order_acquire) == nullptr)
         return false;
     if (M > 1 && BRLowArray[M / 2].load (std::memory_order_acquire) == nullptr)
         return false;
@@ -97,12 +149,28 @@ bool buildCos (long M)
     return true;
 }
 
+bool buildPassTwiddles (long M)
+{
+    std::atomic<float*>& slot = PassTwiddleArray[M];
+    if (M < 5 || slot.load (std::memory_order_relaxed) != nullptr)
+        return true;
+    auto* table = new (std::nothrow) float[static_cast<std::size_t> (passTwiddleSize (M))];
+    if (table == nullptr)
+        return false;
+    fftPassTwiddleInit (M, UtblArray[M].load (std::memory_order_relaxed), table);
+    slot.store (table, std::memory_order_release);
+    return true;
+}
+
 void freeAllLocked()
 {
     for (long m = 31; m >= 0; --m)
         delete[] BRLowArray[m].exchange (nullptr, std::memory_order_acq_rel);
     for (long M = 63; M >= 0; --M)
+    {
+        delete[] PassTwiddleArray[M].exchange (nullptr, std::memory_order_acq_rel);
         delete[] UtblArray[M].exchange (nullptr, std::memory_order_acq_rel);
+    }
 }
 } // namespace
 
@@ -122,6 +190,8 @@ long fftInit (long M)
     if (M > 1 && ! buildBitRev (M))
         return 2;
     if (M > 2 && ! buildBitRev (M - 1))
+        return 2;
+    if (! buildPassTwiddles (M))
         return 2;
     return 0;
 }

@@ -25,6 +25,10 @@ constexpr float kSqrt2 = 1.41421356237309505f;
 // squared magnitudes overflow, whatever the frame size and gain.
 constexpr float kInputLimit = 1.0e20f;
 
+// Bins per step of the loops that run their stages a chunk at a time, so that
+// a chunk's arrays stay in the first-level cache from one stage to the next.
+constexpr int kChunk = 512;
+
 // Below this magnitude a bin's phase is noise: its previous phase is kept.
 constexpr float kPhaseFloor = 1.0e-9f;
 
@@ -59,13 +63,171 @@ void StoreIfFinite (std::atomic<float>& to, float v, float lo, float hi)
     if (std::isfinite (v))
         to.store (std::clamp (v, lo, hi), relaxed);
 }
+
+// ------------------------------------------------------------ per-bin loops
+// Each over restrict arrays, so that it vectorises without alias checks.
+
+// NaN and infinities would stay in the glide arrays for good.
+void LimitInput (const float* __restrict in, long n, float* __restrict out)
+{
+    for (long i = 0; i < n; ++i)
+    {
+        const float x = in[i];
+        out[i] = std::isfinite (x) ? std::clamp (x, -kInputLimit, kInputLimit) : 0.0f;
+    }
+}
+
+void OverlapAdd (const float* __restrict frame, const float* __restrict w, long n, float* __restrict tail)
+{
+    for (long i = 0; i < n; ++i)
+        tail[i] += frame[i] * w[i];
+}
+
+void UnpackMagnitudes (const float* __restrict F, int k0, int k1, float* __restrict re, float* __restrict im,
+                       float* __restrict mag, float* __restrict onset)
+{
+    for (int k = k0; k < k1; ++k)
+    {
+        const float r = F[2 * k], i = F[2 * k + 1];
+        re[k] = r;
+        im[k] = i;
+        // In double: the squares of loud bins would overflow a float.
+        const double dr = r, di = i;
+        const float a = float (std::sqrt (dr * dr + di * di));
+        mag[k] = a;
+        onset[k] = a;
+    }
+}
+
+// The deviation from the bin's own advance (k quarter turns per hop), brought
+// into (-1, 1] half turns: w is truncated, then moved to the even neighbour.
+// Double keeps the fraction exact for the high bins.
+void InstantaneousFrequencies (int k0, int k1, float binHz, const float* __restrict mag, const float* __restrict phase,
+                               float* __restrict prev, float* __restrict freq)
+{
+    constexpr double invPi = 1.0 / kPi;
+    for (int k = k0; k < k1; ++k)
+    {
+        const bool live = mag[k] >= kPhaseFloor;
+        const float before = prev[k];
+        const double d = live ? double (phase[k]) - double (before) : 0.0;
+        prev[k] = live ? phase[k] : before;
+        const double w = d * invPi - 0.5 * double (k);
+        const double q = std::trunc (w);
+        const double even = q + (q - 2.0 * std::trunc (0.5 * q)); // q, or q + 1 / q - 1 when odd
+        freq[k] = float ((double (k) + 2.0 * (w - even)) * double (binHz));
+    }
+}
+
+// a[k] = x[k], b[k] = y[k], c[k] = z[k] for 1 <= k < bins.
+void CopyBins (int bins, const float* __restrict x, const float* __restrict y, const float* __restrict z,
+               float* __restrict a, float* __restrict b, float* __restrict c)
+{
+    for (int k = 1; k < bins; ++k)
+    {
+        a[k] = x[k];
+        b[k] = y[k];
+        c[k] = z[k];
+    }
+}
+
+void GlideOnly (int bins, float p, float* __restrict currentMag, float* __restrict currentFreq,
+                const float* __restrict startMag, const float* __restrict startFreq, const float* __restrict targetMag,
+                const float* __restrict targetFreq)
+{
+    const float q = 1.0f - p;
+    for (int k = 1; k < bins; ++k)
+    {
+        currentMag[k] = startMag[k] * q + targetMag[k] * p;
+        currentFreq[k] = startFreq[k] * q + targetFreq[k] * p;
+    }
+}
+
+// The phases a snapshot keeps: the synthesis restarts from the last
+// snapshot's phases, and this frame's become the next snapshot's.
+void ShiftSnapshotPhases (int bins, const float* __restrict prev, float* __restrict snapPhase,
+                          float* __restrict phaseInit)
+{
+    for (int k = 1; k < bins; ++k)
+    {
+        phaseInit[k] = snapPhase[k];
+        snapPhase[k] = prev[k];
+    }
+}
+
+// mean[k] for k = k0 ... k0 + n - 1 from the running sums of those bins.
+void LocalMeans (int k0, int n, int P, int last, const double* __restrict sums, float* __restrict mean)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const int k = k0 + i;
+        const int lo = std::max (1, k - P);
+        const int hi = std::min (k + P, last);
+        // Divided in every case (by 1 at worst) and chosen after: a division
+        // under a condition does not vectorise.
+        const float m = float (std::max (0.0, sums[i]) / double (std::max (1, hi - lo)));
+        mean[k] = hi > lo ? m : 0.0f;
+    }
+}
+
+void UpdatePurityMask (int bins, float t, float rate, const float* __restrict mag, const float* __restrict mean,
+                       float* __restrict mask)
+{
+    for (int k = 1; k < bins; ++k)
+    {
+        const float target = mag[k] < mean[k] * t ? 1.0e-15f : 1.0f;
+        mask[k] += (target - mask[k]) * rate;
+    }
+}
+
+// Advance over one hop of N/4 samples, wrapped every frame in double: the
+// running phases of the high bins would otherwise grow until a float can no
+// longer hold the increments.
+void AdvancePhases (int k0, int k1, double perHz, const float* __restrict freq, float* __restrict phase)
+{
+    constexpr double invTwoPi = 1.0 / kTwoPi;
+    for (int k = k0; k < k1; ++k)
+    {
+        const double p = double (phase[k]) + double (freq[k]) * perHz;
+        phase[k] = float (p - kTwoPi * std::nearbyint (p * invTwoPi));
+    }
+}
+
+// cosine and sine hold bins k0 ... k1 - 1 from their element 0.
+void OutputSpectrum (int k0, int k1, float wet, float dry, const float* __restrict mag, const float* __restrict re,
+                     const float* __restrict im, const float* __restrict cosine, const float* __restrict sine,
+                     float* __restrict out)
+{
+    for (int k = k0; k < k1; ++k)
+    {
+        const float a = mag[k] * wet;
+        // The packed inverse transform takes half the spectrum's scale.
+        out[2 * k] = 0.5f * (re[k] * dry + a * cosine[k - k0]);
+        out[2 * k + 1] = 0.5f * (im[k] * dry + a * sine[k - k0]);
+    }
+}
+
+double BinPower (const float* F, int k)
+{
+    const double re = F[2 * k], im = F[2 * k + 1];
+    return std::min (re * re + im * im, double (FLT_MAX));
+}
+
+void Powers (int k0, int k1, const float* __restrict F, float* __restrict powers)
+{
+    for (int k = k0; k < k1; ++k)
+        powers[k - k0] = float (BinPower (F, k));
+}
 } // namespace
 
 struct SpectralProcessor::Channel
 {
-    // Time domain, N samples each.
+    // Time domain, N samples each. history and outputTail are rings of four
+    // hops, so that a frame moves no samples along: in time order they start
+    // at hop slot oldestHop.
     std::unique_ptr<float[]> history; // the last N input samples
-    std::unique_ptr<float[]> outputTail; // overlap-add sum, oldest sample first
+    std::unique_ptr<float[]> outputTail; // overlap-add sum
+    int oldestHop = 0;
     std::unique_ptr<float[]> inFrame; // windowed input, then its packed spectrum
     std::unique_ptr<float[]> outFrame; // packed output spectrum, then its samples
 
@@ -105,8 +267,11 @@ SpectralProcessor::SpectralProcessor (int maxChannelCount)
 
     if (ok && ! (window = NewFloats (kMaxFrameSize + 4)))
         ok = false;
+    // The purity's padded magnitudes: P <= kMaxBins * 300 / 8000 zeros either side.
+    if (ok && ! (paddedMag = NewFloats (kMaxBins + kMaxBins / 8)))
+        ok = false;
     for (auto* a : { &specRe, &specIm, &specMag, &specPhase, &instFreq, &synthMag, &synthFreq, &synthPhaseInit,
-                     &localMean, &cosines, &sines, &prevOnsetMag })
+                     &localMean, &prevOnsetMag })
         if (ok && ! (*a = NewFloats (kMaxBins + 4)))
             ok = false;
     if (ok)
@@ -194,12 +359,12 @@ void SpectralProcessor::reset()
         binFrequencies (ch.currentFreq);
         binFrequencies (ch.startFreq);
         binFrequencies (ch.targetFreq);
+        ch.oldestHop = 0;
         ch.glideProgress.store (0.0f, relaxed);
         ch.snapshotCountdown = 0.0f;
         snapshotRequest[c].store (false, relaxed);
     }
-    for (auto* a : { &specRe, &specIm, &specMag, &specPhase, &synthMag, &synthPhaseInit, &localMean, &cosines, &sines,
-                     &prevOnsetMag })
+    for (auto* a : { &specRe, &specIm, &specMag, &specPhase, &synthMag, &synthPhaseInit, &localMean, &prevOnsetMag })
         clear (*a, kMaxBins + 4);
     binFrequencies (instFreq);
     binFrequencies (synthFreq);
@@ -351,15 +516,14 @@ void SpectralProcessor::processFrame (const float* const* in, float* const* out)
     for (int c = 0; c < nc; ++c)
     {
         Channel& ch = channels[c];
-        std::memmove (ch.history.get(), ch.history.get() + H, size_t (N - H) * sizeof (float));
-        float* newest = ch.history.get() + (N - H);
-        for (long i = 0; i < H; ++i)
+        // The new hop takes the slot of the oldest, which leaves the frame.
+        LimitInput (in[c], H, ch.history.get() + ch.oldestHop * H);
+        ch.oldestHop = (ch.oldestHop + 1) % 4;
+        for (long j = 0; j < 4; ++j)
         {
-            const float x = in[c][i];
-            // NaN and infinities would stay in the glide arrays for good.
-            newest[i] = std::isfinite (x) ? std::clamp (x, -kInputLimit, kInputLimit) : 0.0f;
+            const float* slot = ch.history.get() + ((ch.oldestHop + j) % 4) * H;
+            VectorOps::multiply (slot, 1, window.get() + j * H, 1, ch.inFrame.get() + j * H, 1, H);
         }
-        VectorOps::multiply (ch.history.get(), 1, window.get(), 1, ch.inFrame.get(), 1, N);
         if (fftw == nullptr || ! fftw->forward (ch.inFrame.get(), M, 1))
             rffts (ch.inFrame.get(), M, 1);
     }
@@ -391,14 +555,17 @@ void SpectralProcessor::processFrame (const float* const* in, float* const* out)
         Channel& ch = channels[c];
         if (fftw == nullptr || ! fftw->inverse (ch.outFrame.get(), M, 1))
             riffts (ch.outFrame.get(), M, 1);
-        float* tail = ch.outputTail.get();
+        // In time order the tail starts at the slot the new input hop went
+        // into (both rings turn once per frame); that slot is complete and
+        // goes out.
         const float* frame = ch.outFrame.get();
         const float* w = window.get();
-        for (long i = 0; i < N; ++i)
-            tail[i] += frame[i] * w[i];
-        std::copy (tail, tail + H, out[c]);
-        std::memmove (tail, tail + H, size_t (N - H) * sizeof (float));
-        std::fill (tail + (N - H), tail + N, 0.0f);
+        const int first = (ch.oldestHop + 3) % 4;
+        for (long j = 0; j < 4; ++j)
+            OverlapAdd (frame + j * H, w + j * H, H, ch.outputTail.get() + ((first + j) % 4) * H);
+        float* done = ch.outputTail.get() + first * H;
+        std::copy (done, done + H, out[c]);
+        std::fill (done, done + H, 0.0f);
     }
 }
 
@@ -411,57 +578,30 @@ void SpectralProcessor::processChannel (int c, bool restartPhases)
     const float binHz = float (sr / double (N));
     const float m = bypass.load (relaxed) ? 0.0f : mix.load (relaxed);
 
-    // Unpack: DC and Nyquist are removed.
-    float* F = ch.inFrame.get();
-    F[0] = 0.0f;
-    F[1] = 0.0f;
-    for (int k = 0; k < bins; ++k)
-    {
-        specRe[k] = F[2 * k];
-        specIm[k] = F[2 * k + 1];
-    }
-
-    // Magnitudes in double: the squares of loud bins would overflow a float.
-    for (int k = 0; k < bins; ++k)
-    {
-        const double re = specRe[k], im = specIm[k];
-        specMag[k] = float (std::sqrt (re * re + im * im));
-    }
-    VectorOps::arcTangents (specIm.get(), specRe.get(), specPhase.get(), bins);
-    std::copy (specMag.get(), specMag.get() + bins, ch.onsetMag.get());
-
-    instantaneousFrequencies (ch, bins, binHz);
+    analyse (ch, bins, binHz);
 
     if (glideReinitPending)
     {
         glideReinitPending = false;
-        for (int k = 1; k < bins; ++k)
-        {
-            ch.currentMag[k] = specMag[k];
-            ch.currentFreq[k] = instFreq[k];
-            ch.snapPhase[k] = ch.prevPhase[k];
-        }
+        CopyBins (bins, specMag.get(), instFreq.get(), ch.prevPhase.get(), ch.currentMag.get(), ch.currentFreq.get(),
+                  ch.snapPhase.get());
     }
 
-    std::fill (synthMag.get(), synthMag.get() + bins, 0.0f);
-    std::fill (synthFreq.get(), synthFreq.get() + bins, 0.0f);
-
+    // Bin 0 is never synthesised; without the glide every other bin is
+    // written below, with it only the bins the remap lands on.
+    synthMag[0] = 0.0f;
+    synthFreq[0] = 0.0f;
     if (! glideOn.load (relaxed))
-    {
-        for (int k = 1; k < bins; ++k)
-        {
-            ch.currentMag[k] = synthMag[k] = specMag[k];
-            ch.currentFreq[k] = synthFreq[k] = instFreq[k];
-            synthPhaseInit[k] = ch.prevPhase[k];
-        }
-    }
+        plainResynthesis (ch, bins);
     else
     {
+        std::fill (synthMag.get(), synthMag.get() + bins, 0.0f);
+        std::fill (synthFreq.get(), synthFreq.get() + bins, 0.0f);
         const bool frozen = freeze.load (relaxed);
         if (mode.load (relaxed) == 0 && ! frozen)
             ch.snapshotCountdown -= 1.0f;
-        if (ch.snapshotCountdown <= 0.0f)
-            takeSnapshot (ch, c, bins);
+        const bool snapshot = ch.snapshotCountdown <= 0.0f;
+        const bool silence = snapshot && startSnapshot (ch, c, bins);
 
         float p = ch.glideProgress.load (relaxed);
         if (! frozen)
@@ -469,66 +609,95 @@ void SpectralProcessor::processChannel (int c, bool restartPhases)
             p = std::min (1.0f, p + glideStep);
             ch.glideProgress.store (p, relaxed);
         }
-        const float q = 1.0f - p;
-        for (int k = 1; k < bins; ++k)
-        {
-            ch.currentMag[k] = ch.startMag[k] * q + ch.targetMag[k] * p;
-            ch.currentFreq[k] = ch.startFreq[k] * q + ch.targetFreq[k] * p;
-        }
+        glide (ch, bins, snapshot, silence, p);
 
         computePurityMask (ch, bins);
         remapBins (ch, bins, binHz);
     }
 
-    advancePhases (ch, bins, binHz, restartPhases);
-    synthesise (ch, bins, m);
+    synthesise (ch, bins, binHz, restartPhases, m);
     writeDisplay (c, bins);
 }
 
-OLV_WIDE_SIMD void SpectralProcessor::instantaneousFrequencies (Channel& ch, int bins, float binHz)
+// Unpacks the spectrum (DC and Nyquist removed) into magnitudes, phases and
+// instantaneous frequencies, a chunk of bins at a time.
+//
+// Which loops run in the wide build (and may so fuse multiply-adds) is kept
+// as it was when the engine's sound was fixed: the phase vocoder carries a
+// frequency's last bit into the phases of every later hop.
+void SpectralProcessor::analyse (Channel& ch, int bins, float binHz)
 {
-    // The deviation from the bin's own advance (k quarter turns per hop),
-    // brought into (-1, 1] half turns: w is truncated, then moved to the even
-    // neighbour. Double keeps the fraction exact for the high bins.
-    constexpr double invPi = 1.0 / kPi;
-    float* prev = ch.prevPhase.get();
-    for (int k = 0; k < bins; ++k)
+    float* F = ch.inFrame.get();
+    F[0] = 0.0f;
+    F[1] = 0.0f;
+    for (int k0 = 0; k0 < bins; k0 += kChunk)
     {
-        const bool live = specMag[k] >= kPhaseFloor;
-        const double d = live ? double (specPhase[k]) - double (prev[k]) : 0.0;
-        prev[k] = live ? specPhase[k] : prev[k];
-        const double w = d * invPi - 0.5 * double (k);
-        const double q = std::trunc (w);
-        const double even = q + (q - 2.0 * std::trunc (0.5 * q)); // q, or q + 1 / q - 1 when odd
-        instFreq[k] = float ((double (k) + 2.0 * (w - even)) * double (binHz));
+        const int k1 = std::min (bins, k0 + kChunk);
+        UnpackMagnitudes (F, k0, k1, specRe.get(), specIm.get(), specMag.get(), ch.onsetMag.get());
+        VectorOps::arcTangents (specIm.get() + k0, specRe.get() + k0, specPhase.get() + k0, k1 - k0);
+        instantaneousFrequencies (ch, k0, k1, binHz);
     }
 }
 
-void SpectralProcessor::takeSnapshot (Channel& ch, int c, int bins)
+OLV_WIDE_SIMD void SpectralProcessor::instantaneousFrequencies (Channel& ch, int k0, int k1, float binHz)
+{
+    InstantaneousFrequencies (k0, k1, binHz, specMag.get(), specPhase.get(), ch.prevPhase.get(), instFreq.get());
+}
+
+// Glide processing off: the analysis goes straight to the synthesis.
+void SpectralProcessor::plainResynthesis (Channel& ch, int bins)
+{
+    CopyBins (bins, specMag.get(), instFreq.get(), ch.prevPhase.get(), ch.currentMag.get(), ch.currentFreq.get(),
+              synthPhaseInit.get());
+    CopyBins (bins, specMag.get(), instFreq.get(), ch.prevPhase.get(), synthMag.get(), synthFreq.get(),
+              synthPhaseInit.get());
+}
+
+// The per-channel part of a snapshot; the per-bin part runs in glide().
+// Returns whether this snapshot is one of silence.
+bool SpectralProcessor::startSnapshot (Channel& ch, int c, int bins)
 {
     snapshotCounter.fetch_add (1, relaxed);
-
     const float countdown = hopsFor (speedSeconds.load (relaxed), long (bins) * 2);
     ch.snapshotCountdown = countdown;
-
     const bool silence = silenceRequest[c].exchange (false, std::memory_order_acq_rel);
-    for (int k = 1; k < bins; ++k)
-    {
-        ch.startMag[k] = ch.currentMag[k];
-        ch.startFreq[k] = ch.currentFreq[k];
-        synthPhaseInit[k] = ch.snapPhase[k];
-        ch.targetMag[k] = silence ? 0.0f : specMag[k];
-        ch.targetFreq[k] = silence ? 0.0f : instFreq[k];
-        ch.snapPhase[k] = ch.prevPhase[k];
-    }
-
     glideStep = 1.0f / countdown;
     ch.glideProgress.store (0.0f, relaxed);
+    return silence;
+}
+
+// The glide at progress p, for every bin, after the snapshot's per-bin part
+// when one is taken this frame.
+void SpectralProcessor::glide (Channel& ch, int bins, bool snapshot, bool silence, float p)
+{
+    if (snapshot)
+    {
+        // The glide starts where the bins are now and heads for this frame's
+        // analysis (or for silence). The arrays trade places instead of being
+        // copied: the analysis arrays are rewritten whole by the next
+        // channel's or frame's analysis before they are read again, and no
+        // array's bin 0 is read by the glide.
+        std::swap (ch.startMag, ch.currentMag);
+        std::swap (ch.startFreq, ch.currentFreq);
+        if (silence)
+        {
+            std::fill (ch.targetMag.get() + 1, ch.targetMag.get() + bins, 0.0f);
+            std::fill (ch.targetFreq.get() + 1, ch.targetFreq.get() + bins, 0.0f);
+        }
+        else
+        {
+            std::swap (ch.targetMag, specMag);
+            std::swap (ch.targetFreq, instFreq);
+        }
+        ShiftSnapshotPhases (bins, ch.prevPhase.get(), ch.snapPhase.get(), synthPhaseInit.get());
+    }
+    GlideOnly (bins, p, ch.currentMag.get(), ch.currentFreq.get(), ch.startMag.get(), ch.startFreq.get(),
+               ch.targetMag.get(), ch.targetFreq.get());
 }
 
 OLV_WIDE_SIMD void SpectralProcessor::computePurityMask (Channel& ch, int bins)
 {
-    float* mask = ch.purityMask.get();
+    float* __restrict mask = ch.purityMask.get();
     const float u = purity.load (relaxed);
     if (u <= 0.0005f)
     {
@@ -538,34 +707,67 @@ OLV_WIDE_SIMD void SpectralProcessor::computePurityMask (Channel& ch, int bins)
 
     // Local mean over about 300 Hz at 8 kHz-wide spectra, at least 5 bins either side.
     const int P = std::max (5, int (double (bins) * 300.0 / 8000.0));
-    const float* mag = ch.currentMag.get();
+    const float* __restrict mag = ch.currentMag.get();
+    float* __restrict mean = localMean.get();
     const int last = bins - 1;
 
-    // Running sum of bins max(1, k - P + 1) ... min(k + P, last).
-    double sum = 0.0;
-    for (int i = 1; i <= std::min (1 + P, last); ++i)
-        sum += mag[i];
-    for (int k = 1; k < bins; ++k)
+    // Running sums of bins max(1, k - P + 1) ... min(k + P, last), in double.
+    // The bins are cut into kChains stretches whose sums run side by side, so
+    // that the adds overlap instead of waiting on each other; each stretch
+    // starts from the plain sum of its first window. The first stretch gives
+    // exactly the single running sum; the others differ from it by double
+    // rounding only, far below what the float means resolve. The magnitudes
+    // are read from a copy with P zeros on either side: adding or subtracting
+    // 0.0 for a bin outside the row leaves a sum exactly as it is. The sums of
+    // a block of steps are kept, and their means (a division each) are taken
+    // afterwards, where the divisions vectorise.
+    constexpr int kChains = 8;
+    constexpr int kBlock = 64;
+    const int stretch = (last + kChains - 1) / kChains;
+    float* pad = paddedMag.get(); // pad[b + P] = bin b
+    std::fill (pad, pad + P + 1, 0.0f);
+    std::copy (mag + 1, mag + bins, pad + P + 1);
+    std::fill (pad + P + bins, pad + bins + 2 * P + kChains + 1, 0.0f);
+
+    const float* from[kChains];
+    double sum[kChains];
+    for (int c = 0; c < kChains; ++c)
     {
-        if (k > 1)
+        from[c] = pad + 1 + c * stretch; // pad index of the stretch's first bin minus P
+        sum[c] = 0.0;
+    }
+    // The window of the first bin k = 1 + c * stretch: bins k - P + 1 ... k + P.
+    for (int i = 0; i < 2 * P; ++i)
+    {
+#pragma GCC unroll 8
+        for (int c = 0; c < kChains; ++c)
+            sum[c] += double (from[c][1 + i]);
+    }
+    double block[kChains][kBlock];
+    for (int j0 = 0; j0 < stretch; j0 += kBlock)
+    {
+        const int steps = std::min (kBlock, stretch - j0);
+        for (int j = j0; j < j0 + steps; ++j)
         {
-            if (k + P <= last)
-                sum += mag[k + P];
-            if (k - P >= 1)
-                sum -= mag[k - P];
+#pragma GCC unroll 8
+            for (int c = 0; c < kChains; ++c)
+            {
+                // Step to k = first + j: bin k + P comes in, bin k - P goes.
+                if (j > 0)
+                    sum[c] = (sum[c] + double (from[c][j + 2 * P])) - double (from[c][j]);
+                block[c][j - j0] = sum[c];
+            }
         }
-        const int lo = std::max (1, k - P);
-        const int hi = std::min (k + P, last);
-        localMean[k] = hi > lo ? float (std::max (0.0, sum) / double (hi - lo)) : 0.0f;
+        for (int c = 0; c < kChains; ++c)
+        {
+            const int k0 = 1 + c * stretch + j0;
+            LocalMeans (k0, std::min (steps, last + 1 - k0), P, last, block[c], mean);
+        }
     }
 
     const float t = 0.2f * u * u * std::sqrt (float (bins)) + 0.1f;
     const float rate = std::min (1.0f, float (bins) / 16000.0f);
-    for (int k = 1; k < bins; ++k)
-    {
-        const float target = mag[k] < localMean[k] * t ? 1.0e-15f : 1.0f;
-        mask[k] += (target - mask[k]) * rate;
-    }
+    UpdatePurityMask (bins, t, rate, mag, mean, mask);
 }
 
 void SpectralProcessor::remapBins (Channel& ch, int bins, float binHz)
@@ -580,41 +782,25 @@ void SpectralProcessor::remapBins (Channel& ch, int bins, float binHz)
                  synthMag.get(), synthFreq.get(), synthPhaseInit.get());
 }
 
-OLV_WIDE_SIMD void SpectralProcessor::advancePhases (Channel& ch, int bins, float binHz, bool restart)
+// The synthesis phases, then the output spectrum, a chunk of bins at a time.
+OLV_WIDE_SIMD void SpectralProcessor::synthesise (Channel& ch, int bins, float binHz, bool restartPhases, float m)
 {
-    float* phase = ch.synthPhase.get();
-    if (restart)
-    {
-        std::copy (synthPhaseInit.get(), synthPhaseInit.get() + bins, phase);
-        return;
-    }
-    // Advance over one hop of N/4 samples, wrapped every frame in double: the
-    // running phases of the high bins would otherwise grow until a float can
-    // no longer hold the increments.
-    const double perHz = (kPi / 2.0) / double (binHz);
-    constexpr double invTwoPi = 1.0 / kTwoPi;
-    const float* freq = synthFreq.get();
-    for (int k = 0; k < bins; ++k)
-    {
-        const double p = double (phase[k]) + double (freq[k]) * perHz;
-        phase[k] = float (p - kTwoPi * std::nearbyint (p * invTwoPi));
-    }
-}
-
-OLV_WIDE_SIMD void SpectralProcessor::synthesise (Channel& ch, int bins, float m)
-{
-    VectorOps::cosines (ch.synthPhase.get(), cosines.get(), bins);
-    VectorOps::sines (ch.synthPhase.get(), sines.get(), bins);
-
     const float wet = gain.load (relaxed) * m * kSqrt2;
     const float dry = (1.0f - m) * kSqrt2;
+    const double perHz = (kPi / 2.0) / double (binHz);
     float* out = ch.outFrame.get();
-    for (int k = 0; k < bins; ++k)
+    float* phase = ch.synthPhase.get();
+    float cosine[kChunk], sine[kChunk];
+    for (int k0 = 0; k0 < bins; k0 += kChunk)
     {
-        const float a = synthMag[k] * wet;
-        // The packed inverse transform takes half the spectrum's scale.
-        out[2 * k] = 0.5f * (specRe[k] * dry + a * cosines[k]);
-        out[2 * k + 1] = 0.5f * (specIm[k] * dry + a * sines[k]);
+        const int k1 = std::min (bins, k0 + kChunk);
+        if (restartPhases)
+            std::copy (synthPhaseInit.get() + k0, synthPhaseInit.get() + k1, phase + k0);
+        else
+            AdvancePhases (k0, k1, perHz, synthFreq.get(), phase);
+        VectorOps::cosines (phase + k0, cosine, k1 - k0);
+        VectorOps::sines (phase + k0, sine, k1 - k0);
+        OutputSpectrum (k0, k1, wet, dry, synthMag.get(), specRe.get(), specIm.get(), cosine, sine, out);
     }
     out[0] = 0.0f;
     out[1] = 0.0f;
@@ -623,24 +809,34 @@ OLV_WIDE_SIMD void SpectralProcessor::synthesise (Channel& ch, int bins, float m
 void SpectralProcessor::writeDisplay (int c, int bins)
 {
     const float* F = channels[c].outFrame.get();
-    auto power = [F] (int k)
-    {
-        const double re = F[2 * k], im = F[2 * k + 1];
-        return std::min (re * re + im * im, double (FLT_MAX));
-    };
     if (c == 0)
     {
-        for (int k = 0; k < bins; ++k)
-            displaySpectrum[k].store (float (power (k)), relaxed);
+        // A chunk at a time into a scratch first, where the powers vectorise;
+        // the atomics then take them one by one.
+        float powers[kChunk];
+        for (int k0 = 0; k0 < bins; k0 += kChunk)
+        {
+            const int k1 = std::min (bins, k0 + kChunk);
+            Powers (k0, k1, F, powers);
+            for (int k = k0; k < k1; ++k)
+                displaySpectrum[k].store (powers[k - k0], relaxed);
+        }
         if (numChannels.load (relaxed) == 1)
             spectrumReady.store (true, std::memory_order_release);
     }
     else
     {
         displaySpectrumMean[0].store (displaySpectrum[0].load (relaxed) * 0.5f, relaxed);
-        for (int k = 1; k < bins; ++k)
-            displaySpectrumMean[k].store (float (0.5 * (power (k) + double (displaySpectrum[k].load (relaxed)))),
-                                          relaxed);
+        double powers[kChunk];
+        for (int k0 = 1; k0 < bins; k0 += kChunk)
+        {
+            const int k1 = std::min (bins, k0 + kChunk);
+            for (int k = k0; k < k1; ++k)
+                powers[k - k0] = BinPower (F, k);
+            for (int k = k0; k < k1; ++k)
+                displaySpectrumMean[k].store (
+                    float (0.5 * (powers[k - k0] + double (displaySpectrum[k].load (relaxed)))), relaxed);
+        }
         spectrumReady.store (true, std::memory_order_release);
     }
 }

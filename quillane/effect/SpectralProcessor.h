@@ -163,12 +163,14 @@ private:
     struct Channel;
 
     void processChannel (int c, bool restartPhases);
-    void instantaneousFrequencies (Channel& ch, int bins, float binHz);
-    void takeSnapshot (Channel& ch, int c, int bins);
+    void analyse (Channel& ch, int bins, float binHz);
+    void instantaneousFrequencies (Channel& ch, int k0, int k1, float binHz);
+    void plainResynthesis (Channel& ch, int bins);
+    bool startSnapshot (Channel& ch, int c, int bins);
+    void glide (Channel& ch, int bins, bool snapshot, bool silence, float p);
     void computePurityMask (Channel& ch, int bins);
     void remapBins (Channel& ch, int bins, float binHz);
-    void advancePhases (Channel& ch, int bins, float binHz, bool restart);
-    void synthesise (Channel& ch, int bins, float m);
+    void synthesise (Channel& ch, int bins, float binHz, bool restartPhases, float m);
     void writeDisplay (int c, int bins);
     void onsetStep();
     void computeWindow();
@@ -216,8 +218,7 @@ private:
 
     std::unique_ptr<float[]> window;
     std::unique_ptr<float[]> specRe, specIm, specMag, specPhase, instFreq;
-    std::unique_ptr<float[]> synthMag, synthFreq, synthPhaseInit, localMean;
-    std::unique_ptr<float[]> cosines, sines;
+    std::unique_ptr<float[]> synthMag, synthFreq, synthPhaseInit, localMean, paddedMag;
     std::unique_ptr<float[]> prevOnsetMag;
 
     // Read by the message thread.

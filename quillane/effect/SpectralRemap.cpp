@@ -2,23 +2,54 @@
 
 #include "framework/RandomGenerator.h"
 
-void SpectralRemap::apply (int bins, const float* mag, const float* freq, const float* mask, const float* phase,
-                           float* synthMag, float* synthFreq, float* synthPhase) const
+#include <algorithm>
+
+namespace
 {
-    const float shiftBins = shiftHz / binHz;
-    for (int k = 1; k < bins; ++k)
+constexpr int kChunk = 256;
+
+// Target bin of each bin k0 ... k0 + n - 1, or -1 for a bin that is dropped.
+void Targets (int k0, int n, int bins, float ratio, float shiftBins, int* __restrict target)
+{
+    for (int j = 0; j < n; ++j)
     {
-        const float x = float (k) * ratio + shiftBins + 0.5f;
-        const float r = Rand(); // one draw per bin, landing or not
-        if (! (x > -1.0f && x < float (bins)))
-            continue;
-        const int t = int (x);
-        if (synthMag[t] <= mag[k])
+        const float x = float (k0 + j) * ratio + shiftBins + 0.5f;
+        target[j] = x > -1.0f && x < float (bins) ? int (x) : -1;
+    }
+}
+// Bins k0 ... k0 + n - 1 onto their targets.
+void Land (int k0, int n, float ratio, float shiftHz, float jitter, const int* __restrict target,
+           const float* __restrict draws, const float* __restrict mag, const float* __restrict freq,
+           const float* __restrict mask, const float* __restrict phase, float* __restrict synthMag,
+           float* __restrict synthFreq, float* __restrict synthPhase)
+{
+    for (int j = 0; j < n; ++j)
+    {
+        const int k = k0 + j, t = target[j];
+        if (t >= 0 && synthMag[t] <= mag[k])
         {
-            const float rho = (r - 0.5f) * jitter + 1.0f;
+            const float rho = (draws[j] - 0.5f) * jitter + 1.0f;
             synthMag[t] = mag[k] * rho * mask[k];
             synthFreq[t] = (freq[k] * ratio + shiftHz) * rho;
             synthPhase[t] = phase[k];
         }
+    }
+}
+} // namespace
+
+void SpectralRemap::apply (int bins, const float* mag, const float* freq, const float* mask, const float* phase,
+                           float* synthMag, float* synthFreq, float* synthPhase) const
+{
+    const float shiftBins = shiftHz / binHz;
+    // The draws and the targets of a chunk of bins are taken first: one draw
+    // per bin, landing or not.
+    float draws[kChunk];
+    int target[kChunk];
+    for (int k0 = 1; k0 < bins; k0 += kChunk)
+    {
+        const int n = std::min (kChunk, bins - k0);
+        RandFill (draws, n);
+        Targets (k0, n, bins, ratio, shiftBins, target);
+        Land (k0, n, ratio, shiftHz, jitter, target, draws, mag, freq, mask, phase, synthMag, synthFreq, synthPhase);
     }
 }

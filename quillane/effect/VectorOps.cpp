@@ -31,8 +31,9 @@ constexpr float kFloatMax = 3.402823466e+38f;
 // 1.5 * 2^23: adding and subtracting it rounds a float below 2^22 to an integer.
 constexpr float kRoundMagic = 12582912.0f;
 
-// Chunk of the trigonometric loops: results go to a stack buffer first, so the
-// C-library fix-up can still read the input when the output is the input.
+// Chunk of the trigonometric loops: when the output is (part of) the input, the
+// results go to a stack buffer first, so that the C-library fix-up can still
+// read the input.
 constexpr long kChunk = 256;
 
 // Taylor series on |r| <= pi/4: the first omitted terms are below 2e-9.
@@ -128,25 +129,35 @@ inline float atan2Approx (float y, float x)
     return std::copysign (r, y);
 }
 
+// Whether n floats at y overlap n floats at x.
+inline bool overlaps (const float* x, const float* y, long n)
+{
+    return y < x + n && x < y + n;
+}
+
 template <typename Approx, typename Exact>
 void trigLoop (const float* x, float* y, long n, Approx approx, Exact exact)
 {
     float buffer[kChunk];
+    // The results go straight to y unless y is (part of) the input.
+    const bool direct = ! overlaps (x, y, n);
     for (long k0 = 0; k0 < n; k0 += kChunk)
     {
         const long m = std::min (kChunk, n - k0);
         const float* in = x + k0;
+        float* out = direct ? y + k0 : buffer;
         unsigned outside = 0;
         for (long i = 0; i < m; ++i)
         {
-            buffer[i] = approx (in[i]);
+            out[i] = approx (in[i]);
             outside |= static_cast<unsigned> (! (std::fabs (in[i]) <= kTrigLimit));
         }
         if (outside != 0)
             for (long i = 0; i < m; ++i)
                 if (! (std::fabs (in[i]) <= kTrigLimit))
-                    buffer[i] = exact (in[i]);
-        std::memcpy (y + k0, buffer, static_cast<std::size_t> (m) * sizeof (float));
+                    out[i] = exact (in[i]);
+        if (! direct)
+            std::memcpy (y + k0, buffer, static_cast<std::size_t> (m) * sizeof (float));
     }
 }
 } // namespace
@@ -222,23 +233,26 @@ OLV_WIDE_SIMD void squareRoots (const float* x, float* y, long n)
 OLV_WIDE_SIMD void arcTangents (const float* yIn, const float* xIn, float* z, long n)
 {
     float buffer[kChunk];
+    const bool direct = ! overlaps (yIn, z, n) && ! overlaps (xIn, z, n);
     for (long k0 = 0; k0 < n; k0 += kChunk)
     {
         const long m = std::min (kChunk, n - k0);
         const float* ys = yIn + k0;
         const float* xs = xIn + k0;
+        float* out = direct ? z + k0 : buffer;
         unsigned nonFinite = 0;
         for (long i = 0; i < m; ++i)
         {
-            buffer[i] = atan2Approx (ys[i], xs[i]);
+            out[i] = atan2Approx (ys[i], xs[i]);
             nonFinite |= static_cast<unsigned> (! (std::fabs (ys[i]) <= kFloatMax));
             nonFinite |= static_cast<unsigned> (! (std::fabs (xs[i]) <= kFloatMax));
         }
         if (nonFinite != 0)
             for (long i = 0; i < m; ++i)
                 if (! std::isfinite (ys[i]) || ! std::isfinite (xs[i]))
-                    buffer[i] = std::atan2 (ys[i], xs[i]);
-        std::memcpy (z + k0, buffer, static_cast<std::size_t> (m) * sizeof (float));
+                    out[i] = std::atan2 (ys[i], xs[i]);
+        if (! direct)
+            std::memcpy (z + k0, buffer, static_cast<std::size_t> (m) * sizeof (float));
     }
 }
 

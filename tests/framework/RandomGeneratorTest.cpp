@@ -89,6 +89,32 @@ TEST (RandomGenerator, RandCIsRandMinusHalf)
         EXPECT_EQ (RandC(), r - 0.5f);
 }
 
+TEST (RandomGenerator, FillGivesTheDrawsOfRandAndAdvancesAsMuch)
+{
+    const std::vector<float> plain = SeededSequence (91, 300);
+    for (long n : { 0L, 1L, 2L, 257L })
+    {
+        SeedRand (91);
+        std::vector<float> filled (size_t (n) + 1, -1.0f);
+        RandFill (filled.data(), n);
+        EXPECT_EQ (filled[size_t (n)], -1.0f) << "n " << n; // nothing past n
+        filled.resize (size_t (n));
+        const std::vector<float> rest = Draw (20);
+        EXPECT_EQ (filled, std::vector<float> (plain.begin(), plain.begin() + n)) << "n " << n;
+        EXPECT_EQ (rest, std::vector<float> (plain.begin() + n, plain.begin() + n + 20)) << "n " << n;
+    }
+
+    // A base seed set since the last draw is taken up by the fill.
+    SetRandBaseSeed (4242);
+    const std::vector<float> fresh = Draw (8);
+    SeedRand (3);
+    Draw (2);
+    SetRandBaseSeed (4242);
+    std::vector<float> filled (8);
+    RandFill (filled.data(), 8);
+    EXPECT_EQ (filled, fresh);
+}
+
 TEST (RandomGenerator, SeedRepeatsAndSeedsDiffer)
 {
     const std::vector<float> a = SeededSequence (42, 64);

@@ -697,6 +697,13 @@ TEST (GrainManager, AudioThreadCallsDoNotAllocate)
     AllocationCounter::Scope scope;
     rig.run (48000);
     m.initGrain (&spare, 0);
+    // The block path, as the processor drives it.
+    for (int slice = 0; slice < 100; ++slice)
+    {
+        m.processBlock (480, 0.5f, 0.5f);
+        m.renderBlock ((rig.writePos + 1) % rig.length, 480, nullptr);
+        rig.writePos = (rig.writePos + 480) % rig.length;
+    }
     EXPECT_EQ (scope.count(), 0);
 }
 

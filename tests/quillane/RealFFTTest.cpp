@@ -296,10 +296,28 @@ TEST (RealFFTTables, InitResultsAndContents)
             continue; // its closed form needs no bit reversal
         ASSERT_NE (bitRev, nullptr);
 
+        const float* twiddles = PassTwiddleArray[M].load();
+        ASSERT_EQ (twiddles == nullptr, M < 5);
+
         // Asking again rebuilds nothing.
         EXPECT_EQ (fftInit (M), 0);
         EXPECT_EQ (UtblArray[M].load(), table);
         EXPECT_EQ (BRLowArray[(M - 1) / 2].load(), bitRev);
+        EXPECT_EQ (PassTwiddleArray[M].load(), twiddles);
+
+        // Each radix-8 pass of length L holds W^d = e^(-2 pi i d k / 8L), d = 1, 2, 4.
+        if (twiddles != nullptr)
+            for (long L = 2L << ((M - 2) % 3); L < (1L << (M - 1)); L *= 8)
+            {
+                const float* pass = twiddles + fftPassTwiddleOffset (L);
+                for (long k = 0; k < L; ++k)
+                    for (long d = 1, row = 0; d <= 4; d *= 2, row += 2)
+                    {
+                        const double angle = kTwoPi * double (d * k) / double (8 * L);
+                        ASSERT_NEAR (pass[row * L + k], std::cos (angle), 6e-8) << "M " << M << " L " << L;
+                        ASSERT_NEAR (pass[(row + 1) * L + k], -std::sin (angle), 6e-8) << "M " << M << " L " << L;
+                    }
+            }
 
         const long n = 1L << M;
         EXPECT_EQ (table[0], 1.0f);

@@ -1,0 +1,157 @@
+#include "quillane/effect/SpectralProcessor.h"
+
+#include "framework/RandomGenerator.h"
+#include "quillane/effect/RealFFT.h"
+#include "tests/quillane/ReferenceSpectralProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+// The engine against the kept copy of its per-bin path from before that path
+// was restructured for speed: the same seeded multi-hop render through both
+// must give the same sound.
+//
+// Bound: 1e-5 of the reference's peak, per sample. The reference is built
+// with the engine's flags, and the engine keeps the operations, their order
+// and which of its loops run in the wide build (where multiply-adds may fuse)
+// as they were; the one exception is the purity's running local means, now
+// eight double sums side by side instead of one, which agree with the single
+// sum to about 1e-12 and so give the same float means but for a rare last
+// bit. The renders below come out identical. A looser bound would hide real
+// changes: the phase vocoder carries a frequency's last bit into the phases
+// of every later hop, so fusing the glide's multiply-adds alone already moves
+// these renders by 1e-5 to 1e-4 of their peak.
+namespace
+{
+constexpr double kRate = 44100.0;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kBound = 1.0e-5;
+
+struct ReferenceCase
+{
+    std::string name;
+    long N;
+    int channels;
+    long hops;
+    bool glide;
+    int mode;
+    float speedSeconds, purity, grain, shiftHz, ratio, mix, gain;
+    long silenceAt = -1; // hop at which silence is requested
+    long freezeFrom = -1, freezeTo = -1; // hops with Freeze on
+    long snapshotAt = -1; // hop at which a snapshot is triggered
+};
+
+// Partials, a partial that starts a third of the way in (an onset) and seeded
+// noise; the second channel has its own.
+std::vector<std::vector<float>> testInput (const ReferenceCase& rc)
+{
+    const long length = rc.hops * (rc.N / 4);
+    std::vector<std::vector<float>> x (size_t (rc.channels), std::vector<float> (size_t (length)));
+    std::mt19937 rng (unsigned (rc.N) + 7u);
+    std::uniform_real_distribution<float> noise (-0.05f, 0.05f);
+    for (int c = 0; c < rc.channels; ++c)
+        for (long i = 0; i < length; ++i)
+        {
+            const double t = double (i) / kRate;
+            double v = 0.3 * std::sin (2.0 * kPi * (440.0 + 110.0 * c) * t) + 0.15 * std::sin (2.0 * kPi * 1234.5 * t);
+            if (i > length / 3)
+                v += 0.25 * std::sin (2.0 * kPi * (2900.0 - 300.0 * c) * t);
+            x[size_t (c)][size_t (i)] = float (v) + noise (rng);
+        }
+    return x;
+}
+
+template <typename Engine>
+std::vector<std::vector<float>> render (const ReferenceCase& rc, const std::vector<std::vector<float>>& input)
+{
+    auto engine = std::make_unique<Engine> (rc.channels);
+    engine->setSampleRates (kRate, kRate);
+    engine->setNumChannels (rc.channels);
+    EXPECT_TRUE (engine->setFrameSize (rc.N));
+    engine->reset();
+    engine->setGlideProcessing (rc.glide);
+    engine->setMode (rc.mode);
+    engine->setSpeedSeconds (rc.speedSeconds);
+    engine->setPurity (rc.purity);
+    engine->setGrain (rc.grain);
+    engine->setShiftHz (rc.shiftHz);
+    engine->setScaleRatio (rc.ratio);
+    engine->setMix (rc.mix);
+    engine->setGain (rc.gain);
+
+    const long H = rc.N / 4;
+    std::vector<std::vector<float>> out (size_t (rc.channels), std::vector<float> (input[0].size()));
+    SeedRand (20261216u);
+    for (long h = 0; h < rc.hops; ++h)
+    {
+        if (h == rc.silenceAt)
+            engine->requestSilence();
+        if (h == rc.snapshotAt)
+            engine->triggerSnapshot();
+        engine->setFreeze (h >= rc.freezeFrom && h < rc.freezeTo);
+        const float* in[2];
+        float* o[2];
+        for (int c = 0; c < rc.channels; ++c)
+        {
+            in[c] = input[size_t (c)].data() + h * H;
+            o[c] = out[size_t (c)].data() + h * H;
+        }
+        engine->processFrame (in, o);
+    }
+    return out;
+}
+
+class SpectralReference : public ::testing::TestWithParam<ReferenceCase>
+{
+protected:
+    void SetUp() override
+    {
+        for (long M = SpectralProcessor::kMinOrder; M <= SpectralProcessor::kMaxOrder; ++M)
+            ASSERT_EQ (fftInit (M), 0);
+    }
+};
+
+TEST_P (SpectralReference, RenderMatchesTheKeptPath)
+{
+    const ReferenceCase& rc = GetParam();
+    const auto input = testInput (rc);
+    const auto expected = render<ReferenceSpectralProcessor> (rc, input);
+    const auto actual = render<SpectralProcessor> (rc, input);
+    for (int c = 0; c < rc.channels; ++c)
+    {
+        const auto& e = expected[size_t (c)];
+        const auto& a = actual[size_t (c)];
+        double peak = 0.0, worst = 0.0;
+        for (size_t i = 0; i < e.size(); ++i)
+        {
+            peak = std::max (peak, std::fabs (double (e[i])));
+            worst = std::max (worst, std::fabs (double (a[i]) - double (e[i])));
+        }
+        EXPECT_GT (peak, 0.05) << "channel " << c << ": the render says nothing";
+        EXPECT_LE (worst, kBound * peak) << "channel " << c << ": worst " << worst << " of peak " << peak;
+    }
+}
+
+// Glide on in every case but the last; between them: periodic snapshots with
+// glides in between and every hop a snapshot, purity at the mean-chain edges
+// of small and large frames, jitter, scale up (bins spread) and down (bins
+// collide), silence, freeze, triggered and onset-detected snapshots, mono.
+INSTANTIATE_TEST_SUITE_P (
+    Cases, SpectralReference,
+    ::testing::Values (
+        ReferenceCase { "Stereo4096Periodic", 4096, 2, 48, true, 0, 0.25f, 0.6f, 0.4f, 150.0f, 1.12f, 0.8f, 1.2f, 26,
+                        32, 36 },
+        ReferenceCase { "Mono16384Compressed", 16384, 1, 16, true, 0, 0.1f, 1.0f, 1.0f, -80.0f, 0.7f, 1.0f, 1.0f },
+        ReferenceCase { "Stereo256Small", 256, 2, 64, true, 0, 0.02f, 0.3f, 0.2f, 40.0f, 1.5f, 0.6f, 0.9f },
+        ReferenceCase { "Stereo131072EveryHop", 131072, 2, 8, true, 0, 0.5f, 0.5f, 0.3f, 120.0f, 1.12f, 1.0f, 1.0f },
+        ReferenceCase { "Stereo8192Auto", 8192, 2, 40, true, 3, 0.3f, 0.2f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, -1, -1, -1,
+                        10 },
+        ReferenceCase { "Stereo2048GlideOff", 2048, 2, 30, false, 0, 0.5f, 0.5f, 0.5f, 100.0f, 1.2f, 0.5f, 1.0f }),
+    [] (const ::testing::TestParamInfo<ReferenceCase>& info) { return info.param.name; });
+} // namespace
