@@ -61,6 +61,9 @@ private:
 class SpyTambrel : public Tambrel
 {
 public:
+    // The agitator thread calls virtual functions: it stops before this part goes.
+    ~SpyTambrel() override { stopFrameworkServices(); }
+
     void SetPreset (long k, long action) override
     {
         calls.push_back ("SetPreset " + std::to_string (k) + " " + std::to_string (action));
