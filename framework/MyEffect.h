@@ -353,6 +353,13 @@ public:
     void setHighlightOSC (bool on);
     bool getHighlightOSC() const { return oscHighlight.load (std::memory_order_relaxed); }
 
+    // The agitation generator 0 to 3 whose amplitude and speed the panels show;
+    // any thread may read it. A panel's generator pop-up sets it.
+    int getSelectedAgitation() const { return currentAgitation.load (std::memory_order_relaxed); }
+    void setSelectedAgitation (int generator) { currentAgitation.store (juce::jlimit (0, 3, generator)); }
+    // The notice of a newer version; empty unless a version check set it (message thread).
+    const juce::String& getNewVersionText() const { return newVersionText; }
+
     // save() and load() ask the user through this; tests put their own.
     void setProgramFileDialogs (std::unique_ptr<ProgramFileDialogs> dialogs);
 

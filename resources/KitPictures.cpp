@@ -158,6 +158,72 @@ Image drawCursor()
     return image;
 }
 
+// The institute's small mark: two overlapping discs.
+Image drawInstituteLogo()
+{
+    auto image = makeImage (31, 14, true);
+    Graphics g (image);
+    g.setColour (Colour (0xFFD0D0D0));
+    g.fillEllipse (2.0f, 1.0f, 12.0f, 12.0f);
+    g.setColour (Colour (0xFF8996A0).withAlpha (0.9f));
+    g.fillEllipse (10.0f, 1.0f, 12.0f, 12.0f);
+    g.setColour (Colour (0xFFD0D0D0));
+    g.fillRect (24, 6, 6, 2);
+    return image;
+}
+
+// Tambrel's title picture: a train of echoes fading to the right.
+Image drawTambrelTitle()
+{
+    const int width = 108, height = 24;
+    auto image = makeImage (width, height, true);
+    Graphics g (image);
+    for (int i = 0; i < 9; ++i)
+    {
+        const float size = 20.0f * std::pow (0.82f, (float) i);
+        const float x = 4.0f + i * 11.5f;
+        g.setColour (Colour (0xFFFFD79D).withAlpha (1.0f - 0.09f * i));
+        g.drawEllipse (x, (height - size) * 0.5f, size, size, 2.0f);
+    }
+    return image;
+}
+
+// The pad's background: a dark field with a faint grid.
+Image drawPadBackground()
+{
+    const int width = 240, height = 219;
+    auto image = makeImage (width, height, false);
+    Graphics g (image);
+    juce::ColourGradient field (Colour (0xFF1E2230), 0.0f, 0.0f, Colour (0xFF34283A), (float) width, (float) height,
+                                false);
+    g.setGradientFill (field);
+    g.fillAll();
+    g.setColour (Colour (0xFF8996A0).withAlpha (0.25f));
+    for (int x = 0; x <= width; x += 24)
+        g.drawVerticalLine (x, 0.0f, (float) height);
+    for (int y = 0; y <= height; y += 24)
+        g.drawHorizontalLine (y, 0.0f, (float) width);
+    return image;
+}
+
+// The tap view's background: a dark strip with delay-time ticks along the bottom.
+Image drawTapViewBackground()
+{
+    const int width = 211, height = 46;
+    auto image = makeImage (width, height, false);
+    Graphics g (image);
+    juce::ColourGradient strip (Colour (0xFF14161E), 0.0f, 0.0f, Colour (0xFF2A2E3C), 0.0f, (float) height, false);
+    g.setGradientFill (strip);
+    g.fillAll();
+    g.setColour (Colour (0xFF8996A0).withAlpha (0.5f));
+    for (int i = 0; i <= 10; ++i)
+    {
+        const int x = (int) std::round (i * (width - 1) / 10.0f);
+        g.drawVerticalLine (x, (float) height - (i % 5 == 0 ? 9.0f : 5.0f), (float) height);
+    }
+    return image;
+}
+
 bool writeImage (const juce::File& file, const Image& image, juce::ImageFileFormat& format)
 {
     if (! file.deleteFile())
@@ -207,6 +273,10 @@ int main (int argc, char** argv)
     ok = writeImage (folder.getChildFile ("olvtoolsNew.png"), drawFamilyLogo(), png) && ok;
     ok = writeImage (folder.getChildFile ("grain.png"), drawGrainTitle(), png) && ok;
     ok = writeImage (folder.getChildFile ("cursorquillane.png"), drawCursor(), png) && ok;
+    ok = writeImage (folder.getChildFile ("bypemra.png"), drawInstituteLogo(), png) && ok;
+    ok = writeImage (folder.getChildFile ("tambrel.png"), drawTambrelTitle(), png) && ok;
+    ok = writeImage (folder.getChildFile ("fond2d.jpg"), drawPadBackground(), jpeg) && ok;
+    ok = writeImage (folder.getChildFile ("fondtambrel.jpg"), drawTapViewBackground(), jpeg) && ok;
 
     if (! ok)
         std::fprintf (stderr, "could not write the pictures into %s\n", folder.getFullPathName().toRawUTF8());

@@ -208,11 +208,6 @@ void Tambrel::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
         buffer.clear (c, 0, n);
 }
 
-juce::AudioProcessorEditor* Tambrel::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
 //==============================================================================
 const juce::String Tambrel::getProgramName (int i)
 {

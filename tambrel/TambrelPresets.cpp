@@ -36,7 +36,10 @@ PresetCoreBase::Config Tambrel::presetConfig()
 
 void Tambrel::getPresetStates (int* states)
 {
-    presets.getPresetStates (states);
+    // Glides on the agitator thread store presets while an editor reads these.
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
+    if (lock.runs())
+        presets.getPresetStates (states);
 }
 
 void* Tambrel::getPresetPointer (int k)

@@ -1,3 +1,4 @@
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TestEffect.h"
 
@@ -11,22 +12,6 @@
 
 namespace
 {
-class ScratchFolder
-{
-public:
-    ScratchFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("olv-program-files", ""))
-    {
-        folder.createDirectory();
-    }
-    ~ScratchFolder() { folder.deleteRecursively(); }
-    juce::File file (const char* name) const { return folder.getChildFile (name); }
-
-private:
-    juce::File folder;
-};
-
 juce::MemoryBlock stateOf (TestEffect& effect)
 {
     juce::MemoryBlock block;

@@ -1,17 +1,26 @@
 // Loads the Tambrel VST 2 plug-in the way a VST 2 host does: dlopen, the entry
-// point with a host callback, the dispatcher and processReplacing. No JUCE and
-// no display; the plug-in interface comes from the fst header alone.
+// point with a host callback, the dispatcher and processReplacing, and its
+// editor in a window of the host's own. No JUCE; the plug-in interface comes
+// from the fst header alone.
 #include <pluginterfaces/fst/aeffectx.h>
+
+#include "tests/support/X11Atoms.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
+
+// Last: Xlib defines macros (None, Bool) that clash with the headers above.
+#include <X11/Xlib.h>
 
 namespace
 {
@@ -20,10 +29,19 @@ std::string pluginPath;
 constexpr double kRate = 44100.0;
 constexpr int kBlock = 512;
 
-t_fstPtrInt HostCallback (AEffect*, int opcode, int, t_fstPtrInt, void* const, float)
+// The last window size the plug-in asked for; the editor may ask from its message thread.
+std::atomic<int> sizeWindowWidth { 0 }, sizeWindowHeight { 0 };
+
+t_fstPtrInt HostCallback (AEffect*, int opcode, int index, t_fstPtrInt value, void* const ptr, float)
 {
     switch (opcode)
     {
+        case audioMasterCanDo:
+            return ptr != nullptr && std::strcmp (static_cast<const char*> (ptr), "sizeWindow") == 0 ? 1 : 0;
+        case audioMasterSizeWindow:
+            sizeWindowHeight = (int) value;
+            sizeWindowWidth = index;
+            return 1;
         case audioMasterVersion:
             return 2400;
         case audioMasterGetSampleRate:
@@ -189,10 +207,87 @@ TEST_F (HostedTambrel, SavesAndRestoresItsBankChunk)
     ASSERT_EQ (dispatch (effGetChunk, 0, 0, &third), size2);
     EXPECT_EQ (std::memcmp (third, second.data(), (size_t) size2), 0);
 }
+// Runs the editor's idle calls until done() holds or the time is up.
+template <typename Done>
+bool idleUntil (HostedTambrel& host, AEffect* effect, Done done, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    while (! done())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return done();
+        effect->dispatcher (effect, effEditIdle, 0, 0, nullptr, 0.0f);
+        usleep (10 * 1000);
+    }
+    (void) host;
+    return true;
+}
+
+bool hasChildWindow (Display* display, Window window)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+        return false;
+    if (children != nullptr)
+        XFree (children);
+    return count > 0;
+}
+
+void putBigEndian (std::vector<uint8_t>& bytes, size_t at, int32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + (size_t) i] = (uint8_t) ((uint32_t) v >> (24 - 8 * i));
+}
+
+TEST_F (HostedTambrel, OpensItsEditorInTheHostsWindowAndAsksForARestoredSize)
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        GTEST_SKIP() << "no X display";
+    const Window window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 800, 600, 0, 0, 0);
+    XMapWindow (display, window);
+    XSync (display, False);
+
+    ERect* rect = nullptr;
+    dispatch (effEditGetRect, 0, 0, &rect);
+    ASSERT_NE (rect, nullptr);
+    EXPECT_EQ (rect->right - rect->left, 550);
+    EXPECT_EQ (rect->bottom - rect->top, 380);
+
+    dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window));
+    EXPECT_TRUE (idleUntil (
+        *this, effect, [&] { return hasChildWindow (display, window); }, 5000));
+    idleUntil (
+        *this, effect, [] { return false; }, 300);
+
+    // A state whose current program stores 700 x 500 (big-endian, as states are written).
+    void* chunk = nullptr;
+    const auto size = dispatch (effGetChunk, 0, 0, &chunk);
+    ASSERT_GT (size, 0);
+    std::vector<uint8_t> state ((const uint8_t*) chunk, (const uint8_t*) chunk + size);
+    const size_t program0 = 4 + 12 + 4;
+    putBigEndian (state, program0 + 17140, 700);
+    putBigEndian (state, program0 + 17144, 500);
+    sizeWindowWidth = 0;
+    dispatch (effSetChunk, 0, (t_fstPtrInt) state.size(), state.data());
+    EXPECT_TRUE (idleUntil (
+        *this, effect, [] { return sizeWindowWidth == 700; }, 5000));
+    EXPECT_EQ (sizeWindowWidth, 700);
+    EXPECT_EQ (sizeWindowHeight, 500);
+
+    dispatch (effEditClose);
+    dispatch (effClose);
+    effect = nullptr;
+    XDestroyWindow (display, window);
+    XCloseDisplay (display);
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
+    // Before the plug-in opens the display: a bare X server lacks these atoms.
+    makeWindowManagerAtoms();
     ::testing::InitGoogleTest (&argc, argv);
     if (argc < 2)
     {

@@ -1,5 +1,7 @@
 #include "EmptyLayoutFolders.h"
 
+#include "tests/support/ScratchFolder.h"
+
 #include "nuvolet/engine/SpeakersManager.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +19,7 @@ class EmptyLayoutFoldersEnvironment : public testing::Environment
 public:
     void SetUp() override
     {
-        Folder() =
-            juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("olv-no-layouts", "");
+        Folder() = uniqueTemporaryFile ("olv-no-layouts");
         Folder().createDirectory();
         UseEmptyLayoutFolders();
     }

@@ -3,6 +3,7 @@
 #include "EmptyLayoutFolders.h"
 #include "nuvolet/engine/Nuvolet.h"
 #include "nuvolet/engine/SpeakersManager.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -133,8 +134,7 @@ class LayoutFilesTest : public testing::Test
 {
 protected:
     LayoutFilesTest()
-        : dir (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("olv-layout-files", ""))
+        : dir (uniqueTemporaryFile ("olv-layout-files"))
     {
         dir.createDirectory();
         // Before any manager is made: its constructor reads the default banks.

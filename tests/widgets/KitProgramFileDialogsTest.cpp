@@ -1,5 +1,6 @@
 #include "framework/OSCDef.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEffect.h"
 #include "widgets/KitProgramFileDialogs.h"
@@ -21,8 +22,7 @@ public:
 
 struct TempFile
 {
-    juce::File file =
-        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("olv-kit-program", ".olvp");
+    juce::File file = uniqueTemporaryFile ("olv-kit-program", ".olvp");
     ~TempFile() { file.deleteFile(); }
 };
 } // namespace

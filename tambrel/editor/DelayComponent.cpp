@@ -1,0 +1,480 @@
+#include "tambrel/editor/DelayComponent.h"
+
+#include "framework/MyArialFont.h"
+#include "framework/MyEffect.h"
+#include "tambrel/Tambrel.h"
+#include "tambrel/editor/DelayRessources.h"
+#include "widgets/AgitationSwatch.h"
+#include "widgets/KitPalette.h"
+#include "widgets/MyEditor.h"
+
+#include <OlvImages.h>
+
+#include <cmath>
+
+const char* const DelayComponent::olvtoolsNew_png = OlvImages::olvtoolsNew_png;
+const int DelayComponent::olvtoolsNew_pngSize = OlvImages::olvtoolsNew_pngSize;
+const char* const DelayComponent::tambrel_png = OlvImages::tambrel_png;
+const int DelayComponent::tambrel_pngSize = OlvImages::tambrel_pngSize;
+const char* const DelayComponent::logoPemraOlv_jpg = OlvImages::logoPemraOlv_jpg;
+const int DelayComponent::logoPemraOlv_jpgSize = OlvImages::logoPemraOlv_jpgSize;
+const char* const DelayComponent::bypemra_png = OlvImages::bypemra_png;
+const int DelayComponent::bypemra_pngSize = OlvImages::bypemra_pngSize;
+
+namespace
+{
+using P = Tambrel::Param;
+
+const juce::Colour panelColour (0xFF4E4E56);
+const juce::Colour frameColour (0xFFBCBCC2);
+const juce::Colour separatorColour (0xFF8996A0);
+const juce::Colour valueFrameColour (0xFFEDEDED);
+const juce::Colour editorBackground (0xFF5C5C5C);
+const juce::Colour knobFill (0x91202020);
+const juce::Colour agitationColour (0xFFE2017B);
+
+// Tooltips and titles of the nine rows, top to bottom.
+const char* const rowTooltips[DelayComponent::numRows] = {
+    "output gain",
+    "dry/wet",
+    "number of tap tambrel",
+    "distribution of amplitudes",
+    "distribution of tambrel",
+    "depth of random variation",
+    "speed of random variation",
+    "feedback",
+    "stereo spread",
+};
+const char* const rowTitles[DelayComponent::numRows] = {
+    "gain", "mix", "nr of tambrel", "amp distrib", "del distrib", "random del", "var rate", "feedback", "mono/stereo",
+};
+
+juce::Image decode (const char* data, int size)
+{
+    return juce::ImageCache::getFromMemory (data, size);
+}
+
+// The rows' factors of the value column's height.
+constexpr float rowFactors[DelayComponent::numRows] = { 0.0493f, 0.1549f, 0.2711f, 0.3697f, 0.4824f,
+                                                        0.588f,  0.6972f, 0.8028f, 0.9085f };
+} // namespace
+
+int DelayComponent::rowY (int row, int height)
+{
+    // Halves go to even, as the default rounding mode does.
+    return (int) std::nearbyint ((float) (height - 96) * rowFactors[row - 1]) + 1;
+}
+
+void DelayComponent::makeValueLabel (std::unique_ptr<MyJuceLabel>& label, const char* tooltip)
+{
+    label = std::make_unique<MyJuceLabel> ("new label", juce::translate ("123"));
+    addAndMakeVisible (*label);
+    label->setTooltip (juce::translate (tooltip));
+    label->setJustificationType (juce::Justification::centredBottom);
+    label->setEditable (false, true, false);
+    label->addListener (this);
+}
+
+void DelayComponent::makeSlider (std::unique_ptr<MyJuceSlider>& slider, const char* tooltip,
+                                 juce::Slider::SliderStyle style)
+{
+    slider = std::make_unique<MyJuceSlider> ("new slider");
+    addAndMakeVisible (*slider);
+    slider->setTooltip (juce::translate (tooltip));
+    slider->setRange (0.0, 1.0, 0.0);
+    slider->setSliderStyle (style);
+    slider->setTextBoxStyle (juce::Slider::NoTextBox, true, 80, 20);
+    slider->setColour (juce::Slider::thumbColourId, juce::Colour (0xFFDCFDFD));
+    slider->addListener (this);
+}
+
+void DelayComponent::makeTitle (std::unique_ptr<juce::Label>& title, const char* text)
+{
+    title = std::make_unique<juce::Label> ("new label", juce::translate (text));
+    addAndMakeVisible (*title);
+    title->setFont (MyArialFont::sShared.getArialFont (11.0f, false, false));
+    title->setJustificationType (juce::Justification::centredLeft);
+    title->setEditable (false, false, false);
+    title->setColour (juce::TextEditor::textColourId, juce::Colours::black);
+    title->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+}
+
+void DelayComponent::makeKnob (std::unique_ptr<juce::Slider>& knob, const char* tooltip)
+{
+    knob = std::make_unique<juce::Slider> ("new slider");
+    addAndMakeVisible (*knob);
+    knob->setTooltip (juce::translate (tooltip));
+    knob->setRange (0.0, 1.0, 0.0);
+    knob->setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    knob->setTextBoxStyle (juce::Slider::NoTextBox, false, 80, 20);
+    knob->setColour (juce::Slider::rotarySliderFillColourId, knobFill);
+    knob->setWantsKeyboardFocus (false);
+    knob->addListener (this);
+}
+
+std::unique_ptr<MyJuceSimpleTextButton> DelayComponent::makeButton (const char* tooltip)
+{
+    auto button = std::make_unique<MyJuceSimpleTextButton> ("new button");
+    addAndMakeVisible (*button);
+    if (tooltip != nullptr)
+        button->setTooltip (juce::translate (tooltip));
+    button->addListener (this);
+    return button;
+}
+
+DelayComponent::DelayComponent (MyEditor* ownerEditor)
+    : owner (ownerEditor)
+{
+    setName ("DelayComponent");
+    setWantsKeyboardFocus (false);
+
+    valueFrame = std::make_unique<juce::Component> ("cadreValeurs");
+    addAndMakeVisible (*valueFrame);
+    labelFrame = std::make_unique<juce::Component> ("cadreLabel");
+    addAndMakeVisible (*labelFrame);
+    displayFrame = std::make_unique<juce::Component> ("cadreDisplay");
+    addAndMakeVisible (*displayFrame);
+
+    presets = std::make_unique<MyJucePresets> ("preset");
+    presets->setName ("new preset");
+    addAndMakeVisible (*presets);
+
+    makeSlider (interSlider, "interpolation time", juce::Slider::LinearVertical);
+    makeValueLabel (interLabel, "interpolation time");
+    loadSpeedButton = makeButton ("interpolation time memory recall");
+
+    superPreset = std::make_unique<MyJuceSuperPreset> ("superpreset");
+    superPreset->setName ("new superpreset");
+    addAndMakeVisible (*superPreset);
+    makeSlider (superSlider, "interpolation between presets", juce::Slider::LinearHorizontal);
+
+    makeValueLabel (firstLabel, "value of first delay");
+    makeValueLabel (rangeLabel, "delay range");
+    for (int k = 0; k < numRows; ++k)
+        makeValueLabel (rowLabels[(size_t) k], rowTooltips[k]);
+    rowLabels[0]->setColour (juce::TextEditor::backgroundColourId, editorBackground);
+    for (int k = 0; k < numRows; ++k)
+        makeSlider (rowSliders[(size_t) k], rowTooltips[k], juce::Slider::LinearHorizontal);
+    // The stereo slider's tooltip differs from its label's.
+    rowSliders[numRows - 1]->setTooltip (juce::translate ("stereo width"));
+
+    pad = std::make_unique<MyJuceSlider2D> ("Slider2DLeft");
+    pad->setName ("new component");
+    addAndMakeVisible (*pad);
+    delayView = std::make_unique<MyDelayView> ("vumeter");
+    delayView->setName ("delayView");
+    addAndMakeVisible (*delayView);
+
+    saveButton = makeButton ("save configuration");
+    loadButton = makeButton ("load configuration");
+
+    makeTitle (titles[0], "first");
+    makeTitle (titles[1], "range");
+    for (int k = 0; k < numRows; ++k)
+        makeTitle (titles[(size_t) (2 + k)], rowTitles[k]);
+
+    makeKnob (depthKnob, "agitation depth");
+    agitationButton = makeButton ("agitation on/off");
+    makeValueLabel (depthLabel, "agitation depth");
+    makeKnob (speedKnob, "agitation speed");
+    speedKnob->setColour (juce::Slider::thumbColourId, juce::Colour (0xFFF2F2F2));
+    makeValueLabel (speedLabel, "agitation speed");
+    for (auto* label : { depthLabel.get(), speedLabel.get() })
+    {
+        label->setJustificationType (juce::Justification::centred);
+        label->setColour (juce::TextEditor::backgroundColourId, editorBackground);
+    }
+
+    for (int k = 0; k < numAgitationButtons; ++k)
+    {
+        auto& button = agitButtons[(size_t) k];
+        button = std::make_unique<MySelectAgitButton> ("new button");
+        addAndMakeVisible (*button);
+        button->addListener (this);
+        button->addActionListener (this);
+    }
+
+    logoButton = std::make_unique<juce::ImageButton> ("new button");
+    addAndMakeVisible (*logoButton);
+    logoButton->setWantsKeyboardFocus (false);
+    logoButton->addListener (this);
+
+    newVersionLink = std::make_unique<juce::HyperlinkButton> (juce::translate ("new version"),
+                                                              juce::URL ("https://shop.pemra-olv.example/"));
+    addAndMakeVisible (*newVersionLink);
+    newVersionLink->setTooltip ("https://shop.pemra-olv.example/");
+    newVersionLink->setWantsKeyboardFocus (false);
+
+    midiPanel = std::make_unique<MidiBindComponent> (owner);
+    midiPanel->setName ("new component");
+    addAndMakeVisible (*midiPanel);
+
+    generatorPopup = std::make_unique<MyJucePopup> ("new label", "123");
+    addAndMakeVisible (*generatorPopup);
+    generatorPopup->setJustificationType (juce::Justification::centredBottom);
+    generatorPopup->setEditable (false, true, false);
+    generatorPopup->setColour (juce::Label::backgroundColourId, juce::Colours::black);
+    generatorPopup->setColour (juce::Label::textColourId, KitPalette::normalColour);
+    generatorPopup->setColour (juce::TextEditor::textColourId, juce::Colours::white);
+    generatorPopup->setColour (juce::TextEditor::backgroundColourId, editorBackground);
+    generatorPopup->setColour (juce::TextEditor::highlightColourId, juce::Colour (0xFFC8C8C8));
+    generatorPopup->addListener (this);
+
+    midiButton = makeButton ("midi configuration");
+    oscButton = makeButton ("midi configuration");
+    undoButton = makeButton (nullptr);
+    undoButton->setButtonText (juce::translate ("undo"));
+    redoButton = makeButton (nullptr);
+    redoButton->setButtonText (juce::translate ("redo"));
+
+    documentationButton = std::make_unique<juce::ImageButton> ("new button");
+    addAndMakeVisible (*documentationButton);
+    documentationButton->setTooltip (juce::translate ("open documentation"));
+    documentationButton->setWantsKeyboardFocus (false);
+    documentationButton->addListener (this);
+
+    oscPanel = std::make_unique<OSCConfigComponent> (owner);
+    oscPanel->setName ("new component");
+    addAndMakeVisible (*oscPanel);
+
+    familyLogo = decode (olvtoolsNew_png, olvtoolsNew_pngSize);
+    titleImage = decode (tambrel_png, tambrel_pngSize);
+    makerLogo = decode (logoPemraOlv_jpg, logoPemraOlv_jpgSize);
+    instituteLogo = decode (bypemra_png, bypemra_pngSize);
+    logoButton->setImages (true, true, true, makerLogo, 1.0f, {}, {}, 0.0f, {}, {}, 0.0f, {});
+    setSize (naturalWidth, naturalHeight);
+
+    pad->setBackground (decode (DelayRessources::fond2d_jpg, DelayRessources::fond2d_jpgSize));
+    delayView->setImage (decode (DelayRessources::fondtambrel_jpg, DelayRessources::fondtambrel_jpgSize));
+
+    saveButton->setParams ("Save", "Save", false, true);
+    loadButton->setParams ("Load", "Load", false, true);
+    midiButton->setParams ("Midi", "Midi", false, true);
+    oscButton->setParams ("OSC", "OSC", false, true);
+    loadSpeedButton->setParams ("M", "M", true, true);
+    agitationButton->setParams ("Off", "On", true, true);
+    for (auto* b : { loadSpeedButton.get(), saveButton.get(), loadButton.get(), agitationButton.get(), midiButton.get(),
+                     oscButton.get() })
+    {
+        b->textColourOn = juce::Colours::white;
+        b->textColourOff = juce::Colours::black;
+    }
+    oscButton->setVisible (false);
+
+    for (int k = 0; k < numAgitationButtons; ++k)
+    {
+        auto& button = *agitButtons[(size_t) k];
+        button.setParams ("", "", true, true);
+        button.textColourOn = juce::Colours::white;
+        button.textColourOff = juce::Colours::black;
+        button.backgroundColour = agitationColour.darker (1.5f);
+        button.secondColour = juce::Colours::black;
+        button.backgroundColourOn = agitationColour;
+        button.parameterIndex = P::pFirstAgit + k;
+    }
+
+    const auto valueFont = MyArialFont::sShared.getArialFont (11.0f, true, false);
+    for (auto* label : { interLabel.get(), firstLabel.get(), rangeLabel.get(), depthLabel.get(), speedLabel.get() })
+    {
+        label->addChangeListener (this);
+        label->setFont (valueFont);
+    }
+    for (auto& label : rowLabels)
+    {
+        label->addChangeListener (this);
+        label->setFont (valueFont);
+    }
+    pad->addListener (this);
+    presets->addChangeListener (this);
+    superPreset->addChangeListener (this);
+    presets->effect = &effect();
+    generatorPopup->addChangeListener (this);
+    generatorPopup->setFont (valueFont);
+
+    // A synced label counts in note values; only these four may switch.
+    interLabel->syncAble = effect().GetSyncAble (P::pInterSpeed);
+    firstLabel->syncAble = effect().GetSyncAble (P::pFirst);
+    rangeLabel->syncAble = effect().GetSyncAble (P::pRange);
+    speedLabel->syncAble = effect().GetSyncAble (speedParameter());
+
+    for (int g = 1; g <= 4; ++g)
+    {
+        auto swatch = std::make_unique<juce::Image> (AgitationSwatch::make (g));
+        generatorPopup->addItem (("Agitation " + juce::String (g)).toRawUTF8(), swatch.release());
+    }
+
+    midiPanel->setVisible (false);
+    oscPanel->setVisible (false);
+
+    initDefaultValues();
+    updateParametersFromFilter();
+
+    newVersionLink->setFont (MyArialFont::sShared.getArialFont (11.0f, false, false), false,
+                             juce::Justification::centred);
+    newVersionLink->setColour (juce::HyperlinkButton::textColourId, juce::Colours::lightgrey);
+    newVersionLink->setVisible (effect().getNewVersionText().isNotEmpty());
+}
+
+DelayComponent::~DelayComponent()
+{
+    stopTimer();
+    aboutBox.closeBox();
+    // In the order of the table, from the value frame to the OSC settings panel.
+    valueFrame.reset();
+    labelFrame.reset();
+    displayFrame.reset();
+    presets.reset();
+    interSlider.reset();
+    interLabel.reset();
+    loadSpeedButton.reset();
+    superPreset.reset();
+    superSlider.reset();
+    firstLabel.reset();
+    rangeLabel.reset();
+    for (auto& label : rowLabels)
+        label.reset();
+    for (auto& slider : rowSliders)
+        slider.reset();
+    pad.reset();
+    delayView.reset();
+    saveButton.reset();
+    loadButton.reset();
+    for (auto& title : titles)
+        title.reset();
+    depthKnob.reset();
+    agitationButton.reset();
+    depthLabel.reset();
+    speedKnob.reset();
+    speedLabel.reset();
+    for (auto& button : agitButtons)
+        button.reset();
+    logoButton.reset();
+    newVersionLink.reset();
+    midiPanel.reset();
+    generatorPopup.reset();
+    midiButton.reset();
+    oscButton.reset();
+    undoButton.reset();
+    redoButton.reset();
+    documentationButton.reset();
+    oscPanel.reset();
+}
+
+MyEffect& DelayComponent::effect() const
+{
+    return *static_cast<MyEffect*> (owner->getAudioProcessor());
+}
+
+void DelayComponent::resized()
+{
+    const int W = getWidth(), H = getHeight();
+    auto row = [H] (int k) { return rowY (k, H); };
+
+    valueFrame->setBounds (W - 301, 1, 215, H - 96);
+    labelFrame->setBounds (W - 146, 7, 53, H - 106);
+    displayFrame->setBounds (1, 1, W - 302, H - 96);
+    presets->setBounds (W - 81, 6, 50, 144);
+    interSlider->setBounds (W - 23, 6, 16, 144);
+    interLabel->setBounds (W - 81, 157, 50, 14);
+    loadSpeedButton->setBounds (W - 26, 157, 20, 14);
+    superPreset->setBounds (7, H - 88, W - 15, 13);
+    superSlider->setBounds (9, H - 73, W - 19, 16);
+    firstLabel->setBounds (47, H - 113, 49, 14);
+    rangeLabel->setBounds (W - 364, H - 113, 51, 14);
+    for (int k = 0; k < numRows; ++k)
+    {
+        rowLabels[(size_t) k]->setBounds (W - 144, row (k + 1), 43, 14);
+        rowSliders[(size_t) k]->setBounds (W - 233, row (k + 1), 82, 14);
+        titles[(size_t) (2 + k)]->setBounds (W - 296, row (k + 1), k < 2 ? 32 : 65, 14);
+    }
+    pad->setBounds (5, 4, W - 310, H - 161);
+    delayView->setBounds (5, H - 156, W - 310, 35);
+    saveButton->setBounds (W - 120, H - 48, 64, 14);
+    loadButton->setBounds (W - 120, H - 32, 64, 14);
+    titles[0]->setBounds (16, H - 113, 32, 14);
+    titles[1]->setBounds (W - 399, H - 113, 32, 14);
+    depthKnob->setBounds (W - 82, 198, 32, 32);
+    agitationButton->setBounds (W - 81, 248, 75, 14);
+    depthLabel->setBounds (W - 83, 230, 37, 14);
+    speedKnob->setBounds (W - 38, 198, 32, 32);
+    speedLabel->setBounds (W - 42, 230, 38, 14);
+
+    // The agitation buttons of First and Range, then of rows 3 to 9, then of gain and mix.
+    agitButtons[0]->setBounds (96, H - 113, 8, 14);
+    agitButtons[1]->setBounds (W - 313, H - 113, 8, 14);
+    for (int k = 2; k <= 8; ++k)
+        agitButtons[(size_t) k]->setBounds (W - 101, row (k + 1), 8, 14);
+    agitButtons[9]->setBounds (W - 101, row (1), 8, 14);
+    agitButtons[10]->setBounds (W - 101, row (2), 8, 14);
+
+    logoButton->setBounds (W - 49, H - 48, 47, 46);
+    newVersionLink->setBounds ((int) std::nearbyint ((float) W * 0.5109f) - 100, H - 14, 200, 17);
+    const juce::Rectangle<int> panelArea (W / 2 - 127, H - 52, 274, 52);
+    midiPanel->setBounds (panelArea);
+    generatorPopup->setBounds (W - 81, 181, 75, 14);
+    midiButton->setBounds (W - 120, H - 16, 64, 14);
+    oscButton->setBounds (W - 86, H - 16, 31, 14);
+    undoButton->setBounds (W - 81, H - 113, 36, 14);
+    redoButton->setBounds (W - 43, H - 113, 36, 14);
+    documentationButton->setBounds (0, H - 46, 158, 46);
+    oscPanel->setBounds (panelArea);
+}
+
+void DelayComponent::paint (juce::Graphics& g)
+{
+    const int W = getWidth(), H = getHeight();
+    g.fillAll (panelColour);
+
+    g.setColour (juce::Colours::black);
+    const auto centredDown = juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize;
+    g.drawImageWithin (familyLogo, 13, H - 40, 128, 27, centredDown);
+    g.drawImageWithin (titleImage, W / 2 - 54, H - 37, 108, 24, centredDown);
+    g.drawImageWithin (makerLogo, W - 49, H - 48, 47, 46, juce::RectanglePlacement::centred);
+
+    g.setColour (frameColour);
+    g.fillRoundedRectangle (juce::Rectangle<int> (W - 85, 2, 83, 173).toFloat(), 1.0f);
+    g.fillRoundedRectangle (juce::Rectangle<int> (2, H - 94, W - 4, 40).toFloat(), 1.0f);
+    g.fillRoundedRectangle (juce::Rectangle<int> (W - 85, 177, 83, H - 273).toFloat(), 1.0f);
+    g.fillRect (W - 62, 172, 35, 18);
+    g.fillRect (W - 62, H - 110, 35, 18);
+
+    g.setColour (separatorColour);
+    g.fillRect (0, H - 52, W, 2);
+    g.setColour (panelColour);
+    g.fillRect (W / 2 - 17, H - 54, 35, 9);
+
+    g.setColour (juce::Colours::black);
+    g.drawImageWithin (instituteLogo, 130, H - 18, 31, 14, juce::RectanglePlacement::stretchToFit);
+
+    g.setColour (valueFrameColour);
+    g.fillRect (valueFrame->getBounds().reduced (1));
+    g.fillRect (displayFrame->getBounds().reduced (1));
+
+    g.setColour (juce::Colours::black);
+    g.fillRect (labelFrame->getBounds());
+    g.fillRect (pad->getBounds());
+}
+
+void DelayComponent::paintOverChildren (juce::Graphics& g)
+{
+    superSlider->DrawElas (g);
+    interSlider->DrawElas (g);
+    rowSliders[1]->DrawElas (g); // mix
+    rowSliders[0]->DrawElas (g); // gain
+    for (int k = 2; k < numRows; ++k)
+        rowSliders[(size_t) k]->DrawElas (g);
+    pad->DrawElas (g, 0, 0);
+}
+
+void DelayComponent::initDefaultValues()
+{
+    auto& e = effect();
+    superSlider->defaultValue = e.getIndexedDefaultValue (P::pSuperSlider);
+    interSlider->defaultValue = e.getIndexedDefaultValue (P::pInterSpeed);
+    rowSliders[1]->defaultValue = e.getIndexedDefaultValue (P::pMix);
+    rowSliders[0]->defaultValue = e.getIndexedDefaultValue (P::pGain);
+    for (int k = 2; k < numRows; ++k)
+        rowSliders[(size_t) k]->defaultValue = e.getIndexedDefaultValue (P::pNr + k - 2);
+    pad->defaultXValue = e.getIndexedDefaultValue (P::pCenter);
+    pad->defaultYValue = e.getIndexedDefaultValue (P::pWidth);
+}

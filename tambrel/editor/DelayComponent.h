@@ -1,0 +1,192 @@
+#pragma once
+
+#include "tambrel/Tambrel.h"
+#include "tambrel/editor/MyDelayView.h"
+#include "widgets/AboutBoxOpener.h"
+#include "widgets/AsyncDialogs.h"
+#include "widgets/ManualOpener.h"
+#include "widgets/MidiBindComponent.h"
+#include "widgets/MyJuceLabel.h"
+#include "widgets/MyJucePopup.h"
+#include "widgets/MyJucePresets.h"
+#include "widgets/MyJuceSimpleTextButton.h"
+#include "widgets/MyJuceSlider.h"
+#include "widgets/MyJuceSlider2D.h"
+#include "widgets/MyJuceSuperPreset.h"
+#include "widgets/MySelectAgitButton.h"
+#include "widgets/OSCConfigComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+
+class MyEditor;
+class MyEffect;
+
+// Tambrel's main panel: the pad and the tap view, the nine value rows, the
+// preset and agitation column, the super slider and the bottom strip. Every
+// child is placed from the panel's width and height, so the right-hand columns
+// and the bottom strip follow the edges while the pad and the rows stretch.
+// A user change goes to the effect through the control map; the refresh puts
+// every child back in line with the effect without sending anything back.
+class DelayComponent : public juce::Component,
+                       public juce::ChangeListener,
+                       public juce::ActionListener,
+                       public juce::Slider::Listener,
+                       public juce::Label::Listener,
+                       public juce::Button::Listener,
+                       private juce::Timer
+{
+public:
+    static constexpr int naturalWidth = 550;
+    static constexpr int naturalHeight = 380;
+    static constexpr int numRows = 9;
+    static constexpr int numAgitationButtons = 11;
+    static constexpr int oscHighlightMs = 2000;
+    // The parameters of the nine value rows, top to bottom.
+    static constexpr int rowParameters[numRows] = {
+        Tambrel::pGain,
+        Tambrel::pMix,
+        Tambrel::pNr,
+        Tambrel::pAmpDistribution,
+        Tambrel::pDelDistribution,
+        Tambrel::pRandom,
+        Tambrel::pVariationRate,
+        Tambrel::pFeedback,
+        Tambrel::pStereo,
+    };
+
+    explicit DelayComponent (MyEditor* owner);
+    ~DelayComponent() override;
+
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override { return false; }
+    void resized() override;
+
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void actionListenerCallback (const juce::String&) override;
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
+    void sliderValueChanged (juce::Slider*) override;
+    void labelTextChanged (juce::Label*) override;
+    void buttonClicked (juce::Button*) override;
+
+    void initDefaultValues();
+    void updateParametersFromFilter();
+    void updateDelayView();
+    int SetControlHighliteInfo (long index, short on, short colour);
+    int getControlParameterIndex (juce::Component&);
+
+    // The y of value row k (1 to 9) at panel height h.
+    static int rowY (int row, int height);
+
+    // The children, for the editor and for tests.
+    MyJucePresets& getPresets() { return *presets; }
+    MyJuceSlider& getInterSlider() { return *interSlider; }
+    MyJuceLabel& getInterLabel() { return *interLabel; }
+    MyJuceSimpleTextButton& getLoadSpeedButton() { return *loadSpeedButton; }
+    MyJuceSuperPreset& getSuperPreset() { return *superPreset; }
+    MyJuceSlider& getSuperSlider() { return *superSlider; }
+    MyJuceLabel& getFirstLabel() { return *firstLabel; }
+    MyJuceLabel& getRangeLabel() { return *rangeLabel; }
+    // Row k - 1: gain, mix, nr, amp distribution, del distribution, random, rate,
+    // feedback, stereo.
+    MyJuceLabel& getRowLabel (int k) { return *rowLabels[(size_t) k]; }
+    MyJuceSlider& getRowSlider (int k) { return *rowSliders[(size_t) k]; }
+    MyJuceSlider2D& getPad() { return *pad; }
+    MyDelayView& getDelayView() { return *delayView; }
+    MyJuceSimpleTextButton& getSaveButton() { return *saveButton; }
+    MyJuceSimpleTextButton& getLoadButton() { return *loadButton; }
+    // 0 "first", 1 "range", then the nine rows.
+    juce::Label& getTitle (int k) { return *titles[(size_t) k]; }
+    juce::Slider& getDepthKnob() { return *depthKnob; }
+    MyJuceSimpleTextButton& getAgitationButton() { return *agitationButton; }
+    MyJuceLabel& getDepthLabel() { return *depthLabel; }
+    juce::Slider& getSpeedKnob() { return *speedKnob; }
+    MyJuceLabel& getSpeedLabel() { return *speedLabel; }
+    // The agitation button of parameter 20 + k.
+    MySelectAgitButton& getAgitButton (int k) { return *agitButtons[(size_t) k]; }
+    juce::ImageButton& getLogoButton() { return *logoButton; }
+    juce::HyperlinkButton& getNewVersionLink() { return *newVersionLink; }
+    MidiBindComponent& getMidiPanel() { return *midiPanel; }
+    MyJucePopup& getGeneratorPopup() { return *generatorPopup; }
+    MyJuceSimpleTextButton& getMidiButton() { return *midiButton; }
+    MyJuceSimpleTextButton& getOscButton() { return *oscButton; }
+    MyJuceSimpleTextButton& getUndoButton() { return *undoButton; }
+    MyJuceSimpleTextButton& getRedoButton() { return *redoButton; }
+    juce::ImageButton& getDocumentationButton() { return *documentationButton; }
+    OSCConfigComponent& getOscPanel() { return *oscPanel; }
+    AboutBoxOpener& getAboutBox() { return aboutBox; }
+
+    // Where the documentation button looks; tests point it elsewhere.
+    ManualOpener manual { "Tambrel" };
+
+    // The four pictures of the panel, embedded at build time.
+    static const char* const olvtoolsNew_png;
+    static const int olvtoolsNew_pngSize;
+    static const char* const tambrel_png;
+    static const int tambrel_pngSize;
+    static const char* const logoPemraOlv_jpg;
+    static const int logoPemraOlv_jpgSize;
+    static const char* const bypemra_png;
+    static const int bypemra_pngSize;
+
+private:
+    MyEffect& effect() const;
+    // The depth and speed parameters of the selected generator.
+    int depthParameter() const;
+    int speedParameter() const;
+    // The parameter a change, a drag or a text edit of c reaches; -1: none.
+    int parameterOf (const juce::Component* c) const;
+    void applyGesture (int index, float value);
+    void labelStep (MyJuceLabel& label, int index);
+    void presetAction();
+    void openMidiLearn();
+    void openOscSettings();
+    void setKnobAndLabel (juce::Slider& knob, MyJuceLabel& label, int index);
+    void timerCallback() override; // the end of the OSC identify highlight
+    void makeValueLabel (std::unique_ptr<MyJuceLabel>& label, const char* tooltip);
+    void makeSlider (std::unique_ptr<MyJuceSlider>& slider, const char* tooltip, juce::Slider::SliderStyle);
+    void makeTitle (std::unique_ptr<juce::Label>& title, const char* text);
+    void makeKnob (std::unique_ptr<juce::Slider>& knob, const char* tooltip);
+    std::unique_ptr<MyJuceSimpleTextButton> makeButton (const char* tooltip);
+
+    MyEditor* owner;
+
+    // In the order of creation and of deletion.
+    std::unique_ptr<juce::Component> valueFrame, labelFrame, displayFrame;
+    std::unique_ptr<MyJucePresets> presets;
+    std::unique_ptr<MyJuceSlider> interSlider;
+    std::unique_ptr<MyJuceLabel> interLabel;
+    std::unique_ptr<MyJuceSimpleTextButton> loadSpeedButton;
+    std::unique_ptr<MyJuceSuperPreset> superPreset;
+    std::unique_ptr<MyJuceSlider> superSlider;
+    std::unique_ptr<MyJuceLabel> firstLabel, rangeLabel;
+    std::array<std::unique_ptr<MyJuceLabel>, numRows> rowLabels;
+    std::array<std::unique_ptr<MyJuceSlider>, numRows> rowSliders;
+    std::unique_ptr<MyJuceSlider2D> pad;
+    std::unique_ptr<MyDelayView> delayView;
+    std::unique_ptr<MyJuceSimpleTextButton> saveButton, loadButton;
+    std::array<std::unique_ptr<juce::Label>, 2 + numRows> titles;
+    std::unique_ptr<juce::Slider> depthKnob;
+    std::unique_ptr<MyJuceSimpleTextButton> agitationButton;
+    std::unique_ptr<MyJuceLabel> depthLabel;
+    std::unique_ptr<juce::Slider> speedKnob;
+    std::unique_ptr<MyJuceLabel> speedLabel;
+    std::array<std::unique_ptr<MySelectAgitButton>, numAgitationButtons> agitButtons;
+    std::unique_ptr<juce::ImageButton> logoButton;
+    std::unique_ptr<juce::HyperlinkButton> newVersionLink;
+    std::unique_ptr<MidiBindComponent> midiPanel;
+    std::unique_ptr<MyJucePopup> generatorPopup;
+    std::unique_ptr<MyJuceSimpleTextButton> midiButton, oscButton, undoButton, redoButton;
+    std::unique_ptr<juce::ImageButton> documentationButton;
+    std::unique_ptr<OSCConfigComponent> oscPanel;
+
+    juce::Image familyLogo, titleImage, makerLogo, instituteLogo;
+    AboutBoxOpener aboutBox;
+    AsyncDialogs::Scope dialogs; // dismisses whatever the panel opened when it goes
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DelayComponent)
+};

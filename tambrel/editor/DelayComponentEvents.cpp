@@ -1,0 +1,282 @@
+// What the panel's children do when they are used: each reaches its parameter
+// through the control map, bracketed by the host's gestures.
+
+#include "tambrel/editor/DelayComponent.h"
+
+#include "framework/MyEffect.h"
+#include "framework/NumericHelpers.h"
+#include "tambrel/Tambrel.h"
+#include "widgets/AboutTexts.h"
+#include "widgets/MyEditor.h"
+
+namespace
+{
+using P = Tambrel::Param;
+
+// The depth and speed parameters of generators 0 to 3.
+constexpr int depthParameters[4] = { P::pAgitAmpl1, P::pAgitAmpl2, P::pAgitAmpl3, P::pAgitAmpl4 };
+constexpr int speedParameters[4] = { P::pAgitSpeed1, P::pAgitSpeed2, P::pAgitSpeed3, P::pAgitSpeed4 };
+
+// An integer token as "%d" takes it whole: an optional sign, then digits only.
+bool readIntegerToken (const juce::String& token, int& value)
+{
+    const auto digits = token.startsWithChar ('-') || token.startsWithChar ('+') ? token.substring (1) : token;
+    if (digits.isEmpty() || ! digits.containsOnly ("0123456789") || digits.length() > 9)
+        return false;
+    value = token.getIntValue();
+    return true;
+}
+} // namespace
+
+int DelayComponent::depthParameter() const
+{
+    return depthParameters[juce::jlimit (0, 3, effect().getSelectedAgitation())];
+}
+
+int DelayComponent::speedParameter() const
+{
+    return speedParameters[juce::jlimit (0, 3, effect().getSelectedAgitation())];
+}
+
+int DelayComponent::parameterOf (const juce::Component* c) const
+{
+    if (c == nullptr)
+        return -1;
+    if (c == presets.get())
+        return P::pPreset;
+    if (c == superSlider.get())
+        return P::pSuperSlider;
+    if (c == interSlider.get() || c == interLabel.get())
+        return P::pInterSpeed;
+    if (c == loadSpeedButton.get())
+        return P::pLoadSpeed;
+    if (c == firstLabel.get())
+        return P::pFirst;
+    if (c == rangeLabel.get())
+        return P::pRange;
+    if (c == pad.get())
+        return P::pCenter;
+    if (c == depthKnob.get() || c == depthLabel.get())
+        return depthParameter();
+    if (c == speedKnob.get() || c == speedLabel.get())
+        return speedParameter();
+    if (c == agitationButton.get())
+        return P::pAgitation;
+    for (int k = 0; k < numRows; ++k)
+        if (c == rowSliders[(size_t) k].get() || c == rowLabels[(size_t) k].get())
+            return rowParameters[k];
+    for (int k = 0; k < numAgitationButtons; ++k)
+        if (c == agitButtons[(size_t) k].get())
+            return P::pFirstAgit + k;
+    return -1;
+}
+
+int DelayComponent::getControlParameterIndex (juce::Component& c)
+{
+    // The interpolation-time label stands for no control of its own to the host.
+    if (&c == interLabel.get())
+        return -1;
+    return parameterOf (&c);
+}
+
+void DelayComponent::applyGesture (int index, float value)
+{
+    auto& e = effect();
+    e.beginParameterChangeGesture (index);
+    e.setParameterNotifyingHost (index, value);
+    e.endParameterChangeGesture (index);
+}
+
+void DelayComponent::sliderValueChanged (juce::Slider* s)
+{
+    if (s == pad.get())
+    {
+        effect().setParameterNotifyingHost (P::pCenter, (float) pad->xValue);
+        effect().setParameterNotifyingHost (P::pWidth, (float) pad->yValue);
+        return;
+    }
+    const int index = parameterOf (s);
+    if (index >= 0)
+        effect().setParameterNotifyingHost (index, (float) s->getValue());
+}
+
+void DelayComponent::sliderDragStarted (juce::Slider* s)
+{
+    if (s == pad.get())
+    {
+        effect().beginParameterChangeGesture (P::pCenter);
+        effect().beginParameterChangeGesture (P::pWidth);
+        return;
+    }
+    const int index = parameterOf (s);
+    if (index >= 0)
+        effect().beginParameterChangeGesture (index);
+}
+
+void DelayComponent::sliderDragEnded (juce::Slider* s)
+{
+    if (s == pad.get())
+    {
+        effect().endParameterChangeGesture (P::pCenter);
+        effect().endParameterChangeGesture (P::pWidth);
+        return;
+    }
+    const int index = parameterOf (s);
+    if (index >= 0)
+        effect().endParameterChangeGesture (index);
+}
+
+void DelayComponent::labelTextChanged (juce::Label* l)
+{
+    // The generator pop-up is no value label: its typed text reaches nothing.
+    const int index = parameterOf (l);
+    if (index >= 0)
+        owner->setParameter (index, l->getText());
+}
+
+void DelayComponent::buttonClicked (juce::Button* b)
+{
+    auto& e = effect();
+    if (b == loadSpeedButton.get())
+        applyGesture (P::pLoadSpeed, b->getToggleState() ? 1.0f : 0.0f);
+    else if (b == agitationButton.get())
+        applyGesture (P::pAgitation, b->getToggleState() ? 1.0f : 0.0f);
+    // Save, Load and Midi report the press and the release; they act at the press.
+    else if (b == saveButton.get())
+    {
+        if (b->isDown())
+            e.save();
+    }
+    else if (b == loadButton.get())
+    {
+        if (b->isDown())
+            e.load();
+    }
+    else if (b == midiButton.get())
+    {
+        if (b->isDown())
+        {
+            if (midiButton->getLastClickModifiers().isPopupMenu())
+                openOscSettings();
+            else
+                openMidiLearn();
+        }
+    }
+    else if (b == undoButton.get())
+    {
+        if (b->isEnabled())
+            e.undo();
+    }
+    else if (b == redoButton.get())
+    {
+        if (b->isEnabled())
+            e.redo();
+    }
+    else if (b == logoButton.get())
+        aboutBox.open (&e, AboutTexts::tambrelQuillaneCredits);
+    else if (b == documentationButton.get())
+        manual.open (dialogs);
+    else
+    {
+        const int index = parameterOf (b);
+        if (index >= P::pFirstAgit && index <= P::pMixAgit)
+            applyGesture (index, agitButtons[(size_t) (index - P::pFirstAgit)]->getAgitationID());
+    }
+}
+
+void DelayComponent::openMidiLearn()
+{
+    // The two panels share one rectangle.
+    if (oscPanel->isVisible())
+        oscPanel->cancel();
+    oscPanel->setVisible (false);
+    midiPanel->openIn (midiPanel->getBounds());
+}
+
+void DelayComponent::openOscSettings()
+{
+    if (midiPanel->isVisible())
+        midiPanel->close();
+    oscPanel->openIn (oscPanel->getBounds());
+}
+
+void DelayComponent::changeListenerCallback (juce::ChangeBroadcaster* c)
+{
+    auto& e = effect();
+    if (c == superPreset.get())
+    {
+        for (int k = 0; k < MyJuceSuperPreset::numSlots; ++k)
+            e.setSuperState (k, superPreset->GetState (k));
+    }
+    else if (c == presets.get())
+        presetAction();
+    else if (c == generatorPopup.get())
+    {
+        e.setSelectedAgitation ((int) generatorPopup->getValue (true));
+        e.setAgitationControlsChanged (true);
+        e.updateEditor();
+    }
+    else if (auto* label = dynamic_cast<MyJuceLabel*> (c))
+    {
+        const int index = parameterOf (label);
+        if (index >= 0)
+            labelStep (*label, index);
+    }
+}
+
+void DelayComponent::presetAction()
+{
+    auto& e = effect();
+    const int cell = presets->lastCell;
+    switch (presets->lastAction)
+    {
+        case MyJucePresets::stopGlide:
+            e.StopInterpolation();
+            break;
+        case MyJucePresets::store:
+        case MyJucePresets::reset:
+        case MyJucePresets::recallAndMark:
+            e.SetPreset (cell, presets->lastAction);
+            break;
+        case MyJucePresets::recall:
+            applyGesture (P::pPreset, (float) ((double) cell / 15.0));
+            break;
+        default:
+            break;
+    }
+}
+
+void DelayComponent::labelStep (MyJuceLabel& label, int index)
+{
+    auto& e = effect();
+    const float code = label.stepCode;
+    if (code == MyJuceLabel::beginGesture)
+        e.beginParameterChangeGesture (index);
+    else if (code == MyJuceLabel::stepUp)
+        owner->IncrParametre (index);
+    else if (code == MyJuceLabel::stepDown)
+        owner->DecrParametre (index);
+    else if (code == MyJuceLabel::endGesture)
+        e.endParameterChangeGesture (index);
+    else if (&label == interLabel.get() || &label == firstLabel.get() || &label == rangeLabel.get() ||
+             &label == speedLabel.get())
+        e.SetSyncMode (index, label.syncMode);
+}
+
+void DelayComponent::actionListenerCallback (const juce::String& message)
+{
+    if (! message.startsWith ("ChangeAgitation"))
+        return;
+
+    // Whole tokens, read without the locale: the buttons write "%d %f" in the C way.
+    auto tokens = juce::StringArray::fromTokens (message, " \t", "");
+    tokens.removeEmptyStrings();
+    if (tokens.size() < 3 || tokens[0] != "ChangeAgitation")
+        return;
+    int index = 0;
+    double value = 0.0;
+    if (! readIntegerToken (tokens[1], index) || ! ReadLeadingNumber (tokens[2].toRawUTF8(), &value))
+        return;
+    // The framework ignores an index that is no parameter and a value that is not finite.
+    effect().setParameterNotifyingHost (index, (float) value);
+}

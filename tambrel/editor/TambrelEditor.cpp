@@ -1,0 +1,136 @@
+#include "tambrel/editor/TambrelEditor.h"
+
+#include "framework/MyEffect.h"
+#include "framework/StoredEditorSize.h"
+#include "framework/ValueConverters.h"
+#include "tambrel/Tambrel.h"
+#include "tambrel/TambrelConverters.h"
+
+TambrelEditor::TambrelEditor (MyEffect* e)
+    : MyEditor (e)
+    , panel (this)
+{
+    addAndMakeVisible (panel);
+    if (! effect->IsAS())
+        createResizer (resizerSize);
+
+    constrainer.setMinimumSize (panel.getWidth(), panel.getHeight());
+    constrainer.setRatioComponent (&panel, &panel);
+    baseWidth = panel.getWidth();
+    baseHeight = panel.getHeight();
+
+    const auto stored = effect->getEditorSize();
+    const auto size = StoredEditorSize::resolve (stored.width, stored.height, (int) baseWidth, (int) baseHeight);
+    effect->setEditorSize (size.width, size.height);
+    setSize (size.width, size.height);
+}
+
+TambrelEditor::~TambrelEditor() = default;
+
+void TambrelEditor::resized()
+{
+    const int width = getWidth(), height = getHeight();
+    panel.setBounds (0, 0, width, height);
+    if (resizer != nullptr)
+        resizer->setBounds (width - resizerSize, height - resizerSize, resizerSize, resizerSize);
+    effect->setEditorSize ((int) ((float) width / uiScale), (int) ((float) height / uiScale));
+}
+
+void TambrelEditor::setControlHighlight (juce::AudioProcessorEditor::ParameterControlHighlightInfo info)
+{
+    const auto colour = info.suggestedColour;
+    const short index = colour == juce::Colours::blue ? 1
+        : colour == juce::Colours::green              ? 2
+        : colour == juce::Colours::yellow             ? 3
+                                                      : 0;
+    SetControlHighliteInfo (info.parameterIndex, info.isHighlighted ? 1 : 0, index);
+}
+
+int TambrelEditor::getControlParameterIndex (juce::Component& c)
+{
+    return panel.getControlParameterIndex (c);
+}
+
+const ConverterFamily* TambrelEditor::familyOf (long index)
+{
+    static const ConverterFamily interSpeed { IncInterSpeed, DecInterSpeed, InterSpeedStrToFloat };
+    static const ConverterFamily percent { IncStereo, DecStereo, StereoStrToFloat };
+    static const ConverterFamily gain { IncGain, DecGain, GainStrToFloat };
+    static const ConverterFamily delay { IncDelay, DecDelay, DelayStrToFloat };
+    static const ConverterFamily taps { IncLoop, DecLoop, LoopStrToFloat };
+    static const ConverterFamily distribution { IncDist, DecDist, DistStrToFloat };
+    static const ConverterFamily random { IncRandom, DecRandom, RandomStrToFloat };
+    static const ConverterFamily rate { IncRate, DecRate, RateStrToFloat };
+    static const ConverterFamily agitationAmpl { IncAgitationAmpl, DecAgitationAmpl, AgitationAmplStrToFloat };
+    static const ConverterFamily agitationSpeed { IncAgitationSpeed, DecAgitationSpeed, AgitationSpeedStrToFloat };
+
+    using P = Tambrel::Param;
+    switch (index)
+    {
+        case P::pInterSpeed:
+            return &interSpeed;
+        case P::pMix:
+        case P::pFeedback:
+        case P::pStereo:
+            return &percent;
+        case P::pGain:
+            return &gain;
+        case P::pFirst:
+        case P::pRange:
+        case P::pCenter:
+        case P::pWidth:
+            return &delay;
+        case P::pNr:
+            return &taps;
+        case P::pAmpDistribution:
+        case P::pDelDistribution:
+            return &distribution;
+        case P::pRandom:
+            return &random;
+        case P::pVariationRate:
+            return &rate;
+        case P::pAgitAmpl1:
+        case P::pAgitAmpl2:
+        case P::pAgitAmpl3:
+        case P::pAgitAmpl4:
+            return &agitationAmpl;
+        case P::pAgitSpeed1:
+        case P::pAgitSpeed2:
+        case P::pAgitSpeed3:
+        case P::pAgitSpeed4:
+            return &agitationSpeed;
+        default:
+            return nullptr;
+    }
+}
+
+void TambrelEditor::IncrParametre (long index)
+{
+    ParameterStepping::step (*effect, index, true, familyOf (index));
+}
+
+void TambrelEditor::DecrParametre (long index)
+{
+    ParameterStepping::step (*effect, index, false, familyOf (index));
+}
+
+int TambrelEditor::SetControlHighliteInfo (long index, short on, short colour)
+{
+    panel.setVisible (true);
+    return panel.SetControlHighliteInfo (index, on, colour);
+}
+
+void TambrelEditor::timerCallback()
+{
+    panel.updateDelayView();
+}
+
+juce::ComponentBoundsConstrainer* TambrelEditor::getConstrainer()
+{
+    return &constrainer;
+}
+
+void TambrelEditor::updateParametersFromFilter()
+{
+    panel.updateParametersFromFilter();
+}

@@ -1,0 +1,362 @@
+#include "tests/support/MessageLoop.h"
+#include "tests/support/SyntheticMouse.h"
+#include "tests/tambrel_editor/TambrelEditorFixture.h"
+#include "tests/widgets/DecimalCommaLocale.h"
+
+#include "framework/AgitationID.h"
+
+#include <algorithm>
+
+using P = Tambrel::Param;
+using Kind = ScriptedDialogs::Kind;
+
+namespace
+{
+bool lit (MyJuceSimpleTextButton& b)
+{
+    short on = 0, colour = 0;
+    b.GetControlHighliteInfo (&on, &colour);
+    return on != 0;
+}
+
+int aboutBoxesOnDesktop()
+{
+    int n = 0;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        n += dynamic_cast<AboutComponent*> (juce::Desktop::getInstance().getComponent (i)) != nullptr ? 1 : 0;
+    return n;
+}
+
+bool hasGesture (const std::vector<std::string>& events)
+{
+    return std::any_of (events.begin(), events.end(),
+                        [] (const std::string& e) { return e.rfind ("begin", 0) == 0 || e.rfind ("end", 0) == 0; });
+}
+} // namespace
+
+class DelayComponentEventsTest : public TambrelEditorTest
+{
+};
+
+TEST_F (DelayComponentEventsTest, RefreshShowsEveryParameterInItsChildAndSendsNothingBack)
+{
+    openEditor();
+    auto& p = panel();
+    auto& e = *effect;
+    for (int index = 0; index < Tambrel::kNumParameters; ++index)
+    {
+        SCOPED_TRACE (index);
+        // A depth or speed of another generator shows once its generator is chosen.
+        const int generator = index == P::pAgitAmpl2 || index == P::pAgitSpeed2 ? 1
+            : index == P::pAgitAmpl3 || index == P::pAgitSpeed3                 ? 2
+            : index == P::pAgitAmpl4 || index == P::pAgitSpeed4                 ? 3
+                                                                                : 0;
+        e.setSelectedAgitation (generator);
+        const bool agitationCode = index >= P::pFirstAgit && index <= P::pMixAgit;
+        const float value = index == P::pPreset    ? 4.0f / 15.0f
+            : agitationCode                        ? AgitationIDValueFromStateAndID (true, 2)
+            : e.getIndexedParameter (index) > 0.5f ? 0.2f
+                                                   : 0.8f;
+        e.getParameters()[index]->setValue (value);
+        tick();
+
+        // The refresh ran with another parameter current and the host listening.
+        e.setParameterNotifyingHost (P::pGain, e.getIndexedParameter (P::pGain));
+        host.take();
+        e.setParameterChanged (index, true);
+        e.setAgitationControlsChanged (true);
+        p.updateParametersFromFilter();
+        EXPECT_EQ (e.getCurrentParameter(), P::pGain);
+        EXPECT_FALSE (hasGesture (host.take()));
+
+        const float now = e.getIndexedParameter (index);
+        const auto text = e.getIndexedParameterText (index);
+        switch (index)
+        {
+            case P::pPreset:
+                EXPECT_EQ (p.getPresets().getTextLine().trim(), "Load 5");
+                break;
+            case P::pSuperSlider:
+                EXPECT_NEAR (p.getSuperSlider().getValue(), now, 1e-6);
+                break;
+            case P::pInterSpeed:
+                EXPECT_NEAR (p.getInterSlider().getValue(), now, 1e-6);
+                EXPECT_EQ (p.getInterLabel().getText(), text);
+                break;
+            case P::pFirst:
+                EXPECT_EQ (p.getFirstLabel().getText(), text);
+                break;
+            case P::pRange:
+                EXPECT_EQ (p.getRangeLabel().getText(), text);
+                break;
+            case P::pCenter:
+                EXPECT_NEAR (p.getPad().xValue, now, 1e-6);
+                break;
+            case P::pWidth:
+                EXPECT_NEAR (p.getPad().yValue, now, 1e-6);
+                break;
+            case P::pLoadSpeed:
+                EXPECT_EQ (p.getLoadSpeedButton().getToggleState(), now != 0.0f);
+                break;
+            case P::pAgitation:
+                EXPECT_EQ (p.getAgitationButton().getToggleState(), now > 0.5f);
+                break;
+            case P::pAgitAmpl1:
+            case P::pAgitAmpl2:
+            case P::pAgitAmpl3:
+            case P::pAgitAmpl4:
+                EXPECT_NEAR (p.getDepthKnob().getValue(), now, 1e-6);
+                EXPECT_EQ (p.getDepthLabel().getText(), text);
+                break;
+            case P::pAgitSpeed1:
+            case P::pAgitSpeed2:
+            case P::pAgitSpeed3:
+            case P::pAgitSpeed4:
+                EXPECT_NEAR (p.getSpeedKnob().getValue(), now, 1e-6);
+                EXPECT_EQ (p.getSpeedLabel().getText(), text);
+                break;
+            default:
+                if (index >= P::pFirstAgit && index <= P::pMixAgit)
+                {
+                    EXPECT_FLOAT_EQ (p.getAgitButton (index - P::pFirstAgit).getAgitationID(), now);
+                }
+                else
+                {
+                    const auto* row = std::find (std::begin (DelayComponent::rowParameters),
+                                                 std::end (DelayComponent::rowParameters), index);
+                    ASSERT_NE (row, std::end (DelayComponent::rowParameters));
+                    const int k = (int) (row - std::begin (DelayComponent::rowParameters));
+                    EXPECT_NEAR (p.getRowSlider (k).getValue(), now, 1e-6);
+                    EXPECT_EQ (p.getRowLabel (k).getText(), text);
+                }
+        }
+    }
+}
+
+TEST_F (DelayComponentEventsTest, RefreshClearsTheFlagsOfFirstRangeCentreAndWidthTogether)
+{
+    openEditor();
+    effect->setParameterNotifyingHost (P::pFirst, 0.3f);
+    effect->setParameterNotifyingHost (P::pCenter, 0.6f);
+    panel().updateParametersFromFilter();
+    for (int index : { (int) P::pFirst, (int) P::pRange, (int) P::pCenter, (int) P::pWidth })
+        EXPECT_FALSE (effect->isParameterChanged (index)) << index;
+}
+
+TEST_F (DelayComponentEventsTest, ButtonsActOncePerClick)
+{
+    openEditor();
+    auto& p = panel();
+
+    // Save and Load act at the press, and only there.
+    SyntheticMouse::press (p.getSaveButton(), 5.0f, 5.0f);
+    EXPECT_EQ (dialogs.count (Kind::SaveFile), 1);
+    SyntheticMouse::release (p.getSaveButton(), 5.0f, 5.0f);
+    EXPECT_EQ (dialogs.count (Kind::SaveFile), 1);
+    SyntheticMouse::click (p.getLoadButton(), 5.0f, 5.0f);
+    EXPECT_EQ (dialogs.count (Kind::OpenFile), 1);
+
+    // Midi: a plain click opens MIDI learn, its Close reverses it.
+    SyntheticMouse::click (p.getMidiButton(), 5.0f, 5.0f);
+    EXPECT_TRUE (p.getMidiPanel().isVisible());
+    EXPECT_TRUE (effect->isMidiBind());
+    SyntheticMouse::click (p.getMidiPanel().getCloseButton(), 5.0f, 5.0f);
+    EXPECT_FALSE (p.getMidiPanel().isVisible());
+    EXPECT_FALSE (effect->isMidiBind());
+
+    // A pop-up click opens the OSC settings in the same place and closes MIDI learn.
+    SyntheticMouse::click (p.getMidiButton(), 5.0f, 5.0f);
+    SyntheticMouse::click (p.getMidiButton(), 5.0f, 5.0f, SyntheticMouse::rightButton);
+    EXPECT_TRUE (p.getOscPanel().isVisible());
+    EXPECT_FALSE (p.getMidiPanel().isVisible());
+    EXPECT_FALSE (effect->isMidiBind());
+    SyntheticMouse::click (p.getMidiButton(), 5.0f, 5.0f);
+    EXPECT_FALSE (p.getOscPanel().isVisible());
+    EXPECT_TRUE (p.getMidiPanel().isVisible());
+    EXPECT_FALSE (p.getOscButton().isVisible());
+
+    // The hidden OSC button does nothing.
+    host.take();
+    p.buttonClicked (&p.getOscButton());
+    EXPECT_TRUE (host.take().empty());
+}
+
+TEST_F (DelayComponentEventsTest, UndoAndRedoActOnceAndAreEnabledAsTheHistorySays)
+{
+    openEditor();
+    auto& p = panel();
+    refresh();
+    p.updateParametersFromFilter();
+    EXPECT_EQ (p.getUndoButton().isEnabled(), effect->canUndo());
+    EXPECT_EQ (p.getRedoButton().isEnabled(), effect->canRedo());
+
+    for (const float v : { 0.2f, 0.4f })
+    {
+        effect->beginParameterChangeGesture (P::pMix);
+        effect->setParameterNotifyingHost (P::pMix, v);
+        effect->endParameterChangeGesture (P::pMix);
+    }
+    p.updateParametersFromFilter();
+    ASSERT_TRUE (effect->canUndo());
+    EXPECT_TRUE (p.getUndoButton().isEnabled());
+    EXPECT_FALSE (p.getRedoButton().isEnabled());
+
+    spy().calls.clear();
+    SyntheticMouse::click (p.getUndoButton(), 5.0f, 5.0f);
+    EXPECT_EQ (spy().calls, (std::vector<std::string> { "undo" }));
+    EXPECT_NEAR (effect->getIndexedParameter (P::pMix), 0.2f, 1e-3);
+    p.updateParametersFromFilter();
+    EXPECT_EQ (p.getUndoButton().isEnabled(), effect->canUndo());
+    EXPECT_TRUE (p.getRedoButton().isEnabled());
+
+    spy().calls.clear();
+    SyntheticMouse::click (p.getRedoButton(), 5.0f, 5.0f);
+    EXPECT_EQ (spy().calls, (std::vector<std::string> { "redo" }));
+    EXPECT_NEAR (effect->getIndexedParameter (P::pMix), 0.4f, 1e-3);
+
+    // A disabled button does nothing.
+    p.updateParametersFromFilter();
+    ASSERT_FALSE (p.getRedoButton().isEnabled());
+    spy().calls.clear();
+    p.buttonClicked (&p.getRedoButton());
+    EXPECT_TRUE (spy().calls.empty());
+}
+
+TEST_F (DelayComponentEventsTest, MakersLogoOpensTheAboutBoxAndTheEditorTakesItAlong)
+{
+    openEditor();
+    ASSERT_EQ (aboutBoxesOnDesktop(), 0);
+    SyntheticMouse::click (panel().getLogoButton(), 5.0f, 5.0f);
+    ASSERT_NE (panel().getAboutBox().getBox(), nullptr);
+    EXPECT_EQ (aboutBoxesOnDesktop(), 1);
+    closeEditor();
+    EXPECT_EQ (aboutBoxesOnDesktop(), 0);
+}
+
+TEST_F (DelayComponentEventsTest, PresetStripAndSuperPresetReachTheEffect)
+{
+    openEditor();
+    auto& strip = panel().getPresets();
+    auto send = [&] (int action, int cell)
+    {
+        strip.lastAction = action;
+        strip.lastCell = cell;
+        strip.sendChangeMessage();
+        strip.dispatchPendingMessages();
+    };
+
+    host.take();
+    send (MyJucePresets::recall, 15);
+    EXPECT_EQ (effect->getIndexedParameter (P::pPreset), 1.0f);
+    const auto events = host.takeOf (P::pPreset);
+    ASSERT_GE (events.size(), 2u);
+    EXPECT_EQ (events.front(), "begin 0");
+    EXPECT_EQ (events.back(), "end 0");
+
+    spy().calls.clear();
+    send (MyJucePresets::store, 3);
+    send (MyJucePresets::reset, 4);
+    send (MyJucePresets::recallAndMark, 5);
+    send (MyJucePresets::stopGlide, 6);
+    EXPECT_EQ (spy().calls,
+               (std::vector<std::string> { "SetPreset 3 1", "SetPreset 4 2", "SetPreset 5 3", "StopInterpolation" }));
+
+    auto& selector = panel().getSuperPreset();
+    const long slots[] = { 15, 14, 3, 2, 9, 8, 0, 1 };
+    for (int k = 0; k < 8; ++k)
+        selector.SetState (k, slots[k]);
+    selector.sendChangeMessage();
+    selector.dispatchPendingMessages();
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ (effect->getSuperState (k), slots[k]) << k;
+}
+
+TEST_F (DelayComponentEventsTest, ChangeAgitationMessagesAreReadWithoutTheLocale)
+{
+    openEditor();
+    struct Case
+    {
+        const char* message;
+        bool applies;
+    };
+    const Case cases[] = {
+        { "ChangeAgitation 25 0.75", true },  { "ChangeAgitation", false },
+        { "ChangeAgitation 99 0.75", false }, { "ChangeAgitation 25", false },
+        { "ChangeAgitation 2x 0.75", false }, { "ChangeAgitation 25 x", false },
+        { "ChangeAgitation -1 0.75", false },
+    };
+    for (const bool comma : { false, true })
+    {
+        std::unique_ptr<DecimalCommaLocale> locale;
+        if (comma)
+            locale = std::make_unique<DecimalCommaLocale>();
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.message + std::string (comma ? " (comma)" : ""));
+            effect->setParameterNotifyingHost (P::pRandomAgit, 0.0f);
+            host.take();
+            panel().actionListenerCallback (c.message);
+            EXPECT_FLOAT_EQ (effect->getIndexedParameter (P::pRandomAgit), c.applies ? 0.75f : 0.0f);
+            EXPECT_FALSE (hasGesture (host.take()));
+        }
+    }
+}
+
+TEST_F (DelayComponentEventsTest, DocumentationOpensTheManualOfTheUsersLanguageOrTheEnglishOne)
+{
+    openEditor();
+    const auto base = juce::File::createTempFile ("tambrel-manuals");
+    ASSERT_TRUE (base.createDirectory());
+    auto& manual = panel().manual;
+    manual = ManualOpener ("Tambrel", base,
+                           { [] { return juce::String ("fr"); }, [] (const juce::String&) { return juce::String(); } });
+    ASSERT_TRUE (manual.getFolder().createDirectory());
+
+    SyntheticMouse::click (panel().getDocumentationButton(), 5.0f, 5.0f);
+    EXPECT_EQ (dialogs.count (Kind::OpenedFile), 0) << "neither manual";
+
+    const auto english = manual.getFolder().getChildFile ("Tambrel-en.pdf");
+    ASSERT_TRUE (english.create());
+    SyntheticMouse::click (panel().getDocumentationButton(), 5.0f, 5.0f);
+    ASSERT_EQ (dialogs.count (Kind::OpenedFile), 1);
+    EXPECT_EQ (dialogs.last (Kind::OpenedFile)->openedFile, english);
+
+    const auto french = manual.getFolder().getChildFile ("Tambrel-fr.pdf");
+    ASSERT_TRUE (french.create());
+    SyntheticMouse::click (panel().getDocumentationButton(), 5.0f, 5.0f);
+    EXPECT_EQ (dialogs.last (Kind::OpenedFile)->openedFile, french);
+    base.deleteRecursively();
+}
+
+TEST_F (DelayComponentEventsTest, OscIdentifyLightsTheHiddenButtonForTwoSeconds)
+{
+    openEditor();
+    auto& osc = panel().getOscButton();
+    effect->setHighlightOSC (true);
+    tick();
+    EXPECT_TRUE (lit (osc));
+    EXPECT_FALSE (effect->getHighlightOSC());
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! lit (osc); }, 6000));
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 1900.0);
+
+    // A panel deleted within the two seconds is never touched.
+    effect->setHighlightOSC (true);
+    tick();
+    closeEditor();
+    pumpMessagesFor (2200);
+}
+
+TEST_F (DelayComponentEventsTest, TickFeedsTheTapViewAndKeepsItsTapsWhenThereAreNone)
+{
+    openEditor();
+    spy().fakeTaps = 4;
+    editor->timerCallback();
+    EXPECT_EQ (panel().getDelayView().getCount(), 4);
+    spy().fakeTaps = 0;
+    editor->timerCallback();
+    EXPECT_EQ (panel().getDelayView().getCount(), 4);
+    spy().fakeTaps = -1;
+    editor->timerCallback();
+    EXPECT_EQ (panel().getDelayView().getCount(), effect->getNDelay());
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "tambrel/editor/TambrelEditor.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/tambrel/TambrelTestSupport.h"
+#include "widgets/KitOpenGL.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// What the host hears of the effect's parameters: gestures and value changes,
+// in order, as "begin 7", "set 7", "end 7".
+class HostRecorder : public juce::AudioProcessorListener
+{
+public:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    {
+        add ("set " + std::to_string (index));
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        add ("begin " + std::to_string (index));
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        add ("end " + std::to_string (index));
+    }
+
+    std::vector<std::string> take()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return std::exchange (events, {});
+    }
+    // The events of one parameter only.
+    std::vector<std::string> takeOf (int index)
+    {
+        std::vector<std::string> of;
+        for (auto& e : take())
+            if (e.substr (e.find (' ') + 1) == std::to_string (index))
+                of.push_back (e);
+        return of;
+    }
+
+private:
+    void add (std::string e)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        events.push_back (std::move (e));
+    }
+    std::mutex mutex;
+    std::vector<std::string> events;
+};
+
+// A Tambrel that records what the panel asks of it, and can stand for an engine
+// with a given set of taps.
+class SpyTambrel : public Tambrel
+{
+public:
+    // The agitator thread calls virtual functions: it stops before this part goes.
+    ~SpyTambrel() override { stopFrameworkServices(); }
+
+    void SetPreset (long k, long action) override
+    {
+        calls.push_back ("SetPreset " + std::to_string (k) + " " + std::to_string (action));
+        Tambrel::SetPreset (k, action);
+    }
+    void StopInterpolation() override
+    {
+        calls.push_back ("StopInterpolation");
+        Tambrel::StopInterpolation();
+    }
+    bool undo() override
+    {
+        calls.push_back ("undo");
+        return Tambrel::undo();
+    }
+    bool redo() override
+    {
+        calls.push_back ("redo");
+        return Tambrel::redo();
+    }
+    int getFrequencesDelay (float* positions, float* amplitudes) override
+    {
+        if (fakeTaps < 0)
+            return Tambrel::getFrequencesDelay (positions, amplitudes);
+        for (int i = 0; i < fakeTaps; ++i)
+        {
+            positions[i] = (float) (i + 1) / 8.0f;
+            amplitudes[i] = 0.8f;
+        }
+        return fakeTaps;
+    }
+
+    std::vector<std::string> calls;
+    int fakeTaps = -1; // -1: the engine's taps
+};
+
+inline std::unique_ptr<Tambrel> MakeSpyTambrel()
+{
+    SetUtilSampleRate (44100);
+    SeedRand (1);
+    auto t = std::make_unique<SpyTambrel>();
+    t->setMillisecondSource (TambrelTest::FakeClock);
+    t->setPlayConfigDetails (1, 2, 44100.0, 512);
+    t->prepareToPlay (44100.0, 512);
+    return t;
+}
+
+// A Tambrel with its editor open as a host opens it; the panel paints in software
+// (an attached OpenGL child comes out blank in its parent's snapshot).
+class TambrelEditorTest : public testing::Test
+{
+protected:
+    TambrelEditorTest() { KitOpenGL::setAttachmentEnabled (false); }
+    ~TambrelEditorTest() override
+    {
+        closeEditor();
+        effect->juce::AudioProcessor::removeListener (&host);
+    }
+
+    void openEditor()
+    {
+        editor = dynamic_cast<TambrelEditor*> (effect->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        effect->juce::AudioProcessor::addListener (&host);
+    }
+    void closeEditor()
+    {
+        if (editor != nullptr)
+            delete editor;
+        editor = nullptr;
+    }
+
+    DelayComponent& panel() { return editor->getPanel(); }
+
+    // Delivers the effect's pending change message, which refreshes the panel.
+    void refresh() { effect->dispatchPendingMessages(); }
+    // One 50 ms tick of the effect, then the change message it sent.
+    void tick()
+    {
+        effect->timerCallback();
+        refresh();
+    }
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Tambrel> effect = MakeSpyTambrel();
+    SpyTambrel& spy() { return static_cast<SpyTambrel&> (*effect); }
+    TambrelEditor* editor = nullptr;
+    HostRecorder host;
+};

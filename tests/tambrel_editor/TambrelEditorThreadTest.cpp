@@ -1,0 +1,78 @@
+#include "tests/tambrel_editor/TambrelEditorFixture.h"
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+using P = Tambrel::Param;
+
+// Starts the audio thread beside the agitator thread, so make test-tsan runs it.
+class TambrelEditorThreadTest : public TambrelEditorTest
+{
+};
+
+TEST_F (TambrelEditorThreadTest, OpenEditorRefreshesAndTicksWhileAudioAndGlidesRun)
+{
+    openEditor();
+    // Taps re-drawn at random in every block, and a glide towards the continuous random preset.
+    effect->setParameterNotifyingHost (P::pRandom, 1.0f);
+    effect->setParameterNotifyingHost (P::pVariationRate, 1.0f);
+    effect->setParameterNotifyingHost (P::pInterSpeed, 0.6f);
+    auto& strip = panel().getPresets();
+    strip.lastAction = MyJucePresets::recall;
+    strip.lastCell = 15;
+    strip.sendChangeMessage();
+    strip.dispatchPendingMessages();
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+            while (! stop.load() && blocks.load() < 2000)
+            {
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (0, i, (float) std::sin (0.01 * i));
+                effect->processBlock (buffer, midi);
+                ++blocks;
+            }
+        });
+
+    // The editor's side: ticks, change messages, refreshes and the tap view.
+    for (int tickCount = 0; tickCount < 40; ++tickCount)
+    {
+        TambrelTest::fakeMilliseconds.store (TambrelTest::fakeMilliseconds.load() + 50.0);
+        effect->timerCallback();
+        refresh();
+        panel().updateParametersFromFilter();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    stop = true;
+    audio.join();
+    EXPECT_GT (blocks.load(), 0);
+    EXPECT_GT (panel().getDelayView().getCount(), 0);
+}
+
+TEST_F (TambrelEditorThreadTest, RestoredSizeReachesTheOpenEditorAtItsNextTick)
+{
+    effect->setEditorSize (700, 500);
+    juce::MemoryBlock state;
+    effect->getStateInformation (state);
+    effect->setEditorSize (0, 0);
+
+    // No editor: only the stored size changes.
+    std::thread ([&] { effect->setStateInformation (state.getData(), (int) state.getSize()); }).join();
+    EXPECT_EQ (effect->getEditorSize().width, 700);
+    EXPECT_EQ (effect->getEditorSize().height, 500);
+
+    effect->setEditorSize (0, 0);
+    openEditor();
+    ASSERT_EQ (editor->getWidth(), 550);
+    std::thread ([&] { effect->setStateInformation (state.getData(), (int) state.getSize()); }).join();
+    EXPECT_EQ (editor->getWidth(), 550) << "not from the restoring thread";
+    effect->timerCallback();
+    EXPECT_EQ (editor->getWidth(), 700);
+    EXPECT_EQ (editor->getHeight(), 500);
+}

@@ -1,0 +1,43 @@
+#include "tests/support/Snapshots.h"
+#include "tests/tambrel_editor/TambrelEditorFixture.h"
+
+#include <OlvImages.h>
+
+using P = Tambrel::Param;
+
+// Pictures of what a user sees, in snapshots/tambrel/ under the build folder.
+TEST_F (TambrelEditorTest, SnapshotsOfTheEditorAndTheTapView)
+{
+    openEditor();
+    effect->setParameterNotifyingHost (P::pRandomAgit, 0.9f);
+    effect->setParameterNotifyingHost (P::pAgitation, 1.0f);
+    tick();
+    editor->timerCallback(); // the taps
+    panel().SetControlHighliteInfo (P::pMix, 1, 1);
+
+    for (const auto size : { juce::Point<int> (550, 380), juce::Point<int> (800, 560) })
+    {
+        editor->setSize (size.x, size.y);
+        const auto name = "TambrelEditor_" + juce::String (size.x) + "x" + juce::String (size.y);
+        const auto image = juce::ImageFileFormat::loadFrom (writeSnapshot (*editor, "tambrel", name));
+        EXPECT_EQ (image.getWidth(), size.x);
+        EXPECT_TRUE (hasInk (image));
+    }
+
+    MyDelayView view ("vumeter");
+    view.setImage (juce::ImageCache::getFromMemory (OlvImages::fondtambrel_jpg, OlvImages::fondtambrel_jpgSize));
+    EXPECT_EQ (view.getWorkingImage().getBounds(), juce::Rectangle<int> (0, 0, 211, 46));
+    float positions[8], amplitudes[8];
+    for (int i = 0; i < 8; ++i)
+    {
+        positions[i] = 0.05f + 0.12f * (float) i;
+        amplitudes[i] = 0.8f * (1.0f - 0.1f * (float) i);
+    }
+    view.setValues (positions, amplitudes, 8);
+    for (const auto size : { juce::Point<int> (240, 35), juce::Point<int> (400, 60) })
+    {
+        view.setBounds (0, 0, size.x, size.y);
+        const auto name = "MyDelayView_" + juce::String (size.x) + "x" + juce::String (size.y);
+        EXPECT_TRUE (hasInk (juce::ImageFileFormat::loadFrom (writeSnapshot (view, "tambrel", name))));
+    }
+}

@@ -1,0 +1,36 @@
+#include "widgets/ParameterStepping.h"
+
+#include "framework/MyEffect.h"
+#include "framework/NumericHelpers.h"
+
+#include <cstring>
+
+namespace ParameterStepping
+{
+void step (MyEffect& effect, long index, bool up, const ConverterFamily* family)
+{
+    if (family == nullptr || index < 0 || index >= effect.getMyNumParameters())
+        return;
+
+    const int i = (int) index;
+    if (effect.GetSyncMode (i))
+    {
+        if (up)
+            effect.IncSync (i);
+        else
+            effect.DecSync (i);
+        return;
+    }
+
+    // The converters may write a whole display text, also one that grows.
+    char text[kDisplayTextSize] = {};
+    const auto current = effect.getIndexedParameterText (i).toUTF8();
+    std::strncpy (text, current, sizeof (text) - 1);
+
+    const bool large = juce::ModifierKeys::currentModifiers.isCommandDown();
+    (up ? family->increment : family->decrement) (text, large);
+    float value = 0.0f;
+    family->parse (text, &value);
+    effect.setParameterNotifyingHost (i, value);
+}
+} // namespace ParameterStepping

@@ -1,0 +1,22 @@
+#pragma once
+
+class MyEffect;
+
+// One text step of a parameter, as a product editor does it while a value label
+// is dragged: the converters of the parameter's unit rewrite its display text one
+// step up or down, and the parsed text is applied. Each product gives the family
+// of each of its indexes.
+struct ConverterFamily
+{
+    void (*increment) (char* text, bool large);
+    void (*decrement) (char* text, bool large);
+    void (*parse) (const char* text, float* value);
+};
+
+namespace ParameterStepping
+{
+// A synced parameter steps its tempo-sync value instead (IncSync / DecSync). The
+// step is large while Command is held. A null family (an index without a unit)
+// does nothing.
+void step (MyEffect& effect, long index, bool up, const ConverterFamily* family);
+} // namespace ParameterStepping
