@@ -1,0 +1,39 @@
+#include "nuvolet/editor/NuvoletDialogWindow.h"
+
+NuvoletDialogWindow::NuvoletDialogWindow (const juce::String& title, juce::Component& content)
+    : juce::DialogWindow (title, juce::Colours::lightgrey, true, true)
+{
+    setContentNonOwned (&content, true);
+    setTitleBarHeight (20);
+    setTitleBarButtonsRequired (0, false);
+    setUsingNativeTitleBar (true);
+    if (! juce::JUCEApplicationBase::isStandaloneApp())
+        setAlwaysOnTop (true);
+}
+
+NuvoletDialogWindow::~NuvoletDialogWindow()
+{
+    // The modal manager answers a deleted modal window with a late 0: silence it.
+    *alive = false;
+    clearContentComponent();
+}
+
+void NuvoletDialogWindow::enterModal (std::function<void (int)> finished)
+{
+    std::weak_ptr<bool> watch = alive;
+    enterModalState (true,
+                     juce::ModalCallbackFunction::create (
+                         [watch, finished = std::move (finished)] (int result)
+                         {
+                             const auto stillAlive = watch.lock();
+                             if (stillAlive != nullptr && *stillAlive && finished)
+                                 finished (result);
+                         }),
+                     false);
+}
+
+void NuvoletDialogWindow::closeButtonPressed()
+{
+    exitModalState (0);
+    setVisible (false);
+}
