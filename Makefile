@@ -10,7 +10,7 @@ SUDO           := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 PACKAGES = cmake g++ make juce-modules-source fst-dev pkg-config xvfb xauth \
            fonts-liberation ccache locales libgtest-dev libgmock-dev libbenchmark-dev \
-           liblo-tools libfftw3-dev ardour clang-format
+           liblo-tools libfftw3-dev ardour clang-format jackd2 libjack-jackd2-dev lame
 
 .PHONY: run test test-sanitize test-tsan bench deps build install clean test-locale format format-check
 

@@ -1,14 +1,18 @@
 #include "nuvolet/editor/NuvoletDialogWindow.h"
 
 NuvoletDialogWindow::NuvoletDialogWindow (const juce::String& title, juce::Component& content)
-    : juce::DialogWindow (title, juce::Colours::lightgrey, true, true)
+    : juce::DialogWindow (title, juce::Colours::lightgrey, true, false)
 {
-    setContentNonOwned (&content, true);
+    // Every style is set before the window reaches the desktop: changing the title
+    // bar or the on-top flag of a shown window makes a new X window, and events
+    // still queued for the old one then name a window that is gone.
     setTitleBarHeight (20);
     setTitleBarButtonsRequired (0, false);
     setUsingNativeTitleBar (true);
     if (! juce::JUCEApplicationBase::isStandaloneApp())
         setAlwaysOnTop (true);
+    setContentNonOwned (&content, true);
+    addToDesktop();
 }
 
 NuvoletDialogWindow::~NuvoletDialogWindow()

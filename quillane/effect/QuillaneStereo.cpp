@@ -145,11 +145,6 @@ bool QuillaneStereo::isBusesLayoutSupported (const BusesLayout& layouts) const
     return in == out;
 }
 
-juce::AudioProcessorEditor* QuillaneStereo::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
 void QuillaneStereo::prepareToPlay (double newSampleRate, int maxBlock)
 {
     // The application may call this while its device runs: the callback lock keeps

@@ -53,6 +53,7 @@ inline int runHostChecks (int argc, char** argv, const char* program)
     // A hosted editor or any other desktop window would otherwise end the
     // process on an X server with no window manager.
     makeWindowManagerAtoms();
+    logXErrorsAndCarryOn();
     juce::ScopedJuceInitialiser_GUI juceInit;
     return RUN_ALL_TESTS();
 }

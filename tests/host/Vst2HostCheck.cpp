@@ -288,6 +288,7 @@ int main (int argc, char** argv)
 {
     // Before the plug-in opens the display: a bare X server lacks these atoms.
     makeWindowManagerAtoms();
+    logXErrorsAndCarryOn();
     ::testing::InitGoogleTest (&argc, argv);
     if (argc < 2)
     {

@@ -23,6 +23,7 @@ int main (int argc, char** argv)
     {
         makeWindowManagerAtoms();
         juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        logXErrorsAndCarryOn();
     }
 
     return RUN_ALL_TESTS();

@@ -6,3 +6,9 @@
 // BadAtom. The connection stays open, so the atoms live as long as the process.
 // Does nothing without a display.
 void makeWindowManagerAtoms();
+
+// Tests share one X server and run in parallel, so JUCE may ask about a window
+// of another test process (the one holding the focus) just as it is destroyed.
+// Xlib's default handler ends the process on that BadWindow; a JUCE application
+// installs a handler that carries on, and so does this one, after logging it.
+void logXErrorsAndCarryOn();

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The effect the application plays through: a new QuillaneStereo, owned by the caller.
+juce::AudioProcessor* createPluginFilter();
