@@ -111,9 +111,32 @@ void MyEditor::applyScale()
 
 void MyEditor::createResizer (int size)
 {
+    cornerSize = size;
     resizer = std::make_unique<juce::ResizableCornerComponent> (this, &constrainer);
     addAndMakeVisible (*resizer);
     resizer->setBounds (getWidth() - size, getHeight() - size, size, size);
     setResizable (true, false);
     juce::AudioProcessorEditor::setConstrainer (&constrainer);
+}
+
+void MyEditor::openAtStoredSize (const juce::Component& panel)
+{
+    constrainer.setMinimumSize (panel.getWidth(), panel.getHeight());
+    baseWidth = panel.getWidth();
+    baseHeight = panel.getHeight();
+
+    const auto stored = effect->getEditorSize();
+    const auto size = StoredEditorSize::resolve (stored.width, stored.height, (int) baseWidth, (int) baseHeight);
+    effect->setEditorSize (size.width, size.height);
+    setSize (size.width, size.height);
+}
+
+void MyEditor::fitPanelAndStoreSize (juce::Component& panel)
+{
+    const int width = getWidth(), height = getHeight();
+    panel.setBounds (0, 0, width, height);
+    if (resizer != nullptr)
+        resizer->setBounds (width - cornerSize, height - cornerSize, cornerSize, cornerSize);
+    if (width > 0 && height > 0)
+        effect->setEditorSize ((int64_t) ((float) width / uiScale), (int64_t) ((float) height / uiScale));
 }

@@ -50,6 +50,16 @@ protected:
     // AudioProcessorEditor::setConstrainer (&constrainer).
     void createResizer (int size);
 
+    // The construction steps every product editor shares, once its panel is a
+    // child at its natural size: that size becomes the natural size and the
+    // constrainer's minimum, and the editor opens at the stored size resolved
+    // against it, which is written back.
+    void openAtStoredSize (const juce::Component& panel);
+
+    // The panel fills the editor, the resizer keeps its corner, and the size at
+    // UI scale 1 is stored with the effect.
+    void fitPanelAndStoreSize (juce::Component& panel);
+
     MyEffect* effect;
     std::unique_ptr<juce::ResizableCornerComponent> resizer;
     MyBoundsConstrainer constrainer;
@@ -60,4 +70,6 @@ protected:
 
 private:
     void applyScale();
+
+    int cornerSize = 0;
 };

@@ -1,7 +1,6 @@
 #include "nuvolet/editor/NuvoletEditor.h"
 
 #include "framework/NumericHelpers.h"
-#include "framework/StoredEditorSize.h"
 #include "framework/ValueConverters.h"
 #include "nuvolet/editor/NuvoletSpaceControl.h"
 #include "nuvolet/engine/Nuvolet.h"
@@ -18,15 +17,8 @@ NuvoletEditor::NuvoletEditor (MyEffect* e)
     addAndMakeVisible (panel);
     if (! effect->IsAS())
         createResizer (kResizerSize);
-    constrainer.setMinimumSize (panel.getWidth(), panel.getHeight());
     constrainer.setRatioComponent (&panel.getSpaceView(), &panel);
-    baseWidth = panel.getWidth();
-    baseHeight = panel.getHeight();
-
-    const auto stored = effect->getEditorSize();
-    const auto size = StoredEditorSize::resolve (stored.width, stored.height, (int) baseWidth, (int) baseHeight);
-    effect->setEditorSize (size.width, size.height);
-    setSize (size.width, size.height);
+    openAtStoredSize (panel);
 
     auto& nuvolet = *static_cast<Nuvolet*> (effect);
     panel.setSpeakersManager (&nuvolet.getSpeakersManager());
@@ -37,11 +29,7 @@ NuvoletEditor::~NuvoletEditor() = default;
 
 void NuvoletEditor::resized()
 {
-    panel.setBounds (0, 0, getWidth(), getHeight());
-    if (resizer != nullptr)
-        resizer->setBounds (getWidth() - kResizerSize, getHeight() - kResizerSize, kResizerSize, kResizerSize);
-    if (getWidth() > 0 && getHeight() > 0)
-        effect->setEditorSize ((int64_t) ((float) getWidth() / uiScale), (int64_t) ((float) getHeight() / uiScale));
+    fitPanelAndStoreSize (panel);
 }
 
 short NuvoletEditor::highlightIndexOf (juce::Colour c)

@@ -4,6 +4,7 @@
 #include "framework/MyEffect.h"
 #include "tambrel/Tambrel.h"
 #include "tambrel/editor/DelayRessources.h"
+#include "widgets/AboutTexts.h"
 #include "widgets/AgitationSwatch.h"
 #include "widgets/KitPalette.h"
 #include "widgets/MyEditor.h"
@@ -199,10 +200,10 @@ DelayComponent::DelayComponent (MyEditor* ownerEditor)
     logoButton->setWantsKeyboardFocus (false);
     logoButton->addListener (this);
 
-    newVersionLink = std::make_unique<juce::HyperlinkButton> (juce::translate ("new version"),
-                                                              juce::URL ("https://shop.pemra-olv.example/"));
+    newVersionLink =
+        std::make_unique<juce::HyperlinkButton> (juce::translate ("new version"), juce::URL (AboutTexts::shopURL));
     addAndMakeVisible (*newVersionLink);
-    newVersionLink->setTooltip ("https://shop.pemra-olv.example/");
+    newVersionLink->setTooltip (AboutTexts::shopURL);
     newVersionLink->setWantsKeyboardFocus (false);
 
     midiPanel = std::make_unique<MidiBindComponent> (owner);

@@ -1,7 +1,6 @@
 #include "tambrel/editor/TambrelEditor.h"
 
 #include "framework/MyEffect.h"
-#include "framework/StoredEditorSize.h"
 #include "framework/ValueConverters.h"
 #include "tambrel/Tambrel.h"
 #include "tambrel/TambrelConverters.h"
@@ -14,26 +13,15 @@ TambrelEditor::TambrelEditor (MyEffect* e)
     if (! effect->IsAS())
         createResizer (resizerSize);
 
-    constrainer.setMinimumSize (panel.getWidth(), panel.getHeight());
     constrainer.setRatioComponent (&panel, &panel);
-    baseWidth = panel.getWidth();
-    baseHeight = panel.getHeight();
-
-    const auto stored = effect->getEditorSize();
-    const auto size = StoredEditorSize::resolve (stored.width, stored.height, (int) baseWidth, (int) baseHeight);
-    effect->setEditorSize (size.width, size.height);
-    setSize (size.width, size.height);
+    openAtStoredSize (panel);
 }
 
 TambrelEditor::~TambrelEditor() = default;
 
 void TambrelEditor::resized()
 {
-    const int width = getWidth(), height = getHeight();
-    panel.setBounds (0, 0, width, height);
-    if (resizer != nullptr)
-        resizer->setBounds (width - resizerSize, height - resizerSize, resizerSize, resizerSize);
-    effect->setEditorSize ((int) ((float) width / uiScale), (int) ((float) height / uiScale));
+    fitPanelAndStoreSize (panel);
 }
 
 void TambrelEditor::setControlHighlight (juce::AudioProcessorEditor::ParameterControlHighlightInfo info)
