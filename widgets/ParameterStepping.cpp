@@ -24,8 +24,8 @@ void step (MyEffect& effect, long index, bool up, const ConverterFamily* family)
 
     // The converters may write a whole display text, also one that grows.
     char text[kDisplayTextSize] = {};
-    const auto current = effect.getIndexedParameterText (i).toUTF8();
-    std::strncpy (text, current, sizeof (text) - 1);
+    const juce::String current = effect.getIndexedParameterText (i); // kept alive while copied
+    std::strncpy (text, current.toRawUTF8(), sizeof (text) - 1);
 
     const bool large = juce::ModifierKeys::currentModifiers.isCommandDown();
     (up ? family->increment : family->decrement) (text, large);
