@@ -35,6 +35,14 @@ void Land (int k0, int n, float ratio, float shiftHz, float jitter, const int* _
         }
     }
 }
+
+int Highest (const int* __restrict target, int n)
+{
+    int highest = -1;
+    for (int j = 0; j < n; ++j)
+        highest = std::max (highest, target[j]);
+    return highest;
+}
 } // namespace
 
 void SpectralRemap::apply (int bins, const float* mag, const float* freq, const float* mask, const float* phase,
@@ -45,11 +53,23 @@ void SpectralRemap::apply (int bins, const float* mag, const float* freq, const 
     // per bin, landing or not.
     float draws[kChunk];
     int target[kChunk];
+    int cleared = 0;
     for (int k0 = 1; k0 < bins; k0 += kChunk)
     {
         const int n = std::min (kChunk, bins - k0);
         RandFill (draws, n);
         Targets (k0, n, bins, ratio, shiftBins, target);
+        // The rows are cleared as far as this chunk lands, just before (the
+        // bins from `cleared` on hold nothing yet), not in a pass of their own.
+        const int reach = Highest (target, n) + 1;
+        if (reach > cleared)
+        {
+            std::fill (synthMag + cleared, synthMag + reach, 0.0f);
+            std::fill (synthFreq + cleared, synthFreq + reach, 0.0f);
+            cleared = reach;
+        }
         Land (k0, n, ratio, shiftHz, jitter, target, draws, mag, freq, mask, phase, synthMag, synthFreq, synthPhase);
     }
+    std::fill (synthMag + cleared, synthMag + std::max (cleared, bins), 0.0f);
+    std::fill (synthFreq + cleared, synthFreq + std::max (cleared, bins), 0.0f);
 }
