@@ -67,6 +67,14 @@ float Rand()
     return RandFromBits31 (Next31());
 }
 
+// The draws are independent of each other given the stream's start, so the
+// loop runs several at once; built also for AVX-512 (64-bit multiplies in
+// vectors) and AVX2. Integer work and one exact scaling: every copy gives the
+// same values. ThreadSanitizer builds keep one copy: its runtime is not up
+// when the loader runs the resolver.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_THREAD__)
+__attribute__ ((target_clones ("arch=x86-64-v4", "avx2", "default")))
+#endif
 void RandFill (float* dest, long n)
 {
     if (n < 1)

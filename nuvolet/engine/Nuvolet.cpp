@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -25,6 +26,18 @@ bool PrefersStereoLayouts()
 {
     const int host = MyEffect::getHostType();
     return MyPluginHostType::isLiveFamily (host) || host == 14 || host == 22;
+}
+
+// A read and write of one float per page, which the compiler keeps: the page
+// is mapped.
+void TouchPages (float* p, size_t count)
+{
+    constexpr size_t floatsPerPage = 4096 / sizeof (float);
+    volatile float* v = p;
+    for (size_t i = 0; i < count; i += floatsPerPage)
+        v[i] = v[i];
+    if (count > 0)
+        v[count - 1] = v[count - 1];
 }
 } // namespace
 
@@ -74,7 +87,7 @@ Nuvolet::Nuvolet (int numIn, int numOut, bool startGrainThread)
     // Sources beyond a failed allocation are never recorded.
     while (availableRings < kMaxChannels && rings[availableRings] != nullptr)
         ++availableRings;
-    inputCopyData = std::make_unique<float[]> ((size_t) kMaxChannels * kInputCopyLength);
+    inputCopyData = pagedFloats ((size_t) kMaxChannels * kInputCopyLength);
     for (int k = 0; k < kMaxChannels; ++k)
         inputCopies[k] = inputCopyData.get() + (size_t) k * kInputCopyLength;
     // Left uninitialised: only the recorded sources' pages are ever touched.
@@ -85,7 +98,7 @@ Nuvolet::Nuvolet (int numIn, int numOut, bool startGrainThread)
     // Rows are 64 wide whatever the output count, so no layout can overflow them.
     targetRows = std::make_unique<float[]> ((size_t) kNumGrainBuffers * kGainRowLength);
     smoothedRows = std::make_unique<float[]> ((size_t) kNumGrainBuffers * kGainRowLength);
-    accumulators = std::make_unique<float[]> ((size_t) kMaxChannels * kSliceLength);
+    accumulators = pagedFloats ((size_t) kMaxChannels * kSliceLength);
     silentSlice = std::make_unique<float[]> ((size_t) kSliceLength);
     discardSlice = std::make_unique<float[]> ((size_t) kSliceLength);
 
@@ -277,25 +290,39 @@ void Nuvolet::prepareToPlay (double rate, int)
     midiCollector.reset (rate > 0.0 ? rate : sampleRate);
 
     // Layouts asked for on the audio thread before now are applied here, and the
-    // rings about to record are mapped before the audio thread writes them.
+    // pages of the channels about to run are mapped before the audio thread
+    // writes them.
     applyPendingRequests();
-    touchRecordedRings();
+    touchChannelPages();
 
     StartProcess();
 }
 
-void Nuvolet::touchRecordedRings()
+void Nuvolet::FreeFloats::operator() (float* p) const
 {
-    const int count = std::clamp (std::max (numInputs.load (relaxed), sources.getNumActive()), 0, kMaxChannels);
-    constexpr size_t floatsPerPage = 4096 / sizeof (float);
-    for (int k = 0; k < count; ++k)
-    {
-        volatile float* ring = rings[k];
-        if (ring == nullptr)
-            continue;
-        for (size_t i = 0; i < kRingLength; i += floatsPerPage)
-            ring[i] = ring[i];
-    }
+    std::free (p);
+}
+
+// Zeros, of which only the pages touched become resident (calloc knows fresh
+// pages are zero and leaves them alone). Throws like new when it fails.
+Nuvolet::PagedFloats Nuvolet::pagedFloats (size_t count)
+{
+    auto* p = static_cast<float*> (std::calloc (count, sizeof (float)));
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return PagedFloats (p);
+}
+
+void Nuvolet::touchChannelPages()
+{
+    const int sourceCount = std::clamp (std::max (numInputs.load (relaxed), sources.getNumActive()), 0, kMaxChannels);
+    for (int k = 0; k < sourceCount; ++k)
+        if (rings[k] != nullptr)
+            TouchPages (rings[k], kRingLength);
+    const int inputCount = std::clamp (numInputs.load (relaxed), 0, kMaxChannels);
+    TouchPages (inputCopyData.get(), (size_t) inputCount * kInputCopyLength);
+    const int outputCount = std::clamp (numOutputs.load (relaxed), 0, kMaxChannels);
+    TouchPages (accumulators.get(), (size_t) outputCount * kSliceLength);
 }
 
 void Nuvolet::initVectors()

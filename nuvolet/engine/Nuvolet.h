@@ -218,7 +218,7 @@ private:
     void applySpeakersLayout (float v);
     void applySourcesLayout (float v);
     void setPannerCount();
-    void touchRecordedRings();
+    void touchChannelPages();
     void gatherProgramValues (const NuvoletProgram& p, float* values) const;
     float bestLayoutValue (int channels) const;
     void writeStraight (int i, float v);
@@ -270,12 +270,19 @@ private:
     uint8_t grainActive[kNumGrainBuffers] {};
     float* rings[kMaxChannels] {}; // calloc'd, kRingLength each
     int availableRings = 0;
-    std::unique_ptr<float[]> inputCopyData; // 32 x 2048
+    // calloc'd: only the pages of the channels in use become resident.
+    struct FreeFloats
+    {
+        void operator() (float* p) const;
+    };
+    using PagedFloats = std::unique_ptr<float[], FreeFloats>;
+    static PagedFloats pagedFloats (size_t count);
+    PagedFloats inputCopyData; // 32 x 2048
     float* inputCopies[kMaxChannels] {};
     std::unique_ptr<float[]> previousSliceData; // 32 x 1024: ring values a slice overwrote
     float* previousSlices[kMaxChannels] {};
     std::unique_ptr<float[]> targetRows, smoothedRows; // 100 x 64 each
-    std::unique_ptr<float[]> accumulators; // 32 x 1024
+    PagedFloats accumulators; // 32 x 1024
     float gainCurve[kSliceLength] {};
     float mixCurve[kSliceLength] {};
     std::unique_ptr<float[]> silentSlice, discardSlice;

@@ -83,6 +83,24 @@ void OverlapAdd (const float* __restrict frame, const float* __restrict w, long 
         tail[i] += frame[i] * w[i];
 }
 
+// The tail's slot that completes with this frame, straight to the output.
+void OverlapAddOut (const float* __restrict frame, const float* __restrict w, long n, const float* __restrict tail,
+                    float* __restrict out)
+{
+    for (long i = 0; i < n; ++i)
+        out[i] = tail[i] + frame[i] * w[i];
+}
+
+// The slot that went out last frame starts again; its sum begins at zero
+// (0 + x, not x, so that a -0 product sums as before).
+void OverlapStart (const float* __restrict frame, const float* __restrict w, long n, float* __restrict tail)
+{
+    for (long i = 0; i < n; ++i)
+        tail[i] = 0.0f + frame[i] * w[i];
+}
+
+// The onset detector's copy of the magnitudes only when it runs.
+template <bool withOnsets>
 void UnpackMagnitudes (const float* __restrict F, int k0, int k1, float* __restrict re, float* __restrict im,
                        float* __restrict mag, float* __restrict onset)
 {
@@ -95,7 +113,8 @@ void UnpackMagnitudes (const float* __restrict F, int k0, int k1, float* __restr
         const double dr = r, di = i;
         const float a = float (std::sqrt (dr * dr + di * di));
         mag[k] = a;
-        onset[k] = a;
+        if (withOnsets)
+            onset[k] = a;
     }
 }
 
@@ -205,6 +224,34 @@ void OutputSpectrum (int k0, int k1, float wet, float dry, const float* __restri
         out[2 * k] = 0.5f * (re[k] * dry + a * cosine[k - k0]);
         out[2 * k + 1] = 0.5f * (im[k] * dry + a * sine[k - k0]);
     }
+}
+
+// The new hop (in) into its slot of the history ring, then the frame in time
+// order through the window.
+OLV_WIDE_SIMD_EXACT void WindowFrame (const float* in, long H, int slot, float* history, const float* window,
+                                      float* frame)
+{
+    LimitInput (in, H, history + slot * H);
+    const int oldest = (slot + 1) % 4;
+    for (long j = 0; j < 4; ++j)
+    {
+        const float* __restrict from = history + ((oldest + j) % 4) * H;
+        const float* __restrict w = window + j * H;
+        float* __restrict to = frame + j * H;
+        for (long i = 0; i < H; ++i)
+            to[i] = from[i] * w[i];
+    }
+}
+
+// The inverse transform's frame into the tail ring; the slot that completes
+// goes out.
+OLV_WIDE_SIMD_EXACT void OverlapFrame (const float* frame, const float* window, long H, int first, float* tail,
+                                       float* out)
+{
+    OverlapAddOut (frame, window, H, tail + first * H, out);
+    for (long j = 1; j < 3; ++j)
+        OverlapAdd (frame + j * H, window + j * H, H, tail + ((first + j) % 4) * H);
+    OverlapStart (frame + 3 * H, window + 3 * H, H, tail + ((first + 3) % 4) * H);
 }
 
 double BinPower (const float* F, int k)
@@ -512,18 +559,14 @@ void SpectralProcessor::processFrame (const float* const* in, float* const* out)
     // and silent inputs produce denormals everywhere.
     FlushDenormals noDenormals;
     const long M = frameOrder.load (relaxed);
+    const bool onsets = mode.load (relaxed) == 3;
 
     for (int c = 0; c < nc; ++c)
     {
         Channel& ch = channels[c];
         // The new hop takes the slot of the oldest, which leaves the frame.
-        LimitInput (in[c], H, ch.history.get() + ch.oldestHop * H);
+        WindowFrame (in[c], H, ch.oldestHop, ch.history.get(), window.get(), ch.inFrame.get());
         ch.oldestHop = (ch.oldestHop + 1) % 4;
-        for (long j = 0; j < 4; ++j)
-        {
-            const float* slot = ch.history.get() + ((ch.oldestHop + j) % 4) * H;
-            VectorOps::multiply (slot, 1, window.get() + j * H, 1, ch.inFrame.get() + j * H, 1, H);
-        }
         if (fftw == nullptr || ! fftw->forward (ch.inFrame.get(), M, 1))
             rffts (ch.inFrame.get(), M, 1);
     }
@@ -545,9 +588,9 @@ void SpectralProcessor::processFrame (const float* const* in, float* const* out)
     const bool restartPhases = phaseResetPending.exchange (false, std::memory_order_acq_rel);
 
     for (int c = 0; c < nc; ++c)
-        processChannel (c, restartPhases);
+        processChannel (c, restartPhases, onsets);
 
-    if (mode.load (relaxed) == 3)
+    if (onsets)
         onsetStep();
 
     for (int c = 0; c < nc; ++c)
@@ -557,19 +600,12 @@ void SpectralProcessor::processFrame (const float* const* in, float* const* out)
             riffts (ch.outFrame.get(), M, 1);
         // In time order the tail starts at the slot the new input hop went
         // into (both rings turn once per frame); that slot is complete and
-        // goes out.
-        const float* frame = ch.outFrame.get();
-        const float* w = window.get();
-        const int first = (ch.oldestHop + 3) % 4;
-        for (long j = 0; j < 4; ++j)
-            OverlapAdd (frame + j * H, w + j * H, H, ch.outputTail.get() + ((first + j) % 4) * H);
-        float* done = ch.outputTail.get() + first * H;
-        std::copy (done, done + H, out[c]);
-        std::fill (done, done + H, 0.0f);
+        // goes out. The last slot is the one that went out a frame ago.
+        OverlapFrame (ch.outFrame.get(), window.get(), H, (ch.oldestHop + 3) % 4, ch.outputTail.get(), out[c]);
     }
 }
 
-void SpectralProcessor::processChannel (int c, bool restartPhases)
+void SpectralProcessor::processChannel (int c, bool restartPhases, bool onsets)
 {
     Channel& ch = channels[c];
     const long N = frameSize.load (relaxed);
@@ -578,7 +614,7 @@ void SpectralProcessor::processChannel (int c, bool restartPhases)
     const float binHz = float (sr / double (N));
     const float m = bypass.load (relaxed) ? 0.0f : mix.load (relaxed);
 
-    analyse (ch, bins, binHz);
+    analyse (ch, bins, binHz, onsets);
 
     if (glideReinitPending)
     {
@@ -588,15 +624,13 @@ void SpectralProcessor::processChannel (int c, bool restartPhases)
     }
 
     // Bin 0 is never synthesised; without the glide every other bin is
-    // written below, with it only the bins the remap lands on.
+    // written below, with it the remap writes every bin.
     synthMag[0] = 0.0f;
     synthFreq[0] = 0.0f;
     if (! glideOn.load (relaxed))
         plainResynthesis (ch, bins);
     else
     {
-        std::fill (synthMag.get(), synthMag.get() + bins, 0.0f);
-        std::fill (synthFreq.get(), synthFreq.get() + bins, 0.0f);
         const bool frozen = freeze.load (relaxed);
         if (mode.load (relaxed) == 0 && ! frozen)
             ch.snapshotCountdown -= 1.0f;
@@ -615,17 +649,22 @@ void SpectralProcessor::processChannel (int c, bool restartPhases)
         remapBins (ch, bins, binHz);
     }
 
-    synthesise (ch, bins, binHz, restartPhases, m);
-    writeDisplay (c, bins);
+    // The display shows channel 0 in mono and the mean of both in stereo:
+    // it is written with the synthesis of the last channel.
+    const int nc = numChannels.load (relaxed);
+    const Display display = nc == 1 ? Display::channel : c == 1 ? Display::mean : Display::none;
+    synthesise (ch, bins, binHz, restartPhases, m, display);
+    if (display != Display::none)
+        spectrumReady.store (true, std::memory_order_release);
 }
 
 // Unpacks the spectrum (DC and Nyquist removed) into magnitudes, phases and
 // instantaneous frequencies, a chunk of bins at a time.
 //
-// Which loops run in the wide build (and may so fuse multiply-adds) is kept
-// as it was when the engine's sound was fixed: the phase vocoder carries a
-// frequency's last bit into the phases of every later hop.
-void SpectralProcessor::analyse (Channel& ch, int bins, float binHz)
+// Which loops may fuse multiply-adds in the wide build is kept as it was when
+// the engine's sound was fixed: the phase vocoder carries a frequency's last
+// bit into the phases of every later hop. The rest is built wide without them.
+OLV_WIDE_SIMD_EXACT void SpectralProcessor::analyse (Channel& ch, int bins, float binHz, bool onsets)
 {
     float* F = ch.inFrame.get();
     F[0] = 0.0f;
@@ -633,7 +672,10 @@ void SpectralProcessor::analyse (Channel& ch, int bins, float binHz)
     for (int k0 = 0; k0 < bins; k0 += kChunk)
     {
         const int k1 = std::min (bins, k0 + kChunk);
-        UnpackMagnitudes (F, k0, k1, specRe.get(), specIm.get(), specMag.get(), ch.onsetMag.get());
+        if (onsets)
+            UnpackMagnitudes<true> (F, k0, k1, specRe.get(), specIm.get(), specMag.get(), ch.onsetMag.get());
+        else
+            UnpackMagnitudes<false> (F, k0, k1, specRe.get(), specIm.get(), specMag.get(), ch.onsetMag.get());
         VectorOps::arcTangents (specIm.get() + k0, specRe.get() + k0, specPhase.get() + k0, k1 - k0);
         instantaneousFrequencies (ch, k0, k1, binHz);
     }
@@ -668,7 +710,7 @@ bool SpectralProcessor::startSnapshot (Channel& ch, int c, int bins)
 
 // The glide at progress p, for every bin, after the snapshot's per-bin part
 // when one is taken this frame.
-void SpectralProcessor::glide (Channel& ch, int bins, bool snapshot, bool silence, float p)
+OLV_WIDE_SIMD_EXACT void SpectralProcessor::glide (Channel& ch, int bins, bool snapshot, bool silence, float p)
 {
     if (snapshot)
     {
@@ -783,7 +825,8 @@ void SpectralProcessor::remapBins (Channel& ch, int bins, float binHz)
 }
 
 // The synthesis phases, then the output spectrum, a chunk of bins at a time.
-OLV_WIDE_SIMD void SpectralProcessor::synthesise (Channel& ch, int bins, float binHz, bool restartPhases, float m)
+OLV_WIDE_SIMD void SpectralProcessor::synthesise (Channel& ch, int bins, float binHz, bool restartPhases, float m,
+                                                  Display display)
 {
     const float wet = gain.load (relaxed) * m * kSqrt2;
     const float dry = (1.0f - m) * kSqrt2;
@@ -801,44 +844,42 @@ OLV_WIDE_SIMD void SpectralProcessor::synthesise (Channel& ch, int bins, float b
         VectorOps::cosines (phase + k0, cosine, k1 - k0);
         VectorOps::sines (phase + k0, sine, k1 - k0);
         OutputSpectrum (k0, k1, wet, dry, synthMag.get(), specRe.get(), specIm.get(), cosine, sine, out);
+        if (k0 == 0)
+        {
+            out[0] = 0.0f;
+            out[1] = 0.0f;
+        }
+        // While the chunk is still in the cache.
+        if (display != Display::none)
+            writeDisplay (display, k0, k1);
     }
-    out[0] = 0.0f;
-    out[1] = 0.0f;
 }
 
-void SpectralProcessor::writeDisplay (int c, int bins)
+// Built apart from the synthesis (no multiply-adds), so that the powers are
+// the same on every machine.
+__attribute__ ((noinline)) OLV_WIDE_SIMD_EXACT void SpectralProcessor::writeDisplay (Display display, int k0, int k1)
 {
-    const float* F = channels[c].outFrame.get();
-    if (c == 0)
+    const float* F0 = channels[0].outFrame.get();
+    float powers[kChunk];
+    Powers (k0, k1, F0, powers);
+    if (display == Display::channel)
     {
-        // A chunk at a time into a scratch first, where the powers vectorise;
-        // the atomics then take them one by one.
-        float powers[kChunk];
-        for (int k0 = 0; k0 < bins; k0 += kChunk)
-        {
-            const int k1 = std::min (bins, k0 + kChunk);
-            Powers (k0, k1, F, powers);
-            for (int k = k0; k < k1; ++k)
-                displaySpectrum[k].store (powers[k - k0], relaxed);
-        }
-        if (numChannels.load (relaxed) == 1)
-            spectrumReady.store (true, std::memory_order_release);
+        for (int k = k0; k < k1; ++k)
+            displaySpectrum[k].store (powers[k - k0], relaxed);
+        return;
     }
-    else
+    const float* F1 = channels[1].outFrame.get();
+    int k = k0;
+    if (k == 0)
     {
-        displaySpectrumMean[0].store (displaySpectrum[0].load (relaxed) * 0.5f, relaxed);
-        double powers[kChunk];
-        for (int k0 = 1; k0 < bins; k0 += kChunk)
-        {
-            const int k1 = std::min (bins, k0 + kChunk);
-            for (int k = k0; k < k1; ++k)
-                powers[k - k0] = BinPower (F, k);
-            for (int k = k0; k < k1; ++k)
-                displaySpectrumMean[k].store (
-                    float (0.5 * (powers[k - k0] + double (displaySpectrum[k].load (relaxed)))), relaxed);
-        }
-        spectrumReady.store (true, std::memory_order_release);
+        displaySpectrumMean[0].store (powers[0] * 0.5f, relaxed);
+        ++k;
     }
+    double means[kChunk];
+    for (int i = k; i < k1; ++i)
+        means[i - k0] = 0.5 * (BinPower (F1, i) + double (powers[i - k0]));
+    for (; k < k1; ++k)
+        displaySpectrumMean[k].store (float (means[k - k0]), relaxed);
 }
 
 void SpectralProcessor::onsetStep()

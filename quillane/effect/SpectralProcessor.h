@@ -161,17 +161,25 @@ public:
 
 private:
     struct Channel;
+    // What a channel's synthesis writes to the display: nothing, channel 0's
+    // powers (mono), or the mean of both channels' powers (stereo, channel 1).
+    enum class Display
+    {
+        none,
+        channel,
+        mean
+    };
 
-    void processChannel (int c, bool restartPhases);
-    void analyse (Channel& ch, int bins, float binHz);
+    void processChannel (int c, bool restartPhases, bool onsets);
+    void analyse (Channel& ch, int bins, float binHz, bool onsets);
     void instantaneousFrequencies (Channel& ch, int k0, int k1, float binHz);
     void plainResynthesis (Channel& ch, int bins);
     bool startSnapshot (Channel& ch, int c, int bins);
     void glide (Channel& ch, int bins, bool snapshot, bool silence, float p);
     void computePurityMask (Channel& ch, int bins);
     void remapBins (Channel& ch, int bins, float binHz);
-    void synthesise (Channel& ch, int bins, float binHz, bool restartPhases, float m);
-    void writeDisplay (int c, int bins);
+    void synthesise (Channel& ch, int bins, float binHz, bool restartPhases, float m, Display display);
+    void writeDisplay (Display display, int k0, int k1);
     void onsetStep();
     void computeWindow();
     float hopsFor (float seconds, long N) const;
@@ -222,7 +230,7 @@ private:
     std::unique_ptr<float[]> prevOnsetMag;
 
     // Read by the message thread.
-    std::unique_ptr<std::atomic<float>[]> displaySpectrum; // channel 0, bin k at k
+    std::unique_ptr<std::atomic<float>[]> displaySpectrum; // mono: channel 0, bin k at k
     std::unique_ptr<std::atomic<float>[]> displaySpectrumMean; // both channels, bin k at k
     std::atomic<bool> spectrumReady { false };
     std::atomic<bool> displayIsMean { false };

@@ -11,7 +11,9 @@
 // framework's generator per bin, landing or not. Of several bins that land on
 // one target, a later one of at least the stored magnitude so wins.
 //
-// The caller clears synthMag first. No allocation; audio or worker thread.
+// Every bin 0 ... bins - 1 of synthMag and synthFreq that no bin lands on is
+// set to 0; synthPhase keeps its value there. No allocation; audio or worker
+// thread.
 struct SpectralRemap
 {
     float ratio = 1.0f;

@@ -6,10 +6,16 @@
 // inner loops share that copy. The AVX2 copy may fuse multiply-adds, so
 // results can differ between machines by float rounding.
 //
+// OLV_WIDE_SIMD_EXACT is the same for loops whose results must not depend on
+// the machine: its AVX2 copy has no fused multiply-adds, so it makes the same
+// float operations, element by element, as the baseline copy.
+//
 // ThreadSanitizer builds keep one copy: its runtime is not up yet when the
 // loader runs the copy-selecting resolvers, and the program crashes at start.
 #if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && __GNUC__ >= 11 && ! defined(__SANITIZE_THREAD__)
 #define OLV_WIDE_SIMD __attribute__ ((target_clones ("arch=x86-64-v3", "default"), flatten))
+#define OLV_WIDE_SIMD_EXACT __attribute__ ((target_clones ("avx2", "default"), flatten))
 #else
 #define OLV_WIDE_SIMD
+#define OLV_WIDE_SIMD_EXACT
 #endif

@@ -72,6 +72,35 @@ TEST (SpectralRemapRule, OfBinsLandingTogetherALaterOneOfAtLeastTheStoredMagnitu
     }
 }
 
+// The rows come in holding an earlier frame's values: every bin that nothing
+// lands on comes out silent, between the landings (scale up), above the last
+// one and below the first (shift up); the phases stay where nothing lands.
+TEST (SpectralRemapRule, BinsNothingLandsOnComeOutSilent)
+{
+    Spectrum s;
+    for (int k = 0; k < kBins; ++k)
+    {
+        s.mag[(size_t) k] = 1.0f;
+        s.synthMag[(size_t) k] = 7.0f;
+        s.synthFreq[(size_t) k] = 7.0f;
+        s.synthPhase[(size_t) k] = -1.0f;
+    }
+    SpectralRemap how;
+    how.ratio = 2.0f;
+    how.shiftHz = 20.0f; // two bins
+    how.binHz = 10.0f;
+    s.remap (how);
+
+    for (int t = 0; t < kBins; ++t)
+    {
+        // Bin k lands on 2k + 2 for k = 1 ... 6.
+        const bool landed = t >= 4 && t % 2 == 0;
+        EXPECT_EQ (s.synthMag[(size_t) t], landed ? 1.0f : 0.0f) << t;
+        EXPECT_EQ (s.synthFreq[(size_t) t], landed ? 100.0f * (float) (t / 2 - 1) * 2.0f + 20.0f : 0.0f) << t;
+        EXPECT_EQ (s.synthPhase[(size_t) t], landed ? (float) (t / 2 - 1) : -1.0f) << t;
+    }
+}
+
 // Every bin draws its factor, landing or not: bin k's factor is the k-th draw.
 TEST (SpectralRemapRule, EachBinTakesItsOwnDrawAsAFactor)
 {
