@@ -114,8 +114,11 @@ private:
     void fillFromInput (const float* const* inputs, int numInputs, int channels, int offset, int n);
     void updateMeters (float* const* outputs, int numOutputs, int offset, int n);
     void applySrMode();
-    void setEffectPlayConfig (double rate, int block);
+    // Under the effect's callback lock, with the buffer sized for the new channels.
+    void setEffectPlayConfig (int ins, int outs, double rate, int block);
     int mainBusChannels (bool input) const;
+    int workFrames() const;
+    juce::AudioIODevice* currentDevice() const;
     // Sizes the processing buffer for channels x frames (swapped in under the callback lock).
     void sizeWork (int channels, int frames);
     void stopReader (MyAudioReader&);
@@ -136,7 +139,6 @@ private:
     // The effect's buffer (its main-bus channels, or the reader's when wider),
     // sized at device start and reader creation; never in the callback.
     std::unique_ptr<juce::AudioBuffer<float>> work;
-    std::array<float*, kNumMeters + 1> workPointers {};
 
     std::atomic<bool> rateMatched { true };
     std::atomic<float> normalisedGain { 0.8f };

@@ -135,33 +135,35 @@ private:
     void sizeReadBlock();
 
     // Reader side (thread or offline pass).
-    void workPass();
+    void workPass (bool fromThread);
+    bool interpolating() const;
     void initBuffers (int64_t position);
+    void emptyRing();
     // Produces one block into the ring; false when it produced nothing.
     bool produceBlock();
     bool normalBlock();
     bool interpolatedBlock();
-    bool interpolatedForward (double s, LoopPoints::Range loopNow);
-    bool interpolatedBackward (double s, LoopPoints::Range loopNow);
-    // Output frames into out[], times into readerTimes; returns the count made.
+    bool interpolatedForward (LoopPoints::Range l);
+    bool interpolatedBackward (LoopPoints::Range l);
+    bool interpolate (int count, bool fadeIn, bool fadeOut);
+    // Output frames into out, times into readerTimes; returns the count made.
     int variableReader (int count);
-    int limitCount (int count, double s) const;
     void readFrames (int64_t start, int count);
-    void putBlock (int count, bool fadeIn, bool fadeOut);
+    void putBlock (float* const* channels, int count, bool fadeIn, bool fadeOut);
     void putFileFrames (int64_t start, int count, bool fadeIn, bool fadeOut);
     void putEndMarker();
-    void emptyRing();
 
-    // Transport applied without an audio side.
+    // Transport.
+    void post (int newRequest, bool wait);
     void applyDirectly();
     bool waitFor (bool (MyAudioReader::*done)() const) const;
-    bool requestTaken() const;
     bool stateStoppedOrPaused() const { return isStoppedOrPaused(); }
     bool statePlaying() const { return getState() == playing; }
     bool refillDone() const;
+    bool passIdle() const { return ! passBusy.load(); }
     void wake();
 
-    // Audio side helpers.
+    // Audio side.
     void takeFrames (juce::AudioBuffer<float>& buffer, int outChannels, int n, float& reported);
     static void fade (juce::AudioBuffer<float>& buffer, int channels, int n, bool in);
 
@@ -182,7 +184,7 @@ private:
     std::vector<float> readerTimes;
     std::vector<float*> readerPointers;
     // Audio side: times of the block and a sink for channels not played.
-    std::vector<float> audioTimes;
+    std::vector<float> audioTimes, audioSink;
     std::vector<float*> audioPointers;
 
     LoopPoints loop;
@@ -193,6 +195,8 @@ private:
     double readPosition = 0.0;
     bool fadeInPending = false;
     double rho0 = 1.0, rho1 = 1.0;
+    double maxRate = 2.0; // the largest |rate| the read block is sized for
+    std::vector<float> coefficients;
 
     std::atomic<int> state { stopped };
     std::atomic<int> request { noRequest };
