@@ -69,7 +69,7 @@ ComponentPlayer::ComponentPlayer (bool withSpeedControls)
     for (auto* label : { &gainLabel, &recordTimeLabel })
     {
         label->setFont (MyArialFont::sShared.getArialFont (11.0f, true, false));
-        label->setColour (juce::Label::textColourId, juce::Colours::white);
+        label->setColour (juce::Label::textColourId, juce::Colours::black); // on the window's light grey
         label->setBorderSize ({});
         label->setWantsKeyboardFocus (false);
     }

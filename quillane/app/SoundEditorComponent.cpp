@@ -123,7 +123,10 @@ double SoundEditorComponent::xToTime (int x) const
 
 int SoundEditorComponent::timeToX (double t) const
 {
-    return (int) ((t - viewBegin) * scale);
+    // Rounded, so that an edge set from a pixel comes back to the same pixel; a
+    // truncated round trip would creep one pixel to the left at every move.
+    const double x = juce::jlimit (-1.0e6, 1.0e6, (t - viewBegin) * scale);
+    return juce::roundToInt (x);
 }
 
 void SoundEditorComponent::loopToX()
