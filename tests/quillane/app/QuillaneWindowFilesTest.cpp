@@ -181,7 +181,10 @@ TEST_F (QuillaneWindowFiles, SavedPlayModeAndSpeedAreRestored)
     EXPECT_EQ (w.getStreamer()->getPlayMode(), 2);
     EXPECT_DOUBLE_EQ (w.getStreamer()->getVariableSpeed(), -1.5);
     const auto centre = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea.getCentre();
-    EXPECT_LE (std::abs (w.getBounds().getCentreY() - centre.y), 1);
+    // Centred at start-up step 14; the menu bar's 24 pixels come later.
+    EXPECT_LE (std::abs (w.getBounds().getCentreX() - centre.x), 1);
+    EXPECT_LE (std::abs (w.getBounds().getCentreY() - centre.y), 13);
+    EXPECT_NE (w.getY(), 300);
     // The next tick shows the speed controls.
     w.timerCallback();
     EXPECT_EQ (w.getContent()->getStripHeight(), 80);
