@@ -135,7 +135,7 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
         if (currentFile.existsAsFile() && streamer->validateAudioFile (currentFile) == 0)
         {
             streamer->initAudioReader (currentFile);
-            configureEffectForReader();
+            configureEffectForReader (false);
             streamer->setReady (true);
             streamer->setSrMode (srMode, false);
             streamer->setPlayMode (playMode);
@@ -276,12 +276,14 @@ void StandaloneFilterWindow::registerMidiInputs()
             deviceManager->addMidiInputDeviceCallback (input.identifier, streamer.get());
 }
 
-void StandaloneFilterWindow::configureEffectForReader()
+void StandaloneFilterWindow::configureEffectForReader (bool forceInitInputOutput)
 {
     if (! acceptsMultichannelFiles || streamer->getReader() == nullptr)
         return;
     effect->setPlayConfigDetails (streamer->getReader()->getNumChannels(), mainBusChannels (false),
                                   effect->getSampleRate(), effect->getBlockSize());
+    if (forceInitInputOutput)
+        effect->forceInitInputOutput();
     effect->prepareToPlay (effect->getSampleRate(), effect->getBlockSize());
 }
 
@@ -416,13 +418,7 @@ void StandaloneFilterWindow::openFileFrom (const juce::File& file, OpenPath path
         streamer->pausePlay();
     currentFile = file;
     streamer->initAudioReader (file);
-    if (acceptsMultichannelFiles && streamer->getReader() != nullptr)
-    {
-        effect->setPlayConfigDetails (streamer->getReader()->getNumChannels(), mainBusChannels (false),
-                                      effect->getSampleRate(), effect->getBlockSize());
-        effect->forceInitInputOutput();
-        effect->prepareToPlay (effect->getSampleRate(), effect->getBlockSize());
-    }
+    configureEffectForReader (true);
     streamer->setReady (true);
     streamer->setLoop (looping);
     if (wasPlaying)

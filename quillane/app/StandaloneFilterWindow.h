@@ -67,7 +67,8 @@ private:
     void openFileFrom (const juce::File&, OpenPath);
     bool refusesFile (const juce::File&, OpenPath);
     void setTitleForFile();
-    void configureEffectForReader();
+    // Only for an effect that takes multichannel files: its inputs follow the reader's.
+    void configureEffectForReader (bool forceInitInputOutput);
     void applyStoredState();
     void registerMidiInputs();
     void optionsDialogClosed (int notedInputChannels);
