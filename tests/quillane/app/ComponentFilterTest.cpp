@@ -1,4 +1,5 @@
 #include "quillane/app/ComponentFilter.h"
+#include "quillane/app/CreatePluginFilter.h"
 
 #include "tests/quillane/app/PlayerTestSupport.h"
 #include "tests/support/SyntheticMouse.h"
@@ -124,4 +125,20 @@ TEST (ComponentFilter, OnScreenTheWindowSizeDrivesTheEditorAndTheStrip)
     EXPECT_EQ (content.getEditor()->getBounds(), juce::Rectangle<int> (0, 60, 800, 640));
     EXPECT_EQ (content.getPlayer().getBounds(), juce::Rectangle<int> (0, 0, 800, 60));
     content.removeFromDesktop();
+}
+
+TEST (ComponentFilter, HoldsTheApplicationsOwnEffectsEditor)
+{
+    std::unique_ptr<juce::AudioProcessor> effect (createPluginFilter());
+    {
+        ComponentFilter content (effect.get());
+        auto* editor = content.getEditor();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (effect->getActiveEditor(), editor);
+        EXPECT_EQ (editor->getPosition(), juce::Point<int> (0, 60));
+        EXPECT_EQ (content.getPlayer().getBounds(), juce::Rectangle<int> (0, 0, editor->getWidth(), 60));
+        EXPECT_EQ (content.getBounds().getWidth(), editor->getWidth());
+        EXPECT_EQ (content.getBounds().getHeight(), 60 + editor->getHeight());
+    }
+    EXPECT_EQ (effect->getActiveEditor(), nullptr);
 }
