@@ -110,9 +110,15 @@ TEST (ComponentFilter, FollowsTheEditorWhenItResizesItself)
     EXPECT_EQ (content.getPlayer().getBounds(), juce::Rectangle<int> (0, 0, 700, 60));
     EXPECT_EQ (content.getEditor()->getBounds(), juce::Rectangle<int> (0, 60, 700, 500));
 
+    // Moved under a taller strip, as the window does for variable speed: no resize.
+    content.setStripHeight (80);
+    content.getEditor()->setTopLeftPosition (0, 80);
+    EXPECT_EQ (content.getPlayer().getBounds(), juce::Rectangle<int> (0, 0, 700, 60));
+    EXPECT_EQ (content.getHeight(), 60 + juce::roundToInt (500 / juce::Desktop::getInstance().getGlobalScaleFactor()));
+
     // Off screen, a size from outside leaves the editor alone.
     content.setSize (900, 700);
-    EXPECT_EQ (content.getEditor()->getBounds(), juce::Rectangle<int> (0, 60, 700, 500));
+    EXPECT_EQ (content.getEditor()->getBounds(), juce::Rectangle<int> (0, 80, 700, 500));
 }
 
 TEST (ComponentFilter, OnScreenTheWindowSizeDrivesTheEditorAndTheStrip)
