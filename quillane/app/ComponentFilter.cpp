@@ -18,6 +18,7 @@ ComponentFilter::ComponentFilter (juce::AudioProcessor* e)
     const int editorHeight = editor != nullptr ? editor->getHeight() : 0;
     if (editor != nullptr)
         addAndMakeVisible (*editor);
+    editorSize = { editorWidth, editorHeight };
     editorMinWidth = editorWidth;
     editorMinHeight = editorHeight;
 
@@ -71,6 +72,11 @@ void ComponentFilter::childBoundsChanged (juce::Component* child)
 {
     if (editor == nullptr || child != editor.get() || inResized)
         return;
+    // A move (the window places the editor under a taller strip) is no resize.
+    const auto size = std::make_pair (editor->getWidth(), editor->getHeight());
+    if (size == editorSize)
+        return;
+    editorSize = size;
     displayScale = juce::Desktop::getInstance().getGlobalScaleFactor();
     const int w = juce::roundToInt (editor->getWidth() / displayScale);
     const int h = stripHeight + juce::roundToInt (editor->getHeight() / displayScale);
@@ -84,6 +90,11 @@ void ComponentFilter::childBoundsChanged (juce::Component* child)
 void ComponentFilter::resized()
 {
     const juce::ScopedValueSetter<bool> guard (inResized, true);
+    const juce::ScopeGuard keepSize { [this]
+                                      {
+                                          if (editor != nullptr)
+                                              editorSize = { editor->getWidth(), editor->getHeight() };
+                                      } };
     if (onlyStripNext)
     {
         // The editor chose its size; the strip follows it.

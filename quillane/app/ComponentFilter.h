@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <utility>
 
 // The application window's content: the player strip above the effect's editor.
 // It re-sends the strip's commands to the window and turns the speed slider's
@@ -60,6 +61,7 @@ private:
     double displayScale = 1.0;
     Window* mainWindow = nullptr;
     bool inResized = false;
+    std::pair<int, int> editorSize; // as last seen, so that a move is told from a resize
     bool onlyStripNext = false; // the editor resized itself: the next resized only follows
 
     JUCE_DECLARE_NON_COPYABLE (ComponentFilter)

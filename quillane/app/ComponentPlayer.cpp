@@ -3,6 +3,7 @@
 #include "framework/MyArialFont.h"
 #include "framework/NumericHelpers.h"
 #include "framework/ValueConverters.h"
+#include "quillane/app/MyAudioReader.h"
 #include "quillane/app/PlayerRessources.h"
 
 namespace
@@ -98,6 +99,8 @@ ComponentPlayer::ComponentPlayer (bool withSpeedControls)
     speedSlider.setSliderStyle (juce::Slider::LinearHorizontal);
     speedSlider.setRange (0.0, 1.0, 0.0);
     speedSlider.setColour (juce::Slider::thumbColourId, juce::Colour (0xFFDCFDFD));
+    // The speed readout beside it shows the value.
+    speedSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     speedSlider.setTooltip ("variable speed");
     speedSlider.defaultValue = 0.75f;
     speedSlider.addListener (this);
@@ -112,7 +115,7 @@ ComponentPlayer::ComponentPlayer (bool withSpeedControls)
     speedLabel.setVisible (showSpeedControls);
 
     // The reader's formats, so that what shows here also plays.
-    formatManager.registerBasicFormats();
+    MyAudioReader::registerFormats (formatManager);
 
     setSize (600, 60);
 }

@@ -1,4 +1,5 @@
 #include "quillane/app/ComponentFilter.h"
+#include "quillane/app/CreatePluginFilter.h"
 
 #include "tests/quillane/app/PlayerTestSupport.h"
 #include "tests/support/SyntheticMouse.h"
@@ -109,9 +110,15 @@ TEST (ComponentFilter, FollowsTheEditorWhenItResizesItself)
     EXPECT_EQ (content.getPlayer().getBounds(), juce::Rectangle<int> (0, 0, 700, 60));
     EXPECT_EQ (content.getEditor()->getBounds(), juce::Rectangle<int> (0, 60, 700, 500));
 
+    // Moved under a taller strip, as the window does for variable speed: no resize.
+    content.setStripHeight (80);
+    content.getEditor()->setTopLeftPosition (0, 80);
+    EXPECT_EQ (content.getPlayer().getBounds(), juce::Rectangle<int> (0, 0, 700, 60));
+    EXPECT_EQ (content.getHeight(), 60 + juce::roundToInt (500 / juce::Desktop::getInstance().getGlobalScaleFactor()));
+
     // Off screen, a size from outside leaves the editor alone.
     content.setSize (900, 700);
-    EXPECT_EQ (content.getEditor()->getBounds(), juce::Rectangle<int> (0, 60, 700, 500));
+    EXPECT_EQ (content.getEditor()->getBounds(), juce::Rectangle<int> (0, 80, 700, 500));
 }
 
 TEST (ComponentFilter, OnScreenTheWindowSizeDrivesTheEditorAndTheStrip)
@@ -124,4 +131,20 @@ TEST (ComponentFilter, OnScreenTheWindowSizeDrivesTheEditorAndTheStrip)
     EXPECT_EQ (content.getEditor()->getBounds(), juce::Rectangle<int> (0, 60, 800, 640));
     EXPECT_EQ (content.getPlayer().getBounds(), juce::Rectangle<int> (0, 0, 800, 60));
     content.removeFromDesktop();
+}
+
+TEST (ComponentFilter, HoldsTheApplicationsOwnEffectsEditor)
+{
+    std::unique_ptr<juce::AudioProcessor> effect (createPluginFilter());
+    {
+        ComponentFilter content (effect.get());
+        auto* editor = content.getEditor();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (effect->getActiveEditor(), editor);
+        EXPECT_EQ (editor->getPosition(), juce::Point<int> (0, 60));
+        EXPECT_EQ (content.getPlayer().getBounds(), juce::Rectangle<int> (0, 0, editor->getWidth(), 60));
+        EXPECT_EQ (content.getBounds().getWidth(), editor->getWidth());
+        EXPECT_EQ (content.getBounds().getHeight(), 60 + editor->getHeight());
+    }
+    EXPECT_EQ (effect->getActiveEditor(), nullptr);
 }

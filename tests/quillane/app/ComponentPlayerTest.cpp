@@ -88,11 +88,14 @@ TEST (ComponentPlayer, EveryControlSendsItsCommandText)
               clickButton (p.getLoopButton());
           },
           { "LoopOn", "LoopOff" } },
+        // The record button stays hidden; shown, it sends these.
         { "record",
           [&]
           {
+              p.getRecordButton().setVisible (true);
               clickButton (p.getRecordButton());
               clickButton (p.getRecordButton());
+              p.getRecordButton().setVisible (false);
           },
           { "RecordOn", "RecordOff" } },
         { "bypass",
@@ -113,7 +116,11 @@ TEST (ComponentPlayer, EveryControlSendsItsCommandText)
         { "loop selection", [&] { p.getSoundEditor().setLoop (1.5, 3.25, true); }, { "Loop 1.5 3.25 " } },
         // A click on the waveform: the press reports the (unchanged) loop, the release the position.
         { "waveform click",
-          [&] { mouse::click (p.getSoundEditor(), 200.0f, 10.0f); },
+          [&]
+          {
+              p.getSoundEditor().setLoop (0.0, 4.0, false);
+              mouse::click (p.getSoundEditor(), 200.0f, 10.0f);
+          },
           { "Loop " + juce::String (0.0) + " " + juce::String (4.0) + " ",
             "Position " + juce::String (200.0 * 4.0 / p.getSoundEditor().getWidth()) } },
         { "drop", [&] { p.filesDropped ({ file.getFullPathName() }, 10, 10); }, { "Open " + file.getFullPathName() } },

@@ -165,12 +165,17 @@ TEST (PlayerSnapshots, WaveformWithItsZoomBar)
         // a user would; both have a loop from 1 s to 2.5 s and the play head at 1.8 s.
         if (s.width > 600)
         {
-            const float quarter = s.width / 4.0f;
-            SyntheticMouse::move (waveform.zoom, quarter, 2.0f);
-            SyntheticMouse::press (waveform.zoom, quarter, 2.0f);
-            SyntheticMouse::drag (waveform.zoom, quarter, 2.0f + s.width / 2.0f); // down: narrower
-            SyntheticMouse::release (waveform.zoom, quarter, 2.0f + s.width / 2.0f);
+            // Grabbed in its middle, dragged down to half its width and left to the file's start.
+            const float middle = s.width / 2.0f, quarter = s.width / 4.0f, down = 2.0f + s.width / 2.0f;
+            SyntheticMouse::move (waveform.zoom, middle, 2.0f);
+            SyntheticMouse::press (waveform.zoom, middle, 2.0f);
+            SyntheticMouse::drag (waveform.zoom, quarter, down);
+            SyntheticMouse::release (waveform.zoom, quarter, down);
             deliverPostedMessages();
+            double b = -1.0, e = -1.0;
+            waveform.zoom.getZoom (b, e);
+            EXPECT_DOUBLE_EQ (b, 0.0);
+            EXPECT_DOUBLE_EQ (e, 0.5);
         }
         waveform.view.setLoop (1.0, 2.5, false);
         waveform.view.setPlayPosition (1.8);

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 
 // Writes a 16-bit WAV of a tone whose loudness swells and falls once per second,
 // so a waveform shows its shape. Returns the file.
@@ -33,6 +34,15 @@ inline juce::File writeToneFile (const juce::File& file, double seconds, double 
     writer->writeFromAudioSampleBuffer (buffer, 0, frames);
     return file;
 }
+
+// Readable failures: gtest prints a StringArray as its texts.
+namespace juce
+{
+inline void PrintTo (const StringArray& texts, std::ostream* os)
+{
+    *os << "{ \"" << texts.joinIntoString ("\", \"") << "\" }";
+}
+} // namespace juce
 
 // Every action message a broadcaster sends, in order.
 struct MessageLog : juce::ActionListener
