@@ -267,13 +267,14 @@ void AudioFilterStreamer::setInputExternal (bool on)
             reader->stopPlay (true);
         if (device != nullptr)
             inputChannels = device->getActiveInputChannels().countNumberOfSetBits();
-        setEffectPlayConfig (inputChannels, numOutChannels, effect->getSampleRate(), effect->getBlockSize());
+        setEffectPlayConfig (inputChannels, numOutChannels, effect->getSampleRate(),
+                             effect->juce::AudioProcessor::getBlockSize());
     }
     else
         setEffectPlayConfig (reader != nullptr ? reader->getNumChannels() : inputChannels, numOutChannels,
-                             effect->getSampleRate(), effect->getBlockSize());
+                             effect->getSampleRate(), effect->juce::AudioProcessor::getBlockSize());
     effect->forceInitInputOutput();
-    effect->prepareToPlay (effect->getSampleRate(), effect->getBlockSize());
+    effect->prepareToPlay (effect->getSampleRate(), effect->juce::AudioProcessor::getBlockSize());
     liveInput.store (on, relaxed);
 }
 
