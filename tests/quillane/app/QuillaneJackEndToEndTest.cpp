@@ -43,6 +43,8 @@ TEST (QuillaneJackEndToEnd, PlaysAndRecordsTheDemoThroughTheEffect)
     pumpMessagesUntil ([&] { return juce::Time::getMillisecondCounterHiRes() - started >= 3000.0; }, 4000);
     w.actionListenerCallback ("Pause&Record");
     const double seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    // Where the demo got to: the time the device played, at the file's own pace.
+    const double played = w.getStreamer()->getCurrentFileTime();
 
     auto* recorder = w.getStreamer()->getRecorder();
     ASSERT_NE (recorder, nullptr);
@@ -74,7 +76,9 @@ TEST (QuillaneJackEndToEnd, PlaysAndRecordsTheDemoThroughTheEffect)
     EXPECT_EQ (take->bitsPerSample, 32u);
     EXPECT_TRUE (take->usesFloatingPointData);
     const double recorded = (double) take->lengthInSamples / take->sampleRate;
-    EXPECT_NEAR (recorded, seconds, 0.1 * seconds);
+    EXPECT_NEAR (recorded, seconds, 0.1 * seconds) << "the demo played " << played << " s meanwhile";
+    // Every played block is in the take, silent ones included.
+    EXPECT_NEAR (recorded, played, 0.1);
 
     juce::AudioBuffer<float> sound (2, (int) take->lengthInSamples);
     ASSERT_TRUE (take->read (&sound, 0, sound.getNumSamples(), 0, true, true));
