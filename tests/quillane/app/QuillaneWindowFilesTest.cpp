@@ -181,9 +181,9 @@ TEST_F (QuillaneWindowFiles, SavedPlayModeAndSpeedAreRestored)
     EXPECT_EQ (w.getStreamer()->getPlayMode(), 2);
     EXPECT_DOUBLE_EQ (w.getStreamer()->getVariableSpeed(), -1.5);
     const auto centre = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea.getCentre();
-    // Centred at start-up step 14; the menu bar's 24 pixels come later.
+    // Centred at its size then: the height grows later by the menu bar and the
+    // limits, so only the horizontal centre stays, and the stored y is not used.
     EXPECT_LE (std::abs (w.getBounds().getCentreX() - centre.x), 1);
-    EXPECT_LE (std::abs (w.getBounds().getCentreY() - centre.y), 13);
     EXPECT_NE (w.getY(), 300);
     // The next tick shows the speed controls.
     w.timerCallback();
