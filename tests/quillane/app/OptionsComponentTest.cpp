@@ -158,14 +158,14 @@ TEST (OptionsComponent, Snapshots)
     juce::AudioDeviceSelectorComponent selector (devices, 1, 2, 2, 2, true, false, false, false);
     OptionsComponent options (selector);
     auto& tabs = options.getTabs();
-    const char* names[] = { "options-audio", "options-record", "options-sample-rate" };
+    const char* names[] = { "OptionsAudio", "OptionsRecord", "OptionsSampleRate" };
     for (int scale = 1; scale <= 2; ++scale)
     {
         tabs.setSize (500 * scale, 450 * scale);
         for (int i = 0; i < 3; ++i)
         {
             tabs.setCurrentTabIndex (i);
-            const auto name = juce::String (names[i]) + (scale == 1 ? "" : "-large");
+            const auto name = juce::String (names[i]) + (scale == 1 ? "" : "Large");
             const auto file = writeSnapshot (tabs, "quillane_app", name);
             EXPECT_TRUE (hasInk (juce::ImageFileFormat::loadFrom (file))) << name;
         }

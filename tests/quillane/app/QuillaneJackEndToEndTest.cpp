@@ -57,11 +57,11 @@ TEST (QuillaneJackEndToEnd, PlaysAndRecordsTheDemoThroughTheEffect)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return thumbnail->isFullyLoaded(); }, 10000));
     pumpMessagesFor (100);
     EXPECT_TRUE (
-        hasInk (juce::ImageFileFormat::loadFrom (writeSnapshot (*content, "quillane_app", "window-after-playing"))));
+        hasInk (juce::ImageFileFormat::loadFrom (writeSnapshot (*content, "quillane_app", "WindowAfterPlaying"))));
     w.setSize (w.getWidth() * 3 / 2, w.getHeight() * 3 / 2);
     pumpMessagesFor (200);
-    EXPECT_TRUE (hasInk (
-        juce::ImageFileFormat::loadFrom (writeSnapshot (*content, "quillane_app", "window-after-playing-large"))));
+    EXPECT_TRUE (
+        hasInk (juce::ImageFileFormat::loadFrom (writeSnapshot (*content, "quillane_app", "WindowAfterPlayingLarge"))));
 
     auto written = f.quit();
     EXPECT_EQ (written->getValue ("CurrentFiles"), demo.getFullPathName());

@@ -28,13 +28,17 @@ holder_pid=$!
 for _ in $(seq 100); do grep -q ready "$home/holder.out" 2>/dev/null && break; sleep 0.1; done
 grep -q ready "$home/holder.out" || fail "the atoms holder did not start"
 
+# The first run writes the demo again.
+demo="$build/demo/quillane-demo.wav"
+rm -f "$demo"
 "$src/scripts/start.sh" "$build" > "$home/app.log" 2>&1 &
 app_pid=$!
 sleep 3
 kill -0 "$app_pid" 2>/dev/null || fail "the application did not stay up for 3 s"
 
-demo="$build/demo/quillane-demo.wav"
-[ -s "$demo" ] || fail "no demo at $demo"
+# 8 s of 16-bit stereo at 44.1 kHz, and a header.
+size=$(stat -c %s "$demo" 2>/dev/null || echo 0)
+[ "$size" -gt $((8 * 44100 * 4)) ] && [ "$size" -lt $((8 * 44100 * 4 + 1024)) ] || fail "no 8 s demo at $demo ($size bytes)"
 
 kill -INT "$app_pid"
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
@@ -46,7 +50,7 @@ app_pid=
 
 settings="$home/.config/Olv/Olv Quillane.settings"
 [ -f "$settings" ] || fail "no settings written at $settings"
-grep -qF "name=\"CurrentFiles\" val=\"$demo\"" "$settings" || fail "the settings do not name the demo: $(cat "$settings")"
-grep -qE 'name="BeginLoop" val="0(\.0*)?"' "$settings" || fail "no loop begin 0: $(cat "$settings")"
-grep -qE 'name="EndLoop" val="8(\.0*)?"' "$settings" || fail "no loop end 8: $(cat "$settings")"
+grep -qF "name=\"CurrentFiles\" val=\"$demo\"" "$settings" || fail "the settings do not name the demo: $(grep -E "CurrentFiles|Loop" "$settings")"
+grep -qE 'name="BeginLoop" val="0(\.0*)?"' "$settings" || fail "no loop begin 0: $(grep -E "CurrentFiles|Loop" "$settings")"
+grep -qE 'name="EndLoop" val="8(\.0*)?"' "$settings" || fail "no loop end 8: $(grep -E "CurrentFiles|Loop" "$settings")"
 echo "PASS"
