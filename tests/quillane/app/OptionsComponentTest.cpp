@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 struct CodeCase
@@ -153,8 +155,11 @@ TEST (OptionsComponent, DeletedWhileOpenNeverCallsBack)
 
 TEST (OptionsComponent, Snapshots)
 {
+    ::setenv ("JACK_NO_START_SERVER", "1", 1); // no server started on the side
     juce::AudioDeviceManager devices;
     devices.initialise (0, 2, nullptr, false);
+    // The card's lists, whatever this machine has.
+    devices.setCurrentAudioDeviceType ("ALSA", true);
     juce::AudioDeviceSelectorComponent selector (devices, 1, 2, 2, 2, true, false, false, false);
     OptionsComponent options (selector);
     auto& tabs = options.getTabs();
