@@ -129,13 +129,21 @@ void AudioFilterStreamer::audioDeviceIOCallbackWithContext (const float* const* 
         clearChannels (outputs, 0, numOutputs, 0, numSamples);
     else
     {
-        // Blocks longer than the buffers were sized for are taken in parts.
-        const int part = work->getNumSamples();
-        for (int offset = 0; offset < numSamples; offset += part)
+        int copied = 0;
         {
-            processChunk (inputs, numInputs, outputs, numOutputs, offset, juce::jmin (part, numSamples - offset));
-            midiBlock.clear();
+            // The reader and the buffer are swapped under this lock.
+            const juce::ScopedLock lock (effect->getCallbackLock());
+            // Blocks longer than the buffer was sized for are taken in parts.
+            const int part = work->getNumSamples();
+            for (int offset = 0; offset < numSamples; offset += part)
+            {
+                copied = processChunk (inputs, numInputs, outputs, numOutputs, offset,
+                                       juce::jmin (part, numSamples - offset));
+                midiBlock.clear();
+            }
         }
+        clearChannels (outputs, copied, numOutputs, 0, numSamples);
+        updateMeters (outputs, numOutputs, numSamples);
     }
 
     // What the device plays, silent blocks included.
@@ -143,54 +151,47 @@ void AudioFilterStreamer::audioDeviceIOCallbackWithContext (const float* const* 
         recorder->put (outputs, numOutputs, numSamples);
 }
 
-void AudioFilterStreamer::processChunk (const float* const* inputs, int numInputs, float* const* outputs,
-                                        int numOutputs, int offset, int n)
+int AudioFilterStreamer::processChunk (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
+                                       int offset, int n)
 {
-    int copied = 0;
+    auto& w = *work;
+    const int busOut = mainBusChannels (false);
+    const int channels = juce::jmin (juce::jmax (mainBusChannels (true), busOut), w.getNumChannels());
+    auto* r = reader.get();
+
+    if (effect->isSuspended() || (r != nullptr && ! ready.load (relaxed)))
+        return 0;
+
+    int used = channels;
+    if (liveInput.load (relaxed))
+        fillFromInput (inputs, numInputs, channels, offset, n);
+    else if (r != nullptr)
     {
-        const juce::ScopedLock lock (effect->getCallbackLock());
-        auto& w = *work;
-        const int busOut = mainBusChannels (false);
-        const int channels = juce::jmin (juce::jmax (mainBusChannels (true), busOut), w.getNumChannels());
-        auto* r = reader.get();
-
-        if (effect->isSuspended() || (r != nullptr && ! ready.load (relaxed)))
-            clearChannels (outputs, 0, numOutputs, offset, n);
-        else
-        {
-            int used = channels;
-            if (liveInput.load (relaxed))
-                fillFromInput (inputs, numInputs, channels, offset, n);
-            else if (r != nullptr)
-            {
-                used = juce::jmin (juce::jmax (channels, r->getNumChannels()), w.getNumChannels());
-                juce::AudioBuffer<float> view (w.getArrayOfWritePointers(), used, n);
-                currentFileTime.store (r->processBlock (view), relaxed);
-            }
-            else
-                for (int c = 0; c < channels; ++c)
-                    w.clear (c, 0, n);
-
-            const float g = linearGain.load (relaxed);
-            if (g != 1.0f)
-                for (int c = 0; c < used; ++c)
-                    juce::FloatVectorOperations::multiply (w.getWritePointer (c), g, n);
-
-            // Only the main-bus channels: a wrapper of 32 channels or more would allocate.
-            juce::AudioBuffer<float> buffer (w.getArrayOfWritePointers(), channels, n);
-            if (bypass.load (relaxed))
-                effect->processBlockBypassed (buffer, midiBlock);
-            else
-                effect->processBlock (buffer, midiBlock);
-
-            copied = juce::jmin (juce::jmin (busOut, numOutputs), channels);
-            for (int c = 0; c < copied; ++c)
-                if (outputs[c] != nullptr)
-                    juce::FloatVectorOperations::copy (outputs[c] + offset, w.getReadPointer (c), n);
-        }
+        used = juce::jmin (juce::jmax (channels, r->getNumChannels()), w.getNumChannels());
+        juce::AudioBuffer<float> view (w.getArrayOfWritePointers(), used, n);
+        currentFileTime.store (r->processBlock (view), relaxed);
     }
-    clearChannels (outputs, copied, numOutputs, offset, n);
-    updateMeters (outputs, numOutputs, offset, n);
+    else
+        for (int c = 0; c < channels; ++c)
+            w.clear (c, 0, n);
+
+    const float g = linearGain.load (relaxed);
+    if (g != 1.0f)
+        for (int c = 0; c < used; ++c)
+            juce::FloatVectorOperations::multiply (w.getWritePointer (c), g, n);
+
+    // Only the main-bus channels: a wrapper of 32 channels or more would allocate.
+    juce::AudioBuffer<float> buffer (w.getArrayOfWritePointers(), channels, n);
+    if (bypass.load (relaxed))
+        effect->processBlockBypassed (buffer, midiBlock);
+    else
+        effect->processBlock (buffer, midiBlock);
+
+    const int copied = juce::jmin (juce::jmin (busOut, numOutputs), channels);
+    for (int c = 0; c < copied; ++c)
+        if (outputs[c] != nullptr)
+            juce::FloatVectorOperations::copy (outputs[c] + offset, w.getReadPointer (c), n);
+    return copied;
 }
 
 void AudioFilterStreamer::fillFromInput (const float* const* inputs, int numInputs, int channels, int offset, int n)
@@ -206,7 +207,7 @@ void AudioFilterStreamer::fillFromInput (const float* const* inputs, int numInpu
     }
 }
 
-void AudioFilterStreamer::updateMeters (float* const* outputs, int numOutputs, int offset, int n)
+void AudioFilterStreamer::updateMeters (float* const* outputs, int numOutputs, int n)
 {
     // 64 meters: channels beyond them are not measured.
     const int metered = juce::jmin (numOutputs, kNumMeters);
@@ -214,7 +215,7 @@ void AudioFilterStreamer::updateMeters (float* const* outputs, int numOutputs, i
     {
         if (outputs[c] == nullptr)
             continue;
-        const auto range = juce::FloatVectorOperations::findMinAndMax (outputs[c] + offset, n);
+        const auto range = juce::FloatVectorOperations::findMinAndMax (outputs[c], n);
         const float peak = juce::jmax (-range.getStart(), range.getEnd());
         auto& stored = peaks[(size_t) c];
         float current = stored.load (relaxed);

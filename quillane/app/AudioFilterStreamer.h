@@ -109,10 +109,11 @@ public:
     MyAudioWriter* getRecorder() const { return recorder.get(); }
 
 private:
-    void processChunk (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs, int offset,
-                       int n);
+    // Under the effect's callback lock; returns the device channels written.
+    int processChunk (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs, int offset,
+                      int n);
     void fillFromInput (const float* const* inputs, int numInputs, int channels, int offset, int n);
-    void updateMeters (float* const* outputs, int numOutputs, int offset, int n);
+    void updateMeters (float* const* outputs, int numOutputs, int n);
     void applySrMode();
     // Under the effect's callback lock, with the buffer sized for the new channels.
     void setEffectPlayConfig (int ins, int outs, double rate, int block);

@@ -78,44 +78,34 @@ inline juce::File write (Format f, const juce::File& folder, const juce::String&
                          int64_t frames, const Signal& signal)
 {
     const auto file = folder.getChildFile (stem + "." + name (f));
-    switch (f)
+    if (f == Format::mp3)
     {
-        case Format::wav:
-        {
-            juce::WavAudioFormat wav;
-            writeWith (wav, file, channels, rate, frames, signal, 32);
-            break;
-        }
-        case Format::aiff:
-        {
-            juce::AiffAudioFormat aiff;
-            writeWith (aiff, file, channels, rate, frames, signal, 24);
-            break;
-        }
-        case Format::flac:
-        {
-            juce::FlacAudioFormat flac;
-            writeWith (flac, file, channels, rate, frames, signal, 24);
-            break;
-        }
-        case Format::ogg:
-        {
-            juce::OggVorbisAudioFormat ogg;
-            writeWith (ogg, file, channels, rate, frames, signal, 16);
-            break;
-        }
-        case Format::mp3:
-        {
-            const auto source = folder.getChildFile (stem + "-source.wav");
-            juce::WavAudioFormat wav;
-            writeWith (wav, source, channels, rate, frames, signal, 16);
-            juce::ChildProcess lame;
-            juce::StringArray args { "lame", "--quiet", "-b", "192", source.getFullPathName(), file.getFullPathName() };
-            if (lame.start (args))
-                lame.waitForProcessToFinish (60000);
-            break;
-        }
+        const auto source = folder.getChildFile (stem + "-source.wav");
+        juce::WavAudioFormat wav;
+        writeWith (wav, source, channels, rate, frames, signal, 16);
+        juce::ChildProcess lame;
+        juce::StringArray args { "lame", "--quiet", "-b", "192", source.getFullPathName(), file.getFullPathName() };
+        if (lame.start (args))
+            lame.waitForProcessToFinish (60000);
+        return file;
     }
+    std::unique_ptr<juce::AudioFormat> format;
+    int bits = 24;
+    if (f == Format::wav)
+    {
+        format = std::make_unique<juce::WavAudioFormat>();
+        bits = 32;
+    }
+    else if (f == Format::aiff)
+        format = std::make_unique<juce::AiffAudioFormat>();
+    else if (f == Format::flac)
+        format = std::make_unique<juce::FlacAudioFormat>();
+    else
+    {
+        format = std::make_unique<juce::OggVorbisAudioFormat>();
+        bits = 16;
+    }
+    writeWith (*format, file, channels, rate, frames, signal, bits);
     return file;
 }
 
