@@ -2,6 +2,7 @@
 
 #include "quillane/app/StandaloneFilterWindow.h"
 #include "quillane/app/StoredSettings.h"
+#include "tests/quillane/app/SoundFiles.h"
 #include "tests/quillane/app/TemporaryHome.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -15,20 +16,10 @@
 // Writes a 16-bit WAV of sine tones, one frequency per channel.
 inline juce::File writeToneFile (const juce::File& file, int channels, int frames, double rate = 44100.0)
 {
-    juce::AudioBuffer<float> tone (channels, frames);
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < frames; ++i)
-            tone.setSample (c, i, 0.25f * (float) std::sin (0.01 * (c + 1) * i));
-    file.deleteFile();
-    auto out = std::make_unique<juce::FileOutputStream> (file);
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (out.get(), rate, (unsigned) channels, 16, {}, 0));
-    if (writer != nullptr)
-    {
-        out.release();
-        writer->writeFromAudioSampleBuffer (tone, 0, frames);
-    }
+    SoundFiles::writeWith (
+        wav, file, channels, rate, frames,
+        [] (int c, int64_t i) { return 0.25f * (float) std::sin (0.01 * (c + 1) * (double) i); }, 16);
     return file;
 }
 
