@@ -224,6 +224,84 @@ Image drawTapViewBackground()
     return image;
 }
 
+// The player's transport keys: a dark face with a light symbol; pressed (down), the
+// face lights up and the symbol takes the value colour.
+enum class PlayerSymbol
+{
+    begin,
+    start,
+    pause,
+    loop,
+    record
+};
+
+Image drawPlayerKey (int width, int height, PlayerSymbol symbol, bool down)
+{
+    auto image = makeImage (width, height, false);
+    Graphics g (image);
+    const auto face = juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height);
+    const Colour top = down ? Colour (0xFF6A6E78) : Colour (0xFF3A3D44);
+    const Colour bottom = down ? Colour (0xFF4A4E58) : Colour (0xFF1E2026);
+    g.setGradientFill (juce::ColourGradient (top, 0.0f, 0.0f, bottom, 0.0f, (float) height, false));
+    g.fillAll();
+    g.setColour (Colour (0xFF0C0D10));
+    g.drawRect (face, 1.0f);
+
+    const Colour ink = down ? Colour (0xFFFFD79D) : Colour (0xFFD8DCE4);
+    g.setColour (ink);
+    const float cx = width * 0.5f, cy = height * 0.5f;
+    juce::Path path;
+    switch (symbol)
+    {
+        case PlayerSymbol::begin: // a bar and a triangle pointing left
+            g.fillRect (juce::Rectangle<float> (cx - 4.5f, cy - 4.0f, 1.8f, 8.0f));
+            path.addTriangle (cx - 2.5f, cy, cx + 4.5f, cy - 4.5f, cx + 4.5f, cy + 4.5f);
+            g.fillPath (path);
+            break;
+        case PlayerSymbol::start: // a triangle pointing right
+            path.addTriangle (cx - 3.5f, cy - 5.0f, cx - 3.5f, cy + 5.0f, cx + 4.5f, cy);
+            g.fillPath (path);
+            break;
+        case PlayerSymbol::pause: // two bars
+            g.fillRect (juce::Rectangle<float> (cx - 4.0f, cy - 4.5f, 2.8f, 9.0f));
+            g.fillRect (juce::Rectangle<float> (cx + 1.2f, cy - 4.5f, 2.8f, 9.0f));
+            break;
+        case PlayerSymbol::loop: // a ring with an arrow head
+        {
+            const float rx = 6.0f, ry = 4.0f;
+            path.addCentredArc (cx, cy, rx, ry, 0.0f, 0.35f, juce::MathConstants<float>::twoPi - 0.35f, true);
+            g.strokePath (path, juce::PathStrokeType (1.6f));
+            juce::Path head;
+            head.addTriangle (cx - 3.0f, cy - ry - 2.5f, cx - 3.0f, cy - ry + 2.5f, cx + 0.5f, cy - ry);
+            g.fillPath (head);
+            break;
+        }
+        case PlayerSymbol::record: // a red disc
+            g.setColour (down ? Colour (0xFFFF3030) : Colour (0xFFB02020));
+            g.fillEllipse (cx - 4.5f, cy - 4.5f, 9.0f, 9.0f);
+            break;
+    }
+    return image;
+}
+
+// The level meter's face, fully lit: green at the bottom through yellow to red at the top.
+Image drawMeterFace()
+{
+    const int width = 5, height = 40;
+    auto image = makeImage (width, height, false);
+    Graphics g (image);
+    juce::ColourGradient lit (Colour (0xFFE02020), 0.0f, 0.0f, Colour (0xFF20B040), 0.0f, (float) height, false);
+    lit.addColour (0.25, Colour (0xFFF0D020));
+    lit.addColour (0.45, Colour (0xFF60D030));
+    g.setGradientFill (lit);
+    g.fillAll();
+    // Thin dark gaps make the meter read as segments.
+    g.setColour (Colour (0xFF101010).withAlpha (0.6f));
+    for (int y = 3; y < height; y += 4)
+        g.drawHorizontalLine (y, 0.0f, (float) width);
+    return image;
+}
+
 bool writeImage (const juce::File& file, const Image& image, juce::ImageFileFormat& format)
 {
     if (! file.deleteFile())
@@ -277,6 +355,25 @@ int main (int argc, char** argv)
     ok = writeImage (folder.getChildFile ("tambrel.png"), drawTambrelTitle(), png) && ok;
     ok = writeImage (folder.getChildFile ("fond2d.jpg"), drawPadBackground(), jpeg) && ok;
     ok = writeImage (folder.getChildFile ("fondtambrel.jpg"), drawTapViewBackground(), jpeg) && ok;
+
+    struct Key
+    {
+        const char* name;
+        int width;
+        PlayerSymbol symbol;
+        bool down;
+    };
+    // The start key shows what a click does: start while off, pause while on (down).
+    const Key keys[] = {
+        { "begin.jpg", 16, PlayerSymbol::begin, false },         { "begindown.jpg", 16, PlayerSymbol::begin, true },
+        { "startnormal.jpg", 16, PlayerSymbol::start, false },   { "startdown.jpg", 16, PlayerSymbol::pause, true },
+        { "loopnormal.jpg", 24, PlayerSymbol::loop, false },     { "loopdown.jpg", 24, PlayerSymbol::loop, true },
+        { "recordnormal.jpg", 24, PlayerSymbol::record, false }, { "recorddown.jpg", 24, PlayerSymbol::record, true },
+    };
+    for (const auto& key : keys)
+        ok = writeImage (folder.getChildFile (key.name), drawPlayerKey (key.width, 16, key.symbol, key.down), jpeg) &&
+            ok;
+    ok = writeImage (folder.getChildFile ("vumetrev.jpg"), drawMeterFace(), jpeg) && ok;
 
     if (! ok)
         std::fprintf (stderr, "could not write the pictures into %s\n", folder.getFullPathName().toRawUTF8());

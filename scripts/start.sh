@@ -6,6 +6,10 @@ build_dir=${1:-build}
 
 app=$(find "$build_dir" -path '*Quillane_artefacts/Release/*' -type f -name 'Quillane' -perm -u+x 2>/dev/null | head -n 1 || true)
 if [ -n "$app" ]; then
+    # The first start gets the demo sound, loaded and looped.
+    if [ -x "$build_dir/quillane_first_run" ]; then
+        "$build_dir/quillane_first_run" "$build_dir/demo/quillane-demo.wav"
+    fi
     exec "$app"
 fi
 

@@ -1,0 +1,622 @@
+#include "quillane/app/StandaloneFilterWindow.h"
+
+#include "framework/MyEffect.h"
+#include "framework/NumericHelpers.h"
+#include "framework/ValueConverters.h"
+#include "quillane/app/AudioFilterStreamer.h"
+#include "quillane/app/CreatePluginFilter.h"
+#include "quillane/app/MyAudioReader.h"
+#include "quillane/app/MyAudioWriter.h"
+#include "quillane/app/OptionsComponent.h"
+#include "quillane/app/StoredSettings.h"
+#include "widgets/MyBoundsConstrainer.h"
+#include "widgets/MyEditor.h"
+
+namespace
+{
+// The menu bar is the window's own on Linux; JUCE's default menu bar height.
+constexpr int defaultMenuBarHeight = 24;
+
+enum FilesMenuItems
+{
+    openSoundFileItem = 1,
+    clearCurrentFileItem = 2,
+    liveInputCommand = 3, // carried by no item
+    quitCommand = 4, // carried by no item
+    fileInfosItem = 6,
+    firstRecentItem = 100,
+    clearRecentItem = 201
+};
+
+enum OptionsMenuItems
+{
+    audioSettingsItem = 1,
+    resetStateItem = 4
+};
+
+juce::File fileFromSetting (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+
+float defaultGain()
+{
+    float g = 0.0f;
+    Gain24StrToFloat ("0", &g);
+    return g;
+}
+
+// "Loop <begin> <end> ", read as "Loop %f %f" is, whatever the C locale.
+bool readLoopCommand (const juce::String& message, double& begin, double& end)
+{
+    const auto fields = juce::StringArray::fromTokens (message.substring (5), " \t", {});
+    return fields.size() >= 2 && ReadLeadingNumber (fields[0].toRawUTF8(), &begin) &&
+        ReadLeadingNumber (fields[1].toRawUTF8(), &end);
+}
+} // namespace
+
+StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce::Colour backgroundColour)
+    : DocumentWindow (title, backgroundColour, minimiseButton | closeButton, true)
+{
+    auto* settings = getGlobalSettings();
+
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
+    effect.reset (dynamic_cast<MyEffect*> (createPluginFilter()));
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Undefined;
+
+    if (effect != nullptr && settings != nullptr)
+    {
+        deviceManager = std::make_unique<juce::AudioDeviceManager>();
+        streamer = std::make_unique<AudioFilterStreamer> (effect.get(), deviceManager.get());
+
+        std::unique_ptr<juce::XmlElement> savedSetup;
+        if (auto* file = dynamic_cast<juce::PropertiesFile*> (settings);
+            file != nullptr && file->getFile().existsAsFile())
+            savedSetup = settings->getXmlValue ("audioSetup");
+
+        const int ins = mainBusChannels (true), outs = mainBusChannels (false);
+        deviceManager->initialise (ins, outs, savedSetup.get(), true, {}, nullptr);
+        if (deviceManager->getCurrentAudioDevice() == nullptr)
+            deviceManager->initialise (ins, outs, nullptr, true, {}, nullptr);
+        if (deviceManager->getCurrentAudioDevice() == nullptr)
+        {
+            // Asynchronous: start-up goes on, and the application runs without a device.
+            dialogs.showAlert ("Audio device",
+                               "Could not initialize audio device\nSelect an audio device in Audio Option panel",
+                               [this] { showAudioSettingsDialog(); });
+        }
+
+        deviceManager->addAudioCallback (streamer.get());
+        registerMidiInputs();
+
+        const auto setup = deviceManager->getAudioDeviceSetup();
+        const int numOut = setup.useDefaultOutputChannels ? 2 : setup.outputChannels.countNumberOfSetBits();
+
+        acceptsMultichannelFiles = effect->getAcceptMultichannelFiles();
+        streamer->setAcceptsMultichannelFiles (acceptsMultichannelFiles);
+
+        effect->setPlayConfigDetails (2, numOut, effect->getSampleRate(), effect->getBlockSize());
+        effect->prepareToPlay (effect->getSampleRate(), effect->getBlockSize());
+        streamer->setNumOutChannels (numOut);
+
+        applyStoredState();
+
+        content = new ComponentFilter (effect.get());
+        content->addActionListener (this);
+        content->setMainWindow (this);
+        setContentOwned (content, true);
+        setSize (content->getWidth(), content->getHeight());
+
+        const int x = settings->getIntValue ("windowX", -100), y = settings->getIntValue ("windowY", -100);
+        if (x == -100 || y == -100)
+            centreWithSize (getWidth(), getHeight());
+        else
+            setBoundsConstrained ({ x, y, getWidth(), getHeight() });
+
+        recordMode = settings->getIntValue ("fileOption", 2);
+        bitsOption = settings->getIntValue ("bitsOption", 0);
+        splitFiles = settings->getBoolValue ("splitFiles", false);
+        srMode = settings->getIntValue ("srMode", 1) != 0 ? 1 : 0;
+        srQuality = settings->getIntValue ("srQuality", 1);
+        const int playMode = settings->getIntValue ("playMode", 0);
+        const double variableSpeed = settings->getDoubleValue ("variableSpeed", 1.0);
+        streamer->setRecordMode (recordMode);
+        streamer->setRecordBits (bitsOption);
+        streamer->setSplitFiles (splitFiles);
+        streamer->setSrMode (srMode, false);
+        streamer->setSrQuality (srQuality);
+
+        recentFiles = std::make_unique<juce::RecentlyOpenedFilesList>();
+        recentFiles->restoreFromString (settings->getValue ("RecentFiles"));
+        recentFiles->setMaxNumberOfItems (10);
+
+        // A last file that is no longer a playable sound is treated as a missing one.
+        currentFile = fileFromSetting (settings->getValue ("CurrentFiles"));
+        if (currentFile.existsAsFile() && streamer->validateAudioFile (currentFile) == 0)
+        {
+            streamer->initAudioReader (currentFile);
+            configureEffectForReader (false);
+            streamer->setReady (true);
+            streamer->setSrMode (srMode, false);
+            streamer->setPlayMode (playMode);
+            streamer->setVariableSpeed (variableSpeed);
+            content->getPlayer().openFile (currentFile);
+            recentFiles->addFile (currentFile);
+            setTitleForFile();
+            content->getPlayer().getSoundEditor().setLoop (settings->getDoubleValue ("BeginLoop", 0.0),
+                                                           settings->getDoubleValue ("EndLoop", 1.0), true);
+        }
+        else
+        {
+            currentFile = juce::File();
+            setName (appName);
+        }
+
+        applyStoredState();
+        streamer->setGain ((float) settings->getDoubleValue ("Gain", defaultGain()));
+
+        auto& view = content->getPlayer().getSoundEditor();
+        view.setTimeOnCursor (settings->getBoolValue ("TimeOnCursor", false));
+        view.setTimeOnMouse (settings->getBoolValue ("TimeOnMouse", true));
+
+        setMenuBar (this);
+        setUsingNativeTitleBar (true);
+        setResizable (true, false);
+        const int minWidth = content->getEditorMinWidth();
+        const int minHeight = content->getEditorMinHeight() + content->getStripHeight() + defaultMenuBarHeight;
+        setResizeLimits (minWidth, minHeight, 10000, 10000);
+        if (auto* editor = dynamic_cast<MyEditor*> (content->getEditor()))
+        {
+            constrainer = editor->getConstrainer();
+            if (constrainer != nullptr)
+            {
+                constrainer->setMinimumSize (minWidth, minHeight);
+                if (auto* own = dynamic_cast<MyBoundsConstrainer*> (constrainer))
+                    own->setMainComponent (content);
+                setConstrainer (constrainer);
+            }
+        }
+        setVisible (true);
+        startTimer (50);
+    }
+
+    if (deviceManager == nullptr)
+        juce::JUCEApplicationBase::quit();
+    else
+        registerMidiInputs();
+}
+
+StandaloneFilterWindow::~StandaloneFilterWindow()
+{
+    stopTimer();
+    // What is still open answers nobody; the Options dialog closes without
+    // taking its options back.
+    dialogs.dismissAll();
+    optionsDialog.reset();
+    deviceSelector.reset();
+
+    if (auto* settings = getGlobalSettings(); settings != nullptr && streamer != nullptr)
+    {
+        settings->setValue ("windowX", getX());
+        settings->setValue ("windowY", getY());
+        settings->setValue ("LiveInput", streamer->isInputExternal());
+        settings->setValue ("Gain", (double) streamer->getGain());
+        settings->setValue ("RecentFiles", recentFiles->toString());
+        const bool hasFile = currentFile.existsAsFile();
+        if (hasFile)
+        {
+            double begin = 0.0, end = 0.0;
+            content->getPlayer().getSoundEditor().getLoop (begin, end);
+            settings->setValue ("CurrentFiles", currentFile.getFullPathName());
+            settings->setValue ("BeginLoop", begin);
+            settings->setValue ("EndLoop", end);
+        }
+        else
+        {
+            settings->setValue ("CurrentFiles", juce::String());
+        }
+        if (deviceManager != nullptr)
+            settings->setValue ("audioSetup", deviceManager->createStateXml().get());
+        settings->setValue ("fileOption", recordMode);
+        settings->setValue ("bitsOption", bitsOption);
+        settings->setValue ("splitFiles", splitFiles);
+        settings->setValue ("srMode", srMode);
+        settings->setValue ("srQuality", srQuality);
+        settings->setValue ("playMode", hasFile ? streamer->getPlayMode() : 0);
+        settings->setValue ("variableSpeed", hasFile ? streamer->getVariableSpeed() : 0.0);
+        auto& view = content->getPlayer().getSoundEditor();
+        settings->setValue ("TimeOnCursor", view.isTimeOnCursor());
+        settings->setValue ("TimeOnMouse", view.isTimeOnMouse());
+        if (effect != nullptr)
+        {
+            juce::MemoryBlock state;
+            effect->getStateInformation (state);
+            settings->setValue ("filterState", state.toBase64Encoding());
+        }
+    }
+
+    deviceManager.reset();
+    setMenuBar (nullptr);
+    streamer.reset();
+    if (effect != nullptr)
+    {
+        if (content != nullptr && content->getEditor() != nullptr)
+            effect->editorBeingDeleted (content->getEditor());
+        setConstrainer (nullptr);
+        clearContentComponent();
+        content = nullptr;
+        effect.reset();
+    }
+    recentFiles.reset();
+}
+
+juce::PropertySet* StandaloneFilterWindow::getGlobalSettings()
+{
+    auto* stored = StoredSettings::getInstance();
+    return stored != nullptr ? stored->getProps() : nullptr;
+}
+
+int StandaloneFilterWindow::mainBusChannels (bool input) const
+{
+    auto* bus = effect->getBus (input, 0);
+    return bus != nullptr ? bus->getNumberOfChannels() : 0;
+}
+
+void StandaloneFilterWindow::applyStoredState()
+{
+    juce::MemoryBlock state;
+    if (state.fromBase64Encoding (getGlobalSettings()->getValue ("filterState")) && state.getSize() > 0)
+        effect->setStateInformation (state.getData(), (int) state.getSize());
+}
+
+void StandaloneFilterWindow::registerMidiInputs()
+{
+    for (const auto& input : juce::MidiInput::getAvailableDevices())
+        if (deviceManager->isMidiInputDeviceEnabled (input.identifier))
+            deviceManager->addMidiInputDeviceCallback (input.identifier, streamer.get());
+}
+
+void StandaloneFilterWindow::configureEffectForReader (bool forceInitInputOutput)
+{
+    if (! acceptsMultichannelFiles || streamer->getReader() == nullptr)
+        return;
+    effect->setPlayConfigDetails (streamer->getReader()->getNumChannels(), mainBusChannels (false),
+                                  effect->getSampleRate(), effect->getBlockSize());
+    if (forceInitInputOutput)
+        effect->forceInitInputOutput();
+    effect->prepareToPlay (effect->getSampleRate(), effect->getBlockSize());
+}
+
+void StandaloneFilterWindow::setTitleForFile()
+{
+    setName (juce::String (appName) + " : " + currentFile.getFileName() + " (" + streamer->getShortSampleRate() + ")");
+}
+
+//==============================================================================
+juce::StringArray StandaloneFilterWindow::getMenuBarNames()
+{
+    return { "Files", "Options" };
+}
+
+juce::PopupMenu StandaloneFilterWindow::getMenuForIndex (int index, const juce::String&)
+{
+    juce::PopupMenu menu;
+    if (index == 0)
+    {
+        menu.addItem (openSoundFileItem, "Open Sound File...");
+        juce::PopupMenu recent;
+        if (recentFiles != nullptr)
+        {
+            recentFiles->createPopupMenuItems (recent, firstRecentItem, true, true);
+            if (recentFiles->getNumFiles() > 0)
+            {
+                recent.addSeparator();
+                recent.addItem (clearRecentItem, TRANS ("Clear recent files"));
+            }
+        }
+        menu.addSubMenu ("Open Recent File", recent);
+        const bool hasFile = currentFile.existsAsFile();
+        menu.addItem (clearCurrentFileItem, "Clear Current File", hasFile);
+        menu.addItem (fileInfosItem, "File Infos...", hasFile);
+    }
+    else if (index == 1)
+    {
+        menu.addItem (audioSettingsItem, TRANS ("Audio & Midi Settings..."));
+        menu.addItem (resetStateItem, TRANS ("Reset current state"));
+    }
+    return menu;
+}
+
+void StandaloneFilterWindow::menuItemSelected (int itemId, int menuIndex)
+{
+    if (streamer == nullptr)
+        return;
+    if (menuIndex == 0)
+    {
+        if (itemId == openSoundFileItem)
+            openFile();
+        else if (itemId == clearCurrentFileItem)
+            clearCurrentFile();
+        else if (itemId == fileInfosItem)
+            displayFileInfos();
+        else if (itemId == clearRecentItem)
+            recentFiles->clear();
+        else if (itemId >= firstRecentItem && itemId < firstRecentItem + 100)
+            openFileFrom (recentFiles->getFile (itemId - firstRecentItem), OpenPath::recent);
+        else if (itemId == liveInputCommand)
+        {
+            streamer->setInputExternal (! streamer->isInputExternal());
+            menuItemsChanged();
+        }
+        else if (itemId == quitCommand)
+            juce::JUCEApplicationBase::quit();
+    }
+    else if (menuIndex == 1)
+    {
+        if (itemId == audioSettingsItem)
+            showAudioSettingsDialog();
+        else if (itemId == resetStateItem)
+        {
+            streamer->pausePlay();
+            effect->resetStateInformation();
+        }
+    }
+}
+
+//==============================================================================
+void StandaloneFilterWindow::openFile()
+{
+    const auto settings = getGlobalSettings();
+    AsyncDialogs::FileRequest request;
+    request.title = "Select a sound file";
+    request.initial = fileFromSetting (settings->getValue ("initialFile"));
+    request.patterns = content->getPlayer().getFormatManager().getWildcardForAllFormats();
+    dialogs.chooseFileToOpen (request,
+                              [this] (const juce::File& chosen)
+                              {
+                                  if (chosen != juce::File())
+                                      openFileFrom (chosen, OpenPath::chooser);
+                              });
+}
+
+bool StandaloneFilterWindow::refusesFile (const juce::File& file, OpenPath path)
+{
+    const auto name = file.getFileName();
+    const auto title = "Error in reading " + name;
+    const int check = streamer->validateAudioFile (file);
+    if (check < 0)
+    {
+        dialogs.showAlert (title, name + " is not a valid sound file");
+        return true;
+    }
+    if (check > 0)
+    {
+        const auto limit = path == OpenPath::dropped
+            ? juce::String (" Olv Tools can read only mono or stereo audio files")
+            : " Olv Tools cannot read more than " + juce::String (effect->getMaxInputChannels()) + " channels";
+        dialogs.showAlert (title, name + " is a " + juce::String (check) + " channels audio file\n" + limit);
+        return true;
+    }
+    if (auto* recorder = streamer->getRecorder();
+        recorder != nullptr && recorder->getRecordFile().getFileName() == name)
+    {
+        const auto shown = path == OpenPath::dropped ? file.getFullPathName() : name;
+        dialogs.showAlert ("Error in reading " + shown, shown + " is already open as a record file");
+        return true;
+    }
+    return false;
+}
+
+void StandaloneFilterWindow::openFileFrom (const juce::File& file, OpenPath path)
+{
+    if (refusesFile (file, path))
+        return;
+
+    const bool looping = streamer->getLoop();
+    const bool wasPlaying = streamer->isPlaying();
+    if (path == OpenPath::recent)
+        streamer->pausePlay();
+    currentFile = file;
+    streamer->initAudioReader (file);
+    configureEffectForReader (true);
+    streamer->setReady (true);
+    streamer->setLoop (looping);
+    if (wasPlaying)
+        streamer->startPlay();
+    content->getPlayer().openFile (file);
+    if (path != OpenPath::recent)
+        recentFiles->addFile (file);
+    setTitleForFile();
+    if (path == OpenPath::chooser)
+        getGlobalSettings()->setValue ("initialFile", file.getParentDirectory().getFullPathName());
+    menuItemsChanged();
+}
+
+void StandaloneFilterWindow::clearCurrentFile()
+{
+    content->getPlayer().clearCurrentFile();
+    streamer->clearCurrentFile();
+    currentFile = juce::File();
+    setName (appName);
+    menuItemsChanged();
+}
+
+void StandaloneFilterWindow::displayFileInfos()
+{
+    auto text = "location : " + currentFile.getParentDirectory().getFullPathName() + "\n";
+    if (auto* reader = streamer->getReader())
+        text += reader->getFileInfos();
+    dialogs.showAlert (currentFile.getFileName(), text);
+}
+
+void StandaloneFilterWindow::newMode (int mode)
+{
+    if (mode != 0 && mode != 1)
+        return;
+    const int stripHeight = mode == 0 ? ComponentFilter::normalStripHeight : ComponentFilter::speedStripHeight;
+    content->setStripHeight (stripHeight);
+    auto* editor = content->getEditor();
+    const int editorWidth = editor != nullptr ? editor->getWidth() : content->getWidth();
+    const int editorHeight = editor != nullptr ? editor->getHeight() : 0;
+    content->getPlayer().setSize (editorWidth, stripHeight);
+    if (editor != nullptr)
+        editor->setTopLeftPosition (0, stripHeight);
+    content->setSize (editorWidth, stripHeight + editorHeight);
+    effect->updateEditor();
+    streamer->setPlayMode (mode == 0 ? 0 : 2);
+}
+
+void StandaloneFilterWindow::setVariableSpeed (float speed)
+{
+    if (streamer != nullptr)
+        streamer->setVariableSpeed (speed);
+}
+
+//==============================================================================
+void StandaloneFilterWindow::askToStartPlaying()
+{
+    dialogs.askOkCancel (
+        "Play sound file", "You currently use the direct input\nDo you want to play the sound file ?",
+        [this] (bool keepLiveInput)
+        {
+            if (keepLiveInput)
+                return;
+            streamer->setInputExternal (false);
+            menuItemsChanged();
+            streamer->startPlay();
+        },
+        "Continue with direct input", "Play the sound file");
+}
+
+void StandaloneFilterWindow::actionListenerCallback (const juce::String& message)
+{
+    if (streamer == nullptr)
+        return;
+
+    if (message == "Begin")
+        streamer->beginPlay();
+    else if (message == "Start")
+    {
+        if (streamer->isInputExternal())
+            askToStartPlaying();
+        else
+            streamer->startPlay();
+    }
+    else if (message == "Start&Record")
+    {
+        streamer->startPlay();
+        streamer->record (true);
+    }
+    else if (message == "Pause")
+        streamer->pausePlay();
+    else if (message == "Pause&Record")
+    {
+        streamer->pausePlay();
+        streamer->record (false);
+    }
+    else if (message == "LoopOn" || message == "LoopOff")
+        streamer->setLoop (message == "LoopOn");
+    else if (message == "RecordOn" || message == "RecordOff")
+        streamer->record (message == "RecordOn");
+    else if (message == "ByPassOn" || message == "ByPassOff")
+        streamer->setBypass (message == "ByPassOn");
+    else if (message.startsWith ("Loop "))
+    {
+        double begin = 0.0, end = 0.0;
+        if (readLoopCommand (message, begin, end))
+            streamer->setLoop (begin, end);
+    }
+    else if (message.startsWith ("Open "))
+    {
+        const auto path = message.substring (5);
+        if (path.isNotEmpty())
+            openFileFrom (fileFromSetting (path), OpenPath::dropped);
+    }
+    else if (message.startsWith ("Position"))
+    {
+        float seconds = 0.0f;
+        if (mySscanf (message.toRawUTF8(), "Position %f", &seconds) == 1)
+            streamer->setTimePosition (seconds);
+    }
+    else if (message.startsWith ("Gain"))
+    {
+        float gain = 0.0f;
+        if (mySscanf (message.toRawUTF8(), "Gain %f", &gain) == 1)
+        {
+            streamer->setGain (gain);
+            effect->setWrapperGain (gain);
+        }
+    }
+}
+
+void StandaloneFilterWindow::timerCallback()
+{
+    auto& player = content->getPlayer();
+    if (streamer != nullptr)
+    {
+        player.setCurrentTime (streamer->getCurrentFileTime());
+        player.updateStartButton (streamer->isPlaying());
+        player.updateGain (streamer->getGain());
+        player.updateVariableSpeed ((float) streamer->getVariableSpeed());
+        player.updatePlayMode (streamer->getPlayMode());
+        player.updateRecordButton (streamer->isRecording());
+        auto* recorder = streamer->getRecorder();
+        player.setRecordTime ((recorder != nullptr ? recorder->getRecordFile().getFileName() : juce::String()) + " " +
+                              streamer->getRecordTime());
+        const int n = mainBusChannels (false);
+        player.setNumChannels (n);
+        for (int c = 0; c < n; ++c)
+            player.setVuMeter (c, streamer->getMagnitude (c));
+    }
+    player.setProcessorLoad (deviceManager->getCpuUsage());
+}
+
+void StandaloneFilterWindow::closeButtonPressed()
+{
+    juce::JUCEApplicationBase::quit();
+}
+
+//==============================================================================
+void StandaloneFilterWindow::showAudioSettingsDialog()
+{
+    if (streamer == nullptr || optionsDialog != nullptr)
+        return;
+    streamer->setDialogOpen (true);
+    deviceSelector =
+        std::make_unique<juce::AudioDeviceSelectorComponent> (*deviceManager, 1, 2, 2, 2, true, false, false, false);
+    const int noted = streamer->getReader() != nullptr ? mainBusChannels (true) : 0;
+    optionsDialog = std::make_unique<OptionsComponent> (*deviceSelector);
+    optionsDialog->setConfig (recordMode);
+    optionsDialog->setBitsConfig (bitsOption);
+    optionsDialog->setSplitConfig (splitFiles);
+    optionsDialog->setQualityConfig (srQuality);
+    optionsDialog->setSrConfig (srMode);
+    optionsDialog->show ([this, noted] { optionsDialogClosed (noted); }, this);
+}
+
+void StandaloneFilterWindow::optionsDialogClosed (int notedInputChannels)
+{
+    const auto setup = deviceManager->getAudioDeviceSetup();
+    const int outs = setup.outputChannels.countNumberOfSetBits();
+    effect->setPlayConfigDetails (juce::jmax (notedInputChannels, setup.inputChannels.countNumberOfSetBits()), outs,
+                                  effect->getSampleRate(), effect->getBlockSize());
+    effect->prepareToPlay (effect->getSampleRate(), effect->getBlockSize());
+
+    recordMode = optionsDialog->getConfig();
+    bitsOption = optionsDialog->getBitsConfig();
+    splitFiles = optionsDialog->getSplitConfig();
+    srQuality = optionsDialog->getQualityConfig();
+    srMode = optionsDialog->getSrConfig();
+    streamer->setNumOutChannels (outs);
+    streamer->setRecordMode (recordMode);
+    streamer->setRecordBits (bitsOption);
+    streamer->setSplitFiles (splitFiles);
+    streamer->setSrQuality (srQuality);
+    streamer->setSrMode (srMode, false);
+    streamer->setDialogOpen (false);
+    setTitleForFile();
+    registerMidiInputs();
+
+    optionsDialog.reset();
+    deviceSelector.reset();
+}

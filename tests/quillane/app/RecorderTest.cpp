@@ -1,0 +1,329 @@
+// The recorder: takes fed as the audio thread feeds them, read back from disk.
+#include "quillane/app/MyAudioWriter.h"
+#include "tests/quillane/app/StreamerRig.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+constexpr double kRate = 44100.0;
+constexpr int kBlock = 500;
+
+// Channel c of frame i: distinct per channel and frame, exact in 16 bits.
+float sampleAt (int c, int64_t i)
+{
+    return (float) ((i * 37 + c * 1000) % 16384 - 8192) / 32768.0f;
+}
+
+// Feeds frames [first, first + frames) as the audio thread would, moving the ring on as the timer would.
+void feed (MyAudioWriter& w, int channels, int64_t first, int frames)
+{
+    juce::AudioBuffer<float> block (channels, kBlock);
+    for (int done = 0; done < frames; done += kBlock)
+    {
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < kBlock; ++i)
+                block.setSample (c, i, sampleAt (c, first + done + i));
+        w.put (block.getArrayOfReadPointers(), channels, juce::jmin (kBlock, frames - done));
+        w.writePending();
+    }
+}
+
+struct Contents
+{
+    int64_t frames = -1;
+    int channels = 0;
+    int bits = 0;
+    bool isFloat = false;
+    juce::AudioBuffer<float> audio;
+};
+
+Contents readBack (const juce::File& file)
+{
+    Contents c;
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> r (wav.createReaderFor (new juce::FileInputStream (file), true));
+    if (r == nullptr)
+        return c;
+    c.frames = r->lengthInSamples;
+    c.channels = (int) r->numChannels;
+    c.bits = (int) r->bitsPerSample;
+    c.isFloat = r->usesFloatingPointData;
+    c.audio.setSize (c.channels, (int) c.frames);
+    r->read (&c.audio, 0, (int) c.frames, 0, true, true);
+    return c;
+}
+
+// Frames of the file match the fed frames [first, first + count) from frame at.
+void expectFrames (const Contents& c, int64_t at, int64_t first, int count, float tolerance)
+{
+    for (int ch = 0; ch < c.channels; ++ch)
+        for (int i = 0; i < count; ++i)
+            ASSERT_NEAR (c.audio.getSample (ch, (int) (at + i)), sampleAt (ch, first + i), tolerance)
+                << "channel " << ch << " frame " << i;
+}
+} // namespace
+
+class Recorder : public testing::Test
+{
+protected:
+    juce::File recordFile() const { return scratch.file ("rec.wav"); }
+    std::unique_ptr<MyAudioWriter> makeWriter (int mode, int channels = 2)
+    {
+        auto w = std::make_unique<MyAudioWriter> (recordFile(), kRate, channels);
+        w->setRecordMode (mode);
+        return w;
+    }
+    void take (MyAudioWriter& w, int64_t first, int frames)
+    {
+        ASSERT_TRUE (w.startRecord());
+        ASSERT_TRUE (w.isRecording());
+        feed (w, w.getNumChannels(), first, frames);
+        w.stopRecord();
+        ASSERT_FALSE (w.isRecording());
+    }
+
+    ScriptedDialogs dialogs;
+    ScratchFolder scratch { "ql-recorder" };
+};
+
+TEST_F (Recorder, EachBitsOptionReadsBackAsWritten)
+{
+    struct Case
+    {
+        int option, bits;
+        bool isFloat;
+        float tolerance;
+    };
+    for (const auto c :
+         { Case { 0, 16, false, 1.0f / 32768 }, Case { 1, 24, false, 1.0f / 8388608 }, Case { 2, 32, true, 0.0f } })
+    {
+        auto w = makeWriter (MyAudioWriter::overwrite);
+        w->setRecordBits (c.option);
+        take (*w, 0, 10000);
+        EXPECT_EQ (w->getSamplesWritten(), 10000);
+        const auto got = readBack (recordFile());
+        EXPECT_EQ (got.frames, 10000) << c.option;
+        EXPECT_EQ (got.bits, c.bits) << c.option;
+        EXPECT_EQ (got.isFloat, c.isFloat) << c.option;
+        expectFrames (got, 0, 0, 10000, c.tolerance);
+    }
+    EXPECT_EQ (dialogs.count (ScriptedDialogs::Kind::Alert), 0);
+}
+
+TEST_F (Recorder, OverwriteKeepsOnlyTheLastTake)
+{
+    auto w = makeWriter (MyAudioWriter::overwrite);
+    take (*w, 0, 10000);
+    take (*w, 50000, 5000);
+    const auto got = readBack (recordFile());
+    EXPECT_EQ (got.frames, 5000);
+    expectFrames (got, 0, 50000, 5000, 1.0f / 32768);
+}
+
+TEST_F (Recorder, AppendPutsTakesInOneFileWholeAfterEachStop)
+{
+    auto w = makeWriter (MyAudioWriter::append);
+    take (*w, 0, 10000);
+    // The writer stays open, and the file on disk is complete.
+    auto got = readBack (recordFile());
+    EXPECT_EQ (got.frames, 10000);
+    expectFrames (got, 0, 0, 10000, 1.0f / 32768);
+
+    take (*w, 50000, 5000);
+    got = readBack (recordFile());
+    EXPECT_EQ (got.frames, 15000);
+    expectFrames (got, 0, 0, 10000, 1.0f / 32768);
+    expectFrames (got, 10000, 50000, 5000, 1.0f / 32768);
+    EXPECT_EQ (w->getRecordFile(), recordFile());
+    EXPECT_EQ (dialogs.count (ScriptedDialogs::Kind::Alert), 0);
+}
+
+TEST_F (Recorder, RenameGoesToTheFirstFreeSibling)
+{
+    auto w = makeWriter (MyAudioWriter::rename);
+    take (*w, 0, 3000);
+    EXPECT_EQ (w->getRecordFile(), recordFile());
+    take (*w, 0, 2000);
+    EXPECT_EQ (w->getRecordFile(), scratch.file ("rec(2).wav"));
+    take (*w, 0, 1000);
+    EXPECT_EQ (w->getRecordFile(), scratch.file ("rec(3).wav"));
+    EXPECT_EQ (readBack (recordFile()).frames, 3000);
+    EXPECT_EQ (readBack (scratch.file ("rec(2).wav")).frames, 2000);
+    EXPECT_EQ (readBack (scratch.file ("rec(3).wav")).frames, 1000);
+}
+
+TEST_F (Recorder, AppendOntoAnEarlierRunsFileGoesToTheSiblingAndSaysSo)
+{
+    {
+        auto earlier = makeWriter (MyAudioWriter::overwrite);
+        take (*earlier, 0, 4000);
+    }
+    juce::MemoryBlock before;
+    ASSERT_TRUE (recordFile().loadFileAsData (before));
+
+    auto w = makeWriter (MyAudioWriter::append);
+    take (*w, 0, 2500);
+    const auto sibling = scratch.file ("rec(2).wav");
+    EXPECT_EQ (w->getRecordFile(), sibling);
+    juce::MemoryBlock after;
+    ASSERT_TRUE (recordFile().loadFileAsData (after));
+    EXPECT_EQ (after, before);
+    EXPECT_EQ (readBack (sibling).frames, 2500);
+    ASSERT_EQ (dialogs.count (ScriptedDialogs::Kind::Alert), 1);
+    EXPECT_TRUE (dialogs.last (ScriptedDialogs::Kind::Alert)->message.contains (sibling.getFullPathName()));
+
+    // Later takes of this run append to the sibling.
+    take (*w, 0, 500);
+    EXPECT_EQ (readBack (sibling).frames, 3000);
+    EXPECT_EQ (dialogs.count (ScriptedDialogs::Kind::Alert), 1);
+}
+
+TEST_F (Recorder, SplitFilesCarryTheirSuffixes)
+{
+    struct Case
+    {
+        int n;
+        std::vector<const char*> suffixes; // empty: "1" to "n"
+    };
+    const std::vector<Case> cases {
+        { 2, { "L", "R" } },
+        { 3, {} },
+        { 4, { "L", "R", "Ls", "Rs" } },
+        { 5, { "L", "R", "Ls", "Rs", "C" } },
+        { 6, { "L", "R", "C", "LFE", "Ls", "Rs" } },
+        { 8, {} },
+        { 33, {} },
+    };
+    for (const auto& c : cases)
+    {
+        ScratchFolder folder ("ql-split");
+        MyAudioWriter w (folder.file ("take.wav"), kRate, c.n);
+        w.setRecordMode (MyAudioWriter::overwrite);
+        w.setSplitFiles (true);
+        w.setRecordBits (2);
+        ASSERT_TRUE (w.startRecord());
+        feed (w, c.n, 0, 3000);
+        w.stopRecord();
+
+        for (int i = 0; i < c.n; ++i)
+        {
+            const juce::String suffix =
+                c.suffixes.empty() ? juce::String (i + 1) : juce::String (c.suffixes[(size_t) i]);
+            EXPECT_EQ (MyAudioWriter::channelSuffix (c.n, i), suffix) << c.n;
+            const auto mono = folder.file (("take." + suffix + ".wav").toRawUTF8());
+            const auto got = readBack (mono);
+            ASSERT_EQ (got.channels, 1) << c.n << " " << suffix;
+            ASSERT_EQ (got.frames, 3000) << c.n << " " << suffix;
+            for (int f = 0; f < 3000; f += 97)
+                ASSERT_EQ (got.audio.getSample (0, f), sampleAt (i, f)) << c.n << " " << suffix;
+        }
+        // Nothing beyond the channels, and the take itself stays.
+        EXPECT_EQ (folder.path().getNumberOfChildFiles (juce::File::findFiles), c.n + 1) << c.n;
+        EXPECT_EQ (readBack (folder.file ("take.wav")).channels, c.n);
+    }
+}
+
+TEST_F (Recorder, AFolderThatCannotBeWrittenGivesTheAlertAndNoRecording)
+{
+    // A folder below a plain file can be neither made nor written, whoever runs the test.
+    const auto blocker = scratch.file ("not a folder");
+    ASSERT_TRUE (blocker.replaceWithText ("x"));
+    MyAudioWriter w (blocker.getChildFile ("rec.wav"), kRate, 2);
+    for (int mode : { MyAudioWriter::overwrite, MyAudioWriter::append, MyAudioWriter::rename })
+    {
+        w.setRecordMode (mode);
+        EXPECT_FALSE (w.startRecord()) << mode;
+        EXPECT_FALSE (w.isRecording()) << mode;
+        EXPECT_FALSE (w.isArmed()) << mode;
+    }
+    ASSERT_EQ (dialogs.count (ScriptedDialogs::Kind::Alert), 3);
+    const auto* alert = dialogs.last (ScriptedDialogs::Kind::Alert);
+    EXPECT_TRUE (alert->title.contains ("rec.wav"));
+    EXPECT_TRUE (alert->message.contains (blocker.getChildFile ("rec.wav").getFullPathName()));
+}
+
+TEST_F (Recorder, ABlockThatDoesNotFitIsDroppedWhole)
+{
+    auto w = makeWriter (MyAudioWriter::overwrite);
+    ASSERT_TRUE (w->startRecord());
+    // Three seconds with no timer running: the ring takes a little over one.
+    juce::AudioBuffer<float> block (2, kBlock);
+    block.clear();
+    for (int k = 0; k < 3 * (int) kRate / kBlock; ++k)
+        w->put (block.getArrayOfReadPointers(), 2, kBlock);
+    w->stopRecord();
+    const auto written = w->getSamplesWritten();
+    EXPECT_GE (written, (int64_t) kRate);
+    EXPECT_LT (written, 2 * (int64_t) kRate);
+    EXPECT_EQ (written % kBlock, 0);
+    EXPECT_EQ (readBack (recordFile()).frames, written);
+}
+
+//==============================================================================
+// The streamer makes the recorder at the first device start and feeds it what the device plays.
+TEST (RecorderInStreamer, CreatedAtTheFirstDeviceStartAndFedWithThePlayedBlocks)
+{
+    TemporaryHome home;
+    ScriptedDialogs dialogs;
+    ScratchFolder scratch ("ql-recorder");
+    SpyEffect effect;
+    AudioFilterStreamer streamer (&effect, nullptr);
+    EXPECT_EQ (streamer.getRecorder(), nullptr);
+    EXPECT_EQ (streamer.getRecordTime(), "");
+    streamer.setRecordMode (MyAudioWriter::overwrite);
+    streamer.setRecordBits (2);
+
+    TestDevice device (48000.0, 480, 2, 2);
+    streamer.audioDeviceAboutToStart (&device);
+    auto* recorder = streamer.getRecorder();
+    ASSERT_NE (recorder, nullptr);
+    const auto expected =
+        juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("Olv Quillane record.wav");
+    EXPECT_TRUE (expected.isAChildOf (home.path()));
+    EXPECT_EQ (recorder->getRecordFile(), expected);
+    EXPECT_EQ (recorder->getSampleRate(), 48000.0);
+    EXPECT_EQ (recorder->getNumChannels(), 2);
+    EXPECT_EQ (recorder->getRecordMode(), MyAudioWriter::overwrite);
+    EXPECT_EQ (recorder->getRecordBits(), 2);
+
+    streamer.initAudioReader (
+        SoundFiles::write (SoundFiles::Format::wav, scratch.path(), "dc", 2, 48000.0, 96000, SoundFiles::dc (0.5f)));
+    streamer.getReader()->setOffline (true);
+    streamer.setReady (true);
+    streamer.startPlay();
+    streamer.record (true);
+    ASSERT_TRUE (streamer.isRecording());
+    EXPECT_TRUE (expected.existsAsFile()); // the music folder was made
+
+    DeviceBuffers buffers (2, 2, 480);
+    const auto run = [&] (int blocks)
+    {
+        for (int k = 0; k < blocks; ++k)
+            streamer.audioDeviceIOCallbackWithContext (buffers.inputs.data(), 2, buffers.outputs.data(), 2, 480, {});
+    };
+    run (50);
+    streamer.setDialogOpen (true); // silent blocks count as played time
+    run (50);
+    streamer.setDialogOpen (false);
+
+    // A restart ends the take before the new rate.
+    TestDevice faster (96000.0, 480, 2, 2);
+    streamer.audioDeviceStopped();
+    streamer.audioDeviceAboutToStart (&faster);
+    EXPECT_FALSE (streamer.isRecording());
+    EXPECT_EQ (recorder, streamer.getRecorder());
+    EXPECT_EQ (recorder->getSampleRate(), 96000.0);
+
+    const auto got = readBack (expected);
+    EXPECT_EQ (got.frames, 100 * 480);
+    EXPECT_EQ (got.bits, 32);
+    EXPECT_NEAR (got.audio.getSample (0, 40 * 480), 0.5f, 1e-3);
+    EXPECT_EQ (got.audio.getSample (0, 60 * 480), 0.0f);
+    EXPECT_EQ (streamer.getRecordTime(), "  0: 0:500"); // 48000 frames at the new rate
+    EXPECT_EQ (dialogs.count (ScriptedDialogs::Kind::Alert), 0);
+}

@@ -1,0 +1,271 @@
+#include "framework/MyEffect.h"
+#include "quillane/app/AudioFilterStreamer.h"
+#include "quillane/app/MyAudioReader.h"
+#include "quillane/app/OptionsComponent.h"
+#include "tests/quillane/app/WindowFixture.h"
+#include "tests/support/Snapshots.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <functional>
+
+namespace
+{
+struct MenuEntry
+{
+    int id;
+    juce::String text;
+    bool enabled;
+    bool separator;
+};
+
+// The items of a menu in order, sub-menus flattened after their own entry.
+std::vector<MenuEntry> entries (const juce::PopupMenu& menu)
+{
+    std::vector<MenuEntry> out;
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+    {
+        const auto& item = it.getItem();
+        out.push_back ({ item.itemID, item.text, item.isEnabled, item.isSeparator });
+    }
+    return out;
+}
+
+juce::String shortRate (StandaloneFilterWindow& w)
+{
+    return w.getStreamer()->getShortSampleRate();
+}
+} // namespace
+
+class QuillaneWindow : public ::testing::Test, protected WindowFixture
+{
+};
+
+//==============================================================================
+// Settings: every key has its default when missing, and all are written at shut-down.
+TEST_F (QuillaneWindow, EveryKeyReadWithItsDefaultAndAllWrittenAtShutDown)
+{
+    auto& w = start();
+    EXPECT_EQ (w.getName(), "Olv Quillane");
+    EXPECT_FLOAT_EQ (w.getStreamer()->getGain(), 0.8f);
+    EXPECT_FALSE (w.getContent()->getPlayer().getSoundEditor().isTimeOnCursor());
+    EXPECT_TRUE (w.getContent()->getPlayer().getSoundEditor().isTimeOnMouse());
+    const auto centre = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea.getCentre();
+    EXPECT_LE (std::abs (w.getBounds().getCentreX() - centre.x), 1);
+    const auto position = w.getPosition();
+
+    auto written = quit();
+    const std::map<juce::String, juce::String> expected {
+        { "windowX", juce::String (position.x) },
+        { "windowY", juce::String (position.y) },
+        { "LiveInput", "0" },
+        { "RecentFiles", "" },
+        { "CurrentFiles", "" },
+        { "fileOption", "2" },
+        { "bitsOption", "0" },
+        { "splitFiles", "0" },
+        { "srMode", "1" },
+        { "srQuality", "1" },
+        { "playMode", "0" },
+        { "variableSpeed", "0.0" },
+        { "TimeOnCursor", "0" },
+        { "TimeOnMouse", "1" },
+    };
+    for (const auto& [key, value] : expected)
+    {
+        EXPECT_TRUE (written->containsKey (key)) << key;
+        EXPECT_EQ (written->getValue (key), value) << key;
+    }
+    EXPECT_NEAR (written->getDoubleValue ("Gain"), 0.8, 1e-6);
+    EXPECT_TRUE (written->containsKey ("audioSetup"));
+    EXPECT_GT (written->getValue ("filterState").length(), 100);
+    // No file at shut-down: no loop keys.
+    EXPECT_FALSE (written->containsKey ("BeginLoop"));
+    EXPECT_FALSE (written->containsKey ("EndLoop"));
+}
+
+TEST_F (QuillaneWindow, StoredValuesAreReadBackAndWrittenAgain)
+{
+    const Settings stored { { "windowX", "40" },    { "windowY", "50" },    { "fileOption", "1" },
+                            { "bitsOption", "2" },  { "splitFiles", "1" },  { "srMode", "0" },
+                            { "srQuality", "0" },   { "Gain", "0.3" },      { "TimeOnCursor", "1" },
+                            { "TimeOnMouse", "0" }, { "BeginLoop", "0.5" }, { "EndLoop", "0.75" } };
+    seed (stored);
+    auto& w = start();
+    EXPECT_FLOAT_EQ (w.getStreamer()->getGain(), 0.3f);
+    EXPECT_TRUE (w.getContent()->getPlayer().getSoundEditor().isTimeOnCursor());
+    EXPECT_FALSE (w.getContent()->getPlayer().getSoundEditor().isTimeOnMouse());
+
+    w.showAudioSettingsDialog();
+    auto* options = w.getOptionsDialog();
+    ASSERT_NE (options, nullptr);
+    EXPECT_EQ (options->getConfig(), 1);
+    EXPECT_EQ (options->getBitsConfig(), 2);
+    EXPECT_TRUE (options->getSplitConfig());
+    EXPECT_EQ (options->getSrConfig(), 0);
+    EXPECT_EQ (options->getQualityConfig(), 0);
+
+    auto written = quit();
+    for (const auto& [key, value] : stored)
+    {
+        if (key != "windowX" && key != "windowY" && key != "BeginLoop" && key != "EndLoop" && key != "Gain")
+        {
+            EXPECT_EQ (written->getValue (key), value) << key;
+        }
+    }
+    EXPECT_NEAR (written->getDoubleValue ("Gain"), 0.3, 1e-6);
+    // No file: the loop keys keep what they were.
+    EXPECT_EQ (written->getValue ("BeginLoop"), "0.5");
+    EXPECT_EQ (written->getValue ("EndLoop"), "0.75");
+}
+
+//==============================================================================
+TEST_F (QuillaneWindow, MenuIdsAndEnabledStates)
+{
+    const auto tone = stereoFile();
+    const auto gone = fixture ("gone.wav");
+    juce::RecentlyOpenedFilesList recent;
+    recent.addFile (gone);
+    recent.addFile (tone);
+    seed ({ { "RecentFiles", recent.toString() } });
+    auto& w = start();
+
+    EXPECT_EQ (w.getMenuBarNames(), juce::StringArray ({ "Files", "Options" }));
+    const auto files = entries (w.getMenuForIndex (0, "Files"));
+    // A file that no longer exists is left out of the recent list.
+    ASSERT_EQ (files.size(), 7u);
+    EXPECT_EQ (files[0].id, 1);
+    EXPECT_EQ (files[0].text, "Open Sound File...");
+    EXPECT_EQ (files[1].text, "Open Recent File");
+    EXPECT_EQ (files[2].id, 100);
+    EXPECT_EQ (files[2].text, tone.getFullPathName());
+    EXPECT_TRUE (files[3].separator);
+    EXPECT_EQ (files[4].id, 201);
+    EXPECT_EQ (files[4].text, "Clear recent files");
+    EXPECT_EQ (files[5].id, 2);
+    EXPECT_EQ (files[5].text, "Clear Current File");
+    EXPECT_FALSE (files[5].enabled);
+    EXPECT_EQ (files[6].id, 6);
+    EXPECT_EQ (files[6].text, "File Infos...");
+    EXPECT_FALSE (files[6].enabled);
+
+    const auto options = entries (w.getMenuForIndex (1, "Options"));
+    ASSERT_EQ (options.size(), 2u);
+    EXPECT_EQ (options[0].id, 1);
+    EXPECT_EQ (options[0].text, "Audio & Midi Settings...");
+    EXPECT_EQ (options[1].id, 4);
+    EXPECT_EQ (options[1].text, "Reset current state");
+
+    w.menuItemSelected (201, 0);
+    const auto cleared = entries (w.getMenuForIndex (0, "Files"));
+    ASSERT_EQ (cleared.size(), 4u); // open, the empty sub-menu, clear, infos
+    EXPECT_EQ (cleared[2].id, 2);
+}
+
+TEST_F (QuillaneWindow, MenuBarIsTheWindowsOwnAndGoneAtShutDown)
+{
+    auto& w = start();
+    EXPECT_NE (w.getMenuBarComponent(), nullptr);
+    EXPECT_TRUE (w.isUsingNativeTitleBar());
+    EXPECT_TRUE (w.isResizable());
+    auto* limits = w.getConstrainer();
+    ASSERT_NE (limits, nullptr);
+    auto* content = w.getContent();
+    EXPECT_EQ (limits->getMinimumWidth(), content->getEditorMinWidth());
+    EXPECT_EQ (limits->getMinimumHeight(), content->getEditorMinHeight() + content->getStripHeight() + 24);
+}
+
+//==============================================================================
+// The Options dialog: modal for input, steps after it in its close callback.
+TEST_F (QuillaneWindow, OptionsDialogTakesItsOptionsBackWhenClosed)
+{
+    auto& w = start();
+    w.showAudioSettingsDialog();
+    auto* options = w.getOptionsDialog();
+    ASSERT_NE (options, nullptr);
+    auto* dialog = options->getDialogWindow();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (dialog->isCurrentlyModal());
+    EXPECT_TRUE (w.getStreamer()->isDialogOpen());
+    // A second request while it is open does nothing.
+    w.showAudioSettingsDialog();
+    EXPECT_EQ (w.getOptionsDialog(), options);
+
+    options->setConfig (0);
+    options->setBitsConfig (1);
+    options->setSrConfig (0);
+    static_cast<juce::Component*> (dialog)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return w.getOptionsDialog() == nullptr; }));
+    EXPECT_FALSE (w.getStreamer()->isDialogOpen());
+    // No file: an empty name, so two blanks before the parenthesis.
+    EXPECT_EQ (w.getName(), "Olv Quillane :  (" + shortRate (w) + ")");
+
+    auto written = quit();
+    EXPECT_EQ (written->getIntValue ("fileOption"), 0);
+    EXPECT_EQ (written->getIntValue ("bitsOption"), 1);
+    EXPECT_EQ (written->getIntValue ("srMode"), 0);
+}
+
+TEST_F (QuillaneWindow, DeletedWithTheOptionsDialogOpen)
+{
+    seed ({ { "fileOption", "2" } });
+    auto& w = start();
+    w.showAudioSettingsDialog();
+    ASSERT_NE (w.getOptionsDialog(), nullptr);
+    w.getOptionsDialog()->setConfig (1);
+    auto written = quit();
+    pumpMessagesFor (50);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    // Closed without taking the options back.
+    EXPECT_EQ (written->getIntValue ("fileOption"), 2);
+}
+
+TEST_F (QuillaneWindow, WithoutADeviceTheWarningOpensTheOptionsDialog)
+{
+    auto& w = start();
+    if (w.getDeviceManager()->getCurrentAudioDevice() != nullptr)
+        GTEST_SKIP() << "this machine has an audio device";
+    auto* alert = dialogs.last (ScriptedDialogs::Kind::Alert);
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->title, "Audio device");
+    EXPECT_EQ (alert->message, "Could not initialize audio device\nSelect an audio device in Audio Option panel");
+    // Start-up went on meanwhile.
+    EXPECT_TRUE (w.isVisible());
+    EXPECT_TRUE (w.isTimerRunning());
+    EXPECT_EQ (w.getOptionsDialog(), nullptr);
+    ASSERT_TRUE (dialogs.answerAlert());
+    EXPECT_NE (w.getOptionsDialog(), nullptr);
+    EXPECT_EQ (shortRate (w), "");
+}
+
+TEST_F (QuillaneWindow, ALateAnswerAfterDeletionRunsNothing)
+{
+    auto& w = start();
+    w.menuItemSelected (3, 0); // live input on: the handler exists, no item carries it
+    ASSERT_TRUE (w.getStreamer()->isInputExternal());
+    w.actionListenerCallback ("Start");
+    auto* question = dialogs.last (ScriptedDialogs::Kind::Question);
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->title, "Play sound file");
+    EXPECT_EQ (question->message, "You currently use the direct input\nDo you want to play the sound file ?");
+    EXPECT_EQ (question->okText, "Continue with direct input");
+    EXPECT_EQ (question->cancelText, "Play the sound file");
+    const int index = (int) dialogs.requests().size() - 1;
+    quit();
+    EXPECT_TRUE (dialogs.request (index).dismissed);
+    dialogs.answerLate (index, 0, false); // "Play the sound file", to a window that is gone
+}
+
+TEST_F (QuillaneWindow, StartQuestionKeepsOrLeavesLiveInput)
+{
+    auto& w = start();
+    w.menuItemSelected (3, 0);
+    w.actionListenerCallback ("Start");
+    ASSERT_TRUE (dialogs.answerQuestion (true));
+    EXPECT_TRUE (w.getStreamer()->isInputExternal());
+    w.actionListenerCallback ("Start");
+    ASSERT_TRUE (dialogs.answerQuestion (false));
+    EXPECT_FALSE (w.getStreamer()->isInputExternal());
+    EXPECT_EQ (dialogs.count (ScriptedDialogs::Kind::Question), 2);
+}

@@ -1,0 +1,109 @@
+#include "quillane/app/StoredSettings.h"
+#include "tests/quillane/app/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+const juce::String appName = "Olv Quillane";
+
+juce::String propertiesXml (const std::map<juce::String, juce::String>& values)
+{
+    juce::XmlElement root ("PROPERTIES");
+    for (const auto& [key, value] : values)
+    {
+        auto* e = root.createNewChildElement ("VALUE");
+        e->setAttribute ("name", key);
+        e->setAttribute ("val", value);
+    }
+    return root.toString();
+}
+
+struct SettingsCase
+{
+    const char* name;
+    const char* current; // the file's text; null: no file
+    const char* older;
+    std::map<juce::String, juce::String> expected;
+};
+
+const char* const junk = "\x01\x02 not a settings file <PROPERTIES";
+} // namespace
+
+class StoredSettingsFirstRun : public ::testing::TestWithParam<SettingsCase>
+{
+protected:
+    void TearDown() override { StoredSettings::deleteInstance(); }
+    TemporaryHome home;
+};
+
+TEST_P (StoredSettingsFirstRun, OpensImportsAndWritesUnderHome)
+{
+    const auto& c = GetParam();
+    const auto current = StoredSettings::settingsFile (appName);
+    const auto older = StoredSettings::olderSettingsFile (appName);
+    EXPECT_TRUE (current.isAChildOf (home.path()));
+    EXPECT_TRUE (older.isAChildOf (home.path()));
+    EXPECT_EQ (current.getRelativePathFrom (home.path()), ".config/Olv/Olv Quillane.settings");
+    EXPECT_EQ (older.getRelativePathFrom (home.path()), ".config/Olv Quillane.settings");
+
+    if (c.current != nullptr)
+    {
+        ASSERT_TRUE (current.getParentDirectory().createDirectory() && current.replaceWithText (c.current));
+    }
+    if (c.older != nullptr)
+    {
+        ASSERT_TRUE (older.getParentDirectory().createDirectory() && older.replaceWithText (c.older));
+    }
+    const auto olderBefore = older.loadFileAsString();
+
+    StoredSettings::getInstance()->init (appName);
+    auto* props = StoredSettings::getInstance()->getProps();
+    ASSERT_NE (props, nullptr);
+    EXPECT_EQ (props->getAllProperties().size(), (int) c.expected.size());
+    for (const auto& [key, value] : c.expected)
+        EXPECT_EQ (props->getValue (key), value) << key;
+
+    // What the window does at shut-down: every key written over what was there.
+    props->setValue ("windowX", 12);
+    StoredSettings::deleteInstance();
+
+    ASSERT_TRUE (current.existsAsFile());
+    const juce::PropertiesFile written (current, {});
+    EXPECT_EQ (written.getIntValue ("windowX"), 12);
+    for (const auto& [key, value] : c.expected)
+        EXPECT_EQ (written.getValue (key), value) << key;
+    EXPECT_EQ (older.loadFileAsString(), olderBefore);
+    EXPECT_EQ (older.existsAsFile(), c.older != nullptr);
+}
+
+// The strings must outlive the table.
+static const std::string importedXml =
+    propertiesXml ({ { "Gain", "0.5" }, { "CurrentFiles", "/a b/c.wav" } }).toStdString();
+static const std::string newXml = propertiesXml ({ { "Gain", "0.25" } }).toStdString();
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, StoredSettingsFirstRun,
+    ::testing::Values (SettingsCase { "NeitherFile", nullptr, nullptr, {} },
+                       SettingsCase { "OnlyTheOlderFileIsImported",
+                                      nullptr,
+                                      importedXml.c_str(),
+                                      { { "Gain", "0.5" }, { "CurrentFiles", "/a b/c.wav" } } },
+                       SettingsCase {
+                           "BothFilesIgnoreTheOlder", newXml.c_str(), importedXml.c_str(), { { "Gain", "0.25" } } },
+                       SettingsCase { "DamagedFileGivesDefaults", junk, nullptr, {} },
+                       SettingsCase { "DamagedFileImportsNothing", junk, importedXml.c_str(), {} }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (StoredSettings, InitAgainReplacesTheFileAndGetPropsIsNullBefore)
+{
+    TemporaryHome home;
+    StoredSettings settings;
+    EXPECT_EQ (settings.getProps(), nullptr);
+    settings.init (appName);
+    settings.getProps()->setValue ("Gain", 0.3);
+    settings.init (appName); // the first one is written as it goes
+    EXPECT_DOUBLE_EQ (settings.getProps()->getDoubleValue ("Gain"), 0.3);
+}

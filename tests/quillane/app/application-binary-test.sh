@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The application as `make run` starts it, on a machine with no audio server:
+# scripts/start.sh writes and seeds the demo, the application stays up, quits on
+# SIGINT with status 0 and writes settings that name the demo with its loop.
+# Usage: application-binary-test.sh <source root> <build folder> <x11_atoms_holder>
+set -u
+src=${1:?source root}
+build=${2:?build folder}
+holder=${3:?atoms holder}
+
+home=$(mktemp -d "${TMPDIR:-/tmp}/quillane-app-XXXXXX")
+holder_pid=
+app_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
+    [ -n "$holder_pid" ] && kill "$holder_pid" 2>/dev/null
+    rm -rf "$home"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [ -f "$home/app.log" ] && sed 's/^/  app: /' "$home/app.log"; exit 1; }
+
+export HOME="$home" JACK_NO_START_SERVER=1
+
+# On a bare X server the application's first window needs the window-manager
+# atoms; the holder makes them and keeps them alive.
+"$holder" > "$home/holder.out" &
+holder_pid=$!
+for _ in $(seq 100); do grep -q ready "$home/holder.out" 2>/dev/null && break; sleep 0.1; done
+grep -q ready "$home/holder.out" || fail "the atoms holder did not start"
+
+# The first run writes the demo again.
+demo="$build/demo/quillane-demo.wav"
+rm -f "$demo"
+"$src/scripts/start.sh" "$build" > "$home/app.log" 2>&1 &
+app_pid=$!
+sleep 3
+kill -0 "$app_pid" 2>/dev/null || fail "the application did not stay up for 3 s"
+
+# 8 s of 16-bit stereo at 44.1 kHz, and a header.
+size=$(stat -c %s "$demo" 2>/dev/null || echo 0)
+[ "$size" -gt $((8 * 44100 * 4)) ] && [ "$size" -lt $((8 * 44100 * 4 + 1024)) ] || fail "no 8 s demo at $demo ($size bytes)"
+
+kill -INT "$app_pid"
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "the application did not quit within 10 s of SIGINT"
+wait "$app_pid"
+status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "exit status $status after SIGINT"
+
+settings="$home/.config/Olv/Olv Quillane.settings"
+[ -f "$settings" ] || fail "no settings written at $settings"
+grep -qF "name=\"CurrentFiles\" val=\"$demo\"" "$settings" || fail "the settings do not name the demo: $(grep -E "CurrentFiles|Loop" "$settings")"
+grep -qE 'name="BeginLoop" val="0(\.0*)?"' "$settings" || fail "no loop begin 0: $(grep -E "CurrentFiles|Loop" "$settings")"
+grep -qE 'name="EndLoop" val="8(\.0*)?"' "$settings" || fail "no loop end 8: $(grep -E "CurrentFiles|Loop" "$settings")"
+echo "PASS"
