@@ -17,24 +17,24 @@ public:
         int64_t length() const { return end - begin; }
     };
 
+    // Sequentially consistent throughout (no fences, which ThreadSanitizer does not
+    // follow): a read between the two version steps of a write sees them differ.
     void store (Range r)
     {
-        const auto v = version.load (std::memory_order_relaxed);
-        version.store (v + 1, std::memory_order_relaxed);
-        std::atomic_thread_fence (std::memory_order_release);
-        begin.store (r.begin, std::memory_order_relaxed);
-        end.store (r.end, std::memory_order_relaxed);
-        version.store (v + 2, std::memory_order_release);
+        const auto v = version.load();
+        version.store (v + 1);
+        begin.store (r.begin);
+        end.store (r.end);
+        version.store (v + 2);
     }
 
     Range load() const
     {
         for (;;)
         {
-            const auto before = version.load (std::memory_order_acquire);
-            Range r { begin.load (std::memory_order_relaxed), end.load (std::memory_order_relaxed) };
-            std::atomic_thread_fence (std::memory_order_acquire);
-            if ((before & 1u) == 0 && version.load (std::memory_order_relaxed) == before)
+            const auto before = version.load();
+            Range r { begin.load(), end.load() };
+            if ((before & 1u) == 0 && version.load() == before)
                 return r;
         }
     }
