@@ -31,6 +31,8 @@ TEST_F (NuvoletEditorTest, RoutingOpensAtThePressOnceAndTheDialogGoesWhenDone)
     EXPECT_EQ (dialog->getNumChannels (IOConfigComponent::outputSide), 4);
     ASSERT_NE (dialog->getWindow(), nullptr);
     EXPECT_TRUE (dialog->getWindow()->isCurrentlyModal());
+    const auto centre = panel().localPointToGlobal (panel().getLocalBounds().getCentre());
+    EXPECT_LE (dialog->getWindow()->getBounds().getCentre().getDistanceFrom (centre), 1) << "centred on the panel";
 
     // A second click keeps the one dialog.
     const int windows = juce::Desktop::getInstance().getNumComponents();
