@@ -3,6 +3,8 @@
 #include "OlvImages.h"
 #include "framework/MyArialFont.h"
 #include "framework/NumericHelpers.h"
+#include "nuvolet/editor/IOConfigComponent.h"
+#include "nuvolet/editor/NuvoletDialogWindow.h"
 #include "nuvolet/editor/NuvoletSpaceControl.h"
 #include "nuvolet/engine/Nuvolet.h"
 #include "nuvolet/engine/NuvoletConverters.h"
@@ -140,6 +142,8 @@ NuvoletComponent::NuvoletComponent (MyEditor* e)
 
 NuvoletComponent::~NuvoletComponent()
 {
+    // An open dialog closes without applying anything, and its done never runs.
+    routingDialog.reset();
     aboutBox.closeBox();
     dialogs.dismissAll();
     for (auto& child : children)
@@ -1098,9 +1102,14 @@ void NuvoletComponent::buttonClicked (juce::Button* b)
         if (b->isDown())
             fx.load();
     }
-    else if (b == editLayoutButton || b == ioButton)
+    else if (b == ioButton)
     {
-        // The layout editor and the routing dialog come with their own dialogs.
+        if (b->isDown())
+            openRoutingDialog();
+    }
+    else if (b == editLayoutButton)
+    {
+        // The layout editor comes with its own dialog.
     }
     else if (b == midiButton)
     {
@@ -1126,6 +1135,20 @@ void NuvoletComponent::buttonClicked (juce::Button* b)
         if (b->isEnabled())
             fx.redo();
     }
+}
+
+void NuvoletComponent::openRoutingDialog()
+{
+    if (routingDialog != nullptr)
+    {
+        if (auto* window = routingDialog->getWindow())
+            window->toFront (true);
+        return;
+    }
+    routingDialog = std::make_unique<IOConfigComponent>();
+    routingDialog->setIOConfig (&nuvolet().getIOConfig());
+    // The maps already hold the outcome, whatever the flag says.
+    routingDialog->showDialog (this, [this] (bool) { routingDialog.reset(); });
 }
 
 void NuvoletComponent::showMidiLearn()

@@ -1,6 +1,6 @@
 #include "nuvolet/editor/NuvoletDialogWindow.h"
 
-NuvoletDialogWindow::NuvoletDialogWindow (const juce::String& title, juce::Component& content)
+NuvoletDialogWindow::NuvoletDialogWindow (const juce::String& title, juce::Component& content, bool resizable)
     : juce::DialogWindow (title, juce::Colours::lightgrey, true, false)
 {
     // Every style is set before the window reaches the desktop: changing the title
@@ -9,6 +9,8 @@ NuvoletDialogWindow::NuvoletDialogWindow (const juce::String& title, juce::Compo
     setTitleBarHeight (20);
     setTitleBarButtonsRequired (0, false);
     setUsingNativeTitleBar (true);
+    if (resizable)
+        setResizable (true, false);
     if (! juce::JUCEApplicationBase::isStandaloneApp())
         setAlwaysOnTop (true);
     setContentNonOwned (&content, true);

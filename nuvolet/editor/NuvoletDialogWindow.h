@@ -12,8 +12,9 @@
 class NuvoletDialogWindow : public juce::DialogWindow
 {
 public:
-    // The content is not owned; the window follows its size.
-    NuvoletDialogWindow (const juce::String& title, juce::Component& content);
+    // The content is not owned; the window follows its size. A resizable window
+    // is resized at its edges, without a corner resizer.
+    NuvoletDialogWindow (const juce::String& title, juce::Component& content, bool resizable = false);
     // Deleting the window ends its modal state without calling `finished`.
     ~NuvoletDialogWindow() override;
 
