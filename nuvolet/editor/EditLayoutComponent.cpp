@@ -462,6 +462,9 @@ void EditLayoutComponent::buttonClicked (juce::Button* b)
         chooseFile (false, "Load Channels Layout", "*.xml;*.lay",
                     [this] (const juce::File& f)
                     {
+                        // The bank refuses another count only for the slot it has in use.
+                        if (activeLayout >= 0)
+                            bank.setCurrentSpeakersSet (activeLayout);
                         bank.loadXMLSpeakersSet (f, selectedLayout, activeLayout);
                         setSpeakerSet();
                         repaint();
