@@ -3,6 +3,8 @@
 #include "OlvImages.h"
 #include "framework/MyArialFont.h"
 #include "framework/NumericHelpers.h"
+#include "nuvolet/editor/EditLayoutComponent.h"
+#include "nuvolet/editor/NuvoletDialogWindow.h"
 #include "nuvolet/editor/NuvoletSpaceControl.h"
 #include "nuvolet/engine/Nuvolet.h"
 #include "nuvolet/engine/NuvoletConverters.h"
@@ -140,6 +142,7 @@ NuvoletComponent::NuvoletComponent (MyEditor* e)
 
 NuvoletComponent::~NuvoletComponent()
 {
+    layoutEditor.reset();
     aboutBox.closeBox();
     dialogs.dismissAll();
     for (auto& child : children)
@@ -1098,9 +1101,14 @@ void NuvoletComponent::buttonClicked (juce::Button* b)
         if (b->isDown())
             fx.load();
     }
-    else if (b == editLayoutButton || b == ioButton)
+    else if (b == editLayoutButton)
     {
-        // The layout editor and the routing dialog come with their own dialogs.
+        if (b->isDown())
+            openLayoutEditorDialog();
+    }
+    else if (b == ioButton)
+    {
+        // The routing dialog comes with its own dialog.
     }
     else if (b == midiButton)
     {
@@ -1131,6 +1139,30 @@ void NuvoletComponent::buttonClicked (juce::Button* b)
 void NuvoletComponent::showMidiLearn()
 {
     midiPanel->openIn (midiPanel->getBounds());
+}
+
+void NuvoletComponent::openLayoutEditorDialog()
+{
+    if (layoutEditor != nullptr)
+    {
+        if (auto* window = layoutEditor->getWindow())
+            window->toFront (true);
+        return;
+    }
+    auto& fx = nuvolet();
+    layoutEditor = std::make_unique<EditLayoutComponent> (editor);
+    layoutEditor->setSpeakerManager (&fx.getSpeakersManager());
+    layoutEditor->setSelectedLayout (fx.getIndexedParameter (P::pSpeakersLayout));
+    layoutEditor->showDialog (this,
+                              [this] (bool ok)
+                              {
+                                  if (ok)
+                                  {
+                                      nuvolet().takeOverLayoutBank (layoutEditor->getWorkingBank());
+                                      initPopup();
+                                  }
+                                  layoutEditor.reset();
+                              });
 }
 
 void NuvoletComponent::openManual()

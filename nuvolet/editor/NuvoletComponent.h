@@ -24,6 +24,7 @@ class MidiBindComponent;
 class OSCConfigComponent;
 class SpeakersManager;
 class GrainManager;
+class EditLayoutComponent;
 
 // The one panel of the Nuvolet editor: the space view, one slider, value label
 // and agitation button per sound parameter, presets, super slider, agitation,
@@ -94,6 +95,8 @@ public:
     MidiBindComponent& getMidiPanel() const { return *midiPanel; }
     OSCConfigComponent& getOSCPanel() const { return *oscPanel; }
     AboutComponent* getAboutBox() const { return aboutBox.getBox(); }
+    // The open layout editor; null when none is open.
+    EditLayoutComponent* getLayoutEditor() const { return layoutEditor.get(); }
 
 private:
     Nuvolet& nuvolet() const;
@@ -107,6 +110,7 @@ private:
     void showMidiLearn();
     void openManual();
     void identifyOSC();
+    void openLayoutEditorDialog();
 
     MyEditor* editor;
     std::array<std::unique_ptr<juce::Component>, kNumChildren> children;
@@ -138,6 +142,8 @@ private:
     int lastOutputCount = -1, lastInputCount = -1;
     AsyncDialogs::Scope dialogs;
     AboutBoxOpener aboutBox; // a box still showing goes with the panel
+    // Deleted once it has answered, or with the panel without answering.
+    std::unique_ptr<EditLayoutComponent> layoutEditor;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (NuvoletComponent)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NuvoletComponent)
