@@ -102,33 +102,24 @@ void EditLayoutControl::resized()
 
 void EditLayoutControl::setGrid (int choice)
 {
-    if (choice == 1)
-    {
-        polarGrid = false;
-        rectangularGrid = ! rectangularGrid;
-    }
-    else if (choice == 2)
-    {
-        rectangularGrid = false;
-        polarGrid = ! polarGrid;
-    }
+    grid.choose (choice);
 }
 
 int EditLayoutControl::getCurrentGrid() const
 {
-    return rectangularGrid ? 1 : (polarGrid ? 2 : 0);
+    return grid.current();
 }
 
 void EditLayoutControl::magneticGrid (float& u, float& v) const
 {
     if (juce::ModifierKeys::currentModifiers.isCommandDown())
         return;
-    if (rectangularGrid)
+    if (grid.rectangular)
     {
         u = snapToLines (u);
         v = snapToLines (v);
     }
-    else if (polarGrid)
+    else if (grid.polar)
     {
         const double dx = (double) u - 0.5, dy = (double) v - 0.5;
         const double theta = std::atan2 (dx, dy);
@@ -232,7 +223,7 @@ void EditLayoutControl::paint (juce::Graphics& g)
 void EditLayoutControl::paintGrid (juce::Graphics& g) const
 {
     const float w = (float) getWidth(), h = (float) getHeight();
-    if (rectangularGrid)
+    if (grid.rectangular)
     {
         for (float p = 0.05f; p < 1.0f; p += 0.05f)
         {
@@ -241,7 +232,7 @@ void EditLayoutControl::paintGrid (juce::Graphics& g) const
             g.drawLine (0.0f, (float) (int) (h * p), w, (float) (int) (h * p));
         }
     }
-    else if (polarGrid)
+    else if (grid.polar)
     {
         for (float r = 0.05f; r < 1.2f; r += 0.05f)
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nuvolet/editor/GridChoice.h"
 #include "nuvolet/engine/AlgoDBAP.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -58,7 +59,7 @@ private:
     SpeakerSets* layout = nullptr;
     int count = 2;
     int shownSpeaker = 0;
-    bool rectangularGrid = false, polarGrid = false;
+    GridChoice grid;
     juce::Image scaledImage, influenceImage;
     AlgoDBAP panner;
     juce::uint32 lastRefresh = 0; // KitClock ms
