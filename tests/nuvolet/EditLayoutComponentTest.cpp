@@ -553,6 +553,7 @@ TEST_F (LayoutEditorTest, ItShowsInItsOwnWindowAndOKCancelAndEscapeEndIt)
     };
     juce::Component panel;
     panel.setBounds (100, 100, 561, 600);
+    bool firstShowing = true;
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
@@ -564,6 +565,12 @@ TEST_F (LayoutEditorTest, ItShowsInItsOwnWindowAndOKCancelAndEscapeEndIt)
         EXPECT_EQ (window->getContentComponent(), dialog.get());
         EXPECT_TRUE (window->isCurrentlyModal());
         EXPECT_EQ (window->getWidth(), 600);
+        if (firstShowing)
+        {
+            // (W, H - 20); the native frame's title bar lies outside it.
+            EXPECT_EQ (window->getHeight(), 390);
+            firstShowing = false;
+        }
         EXPECT_EQ (window->getBounds().getCentre(), panel.getScreenBounds().getCentre());
         if (juce::String (c.what) != "Escape")
         {
