@@ -203,6 +203,18 @@ bool ReadFiniteNumber (const char* text, double* value)
     return ReadLeadingNumber (text, value) && std::isfinite (*value);
 }
 
+bool ReadWholeInteger (const char* token, int* value)
+{
+    if (token == nullptr || value == nullptr)
+        return false;
+    const char* digits = (*token == '-' || *token == '+') ? token + 1 : token;
+    const size_t n = std::strlen (digits);
+    if (n == 0 || n > 9 || std::strspn (digits, "0123456789") != n)
+        return false;
+    *value = (int) std::strtol (token, nullptr, 10);
+    return true;
+}
+
 void FormatDisplayText (char* text, const char* format, double v)
 {
     if (text == nullptr || format == nullptr)

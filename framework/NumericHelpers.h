@@ -41,6 +41,10 @@ bool ReadLeadingNumber (const char* text, double* value);
 // order to clamp by.
 bool ReadFiniteNumber (const char* text, double* value);
 
+// Reads a whole token as "%d" would if it had to take all of it: an optional
+// sign and 1 to 9 digits, nothing else. false otherwise.
+bool ReadWholeInteger (const char* token, int* value);
+
 // Formats v with format (one floating-point conversion) into at most
 // kDisplayTextSize bytes, then turns the first ',' into '.', so the text never
 // shows the locale's decimal comma.

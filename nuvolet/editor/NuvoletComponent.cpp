@@ -4,6 +4,7 @@
 #include "framework/MyArialFont.h"
 #include "framework/NumericHelpers.h"
 #include "nuvolet/editor/IOConfigComponent.h"
+#include "nuvolet/editor/EditLayoutComponent.h"
 #include "nuvolet/editor/NuvoletDialogWindow.h"
 #include "nuvolet/editor/NuvoletSpaceControl.h"
 #include "nuvolet/engine/Nuvolet.h"
@@ -144,6 +145,7 @@ NuvoletComponent::~NuvoletComponent()
 {
     // An open dialog closes without applying anything, and its done never runs.
     routingDialog.reset();
+    layoutEditor.reset();
     aboutBox.closeBox();
     dialogs.dismissAll();
     for (auto& child : children)
@@ -1102,14 +1104,15 @@ void NuvoletComponent::buttonClicked (juce::Button* b)
         if (b->isDown())
             fx.load();
     }
+    else if (b == editLayoutButton)
+    {
+        if (b->isDown())
+            openLayoutEditorDialog();
+    }
     else if (b == ioButton)
     {
         if (b->isDown())
             openRoutingDialog();
-    }
-    else if (b == editLayoutButton)
-    {
-        // The layout editor comes with its own dialog.
     }
     else if (b == midiButton)
     {
@@ -1154,6 +1157,30 @@ void NuvoletComponent::openRoutingDialog()
 void NuvoletComponent::showMidiLearn()
 {
     midiPanel->openIn (midiPanel->getBounds());
+}
+
+void NuvoletComponent::openLayoutEditorDialog()
+{
+    if (layoutEditor != nullptr)
+    {
+        if (auto* window = layoutEditor->getWindow())
+            window->toFront (true);
+        return;
+    }
+    auto& fx = nuvolet();
+    layoutEditor = std::make_unique<EditLayoutComponent> (editor);
+    layoutEditor->setSpeakerManager (&fx.getSpeakersManager());
+    layoutEditor->setSelectedLayout (fx.getIndexedParameter (P::pSpeakersLayout));
+    layoutEditor->showDialog (this,
+                              [this] (bool ok)
+                              {
+                                  if (ok)
+                                  {
+                                      nuvolet().takeOverLayoutBank (layoutEditor->getWorkingBank());
+                                      initPopup();
+                                  }
+                                  layoutEditor.reset();
+                              });
 }
 
 void NuvoletComponent::openManual()

@@ -25,6 +25,7 @@ class OSCConfigComponent;
 class SpeakersManager;
 class GrainManager;
 class IOConfigComponent;
+class EditLayoutComponent;
 
 // The one panel of the Nuvolet editor: the space view, one slider, value label
 // and agitation button per sound parameter, presets, super slider, agitation,
@@ -97,6 +98,8 @@ public:
     AboutComponent* getAboutBox() const { return aboutBox.getBox(); }
     // The routing dialog while it is open, else null.
     IOConfigComponent* getRoutingDialog() const { return routingDialog.get(); }
+    // The open layout editor; null when none is open.
+    EditLayoutComponent* getLayoutEditor() const { return layoutEditor.get(); }
 
 private:
     Nuvolet& nuvolet() const;
@@ -111,6 +114,7 @@ private:
     void openManual();
     void identifyOSC();
     void openRoutingDialog();
+    void openLayoutEditorDialog();
 
     MyEditor* editor;
     std::array<std::unique_ptr<juce::Component>, kNumChildren> children;
@@ -144,6 +148,8 @@ private:
     AboutBoxOpener aboutBox; // a box still showing goes with the panel
     // Open from "I/O Configuration" until its window is done with.
     std::unique_ptr<IOConfigComponent> routingDialog;
+    // Deleted once it has answered, or with the panel without answering.
+    std::unique_ptr<EditLayoutComponent> layoutEditor;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (NuvoletComponent)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NuvoletComponent)

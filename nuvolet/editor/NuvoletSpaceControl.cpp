@@ -119,21 +119,12 @@ void NuvoletSpaceControl::update (bool, bool)
 
 void NuvoletSpaceControl::setGrid (int g)
 {
-    if (g == 1)
-    {
-        polarGrid = false;
-        rectangularGrid = ! rectangularGrid;
-    }
-    else if (g == 2)
-    {
-        rectangularGrid = false;
-        polarGrid = ! polarGrid;
-    }
+    grid.choose (g);
 }
 
 int NuvoletSpaceControl::getCurrentGrid() const
 {
-    return rectangularGrid ? 1 : (polarGrid ? 2 : 0);
+    return grid.current();
 }
 
 void NuvoletSpaceControl::resized()
@@ -216,7 +207,7 @@ void NuvoletSpaceControl::paint (juce::Graphics& g)
     if (speakersManager == nullptr)
         return;
 
-    if (rectangularGrid)
+    if (grid.rectangular)
     {
         for (double step = 0.05; step < 1.0; step += 0.05)
         {
@@ -227,7 +218,7 @@ void NuvoletSpaceControl::paint (juce::Graphics& g)
             g.drawLine (0.0f, y, W, y);
         }
     }
-    else if (polarGrid)
+    else if (grid.polar)
     {
         for (double step = 0.05; step < 1.2; step += 0.05)
         {
@@ -491,8 +482,8 @@ void NuvoletSpaceControl::showMenu()
     request.menu.addItem (itemLevels, "Display Levels", true, displayLevels);
     request.menu.addItem (itemInfos, "Display Infos", true, displayInfos);
     request.menu.addSeparator();
-    request.menu.addItem (itemRectangular, "Rectangulat Grid", true, rectangularGrid);
-    request.menu.addItem (itemPolar, "Polar Grid", true, polarGrid);
+    request.menu.addItem (itemRectangular, "Rectangulat Grid", true, grid.rectangular);
+    request.menu.addItem (itemPolar, "Polar Grid", true, grid.polar);
     request.menu.addSeparator();
     request.menu.addItem (itemLayoutEditor, "Open Layout Editor", true, false);
     request.target = this;

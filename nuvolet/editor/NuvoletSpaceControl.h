@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nuvolet/editor/GridChoice.h"
 #include "nuvolet/engine/GrainManager.h"
 #include "nuvolet/engine/SpeakersManager.h"
 #include "widgets/AsyncDialogs.h"
@@ -40,13 +41,13 @@ public:
     void setCurrentPosition (float x, float y);
     void update (bool, bool);
 
-    void setGrid (bool polarOn) { polarGrid = polarOn; }
+    void setGrid (bool polarOn) { grid.polar = polarOn; }
     void setGrid (int g);
     int getCurrentGrid() const;
 
     // The menu's options.
     bool displayGains = false, displayInfos = false, displayLevels = true;
-    bool rectangularGrid = false, polarGrid = false;
+    GridChoice grid;
 
     int getHoveredSpeaker() const { return hoveredSpeaker; }
     int getInfluenceSpeaker() const { return influenceSpeaker; }

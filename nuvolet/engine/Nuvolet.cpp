@@ -351,6 +351,14 @@ void Nuvolet::applySpeakersLayout (float v)
     routing.setNumOutput (numOutputs.load (relaxed), speakers.readCurrent()->count);
 }
 
+void Nuvolet::takeOverLayoutBank (const SpeakersManager& edited)
+{
+    speakers.copy (&edited);
+    applySpeakersLayout (getIndexedParameter (pSpeakersLayout));
+    setParameterChanged (pSpeakersLayout, true);
+    updateEditor();
+}
+
 void Nuvolet::applySourcesLayout (float v)
 {
     sources.setSourcesSet (FloatToIndexPopup (v, SourcesManager::kNumSlots));

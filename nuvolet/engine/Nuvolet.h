@@ -172,6 +172,10 @@ public:
     float* getSpeakersLevels();
     // Clicks the open editor's "Edit Layout" button; supplied by the editor library.
     void openLayoutEditor();
+    // Takes over the layout editor's bank (records and names) and applies the
+    // speaker-layout parameter again, so that the edited active layout is heard;
+    // an active slot that no longer fits the outputs is refused as ever.
+    void takeOverLayoutBank (const SpeakersManager& edited);
 
     // Fills a preset with factory preset k (0 to 15).
     void InitPreset (NuvoletPreset* p, int k);

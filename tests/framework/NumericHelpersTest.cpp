@@ -124,6 +124,38 @@ TEST (NumericHelpers, LeadingNumberReaderHasTheReachOfPercentF)
     EXPECT_EQ (value, 1.0);
 }
 
+TEST (NumericHelpers, WholeIntegerTokensOnly)
+{
+    struct Case
+    {
+        const char* token;
+        bool found;
+        int value;
+    };
+    const Case cases[] = {
+        { "12", true, 12 },
+        { "-3", true, -3 },
+        { "+4", true, 4 },
+        { "0", true, 0 },
+        { "1.5", false, 0 },
+        { "3x", false, 0 },
+        { "", false, 0 },
+        { "-", false, 0 },
+        { " 2", false, 0 },
+        { "x", false, 0 },
+        { "123456789", true, 123456789 },
+        { "1234567890", false, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        int value = 0;
+        EXPECT_EQ (ReadWholeInteger (c.token, &value), c.found) << c.token;
+        EXPECT_EQ (value, c.value) << c.token;
+    }
+    int value = 0;
+    EXPECT_FALSE (ReadWholeInteger (nullptr, &value));
+}
+
 TEST (NumericHelpers, MySprintfIsBoundedToTheDisplayBuffer)
 {
     char text[kDisplayTextSize + 32];
