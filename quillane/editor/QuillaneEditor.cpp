@@ -1,0 +1,184 @@
+#include "quillane/editor/QuillaneEditor.h"
+
+#include "framework/MyEffect.h"
+#include "framework/NumericHelpers.h"
+#include "framework/StoredEditorSize.h"
+#include "framework/ValueConverters.h"
+#include "quillane/effect/QuillaneConverters.h"
+#include "quillane/effect/QuillaneStereo.h"
+
+namespace
+{
+// The transposition converters take the music-scale switch as a third argument.
+void incScaleMusic (char* text, bool large)
+{
+    IncScaleT (text, large, true);
+}
+void decScaleMusic (char* text, bool large)
+{
+    DecScaleT (text, large, true);
+}
+void incScaleContinuous (char* text, bool large)
+{
+    IncScaleT (text, large, false);
+}
+void decScaleContinuous (char* text, bool large)
+{
+    DecScaleT (text, large, false);
+}
+} // namespace
+
+QuillaneEditor::QuillaneEditor (MyEffect* e)
+    : MyEditor (e)
+    , panel (this)
+{
+    addAndMakeVisible (panel);
+    if (! effect->IsAS())
+        createResizer (resizerSize);
+
+    constrainer.setMinimumSize (panel.getWidth(), panel.getHeight());
+    constrainer.setRatioComponent (&panel, &panel);
+    baseWidth = panel.getWidth();
+    baseHeight = panel.getHeight();
+
+    const auto stored = effect->getEditorSize();
+    const auto size = StoredEditorSize::resolve (stored.width, stored.height, (int) baseWidth, (int) baseHeight);
+    effect->setEditorSize (size.width, size.height);
+    setSize (size.width, size.height);
+}
+
+QuillaneEditor::~QuillaneEditor() = default;
+
+QuillaneStereo& QuillaneEditor::quillane() const
+{
+    return static_cast<QuillaneStereo&> (*effect);
+}
+
+void QuillaneEditor::resized()
+{
+    const int width = getWidth(), height = getHeight();
+    panel.setBounds (0, 0, width, height);
+    if (resizer != nullptr)
+        resizer->setBounds (width - resizerSize, height - resizerSize, resizerSize, resizerSize);
+    effect->setEditorSize ((int) ((float) width / uiScale), (int) ((float) height / uiScale));
+}
+
+void QuillaneEditor::setControlHighlight (juce::AudioProcessorEditor::ParameterControlHighlightInfo info)
+{
+    const auto colour = info.suggestedColour;
+    const short index = colour == juce::Colours::blue ? 1
+        : colour == juce::Colours::green              ? 2
+        : colour == juce::Colours::yellow             ? 3
+                                                      : 0;
+    SetControlHighliteInfo (info.parameterIndex, info.isHighlighted ? 1 : 0, index);
+}
+
+int QuillaneEditor::getControlParameterIndex (juce::Component& c)
+{
+    return panel.getControlParameterIndex (c);
+}
+
+void QuillaneEditor::setParameter (long index, juce::String text)
+{
+    if (index < 0 || index >= effect->getMyNumParameters())
+        return;
+
+    // A text without a number would read as the current value; it changes nothing either.
+    double typed = 0.0;
+    const float value = ReadLeadingNumber (text.toRawUTF8(), &typed)
+        ? effect->getIndexedParameterValueFromText ((int) index, text)
+        : std::numeric_limits<float>::quiet_NaN();
+    if (value >= 0.0f && value <= 1.0f)
+        effect->setParameterNotifyingHost ((int) index, value);
+    else
+        effect->updateEditor(); // the label gets the current text back at the refresh
+}
+
+const ConverterFamily* QuillaneEditor::familyOf (QuillaneStereo& e, long index)
+{
+    static const ConverterFamily interSpeed { IncInterSpeed, DecInterSpeed, InterSpeedStrToFloat };
+    static const ConverterFamily seconds { IncSEch, DecSEch, SEchStrToFloat };
+    static const ConverterFamily percent { IncPerCent, DecPerCent, PerCentStrToFloat };
+    static const ConverterFamily gain { IncGainAC, DecGainAC, GainACStrToFloat };
+    static const ConverterFamily threshold { IncThreshold, DecThreshold, ThresholdStrToFloat };
+    static const ConverterFamily shift { IncShift, DecShift, ShiftStrToFloat };
+    static const ConverterFamily scaleMusic { incScaleMusic, decScaleMusic, ScaleTStrToFloat };
+    static const ConverterFamily scaleContinuous { incScaleContinuous, decScaleContinuous, ScaleTStrToFloat };
+    static const ConverterFamily agitationAmpl { IncAgitationAmpl, DecAgitationAmpl, AgitationAmplStrToFloat };
+    static const ConverterFamily agitationSpeed { IncAgitationSpeed, DecAgitationSpeed, AgitationSpeedStrToFloat };
+
+    using P = QuillaneStereo::Param;
+    switch (index)
+    {
+        case P::pInterSpeed:
+            return &interSpeed;
+        case P::pSpeed:
+            return &seconds;
+        case P::pPurity:
+        case P::pGrain:
+        case P::pMix:
+            return &percent;
+        case P::pGain:
+            return &gain;
+        case P::pThreshold:
+            // In random mode the threshold is the longest time between two samples.
+            return e.isThresholdRandom() ? &seconds : &threshold;
+        case P::pFreqShift:
+            return &shift;
+        case P::pFreqScale:
+            return e.getIndexedParameter (P::pMusicScale) > 0.5f ? &scaleMusic : &scaleContinuous;
+        case P::pAgitAmpl1:
+        case P::pAgitAmpl2:
+        case P::pAgitAmpl3:
+        case P::pAgitAmpl4:
+            return &agitationAmpl;
+        case P::pAgitSpeed1:
+        case P::pAgitSpeed2:
+        case P::pAgitSpeed3:
+        case P::pAgitSpeed4:
+            return &agitationSpeed;
+        default:
+            return nullptr;
+    }
+}
+
+void QuillaneEditor::IncrParametre (long index)
+{
+    ParameterStepping::step (*effect, index, true, familyOf (quillane(), index));
+}
+
+void QuillaneEditor::DecrParametre (long index)
+{
+    ParameterStepping::step (*effect, index, false, familyOf (quillane(), index));
+}
+
+int QuillaneEditor::SetControlHighliteInfo (long index, short on, short colour)
+{
+    panel.setVisible (true);
+    return panel.SetControlHighliteInfo (index, on, colour);
+}
+
+void QuillaneEditor::timerCallback()
+{
+    panel.updateQuillaneDisplay();
+}
+
+juce::ComponentBoundsConstrainer* QuillaneEditor::getConstrainer()
+{
+    return &constrainer;
+}
+
+void QuillaneEditor::updateParametersFromFilter()
+{
+    panel.updateParametersFromFilter();
+}
+
+void QuillaneEditor::incColorIndice()
+{
+    panel.incColorIndice();
+}
+
+void QuillaneEditor::setFrozen (bool frozen)
+{
+    panel.setFrozen (frozen);
+}
