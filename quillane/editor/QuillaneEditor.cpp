@@ -91,7 +91,12 @@ void QuillaneEditor::setParameter (long index, juce::String text)
     if (value >= 0.0f && value <= 1.0f)
         effect->setParameterNotifyingHost ((int) index, value);
     else
-        effect->updateEditor(); // the label gets the current text back at the refresh
+    {
+        // The refresh only rewrites a changed parameter's label: mark it, so that
+        // the label gets the current text back.
+        effect->setParameterChanged ((int) index, true);
+        effect->updateEditor();
+    }
 }
 
 const ConverterFamily* QuillaneEditor::familyOf (QuillaneStereo& e, long index)
