@@ -5,6 +5,7 @@
 
 #include "framework/MyArialFont.h"
 #include "framework/MyEffect.h"
+#include "framework/MyPluginHostType.h"
 #include "widgets/AgitationSwatch.h"
 #include "widgets/KitPalette.h"
 #include "widgets/MyEditor.h"
@@ -83,7 +84,7 @@ const char* const bandTexts[] = { "128", "256", "512", "1024", "2048", "4096", "
 const char* const modeTexts[] = { "periodic", "one shot", "random", "auto" };
 
 // Adobe Audition offers no frame above 16384 samples.
-constexpr int auditionHostType = 5;
+constexpr int auditionHostType = MyPluginHostType::adobeAudition;
 constexpr int firstBandOverAudition = 8;
 
 juce::Image decode (const char* data, int size)
@@ -327,9 +328,8 @@ QuillaneComponent::QuillaneComponent (MyEditor* ownerEditor)
         menu->setColour (juce::Label::textColourId, KitPalette::normalColour);
         menu->addChangeListener (this);
     }
-    // The host type is asked once per process.
-    static const int hostType = MyEffect::getHostType();
-    if (hostType == auditionHostType)
+    // The framework detects the host once per process and keeps the answer.
+    if (MyEffect::getHostType() == auditionHostType)
         for (int item = firstBandOverAudition; item < bandsMenu->size(); ++item)
             bandsMenu->setActive (item, false);
 
