@@ -62,10 +62,23 @@ protected:
     QuillaneEditorTest()
     {
         KitOpenGL::setAttachmentEnabled (false);
-        effect->setBusesLayout ({ { juce::AudioChannelSet::stereo() }, { juce::AudioChannelSet::stereo() } });
-        effect->setNonRealtime (true);
-        effect->setRateAndBufferSizeDetails (QuillaneTest::kRate, kBlock);
-        effect->prepareToPlay (QuillaneTest::kRate, kBlock);
+        configure (*effect, 2, true);
+    }
+
+    // A new effect (before the editor opens): channels 1 or 2, offline or with its worker thread.
+    void replaceEffect (std::unique_ptr<QuillaneStereo> replacement, int channels, bool offline)
+    {
+        effect = std::move (replacement);
+        configure (*effect, channels, offline);
+    }
+
+    static void configure (QuillaneStereo& e, int channels, bool offline)
+    {
+        const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        e.setBusesLayout ({ { set }, { set } });
+        e.setNonRealtime (offline);
+        e.setRateAndBufferSizeDetails (QuillaneTest::kRate, kBlock);
+        e.prepareToPlay (QuillaneTest::kRate, kBlock);
     }
     ~QuillaneEditorTest() override
     {
@@ -100,11 +113,11 @@ protected:
     // Blocks of the rig's test signal through the effect.
     void process (int blocks, int blockSize = kBlock)
     {
-        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::AudioBuffer<float> buffer (effect->getTotalNumInputChannels(), blockSize);
         juce::MidiBuffer midi;
         for (int b = 0; b < blocks; ++b)
         {
-            for (int c = 0; c < 2; ++c)
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
                 for (int i = 0; i < blockSize; ++i)
                     buffer.setSample (c, i, QuillaneTest::testSignal (c, position + i));
             position += blockSize;

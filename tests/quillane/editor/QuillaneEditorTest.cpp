@@ -143,8 +143,7 @@ public:
 
 TEST_F (QuillaneEditorTest, TypedTextWhoseValueFallsOutsideTheRangeChangesNothing)
 {
-    effect = std::make_unique<OutOfRangeQuillane>();
-    effect->setRateAndBufferSizeDetails (QuillaneTest::kRate, kBlock);
+    replaceEffect (std::make_unique<OutOfRangeQuillane>(), 2, true);
     openEditor();
     for (const char* typed : { "7", "-7" })
     {
