@@ -31,7 +31,6 @@ MyJuceQuillaneDisplay::MyJuceQuillaneDisplay()
     : MyJuceSlider2D ("noname")
     , trail (makePicture())
     , curveImage (makePicture())
-    , trailCopy (makePicture())
     , trailGraphics (trail)
     , curveGraphics (curveImage)
 {
@@ -174,13 +173,15 @@ void MyJuceQuillaneDisplay::mouseExit (const juce::MouseEvent& e)
     opacityStep = fadeOutStep;
 }
 
-void MyJuceQuillaneDisplay::copyTrail()
+void MyJuceQuillaneDisplay::shiftTrail()
 {
-    const juce::Image::BitmapData from (trail, juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData to (trailCopy, juce::Image::BitmapData::writeOnly);
-    const size_t rowBytes = (size_t) from.width * (size_t) from.pixelStride;
-    for (int y = 0; y < from.height; ++y)
-        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), rowBytes);
+    // In place, bottom row first, so every row is read before it is overwritten:
+    // no second picture and no allocation per repaint. The trail is opaque, so
+    // moving pixels is what drawing it onto itself would give.
+    juce::Image::BitmapData pixels (trail, juce::Image::BitmapData::readWrite);
+    const size_t rowBytes = (size_t) (pixels.width - shiftX) * (size_t) pixels.pixelStride;
+    for (int y = pixels.height - 1; y >= shiftY; --y)
+        std::memcpy (pixels.getPixelPointer (shiftX, y), pixels.getPixelPointer (0, y - shiftY), rowBytes);
 }
 
 void MyJuceQuillaneDisplay::paint (juce::Graphics& g)
@@ -191,9 +192,7 @@ void MyJuceQuillaneDisplay::paint (juce::Graphics& g)
 
     // The same steps with or without a context: without one this is the
     // ordinary software paint.
-    copyTrail();
-    trailGraphics.setOpacity (1.0f);
-    trailGraphics.drawImageAt (trailCopy, shiftX, shiftY); // the uncovered strip keeps its pixels
+    shiftTrail(); // the uncovered strips keep their pixels
     trailGraphics.setColour (fadeColour);
     trailGraphics.fillAll();
     trailGraphics.setOpacity (1.0f);

@@ -76,9 +76,6 @@ public:
 private:
     juce::Image trail;
     juce::Image curveImage;
-    // Step 1 of a repaint reads the trail from here, so the shift draws the
-    // picture onto itself without a fresh image every 80 ms.
-    juce::Image trailCopy;
     juce::Graphics trailGraphics;
     juce::Graphics curveGraphics;
 
@@ -92,7 +89,7 @@ private:
     float opacityStep = -0.04f;
 
     void resetTables();
-    void copyTrail();
+    void shiftTrail();
     void rebuildCurve();
     void drawCurve();
 
