@@ -117,3 +117,34 @@ void MyEditor::createResizer (int size)
     setResizable (true, false);
     juce::AudioProcessorEditor::setConstrainer (&constrainer);
 }
+
+short MyEditor::highlightIndexOf (juce::Colour c)
+{
+    return c == juce::Colours::blue ? 1 : c == juce::Colours::green ? 2 : c == juce::Colours::yellow ? 3 : 0;
+}
+
+void MyEditor::embedPanel (juce::Component& panel, juce::Component& ratioContent, int resizerSize)
+{
+    addAndMakeVisible (panel);
+    if (! effect->IsAS())
+        createResizer (resizerSize);
+
+    constrainer.setMinimumSize (panel.getWidth(), panel.getHeight());
+    constrainer.setRatioComponent (&ratioContent, &panel);
+    baseWidth = panel.getWidth();
+    baseHeight = panel.getHeight();
+
+    const auto stored = effect->getEditorSize();
+    const auto size = StoredEditorSize::resolve (stored.width, stored.height, (int) baseWidth, (int) baseHeight);
+    effect->setEditorSize (size.width, size.height);
+    setSize (size.width, size.height);
+}
+
+void MyEditor::layOutPanel (juce::Component& panel, int resizerSize)
+{
+    const int width = getWidth(), height = getHeight();
+    panel.setBounds (0, 0, width, height);
+    if (resizer != nullptr)
+        resizer->setBounds (width - resizerSize, height - resizerSize, resizerSize, resizerSize);
+    effect->setEditorSize ((int) ((float) width / uiScale), (int) ((float) height / uiScale));
+}

@@ -42,7 +42,21 @@ public:
 
     void paint (juce::Graphics&) override {}
 
+    // The kit's colour index of a host's highlight colour: exactly blue 1, green 2,
+    // yellow 3; red and any other colour 0.
+    static short highlightIndexOf (juce::Colour);
+
 protected:
+    // A product editor's shell around its main panel, in the constructor: the panel
+    // shown, a corner resizer unless the effect IsAS, no size below the panel's
+    // (ratioContent keeps its proportions while Shift is held), the panel's size as
+    // the natural one, and the stored size resolved against it, written back and
+    // applied.
+    void embedPanel (juce::Component& panel, juce::Component& ratioContent, int resizerSize);
+    // From resized(): the panel fills the editor, the resizer sits in the corner and
+    // the size is stored divided by the UI scale.
+    void layOutPanel (juce::Component& panel, int resizerSize);
+
     // For a product editor that resizes by its corner: the resizer acts under
     // constrainer. JUCE's VST3 wrapper reads the non-virtual isResizable() and
     // AudioProcessorEditor::getConstrainer(), not this class's getConstrainer(),

@@ -175,8 +175,6 @@ private:
     void applyGesture (int index, float value);
     void labelStep (MyJuceLabel& label, int index);
     void presetAction();
-    void openMidiLearn();
-    void openOscSettings();
     void showKnobAndLabel (juce::Slider& knob, MyJuceLabel& label, int index);
     void showSliderAndLabel (int sliderRow, int labelRow);
     void showToggle (juce::Button& button, int index);

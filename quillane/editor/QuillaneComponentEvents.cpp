@@ -6,8 +6,8 @@
 #include "framework/MyEffect.h"
 #include "widgets/AboutTexts.h"
 #include "widgets/ChangeAgitationMessage.h"
-#include "widgets/MidiOscPanels.h"
 #include "widgets/MyEditor.h"
+#include "widgets/PanelFootButtons.h"
 #include "widgets/PresetStripActions.h"
 
 namespace
@@ -139,6 +139,10 @@ void QuillaneComponent::labelTextChanged (juce::Label* l)
 void QuillaneComponent::buttonClicked (juce::Button* b)
 {
     auto& e = effect();
+    const PanelFootButtons foot { saveButton.get(), loadButton.get(), midiButton.get(), undoButton.get(),
+                                  redoButton.get(), midiPanel.get(),  oscPanel.get() };
+    if (foot.handle (b, e))
+        return;
     if (b == sampleButton.get() || b == silenceButton.get())
     {
         // Momentary: down at the press, up at the release, inside one gesture.
@@ -154,37 +158,6 @@ void QuillaneComponent::buttonClicked (juce::Button* b)
             e.endParameterChangeGesture (index);
         }
     }
-    // Save, Load and Midi report the press and the release; they act at the press.
-    else if (b == saveButton.get())
-    {
-        if (b->isDown())
-            e.save();
-    }
-    else if (b == loadButton.get())
-    {
-        if (b->isDown())
-            e.load();
-    }
-    else if (b == midiButton.get())
-    {
-        if (b->isDown())
-        {
-            if (midiButton->getLastClickModifiers().isPopupMenu())
-                openOscSettings();
-            else
-                openMidiLearn();
-        }
-    }
-    else if (b == undoButton.get())
-    {
-        if (b->isEnabled())
-            e.undo();
-    }
-    else if (b == redoButton.get())
-    {
-        if (b->isEnabled())
-            e.redo();
-    }
     else if (b == logoButton.get())
         aboutBox.open (&e, AboutTexts::tambrelQuillaneCredits);
     else if (b == documentationButton.get())
@@ -199,16 +172,6 @@ void QuillaneComponent::buttonClicked (juce::Button* b)
         else if (index >= 0)
             applyGesture (index, b->getToggleState() ? 1.0f : 0.0f);
     }
-}
-
-void QuillaneComponent::openMidiLearn()
-{
-    MidiOscPanels::showMidiLearn (*midiPanel, *oscPanel);
-}
-
-void QuillaneComponent::openOscSettings()
-{
-    MidiOscPanels::showOscSettings (*midiPanel, *oscPanel);
 }
 
 void QuillaneComponent::changeListenerCallback (juce::ChangeBroadcaster* c)

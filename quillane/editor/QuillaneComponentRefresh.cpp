@@ -6,25 +6,14 @@
 
 #include "framework/MyEffect.h"
 #include "framework/NumericHelpers.h"
+#include "widgets/PanelRefresh.h"
 
 namespace
 {
 using P = QuillaneStereo::Param;
 
-void showText (MyJuceLabel& label, MyEffect& effect, int index)
-{
-    label.setText (effect.getIndexedParameterText (index), false);
-}
-
-void showSync (MyJuceLabel& label, MyEffect& effect, int index)
-{
-    const bool on = effect.GetSyncMode (index);
-    if (label.syncMode != on)
-    {
-        label.setSyncMode (on);
-        label.repaint();
-    }
-}
+using PanelRefresh::showSyncMode;
+using PanelRefresh::showText;
 
 bool isOn (MyEffect& effect, int index)
 {
@@ -73,7 +62,7 @@ void QuillaneComponent::updateParametersFromFilter()
     if (e.isParameterChanged (P::pSpeed))
     {
         showSliderAndLabel (speedRow, speedLabel);
-        showSync (*labels[speedLabel], e, P::pSpeed);
+        showSyncMode (*labels[speedLabel], e, P::pSpeed);
     }
     const std::pair<SliderRow, LabelRow> rows[] = {
         { purityRow, purityLabel }, { grainRow, grainLabel },         { mixRow, mixLabel },
@@ -89,7 +78,7 @@ void QuillaneComponent::updateParametersFromFilter()
     if (e.isParameterChanged (P::pInterSpeed))
     {
         showSliderAndLabel (interRow, interLabel);
-        showSync (*labels[interLabel], e, P::pInterSpeed);
+        showSyncMode (*labels[interLabel], e, P::pInterSpeed);
     }
 
     if (e.isParameterChanged (P::pFreqScale))
@@ -110,14 +99,14 @@ void QuillaneComponent::updateParametersFromFilter()
         generatorMenu->setValue ((float) e.getSelectedAgitation(), true);
         showKnobAndLabel (*depthKnob, *labels[depthLabel], depth);
         showKnobAndLabel (*speedKnob, speedText, speed);
-        showSync (speedText, e, speed);
+        showSyncMode (speedText, e, speed);
     }
     if (e.isParameterChanged (depth))
         showKnobAndLabel (*depthKnob, *labels[depthLabel], depth);
     if (e.isParameterChanged (speed))
     {
         showKnobAndLabel (*speedKnob, speedText, speed);
-        showSync (speedText, e, speed);
+        showSyncMode (speedText, e, speed);
     }
 
     if (e.isParameterChanged (P::pBands))
@@ -167,10 +156,7 @@ void QuillaneComponent::updateParametersFromFilter()
     for (int k = 0; k < MyJuceSuperPreset::numSlots; ++k)
         superPreset->SetState (k, e.getSuperState (k));
 
-    if (undoButton->isEnabled() != e.canUndo())
-        undoButton->setEnabled (e.canUndo());
-    if (redoButton->isEnabled() != e.canRedo())
-        redoButton->setEnabled (e.canRedo());
+    PanelRefresh::showHistory (*undoButton, *redoButton, e);
 
     if (midiPanel->isVisible())
         midiPanel->updateParametersFromFilter();

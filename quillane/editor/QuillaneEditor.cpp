@@ -2,7 +2,6 @@
 
 #include "framework/MyEffect.h"
 #include "framework/NumericHelpers.h"
-#include "framework/StoredEditorSize.h"
 #include "framework/ValueConverters.h"
 #include "quillane/effect/QuillaneConverters.h"
 #include "quillane/effect/QuillaneStereo.h"
@@ -32,19 +31,7 @@ QuillaneEditor::QuillaneEditor (MyEffect* e)
     : MyEditor (e)
     , panel (this)
 {
-    addAndMakeVisible (panel);
-    if (! effect->IsAS())
-        createResizer (resizerSize);
-
-    constrainer.setMinimumSize (panel.getWidth(), panel.getHeight());
-    constrainer.setRatioComponent (&panel, &panel);
-    baseWidth = panel.getWidth();
-    baseHeight = panel.getHeight();
-
-    const auto stored = effect->getEditorSize();
-    const auto size = StoredEditorSize::resolve (stored.width, stored.height, (int) baseWidth, (int) baseHeight);
-    effect->setEditorSize (size.width, size.height);
-    setSize (size.width, size.height);
+    embedPanel (panel, panel, resizerSize);
 }
 
 QuillaneEditor::~QuillaneEditor() = default;
@@ -56,21 +43,12 @@ QuillaneStereo& QuillaneEditor::quillane() const
 
 void QuillaneEditor::resized()
 {
-    const int width = getWidth(), height = getHeight();
-    panel.setBounds (0, 0, width, height);
-    if (resizer != nullptr)
-        resizer->setBounds (width - resizerSize, height - resizerSize, resizerSize, resizerSize);
-    effect->setEditorSize ((int) ((float) width / uiScale), (int) ((float) height / uiScale));
+    layOutPanel (panel, resizerSize);
 }
 
 void QuillaneEditor::setControlHighlight (juce::AudioProcessorEditor::ParameterControlHighlightInfo info)
 {
-    const auto colour = info.suggestedColour;
-    const short index = colour == juce::Colours::blue ? 1
-        : colour == juce::Colours::green              ? 2
-        : colour == juce::Colours::yellow             ? 3
-                                                      : 0;
-    SetControlHighliteInfo (info.parameterIndex, info.isHighlighted ? 1 : 0, index);
+    SetControlHighliteInfo (info.parameterIndex, info.isHighlighted ? 1 : 0, highlightIndexOf (info.suggestedColour));
 }
 
 int QuillaneEditor::getControlParameterIndex (juce::Component& c)

@@ -7,8 +7,8 @@
 #include "tambrel/Tambrel.h"
 #include "widgets/AboutTexts.h"
 #include "widgets/ChangeAgitationMessage.h"
-#include "widgets/MidiOscPanels.h"
 #include "widgets/MyEditor.h"
+#include "widgets/PanelFootButtons.h"
 #include "widgets/PresetStripActions.h"
 
 namespace
@@ -129,41 +129,14 @@ void DelayComponent::labelTextChanged (juce::Label* l)
 void DelayComponent::buttonClicked (juce::Button* b)
 {
     auto& e = effect();
+    const PanelFootButtons foot { saveButton.get(), loadButton.get(), midiButton.get(), undoButton.get(),
+                                  redoButton.get(), midiPanel.get(),  oscPanel.get() };
+    if (foot.handle (b, e))
+        return;
     if (b == loadSpeedButton.get())
         applyGesture (P::pLoadSpeed, b->getToggleState() ? 1.0f : 0.0f);
     else if (b == agitationButton.get())
         applyGesture (P::pAgitation, b->getToggleState() ? 1.0f : 0.0f);
-    // Save, Load and Midi report the press and the release; they act at the press.
-    else if (b == saveButton.get())
-    {
-        if (b->isDown())
-            e.save();
-    }
-    else if (b == loadButton.get())
-    {
-        if (b->isDown())
-            e.load();
-    }
-    else if (b == midiButton.get())
-    {
-        if (b->isDown())
-        {
-            if (midiButton->getLastClickModifiers().isPopupMenu())
-                openOscSettings();
-            else
-                openMidiLearn();
-        }
-    }
-    else if (b == undoButton.get())
-    {
-        if (b->isEnabled())
-            e.undo();
-    }
-    else if (b == redoButton.get())
-    {
-        if (b->isEnabled())
-            e.redo();
-    }
     else if (b == logoButton.get())
         aboutBox.open (&e, AboutTexts::tambrelQuillaneCredits);
     else if (b == documentationButton.get())
@@ -174,16 +147,6 @@ void DelayComponent::buttonClicked (juce::Button* b)
         if (index >= P::pFirstAgit && index <= P::pMixAgit)
             applyGesture (index, agitButtons[(size_t) (index - P::pFirstAgit)]->getAgitationID());
     }
-}
-
-void DelayComponent::openMidiLearn()
-{
-    MidiOscPanels::showMidiLearn (*midiPanel, *oscPanel);
-}
-
-void DelayComponent::openOscSettings()
-{
-    MidiOscPanels::showOscSettings (*midiPanel, *oscPanel);
 }
 
 void DelayComponent::changeListenerCallback (juce::ChangeBroadcaster* c)

@@ -1,3 +1,4 @@
+#include "tests/support/PanelChecks.h"
 #include "tests/quillane/editor/QuillaneEditorFixture.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/ScratchFolder.h"
@@ -12,28 +13,10 @@ using P = QuillaneStereo::Param;
 using Q = QuillaneComponent;
 using Kind = ScriptedDialogs::Kind;
 
+using namespace PanelChecks;
+
 namespace
 {
-bool lit (MyJuceSimpleTextButton& b)
-{
-    short on = 0, colour = 0;
-    b.GetControlHighliteInfo (&on, &colour);
-    return on != 0;
-}
-
-int aboutBoxesOnDesktop()
-{
-    int n = 0;
-    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        n += dynamic_cast<AboutComponent*> (juce::Desktop::getInstance().getComponent (i)) != nullptr ? 1 : 0;
-    return n;
-}
-
-bool hasGesture (const std::vector<std::string>& events)
-{
-    return std::any_of (events.begin(), events.end(),
-                        [] (const std::string& e) { return e.rfind ("begin", 0) == 0 || e.rfind ("end", 0) == 0; });
-}
 
 // The generator whose depth or speed index is.
 int generatorOf (int index)
