@@ -79,7 +79,6 @@ void QuillaneEditor::setParameter (long index, juce::String text)
 
 const ConverterFamily* QuillaneEditor::familyOf (QuillaneStereo& e, long index)
 {
-    static const ConverterFamily interSpeed { IncInterSpeed, DecInterSpeed, InterSpeedStrToFloat };
     static const ConverterFamily seconds { IncSEch, DecSEch, SEchStrToFloat };
     static const ConverterFamily percent { IncPerCent, DecPerCent, PerCentStrToFloat };
     static const ConverterFamily gain { IncGainAC, DecGainAC, GainACStrToFloat };
@@ -87,14 +86,12 @@ const ConverterFamily* QuillaneEditor::familyOf (QuillaneStereo& e, long index)
     static const ConverterFamily shift { IncShift, DecShift, ShiftStrToFloat };
     static const ConverterFamily scaleMusic { incScaleMusic, decScaleMusic, ScaleTStrToFloat };
     static const ConverterFamily scaleContinuous { incScaleContinuous, decScaleContinuous, ScaleTStrToFloat };
-    static const ConverterFamily agitationAmpl { IncAgitationAmpl, DecAgitationAmpl, AgitationAmplStrToFloat };
-    static const ConverterFamily agitationSpeed { IncAgitationSpeed, DecAgitationSpeed, AgitationSpeedStrToFloat };
 
     using P = QuillaneStereo::Param;
     switch (index)
     {
         case P::pInterSpeed:
-            return &interSpeed;
+            return &ConverterFamilies::interSpeed;
         case P::pSpeed:
             return &seconds;
         case P::pPurity:
@@ -114,12 +111,12 @@ const ConverterFamily* QuillaneEditor::familyOf (QuillaneStereo& e, long index)
         case P::pAgitAmpl2:
         case P::pAgitAmpl3:
         case P::pAgitAmpl4:
-            return &agitationAmpl;
+            return &ConverterFamilies::agitationAmpl;
         case P::pAgitSpeed1:
         case P::pAgitSpeed2:
         case P::pAgitSpeed3:
         case P::pAgitSpeed4:
-            return &agitationSpeed;
+            return &ConverterFamilies::agitationSpeed;
         default:
             return nullptr;
     }
