@@ -259,3 +259,28 @@ TEST_F (QuillaneEditorTest, InAuditionTheBandsMenuOffersNoFrameAbove16384)
     }
     MyEffect::setHostTypeForTesting (-1);
 }
+
+TEST (QuillanePictures, ThePanelsOwnPicturesDecodeAtTheirSizes)
+{
+    struct Picture
+    {
+        const char* name;
+        const char* data;
+        int size, width, height;
+        bool transparent;
+    };
+    const Picture pictures[] = {
+        { "vumetre", QuillaneComponent::vumetre_jpg, QuillaneComponent::vumetre_jpgSize, 13, 194, false },
+        { "vumetreH", QuillaneComponent::vumetreH_jpg, QuillaneComponent::vumetreH_jpgSize, 75, 10, false },
+        { "quillane", QuillaneComponent::quillane_png, QuillaneComponent::quillane_pngSize, 146, 24, true },
+    };
+    for (const auto& p : pictures)
+    {
+        SCOPED_TRACE (p.name);
+        const auto image = juce::ImageFileFormat::loadFrom (p.data, (size_t) p.size);
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (image.getWidth(), p.width);
+        EXPECT_EQ (image.getHeight(), p.height);
+        EXPECT_EQ (image.getPixelAt (image.getWidth() - 1, 0).getAlpha() == 0, p.transparent);
+    }
+}
