@@ -7,7 +7,6 @@
 #include "framework/AgitationID.h"
 
 #include <algorithm>
-#include <thread>
 
 using P = QuillaneStereo::Param;
 using Q = QuillaneComponent;
@@ -374,21 +373,5 @@ TEST_F (QuillaneEventsTest, TheColourFollowsTheSnapshotCountAtTheNextTickOnly)
         EXPECT_EQ (display.getColorIndice(), before) << "nothing before the tick";
         editor->timerCallback();
         EXPECT_EQ (display.getColorIndice(), (before + steps) % 3);
-    }
-}
-
-TEST_F (QuillaneEventsTest, TheGlideSwitchSetFromTheAgitatorThreadFreezesTheLookAtTheNextTick)
-{
-    openEditor();
-    auto& display = panel().getDisplay();
-    editor->timerCallback();
-    for (const bool on : { true, false, true })
-    {
-        SCOPED_TRACE (on);
-        // As a preset glide sets it: on another thread, straight into the processor.
-        std::thread ([&] { effect->setIndexedParameter (P::pQuillane, on ? 1.0f : 0.0f); }).join();
-        EXPECT_EQ (display.isFrozen(), ! on) << "nothing before the tick";
-        editor->timerCallback();
-        EXPECT_EQ (display.isFrozen(), on);
     }
 }

@@ -59,7 +59,12 @@ protected:
     using P = QuillaneStereo::Param;
     static constexpr int kBlock = 512;
 
-    QuillaneEditorTest()
+    // The processor starts its worker in its constructor, and the worker calls a
+    // virtual function: a subclass's construction races with it. Thread tests,
+    // which run under ThreadSanitizer, take the plain processor.
+    explicit QuillaneEditorTest (bool withSpy = true)
+        : effect (withSpy ? std::make_unique<SpyQuillane>()
+                          : std::unique_ptr<QuillaneStereo> (QuillaneStereo::create()))
     {
         KitOpenGL::setAttachmentEnabled (false);
         configure (*effect, 2, true);
@@ -126,7 +131,7 @@ protected:
     }
 
     ScriptedDialogs dialogs;
-    std::unique_ptr<QuillaneStereo> effect = std::make_unique<SpyQuillane>();
+    std::unique_ptr<QuillaneStereo> effect;
     SpyQuillane& spy() { return static_cast<SpyQuillane&> (*effect); }
     // The undo and redo calls since the last look, without the refreshes they ask for.
     std::vector<std::string> historyCalls()

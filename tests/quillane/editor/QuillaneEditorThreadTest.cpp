@@ -8,11 +8,16 @@ using P = QuillaneStereo::Param;
 // The worker and agitator threads beside the editor's, so make test-tsan runs it.
 class QuillaneEditorThreadTest : public QuillaneEditorTest
 {
+protected:
+    QuillaneEditorThreadTest()
+        : QuillaneEditorTest (false)
+    {
+    }
 };
 
 TEST_F (QuillaneEditorThreadTest, OpenEditorTicksWhileTheWorkerProcessesAndTheAgitatorGlides)
 {
-    replaceEffect (std::make_unique<SpyQuillane>(), 2, false);
+    replaceEffect (std::unique_ptr<QuillaneStereo> (QuillaneStereo::create()), 2, false);
     effect->setParameterNotifyingHost (P::pBands, 0.0f);
     effect->setParameterNotifyingHost (P::pQuillane, 1.0f);
     effect->setParameterNotifyingHost (P::pAgitation, 1.0f);
@@ -78,4 +83,20 @@ TEST_F (QuillaneEditorThreadTest, RestoredSizeReachesTheOpenEditorAtItsNextTick)
     EXPECT_EQ (editor->getWidth(), 700);
     EXPECT_EQ (editor->getHeight(), 500);
     EXPECT_EQ (panel().getDisplay().getBounds(), juce::Rectangle<int> (6, 28, 700 - 189, 500 - 205));
+}
+
+TEST_F (QuillaneEditorThreadTest, TheGlideSwitchSetFromTheAgitatorThreadFreezesTheLookAtTheNextTick)
+{
+    openEditor();
+    auto& display = panel().getDisplay();
+    editor->timerCallback();
+    for (const bool on : { true, false, true })
+    {
+        SCOPED_TRACE (on);
+        // As a preset glide sets it: on another thread, straight into the processor.
+        std::thread ([&] { effect->setIndexedParameter (P::pQuillane, on ? 1.0f : 0.0f); }).join();
+        EXPECT_EQ (display.isFrozen(), ! on) << "nothing before the tick";
+        editor->timerCallback();
+        EXPECT_EQ (display.isFrozen(), on);
+    }
 }
