@@ -61,11 +61,8 @@ void QuillaneEditor::setParameter (long index, juce::String text)
     if (index < 0 || index >= effect->getMyNumParameters())
         return;
 
-    // A text without a number would read as the current value; it changes nothing either.
-    double typed = 0.0;
-    const float value = ReadLeadingNumber (text.toRawUTF8(), &typed)
-        ? effect->getIndexedParameterValueFromText ((int) index, text)
-        : std::numeric_limits<float>::quiet_NaN();
+    // A not-a-number result (a text without a number) is outside the range too.
+    const float value = effect->getIndexedParameterValueFromText ((int) index, text);
     if (value >= 0.0f && value <= 1.0f)
         effect->setParameterNotifyingHost ((int) index, value);
     else
