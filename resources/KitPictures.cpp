@@ -284,21 +284,51 @@ Image drawPlayerKey (int width, int height, PlayerSymbol symbol, bool down)
     return image;
 }
 
-// The level meter's face, fully lit: green at the bottom through yellow to red at the top.
-Image drawMeterFace()
+// The lit face of a level meter: green at the quiet end to red at the loud end,
+// with dark gaps between segments. Vertical (loud at the top) or horizontal
+// (loud at the right).
+Image drawMeterFace (int width, int height, bool vertical)
 {
-    const int width = 5, height = 40;
     auto image = makeImage (width, height, false);
     Graphics g (image);
-    juce::ColourGradient lit (Colour (0xFFE02020), 0.0f, 0.0f, Colour (0xFF20B040), 0.0f, (float) height, false);
-    lit.addColour (0.25, Colour (0xFFF0D020));
-    lit.addColour (0.45, Colour (0xFF60D030));
-    g.setGradientFill (lit);
+    const float length = (float) (vertical ? height : width);
+    juce::ColourGradient face (Colour (0xFF2FB84A), vertical ? 0.0f : 0.0f, vertical ? length : 0.0f,
+                               Colour (0xFFE23A2A), vertical ? 0.0f : length, 0.0f, false);
+    face.addColour (0.6, Colour (0xFFE8D23A));
+    g.setGradientFill (face);
     g.fillAll();
-    // Thin dark gaps make the meter read as segments.
     g.setColour (Colour (0xFF101010).withAlpha (0.6f));
-    for (int y = 3; y < height; y += 4)
-        g.drawHorizontalLine (y, 0.0f, (float) width);
+    const int segment = vertical ? 4 : 5;
+    for (int p = segment - 1; p < (int) length; p += segment)
+    {
+        if (vertical)
+            g.fillRect (0, p, width, 1);
+        else
+            g.fillRect (p, 0, 1, height);
+    }
+    return image;
+}
+
+// Quillane's title picture: a spectrum of bars under a smooth, drifting envelope.
+Image drawQuillaneTitle()
+{
+    const int width = 146, height = 24;
+    auto image = makeImage (width, height, true);
+    Graphics g (image);
+    const int bars = 36;
+    for (int i = 0; i < bars; ++i)
+    {
+        const float t = (float) i / (float) (bars - 1);
+        const float envelope = 0.35f +
+            0.65f * std::pow (std::sin (3.14159265f * (0.15f + 0.85f * t)), 2.0f) *
+                (0.75f + 0.25f * std::cos (19.0f * t));
+        const float barHeight = juce::jmax (2.0f, envelope * (float) (height - 2));
+        const float x = 2.0f + (float) i * 4.0f;
+        g.setColour (Colour (0xFFFFD79D).withAlpha (1.0f - 0.55f * t));
+        g.fillRect (x, (float) height - 1.0f - barHeight, 2.5f, barHeight);
+    }
+    g.setColour (Colour (0xFF9DD1FF).withAlpha (0.8f));
+    g.drawLine (2.0f, (float) height - 1.0f, (float) width - 2.0f, (float) height - 1.0f, 1.0f);
     return image;
 }
 
@@ -373,7 +403,10 @@ int main (int argc, char** argv)
     for (const auto& key : keys)
         ok = writeImage (folder.getChildFile (key.name), drawPlayerKey (key.width, 16, key.symbol, key.down), jpeg) &&
             ok;
-    ok = writeImage (folder.getChildFile ("vumetrev.jpg"), drawMeterFace(), jpeg) && ok;
+    ok = writeImage (folder.getChildFile ("vumetrev.jpg"), drawMeterFace (5, 40, true), jpeg) && ok;
+    ok = writeImage (folder.getChildFile ("vumetre.jpg"), drawMeterFace (13, 194, true), jpeg) && ok;
+    ok = writeImage (folder.getChildFile ("vumetreH.jpg"), drawMeterFace (75, 10, false), jpeg) && ok;
+    ok = writeImage (folder.getChildFile ("quillane.png"), drawQuillaneTitle(), png) && ok;
 
     if (! ok)
         std::fprintf (stderr, "could not write the pictures into %s\n", folder.getFullPathName().toRawUTF8());

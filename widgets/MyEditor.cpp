@@ -111,7 +111,6 @@ void MyEditor::applyScale()
 
 void MyEditor::createResizer (int size)
 {
-    cornerSize = size;
     resizer = std::make_unique<juce::ResizableCornerComponent> (this, &constrainer);
     addAndMakeVisible (*resizer);
     resizer->setBounds (getWidth() - size, getHeight() - size, size, size);
@@ -119,9 +118,19 @@ void MyEditor::createResizer (int size)
     juce::AudioProcessorEditor::setConstrainer (&constrainer);
 }
 
-void MyEditor::openAtStoredSize (const juce::Component& panel)
+short MyEditor::highlightIndexOf (juce::Colour c)
 {
+    return c == juce::Colours::blue ? 1 : c == juce::Colours::green ? 2 : c == juce::Colours::yellow ? 3 : 0;
+}
+
+void MyEditor::embedPanel (juce::Component& panel, juce::Component& ratioContent, int resizerSize)
+{
+    addAndMakeVisible (panel);
+    if (! effect->IsAS())
+        createResizer (resizerSize);
+
     constrainer.setMinimumSize (panel.getWidth(), panel.getHeight());
+    constrainer.setRatioComponent (&ratioContent, &panel);
     baseWidth = panel.getWidth();
     baseHeight = panel.getHeight();
 
@@ -131,12 +140,12 @@ void MyEditor::openAtStoredSize (const juce::Component& panel)
     setSize (size.width, size.height);
 }
 
-void MyEditor::fitPanelAndStoreSize (juce::Component& panel)
+void MyEditor::layOutPanel (juce::Component& panel, int resizerSize)
 {
     const int width = getWidth(), height = getHeight();
     panel.setBounds (0, 0, width, height);
     if (resizer != nullptr)
-        resizer->setBounds (width - cornerSize, height - cornerSize, cornerSize, cornerSize);
+        resizer->setBounds (width - resizerSize, height - resizerSize, resizerSize, resizerSize);
     if (width > 0 && height > 0)
         effect->setEditorSize ((int64_t) ((float) width / uiScale), (int64_t) ((float) height / uiScale));
 }

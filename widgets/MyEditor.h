@@ -42,23 +42,27 @@ public:
 
     void paint (juce::Graphics&) override {}
 
+    // The kit's colour index of a host's highlight colour: exactly blue 1, green 2,
+    // yellow 3; red and any other colour 0.
+    static short highlightIndexOf (juce::Colour);
+
 protected:
+    // A product editor's shell around its main panel, in the constructor: the panel
+    // shown, a corner resizer unless the effect IsAS, no size below the panel's
+    // (ratioContent keeps its proportions while Shift is held), the panel's size as
+    // the natural one, and the stored size resolved against it, written back and
+    // applied.
+    void embedPanel (juce::Component& panel, juce::Component& ratioContent, int resizerSize);
+    // From resized(): the panel fills the editor, the resizer sits in the corner and
+    // the size is stored divided by the UI scale.
+    void layOutPanel (juce::Component& panel, int resizerSize);
+
     // For a product editor that resizes by its corner: the resizer acts under
     // constrainer. JUCE's VST3 wrapper reads the non-virtual isResizable() and
     // AudioProcessorEditor::getConstrainer(), not this class's getConstrainer(),
     // so this also calls setResizable (true, false) and
     // AudioProcessorEditor::setConstrainer (&constrainer).
     void createResizer (int size);
-
-    // The construction steps every product editor shares, once its panel is a
-    // child at its natural size: that size becomes the natural size and the
-    // constrainer's minimum, and the editor opens at the stored size resolved
-    // against it, which is written back.
-    void openAtStoredSize (const juce::Component& panel);
-
-    // The panel fills the editor, the resizer keeps its corner, and the size at
-    // UI scale 1 is stored with the effect.
-    void fitPanelAndStoreSize (juce::Component& panel);
 
     MyEffect* effect;
     std::unique_ptr<juce::ResizableCornerComponent> resizer;
@@ -70,6 +74,4 @@ protected:
 
 private:
     void applyScale();
-
-    int cornerSize = 0;
 };

@@ -2,8 +2,16 @@
 
 #include "framework/MyEffect.h"
 #include "framework/NumericHelpers.h"
+#include "framework/ValueConverters.h"
 
 #include <cstring>
+
+namespace ConverterFamilies
+{
+const ConverterFamily interSpeed { IncInterSpeed, DecInterSpeed, InterSpeedStrToFloat };
+const ConverterFamily agitationAmpl { IncAgitationAmpl, DecAgitationAmpl, AgitationAmplStrToFloat };
+const ConverterFamily agitationSpeed { IncAgitationSpeed, DecAgitationSpeed, AgitationSpeedStrToFloat };
+} // namespace ConverterFamilies
 
 namespace ParameterStepping
 {

@@ -13,6 +13,14 @@ struct ConverterFamily
     void (*parse) (const char* text, float* value);
 };
 
+// The framework's families that more than one product steps.
+namespace ConverterFamilies
+{
+extern const ConverterFamily interSpeed;
+extern const ConverterFamily agitationAmpl;
+extern const ConverterFamily agitationSpeed;
+} // namespace ConverterFamilies
+
 namespace ParameterStepping
 {
 // A synced parameter steps its tempo-sync value instead (IncSync / DecSync). The

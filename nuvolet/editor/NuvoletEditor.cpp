@@ -14,11 +14,7 @@ NuvoletEditor::NuvoletEditor (MyEffect* e)
     : MyEditor (e)
     , panel (this)
 {
-    addAndMakeVisible (panel);
-    if (! effect->IsAS())
-        createResizer (kResizerSize);
-    constrainer.setRatioComponent (&panel.getSpaceView(), &panel);
-    openAtStoredSize (panel);
+    embedPanel (panel, panel.getSpaceView(), kResizerSize);
 
     auto& nuvolet = *static_cast<Nuvolet*> (effect);
     panel.setSpeakersManager (&nuvolet.getSpeakersManager());
@@ -29,18 +25,7 @@ NuvoletEditor::~NuvoletEditor() = default;
 
 void NuvoletEditor::resized()
 {
-    fitPanelAndStoreSize (panel);
-}
-
-short NuvoletEditor::highlightIndexOf (juce::Colour c)
-{
-    if (c == juce::Colours::blue)
-        return 1;
-    if (c == juce::Colours::green)
-        return 2;
-    if (c == juce::Colours::yellow)
-        return 3;
-    return 0;
+    layOutPanel (panel, kResizerSize);
 }
 
 void NuvoletEditor::setControlHighlight (juce::AudioProcessorEditor::ParameterControlHighlightInfo info)

@@ -25,8 +25,6 @@ public:
 
     NuvoletComponent& getPanel() { return panel; }
     juce::ResizableCornerComponent* getResizer() const { return resizer.get(); }
-    // The host's colour as a highlight index: red 0, blue 1, green 2, yellow 3, else 0.
-    static short highlightIndexOf (juce::Colour);
 
 private:
     void step (long index, bool up);

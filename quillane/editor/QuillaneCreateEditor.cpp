@@ -1,8 +1,11 @@
-// The processor's editor comes from the editor library, so the effect builds
-// without any GUI of ours.
+// The processor's one link to its editor class lives with the editor, so that
+// the processor library builds and tests without the widget kit.
+#include "quillane/editor/QuillaneEditor.h"
 #include "quillane/effect/QuillaneStereo.h"
 
 juce::AudioProcessorEditor* QuillaneStereo::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    auto* editor = new QuillaneEditor (this);
+    RefreshHighlight (editor);
+    return editor;
 }

@@ -143,8 +143,6 @@ private:
     void applyGesture (int index, float value);
     void labelStep (MyJuceLabel& label, int index);
     void presetAction();
-    void openMidiLearn();
-    void openOscSettings();
     void setKnobAndLabel (juce::Slider& knob, MyJuceLabel& label, int index);
     void timerCallback() override; // the end of the OSC identify highlight
     void makeValueLabel (std::unique_ptr<MyJuceLabel>& label, const char* tooltip);

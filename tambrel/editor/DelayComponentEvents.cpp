@@ -4,10 +4,12 @@
 #include "tambrel/editor/DelayComponent.h"
 
 #include "framework/MyEffect.h"
-#include "framework/NumericHelpers.h"
 #include "tambrel/Tambrel.h"
 #include "widgets/AboutTexts.h"
+#include "widgets/ChangeAgitationMessage.h"
 #include "widgets/MyEditor.h"
+#include "widgets/PanelFootButtons.h"
+#include "widgets/PresetStripActions.h"
 
 namespace
 {
@@ -16,16 +18,6 @@ using P = Tambrel::Param;
 // The depth and speed parameters of generators 0 to 3.
 constexpr int depthParameters[4] = { P::pAgitAmpl1, P::pAgitAmpl2, P::pAgitAmpl3, P::pAgitAmpl4 };
 constexpr int speedParameters[4] = { P::pAgitSpeed1, P::pAgitSpeed2, P::pAgitSpeed3, P::pAgitSpeed4 };
-
-// An integer token as "%d" takes it whole: an optional sign, then digits only.
-bool readIntegerToken (const juce::String& token, int& value)
-{
-    const auto digits = token.startsWithChar ('-') || token.startsWithChar ('+') ? token.substring (1) : token;
-    if (digits.isEmpty() || ! digits.containsOnly ("0123456789") || digits.length() > 9)
-        return false;
-    value = token.getIntValue();
-    return true;
-}
 } // namespace
 
 int DelayComponent::depthParameter() const
@@ -137,41 +129,14 @@ void DelayComponent::labelTextChanged (juce::Label* l)
 void DelayComponent::buttonClicked (juce::Button* b)
 {
     auto& e = effect();
+    const PanelFootButtons foot { saveButton.get(), loadButton.get(), midiButton.get(), undoButton.get(),
+                                  redoButton.get(), midiPanel.get(),  oscPanel.get() };
+    if (foot.handle (b, e))
+        return;
     if (b == loadSpeedButton.get())
         applyGesture (P::pLoadSpeed, b->getToggleState() ? 1.0f : 0.0f);
     else if (b == agitationButton.get())
         applyGesture (P::pAgitation, b->getToggleState() ? 1.0f : 0.0f);
-    // Save, Load and Midi report the press and the release; they act at the press.
-    else if (b == saveButton.get())
-    {
-        if (b->isDown())
-            e.save();
-    }
-    else if (b == loadButton.get())
-    {
-        if (b->isDown())
-            e.load();
-    }
-    else if (b == midiButton.get())
-    {
-        if (b->isDown())
-        {
-            if (midiButton->getLastClickModifiers().isPopupMenu())
-                openOscSettings();
-            else
-                openMidiLearn();
-        }
-    }
-    else if (b == undoButton.get())
-    {
-        if (b->isEnabled())
-            e.undo();
-    }
-    else if (b == redoButton.get())
-    {
-        if (b->isEnabled())
-            e.redo();
-    }
     else if (b == logoButton.get())
         aboutBox.open (&e, AboutTexts::tambrelQuillaneCredits);
     else if (b == documentationButton.get())
@@ -182,22 +147,6 @@ void DelayComponent::buttonClicked (juce::Button* b)
         if (index >= P::pFirstAgit && index <= P::pMixAgit)
             applyGesture (index, agitButtons[(size_t) (index - P::pFirstAgit)]->getAgitationID());
     }
-}
-
-void DelayComponent::openMidiLearn()
-{
-    // The two panels share one rectangle.
-    if (oscPanel->isVisible())
-        oscPanel->cancel();
-    oscPanel->setVisible (false);
-    midiPanel->openIn (midiPanel->getBounds());
-}
-
-void DelayComponent::openOscSettings()
-{
-    if (midiPanel->isVisible())
-        midiPanel->close();
-    oscPanel->openIn (oscPanel->getBounds());
 }
 
 void DelayComponent::changeListenerCallback (juce::ChangeBroadcaster* c)
@@ -226,24 +175,7 @@ void DelayComponent::changeListenerCallback (juce::ChangeBroadcaster* c)
 
 void DelayComponent::presetAction()
 {
-    auto& e = effect();
-    const int cell = presets->lastCell;
-    switch (presets->lastAction)
-    {
-        case MyJucePresets::stopGlide:
-            e.StopInterpolation();
-            break;
-        case MyJucePresets::store:
-        case MyJucePresets::reset:
-        case MyJucePresets::recallAndMark:
-            e.SetPreset (cell, presets->lastAction);
-            break;
-        case MyJucePresets::recall:
-            applyGesture (P::pPreset, (float) ((double) cell / 15.0));
-            break;
-        default:
-            break;
-    }
+    PresetStripActions::apply (effect(), *presets, P::pPreset);
 }
 
 void DelayComponent::labelStep (MyJuceLabel& label, int index)
@@ -265,18 +197,9 @@ void DelayComponent::labelStep (MyJuceLabel& label, int index)
 
 void DelayComponent::actionListenerCallback (const juce::String& message)
 {
-    if (! message.startsWith ("ChangeAgitation"))
-        return;
-
-    // Whole tokens, read without the locale: the buttons write "%d %f" in the C way.
-    auto tokens = juce::StringArray::fromTokens (message, " \t", "");
-    tokens.removeEmptyStrings();
-    if (tokens.size() < 3 || tokens[0] != "ChangeAgitation")
-        return;
     int index = 0;
     double value = 0.0;
-    if (! readIntegerToken (tokens[1], index) || ! ReadLeadingNumber (tokens[2].toRawUTF8(), &value))
-        return;
     // The framework ignores an index that is no parameter and a value that is not finite.
-    effect().setParameterNotifyingHost (index, (float) value);
+    if (ChangeAgitationMessage::read (message, index, value))
+        effect().setParameterNotifyingHost (index, (float) value);
 }

@@ -5,25 +5,14 @@
 
 #include "framework/MyEffect.h"
 #include "tambrel/Tambrel.h"
+#include "widgets/PanelRefresh.h"
 
 namespace
 {
 using P = Tambrel::Param;
 
-void showText (MyJuceLabel& label, MyEffect& effect, int index)
-{
-    label.setText (effect.getIndexedParameterText (index), false);
-}
-
-void showSync (MyJuceLabel& label, MyEffect& effect, int index)
-{
-    const bool on = effect.GetSyncMode (index);
-    if (label.syncMode != on)
-    {
-        label.setSyncMode (on);
-        label.repaint();
-    }
-}
+using PanelRefresh::showSyncMode;
+using PanelRefresh::showText;
 } // namespace
 
 void DelayComponent::setKnobAndLabel (juce::Slider& knob, MyJuceLabel& label, int index)
@@ -44,7 +33,7 @@ void DelayComponent::updateParametersFromFilter()
     {
         interSlider->setValue (e.getIndexedParameter (P::pInterSpeed), false, false);
         showText (*interLabel, e, P::pInterSpeed);
-        showSync (*interLabel, e, P::pInterSpeed);
+        showSyncMode (*interLabel, e, P::pInterSpeed);
     }
 
     for (int k = 0; k < numRows; ++k)
@@ -65,9 +54,9 @@ void DelayComponent::updateParametersFromFilter()
     if (tapsChanged)
     {
         showText (*firstLabel, e, P::pFirst);
-        showSync (*firstLabel, e, P::pFirst);
+        showSyncMode (*firstLabel, e, P::pFirst);
         showText (*rangeLabel, e, P::pRange);
-        showSync (*rangeLabel, e, P::pRange);
+        showSyncMode (*rangeLabel, e, P::pRange);
         pad->setXValue (e.getIndexedParameter (P::pCenter));
         pad->setYValue (e.getIndexedParameter (P::pWidth));
     }
@@ -79,14 +68,14 @@ void DelayComponent::updateParametersFromFilter()
         setKnobAndLabel (*depthKnob, *depthLabel, depth);
         setKnobAndLabel (*speedKnob, *speedLabel, speed);
         speedLabel->syncAble = e.GetSyncAble (speed);
-        showSync (*speedLabel, e, speed);
+        showSyncMode (*speedLabel, e, speed);
     }
     if (e.isParameterChanged (depth))
         setKnobAndLabel (*depthKnob, *depthLabel, depth);
     if (e.isParameterChanged (speed))
     {
         setKnobAndLabel (*speedKnob, *speedLabel, speed);
-        showSync (*speedLabel, e, speed);
+        showSyncMode (*speedLabel, e, speed);
     }
 
     if (e.isParameterChanged (P::pAgitation))
@@ -110,10 +99,7 @@ void DelayComponent::updateParametersFromFilter()
     for (int k = 0; k < MyJuceSuperPreset::numSlots; ++k)
         superPreset->SetState (k, e.getSuperState (k));
 
-    if (undoButton->isEnabled() != e.canUndo())
-        undoButton->setEnabled (e.canUndo());
-    if (redoButton->isEnabled() != e.canRedo())
-        redoButton->setEnabled (e.canRedo());
+    PanelRefresh::showHistory (*undoButton, *redoButton, e);
 
     if (midiPanel->isVisible())
         midiPanel->updateParametersFromFilter();

@@ -9,29 +9,19 @@ TambrelEditor::TambrelEditor (MyEffect* e)
     : MyEditor (e)
     , panel (this)
 {
-    addAndMakeVisible (panel);
-    if (! effect->IsAS())
-        createResizer (resizerSize);
-
-    constrainer.setRatioComponent (&panel, &panel);
-    openAtStoredSize (panel);
+    embedPanel (panel, panel, resizerSize);
 }
 
 TambrelEditor::~TambrelEditor() = default;
 
 void TambrelEditor::resized()
 {
-    fitPanelAndStoreSize (panel);
+    layOutPanel (panel, resizerSize);
 }
 
 void TambrelEditor::setControlHighlight (juce::AudioProcessorEditor::ParameterControlHighlightInfo info)
 {
-    const auto colour = info.suggestedColour;
-    const short index = colour == juce::Colours::blue ? 1
-        : colour == juce::Colours::green              ? 2
-        : colour == juce::Colours::yellow             ? 3
-                                                      : 0;
-    SetControlHighliteInfo (info.parameterIndex, info.isHighlighted ? 1 : 0, index);
+    SetControlHighliteInfo (info.parameterIndex, info.isHighlighted ? 1 : 0, highlightIndexOf (info.suggestedColour));
 }
 
 int TambrelEditor::getControlParameterIndex (juce::Component& c)
@@ -41,7 +31,6 @@ int TambrelEditor::getControlParameterIndex (juce::Component& c)
 
 const ConverterFamily* TambrelEditor::familyOf (long index)
 {
-    static const ConverterFamily interSpeed { IncInterSpeed, DecInterSpeed, InterSpeedStrToFloat };
     static const ConverterFamily percent { IncStereo, DecStereo, StereoStrToFloat };
     static const ConverterFamily gain { IncGain, DecGain, GainStrToFloat };
     static const ConverterFamily delay { IncDelay, DecDelay, DelayStrToFloat };
@@ -49,14 +38,12 @@ const ConverterFamily* TambrelEditor::familyOf (long index)
     static const ConverterFamily distribution { IncDist, DecDist, DistStrToFloat };
     static const ConverterFamily random { IncRandom, DecRandom, RandomStrToFloat };
     static const ConverterFamily rate { IncRate, DecRate, RateStrToFloat };
-    static const ConverterFamily agitationAmpl { IncAgitationAmpl, DecAgitationAmpl, AgitationAmplStrToFloat };
-    static const ConverterFamily agitationSpeed { IncAgitationSpeed, DecAgitationSpeed, AgitationSpeedStrToFloat };
 
     using P = Tambrel::Param;
     switch (index)
     {
         case P::pInterSpeed:
-            return &interSpeed;
+            return &ConverterFamilies::interSpeed;
         case P::pMix:
         case P::pFeedback:
         case P::pStereo:
@@ -81,12 +68,12 @@ const ConverterFamily* TambrelEditor::familyOf (long index)
         case P::pAgitAmpl2:
         case P::pAgitAmpl3:
         case P::pAgitAmpl4:
-            return &agitationAmpl;
+            return &ConverterFamilies::agitationAmpl;
         case P::pAgitSpeed1:
         case P::pAgitSpeed2:
         case P::pAgitSpeed3:
         case P::pAgitSpeed4:
-            return &agitationSpeed;
+            return &ConverterFamilies::agitationSpeed;
         default:
             return nullptr;
     }

@@ -1,3 +1,4 @@
+#include "tests/support/PanelChecks.h"
 #include "tests/support/RepaintCounter.h"
 #include "tests/support/SyntheticMouse.h"
 #include "tests/tambrel_editor/TambrelEditorFixture.h"
@@ -7,40 +8,7 @@
 
 using P = Tambrel::Param;
 
-namespace
-{
-// The gestures alone: the host hears a value only when it differs.
-std::vector<std::string> withoutSets (std::vector<std::string> events)
-{
-    events.erase (std::remove_if (events.begin(), events.end(), [] (const std::string& e) { return e[0] == 's'; }),
-                  events.end());
-    return events;
-}
-
-std::string ev (const char* what, int index)
-{
-    return std::string (what) + " " + std::to_string (index);
-}
-
-// Lit: the child shows a highlight.
-bool lit (juce::Component& c)
-{
-    short on = 0, colour = 0;
-    if (auto* s = dynamic_cast<MyJuceSlider*> (&c))
-        s->GetControlHighliteInfo (&on, &colour);
-    else if (auto* l = dynamic_cast<MyJuceLabel*> (&c))
-        l->GetControlHighliteInfo (&on, &colour);
-    else if (auto* b = dynamic_cast<MyJuceSimpleTextButton*> (&c))
-        b->GetControlHighliteInfo (&on, &colour);
-    else if (auto* a = dynamic_cast<MySelectAgitButton*> (&c))
-        a->GetControlHighliteInfo (&on, &colour);
-    else if (auto* p = dynamic_cast<MyJucePresets*> (&c))
-        p->GetControlHighliteInfo (&on, &colour);
-    else if (auto* pad = dynamic_cast<MyJuceSlider2D*> (&c))
-        pad->GetControlHighliteInfo (&on, &colour);
-    return on != 0;
-}
-} // namespace
+using namespace PanelChecks;
 
 class DelayComponentControlMapTest : public TambrelEditorTest
 {

@@ -1,3 +1,4 @@
+#include "tests/support/PanelChecks.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/SyntheticMouse.h"
 #include "tests/tambrel_editor/TambrelEditorFixture.h"
@@ -10,29 +11,7 @@
 using P = Tambrel::Param;
 using Kind = ScriptedDialogs::Kind;
 
-namespace
-{
-bool lit (MyJuceSimpleTextButton& b)
-{
-    short on = 0, colour = 0;
-    b.GetControlHighliteInfo (&on, &colour);
-    return on != 0;
-}
-
-int aboutBoxesOnDesktop()
-{
-    int n = 0;
-    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        n += dynamic_cast<AboutComponent*> (juce::Desktop::getInstance().getComponent (i)) != nullptr ? 1 : 0;
-    return n;
-}
-
-bool hasGesture (const std::vector<std::string>& events)
-{
-    return std::any_of (events.begin(), events.end(),
-                        [] (const std::string& e) { return e.rfind ("begin", 0) == 0 || e.rfind ("end", 0) == 0; });
-}
-} // namespace
+using namespace PanelChecks;
 
 class DelayComponentEventsTest : public TambrelEditorTest
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tambrel/editor/TambrelEditor.h"
+#include "tests/support/HostRecorder.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/tambrel/TambrelTestSupport.h"
 #include "widgets/KitOpenGL.h"
@@ -8,53 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
-
-// What the host hears of the effect's parameters: gestures and value changes,
-// in order, as "begin 7", "set 7", "end 7".
-class HostRecorder : public juce::AudioProcessorListener
-{
-public:
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
-    {
-        add ("set " + std::to_string (index));
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-    {
-        add ("begin " + std::to_string (index));
-    }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-    {
-        add ("end " + std::to_string (index));
-    }
-
-    std::vector<std::string> take()
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        return std::exchange (events, {});
-    }
-    // The events of one parameter only.
-    std::vector<std::string> takeOf (int index)
-    {
-        std::vector<std::string> of;
-        for (auto& e : take())
-            if (e.substr (e.find (' ') + 1) == std::to_string (index))
-                of.push_back (e);
-        return of;
-    }
-
-private:
-    void add (std::string e)
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        events.push_back (std::move (e));
-    }
-    std::mutex mutex;
-    std::vector<std::string> events;
-};
 
 // A Tambrel that records what the panel asks of it, and can stand for an engine
 // with a given set of taps.

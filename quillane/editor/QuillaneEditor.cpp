@@ -1,0 +1,161 @@
+#include "quillane/editor/QuillaneEditor.h"
+
+#include "framework/MyEffect.h"
+#include "framework/NumericHelpers.h"
+#include "framework/ValueConverters.h"
+#include "quillane/effect/QuillaneConverters.h"
+#include "quillane/effect/QuillaneStereo.h"
+
+namespace
+{
+// The transposition converters take the music-scale switch as a third argument.
+void incScaleMusic (char* text, bool large)
+{
+    IncScaleT (text, large, true);
+}
+void decScaleMusic (char* text, bool large)
+{
+    DecScaleT (text, large, true);
+}
+void incScaleContinuous (char* text, bool large)
+{
+    IncScaleT (text, large, false);
+}
+void decScaleContinuous (char* text, bool large)
+{
+    DecScaleT (text, large, false);
+}
+} // namespace
+
+QuillaneEditor::QuillaneEditor (MyEffect* e)
+    : MyEditor (e)
+    , panel (this)
+{
+    embedPanel (panel, panel, resizerSize);
+}
+
+QuillaneEditor::~QuillaneEditor() = default;
+
+QuillaneStereo& QuillaneEditor::quillane() const
+{
+    return static_cast<QuillaneStereo&> (*effect);
+}
+
+void QuillaneEditor::resized()
+{
+    layOutPanel (panel, resizerSize);
+}
+
+void QuillaneEditor::setControlHighlight (juce::AudioProcessorEditor::ParameterControlHighlightInfo info)
+{
+    SetControlHighliteInfo (info.parameterIndex, info.isHighlighted ? 1 : 0, highlightIndexOf (info.suggestedColour));
+}
+
+int QuillaneEditor::getControlParameterIndex (juce::Component& c)
+{
+    return panel.getControlParameterIndex (c);
+}
+
+void QuillaneEditor::setParameter (long index, juce::String text)
+{
+    if (index < 0 || index >= effect->getMyNumParameters())
+        return;
+
+    // A not-a-number result (a text without a number) is outside the range too.
+    const float value = effect->getIndexedParameterValueFromText ((int) index, text);
+    if (value >= 0.0f && value <= 1.0f)
+        effect->setParameterNotifyingHost ((int) index, value);
+    else
+    {
+        // The refresh only rewrites a changed parameter's label: mark it, so that
+        // the label gets the current text back.
+        effect->setParameterChanged ((int) index, true);
+        effect->updateEditor();
+    }
+}
+
+const ConverterFamily* QuillaneEditor::familyOf (QuillaneStereo& e, long index)
+{
+    static const ConverterFamily seconds { IncSEch, DecSEch, SEchStrToFloat };
+    static const ConverterFamily percent { IncPerCent, DecPerCent, PerCentStrToFloat };
+    static const ConverterFamily gain { IncGainAC, DecGainAC, GainACStrToFloat };
+    static const ConverterFamily threshold { IncThreshold, DecThreshold, ThresholdStrToFloat };
+    static const ConverterFamily shift { IncShift, DecShift, ShiftStrToFloat };
+    static const ConverterFamily scaleMusic { incScaleMusic, decScaleMusic, ScaleTStrToFloat };
+    static const ConverterFamily scaleContinuous { incScaleContinuous, decScaleContinuous, ScaleTStrToFloat };
+
+    using P = QuillaneStereo::Param;
+    switch (index)
+    {
+        case P::pInterSpeed:
+            return &ConverterFamilies::interSpeed;
+        case P::pSpeed:
+            return &seconds;
+        case P::pPurity:
+        case P::pGrain:
+        case P::pMix:
+            return &percent;
+        case P::pGain:
+            return &gain;
+        case P::pThreshold:
+            // In random mode the threshold is the longest time between two samples.
+            return e.isThresholdRandom() ? &seconds : &threshold;
+        case P::pFreqShift:
+            return &shift;
+        case P::pFreqScale:
+            return e.getIndexedParameter (P::pMusicScale) > 0.5f ? &scaleMusic : &scaleContinuous;
+        case P::pAgitAmpl1:
+        case P::pAgitAmpl2:
+        case P::pAgitAmpl3:
+        case P::pAgitAmpl4:
+            return &ConverterFamilies::agitationAmpl;
+        case P::pAgitSpeed1:
+        case P::pAgitSpeed2:
+        case P::pAgitSpeed3:
+        case P::pAgitSpeed4:
+            return &ConverterFamilies::agitationSpeed;
+        default:
+            return nullptr;
+    }
+}
+
+void QuillaneEditor::IncrParametre (long index)
+{
+    ParameterStepping::step (*effect, index, true, familyOf (quillane(), index));
+}
+
+void QuillaneEditor::DecrParametre (long index)
+{
+    ParameterStepping::step (*effect, index, false, familyOf (quillane(), index));
+}
+
+int QuillaneEditor::SetControlHighliteInfo (long index, short on, short colour)
+{
+    panel.setVisible (true);
+    return panel.SetControlHighliteInfo (index, on, colour);
+}
+
+void QuillaneEditor::timerCallback()
+{
+    panel.updateQuillaneDisplay();
+}
+
+juce::ComponentBoundsConstrainer* QuillaneEditor::getConstrainer()
+{
+    return &constrainer;
+}
+
+void QuillaneEditor::updateParametersFromFilter()
+{
+    panel.updateParametersFromFilter();
+}
+
+void QuillaneEditor::incColorIndice()
+{
+    panel.incColorIndice();
+}
+
+void QuillaneEditor::setFrozen (bool frozen)
+{
+    panel.setFrozen (frozen);
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "quillane/editor/QuillaneEditor.h"
+#include "tests/quillane/QuillaneTestRig.h"
+#include "tests/support/HostRecorder.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "widgets/KitOpenGL.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A QuillaneStereo that records what the panel asks of it.
+class SpyQuillane : public QuillaneStereo
+{
+public:
+    // The agitator thread calls virtual functions: it stops before this part goes.
+    ~SpyQuillane() override { stopFrameworkServices(); }
+
+    void SetPreset (long k, long action) override
+    {
+        calls.push_back ("SetPreset " + std::to_string (k) + " " + std::to_string (action));
+        QuillaneStereo::SetPreset (k, action);
+    }
+    void StopInterpolation() override
+    {
+        calls.push_back ("StopInterpolation");
+        QuillaneStereo::StopInterpolation();
+    }
+    bool undo() override
+    {
+        calls.push_back ("undo");
+        return QuillaneStereo::undo();
+    }
+    bool redo() override
+    {
+        calls.push_back ("redo");
+        return QuillaneStereo::redo();
+    }
+    void updateEditor() override
+    {
+        calls.push_back ("updateEditor");
+        QuillaneStereo::updateEditor();
+    }
+
+    std::vector<std::string> calls;
+};
+
+// A Quillane with its editor open as the application opens it; rendered offline
+// on the calling thread, so that tests choose when a spectrum is taken. The panel
+// paints in software (an attached OpenGL child comes out blank in its parent's
+// snapshot).
+class QuillaneEditorTest : public testing::Test
+{
+protected:
+    using P = QuillaneStereo::Param;
+    static constexpr int kBlock = 512;
+
+    // The processor starts its worker in its constructor, and the worker calls a
+    // virtual function: a subclass's construction races with it. Thread tests,
+    // which run under ThreadSanitizer, take the plain processor.
+    explicit QuillaneEditorTest (bool withSpy = true)
+        : effect (withSpy ? std::make_unique<SpyQuillane>()
+                          : std::unique_ptr<QuillaneStereo> (QuillaneStereo::create()))
+    {
+        KitOpenGL::setAttachmentEnabled (false);
+        configure (*effect, 2, true);
+    }
+
+    // A new effect (before the editor opens): channels 1 or 2, offline or with its worker thread.
+    void replaceEffect (std::unique_ptr<QuillaneStereo> replacement, int channels, bool offline)
+    {
+        effect = std::move (replacement);
+        configure (*effect, channels, offline);
+    }
+
+    static void configure (QuillaneStereo& e, int channels, bool offline)
+    {
+        const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        e.setBusesLayout ({ { set }, { set } });
+        e.setNonRealtime (offline);
+        e.setRateAndBufferSizeDetails (QuillaneTest::kRate, kBlock);
+        e.prepareToPlay (QuillaneTest::kRate, kBlock);
+    }
+    ~QuillaneEditorTest() override
+    {
+        closeEditor();
+        effect->juce::AudioProcessor::removeListener (&host);
+    }
+
+    void openEditor()
+    {
+        editor = dynamic_cast<QuillaneEditor*> (effect->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        effect->juce::AudioProcessor::addListener (&host);
+    }
+    void closeEditor()
+    {
+        if (editor != nullptr)
+            delete editor;
+        editor = nullptr;
+    }
+
+    QuillaneComponent& panel() { return editor->getPanel(); }
+
+    // Delivers the effect's pending change message, which refreshes the panel.
+    void refresh() { effect->dispatchPendingMessages(); }
+    // One 50 ms tick of the effect, then the change message it sent.
+    void tick()
+    {
+        effect->timerCallback();
+        refresh();
+    }
+
+    // Blocks of the rig's test signal through the effect.
+    void process (int blocks, int blockSize = kBlock)
+    {
+        juce::AudioBuffer<float> buffer (effect->getTotalNumInputChannels(), blockSize);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (c, i, QuillaneTest::testSignal (c, position + i));
+            position += blockSize;
+            effect->processBlock (buffer, midi);
+        }
+    }
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<QuillaneStereo> effect;
+    SpyQuillane& spy() { return static_cast<SpyQuillane&> (*effect); }
+    // The undo and redo calls since the last look, without the refreshes they ask for.
+    std::vector<std::string> historyCalls()
+    {
+        std::vector<std::string> kept;
+        for (auto& c : std::exchange (spy().calls, {}))
+            if (c == "undo" || c == "redo")
+                kept.push_back (c);
+        return kept;
+    }
+    QuillaneEditor* editor = nullptr;
+    HostRecorder host;
+    long position = 0;
+};

@@ -1,0 +1,410 @@
+#include "tests/quillane/editor/QuillaneEditorFixture.h"
+#include "tests/support/SyntheticMouse.h"
+
+#include "framework/NumericHelpers.h"
+#include "framework/ValueConverters.h"
+#include "quillane/effect/QuillaneConverters.h"
+
+#include <cmath>
+#include <cstring>
+
+using P = QuillaneStereo::Param;
+
+TEST_F (QuillaneEditorTest, OpensAtTheStoredSizeRaisedToTheNaturalOneAndStoresItBack)
+{
+    struct Case
+    {
+        int64_t storedWidth, storedHeight;
+        int width, height;
+    };
+    const Case cases[] = {
+        { 0, 0, 560, 420 },     { 500, 600, 560, 600 }, { 4001, 700, 560, 420 },
+        { 700, 300, 700, 420 }, { -5, 900, 560, 420 },  { 600, 1000000, 600, 4000 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.storedWidth) + " x " + std::to_string (c.storedHeight));
+        effect->setEditorSize (c.storedWidth, c.storedHeight);
+        openEditor();
+        EXPECT_EQ (editor->getWidth(), c.width);
+        EXPECT_EQ (editor->getHeight(), c.height);
+        EXPECT_EQ (panel().getBounds(), juce::Rectangle<int> (0, 0, c.width, c.height));
+        EXPECT_EQ (effect->getEditorSize().width, c.width);
+        EXPECT_EQ (effect->getEditorSize().height, c.height);
+        closeEditor();
+    }
+}
+
+TEST_F (QuillaneEditorTest, ResizerConstrainerAndScaledStoredSize)
+{
+    openEditor();
+    ASSERT_NE (editor->getResizer(), nullptr);
+    EXPECT_EQ (editor->getResizer()->getBounds(), juce::Rectangle<int> (548, 408, 12, 12));
+    EXPECT_EQ (editor->getConstrainer()->getMinimumWidth(), 560);
+    EXPECT_EQ (editor->getConstrainer()->getMinimumHeight(), 420);
+    EXPECT_EQ (editor->juce::AudioProcessorEditor::getConstrainer(), editor->getConstrainer());
+    editor->setSize (700, 500);
+    EXPECT_EQ (editor->getResizer()->getPosition(), juce::Point<int> (688, 488));
+    EXPECT_EQ (effect->getEditorSize().width, 700);
+    closeEditor();
+
+    // The size is stored unscaled.
+    juce::Desktop::getInstance().setGlobalScaleFactor (1.5f);
+    openEditor();
+    editor->setSize (840, 630);
+    juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+    EXPECT_EQ (effect->getEditorSize().width, 560);
+    EXPECT_EQ (effect->getEditorSize().height, 420);
+    closeEditor();
+
+    effect->setAs (true);
+    openEditor();
+    EXPECT_EQ (editor->getResizer(), nullptr);
+    editor->setSize (600, 450);
+    EXPECT_EQ (panel().getBounds(), juce::Rectangle<int> (0, 0, 600, 450));
+}
+
+TEST_F (QuillaneEditorTest, HostHighlightColoursMapOntoTheKitsIndexes)
+{
+    openEditor();
+    auto& label = panel().getLabel (QuillaneComponent::mixLabel);
+    const std::pair<juce::Colour, juce::Colour> cases[] = {
+        { juce::Colours::red, juce::Colours::red },          { juce::Colours::blue, juce::Colours::cornflowerblue },
+        { juce::Colours::green, juce::Colours::lightgreen }, { juce::Colours::yellow, juce::Colours::yellow },
+        { juce::Colours::orange, juce::Colours::red },       { juce::Colour (0xFF0000FE), juce::Colours::red },
+    };
+    for (const auto& [asked, shown] : cases)
+    {
+        editor->setControlHighlight ({ P::pMix, true, asked });
+        short on = 0, colour = -1;
+        label.GetControlHighliteInfo (&on, &colour);
+        EXPECT_EQ (on, 1);
+        EXPECT_EQ (ControlHighlight::colourOfIndex (colour), shown) << asked.toString();
+        editor->setControlHighlight ({ P::pMix, false, asked });
+        label.GetControlHighliteInfo (&on, &colour);
+        EXPECT_EQ (on, 0);
+    }
+}
+
+TEST_F (QuillaneEditorTest, TypedTextAppliesAValueInRangeAndOtherwiseRestoresTheLabel)
+{
+    openEditor();
+    auto& label = panel().getLabel (QuillaneComponent::mixLabel);
+    struct Case
+    {
+        const char* typed;
+        bool applies;
+    };
+    const Case cases[] = {
+        { "25", true }, { "100", true }, { "abc", false }, { "", false }, { "%", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        effect->setParameterNotifyingHost (P::pMix, 0.5f);
+        tick();
+        const auto shownBefore = label.getText();
+        host.take();
+        spy().calls.clear();
+        const float expected = effect->getIndexedParameterValueFromText (P::pMix, c.typed);
+        label.juce::Label::setText (c.typed, juce::sendNotificationSync);
+        if (c.applies)
+        {
+            EXPECT_FLOAT_EQ (effect->getIndexedParameter (P::pMix), expected);
+            EXPECT_NE (effect->getIndexedParameter (P::pMix), 0.5f);
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ (effect->getIndexedParameter (P::pMix), 0.5f);
+            EXPECT_TRUE (host.take().empty());
+            EXPECT_EQ (spy().calls, std::vector<std::string> { "updateEditor" });
+            tick();
+            EXPECT_EQ (label.getText(), shownBefore);
+        }
+    }
+}
+
+namespace
+{
+// A value that no unit of Quillane gives: the editor's range check alone keeps it out.
+class OutOfRangeQuillane : public SpyQuillane
+{
+public:
+    float getIndexedParameterValueFromText (int i, juce::String text) override
+    {
+        if (text == "7")
+            return 1.5f;
+        if (text == "-7")
+            return -0.25f;
+        return SpyQuillane::getIndexedParameterValueFromText (i, text);
+    }
+};
+} // namespace
+
+TEST_F (QuillaneEditorTest, TypedTextWhoseValueFallsOutsideTheRangeChangesNothing)
+{
+    replaceEffect (std::make_unique<OutOfRangeQuillane>(), 2, true);
+    openEditor();
+    for (const char* typed : { "7", "-7" })
+    {
+        SCOPED_TRACE (typed);
+        effect->setParameterNotifyingHost (P::pGain, 0.3f);
+        tick();
+        const auto shown = panel().getLabel (QuillaneComponent::gainLabel).getText();
+        host.take();
+        spy().calls.clear();
+        editor->setParameter (P::pGain, typed);
+        EXPECT_FLOAT_EQ (effect->getIndexedParameter (P::pGain), 0.3f);
+        EXPECT_TRUE (host.take().empty());
+        EXPECT_EQ (spy().calls, std::vector<std::string> { "updateEditor" });
+        tick();
+        EXPECT_EQ (panel().getLabel (QuillaneComponent::gainLabel).getText(), shown);
+    }
+}
+
+namespace
+{
+using Step = void (*) (char*, bool);
+using Parse = void (*) (const char*, float*);
+
+void incScale (char* t, bool large, bool music)
+{
+    IncScaleT (t, large, music);
+}
+void decScale (char* t, bool large, bool music)
+{
+    DecScaleT (t, large, music);
+}
+
+// The value the Part's converters give for one step of the current text.
+float expectedStep (QuillaneStereo& e, int index, Step step, Parse parse, bool large)
+{
+    char text[kDisplayTextSize] = {};
+    std::strncpy (text, e.getIndexedParameterText (index).toRawUTF8(), sizeof (text) - 1);
+    step (text, large);
+    float v = -1.0f;
+    parse (text, &v);
+    return v;
+}
+
+struct StepCase
+{
+    const char* what;
+    int index;
+    Step up, down;
+    Parse parse;
+    float start;
+    int mode = -1; // the mode to set first; -1: as it is
+    int generator = 0;
+};
+} // namespace
+
+TEST_F (QuillaneEditorTest, SteppingUsesEachParametersConvertersAndCommandMakesItLarge)
+{
+    openEditor();
+    const StepCase cases[] = {
+        { "InterSpeed", P::pInterSpeed, IncInterSpeed, DecInterSpeed, InterSpeedStrToFloat, 0.5f },
+        { "Speed", P::pSpeed, IncSEch, DecSEch, SEchStrToFloat, 0.5f },
+        { "Purity", P::pPurity, IncPerCent, DecPerCent, PerCentStrToFloat, 0.5f },
+        { "Grain", P::pGrain, IncPerCent, DecPerCent, PerCentStrToFloat, 0.5f },
+        { "Mix", P::pMix, IncPerCent, DecPerCent, PerCentStrToFloat, 0.5f },
+        { "Gain", P::pGain, IncGainAC, DecGainAC, GainACStrToFloat, 0.5f },
+        { "Freq Shift", P::pFreqShift, IncShift, DecShift, ShiftStrToFloat, 0.6f },
+        { "Threshold, random", P::pThreshold, IncSEch, DecSEch, SEchStrToFloat, 0.5f, QuillaneStereo::random },
+        { "Threshold, auto", P::pThreshold, IncThreshold, DecThreshold, ThresholdStrToFloat, 0.5f,
+          QuillaneStereo::automatic },
+        { "Agitation 1 Ampl", P::pAgitAmpl1, IncAgitationAmpl, DecAgitationAmpl, AgitationAmplStrToFloat, 0.5f },
+        { "Agitation 2 Ampl", P::pAgitAmpl2, IncAgitationAmpl, DecAgitationAmpl, AgitationAmplStrToFloat, 0.5f, -1, 1 },
+        { "Agitation 3 Ampl", P::pAgitAmpl3, IncAgitationAmpl, DecAgitationAmpl, AgitationAmplStrToFloat, 0.5f, -1, 2 },
+        { "Agitation 4 Ampl", P::pAgitAmpl4, IncAgitationAmpl, DecAgitationAmpl, AgitationAmplStrToFloat, 0.5f, -1, 3 },
+        { "Agitation 1 Speed", P::pAgitSpeed1, IncAgitationSpeed, DecAgitationSpeed, AgitationSpeedStrToFloat, 0.5f },
+        { "Agitation 2 Speed", P::pAgitSpeed2, IncAgitationSpeed, DecAgitationSpeed, AgitationSpeedStrToFloat, 0.5f, -1,
+          1 },
+        { "Agitation 3 Speed", P::pAgitSpeed3, IncAgitationSpeed, DecAgitationSpeed, AgitationSpeedStrToFloat, 0.5f, -1,
+          2 },
+        { "Agitation 4 Speed", P::pAgitSpeed4, IncAgitationSpeed, DecAgitationSpeed, AgitationSpeedStrToFloat, 0.5f, -1,
+          3 },
+    };
+    for (const auto& c : cases)
+        for (const bool large : { false, true })
+            for (const bool up : { true, false })
+            {
+                SCOPED_TRACE (std::string (c.what) + (large ? " large" : " small") + (up ? " up" : " down"));
+                if (c.mode >= 0)
+                    effect->setParameterNotifyingHost (P::pMode, (float) c.mode / 3.0f);
+                effect->setSelectedAgitation (c.generator);
+                effect->setParameterNotifyingHost (c.index, c.start);
+                const float before = effect->getIndexedParameter (c.index);
+                const float expected = expectedStep (*effect, c.index, up ? c.up : c.down, c.parse, large);
+                SyntheticMouse::setLiveModifiers (large ? SyntheticMouse::command : SyntheticMouse::none);
+                if (up)
+                    editor->IncrParametre (c.index);
+                else
+                    editor->DecrParametre (c.index);
+                SyntheticMouse::setLiveModifiers (SyntheticMouse::none);
+                EXPECT_FLOAT_EQ (effect->getIndexedParameter (c.index), expected);
+                EXPECT_NE (effect->getIndexedParameter (c.index), before);
+            }
+}
+
+TEST_F (QuillaneEditorTest, ThresholdStepsAsATimeInRandomModeAndAsARatioOtherwise)
+{
+    openEditor();
+    float stepped[2] = {};
+    for (const int mode : { (int) QuillaneStereo::random, (int) QuillaneStereo::automatic })
+    {
+        effect->setParameterNotifyingHost (P::pMode, (float) mode / 3.0f);
+        effect->setParameterNotifyingHost (P::pThreshold, 0.5f);
+        editor->IncrParametre (P::pThreshold);
+        stepped[mode == QuillaneStereo::random ? 0 : 1] = effect->getIndexedParameter (P::pThreshold);
+    }
+    EXPECT_NE (stepped[0], stepped[1]);
+}
+
+TEST_F (QuillaneEditorTest, FreqScaleStepsBySemitonesWhileTheMusicScaleIsOn)
+{
+    openEditor();
+    for (const bool music : { false, true })
+        for (const bool large : { false, true })
+            for (const bool up : { true, false })
+            {
+                SCOPED_TRACE (std::string (music ? "music" : "continuous") + (large ? " large" : " small") +
+                              (up ? " up" : " down"));
+                effect->setParameterNotifyingHost (P::pMusicScale, music ? 1.0f : 0.0f);
+                effect->setParameterNotifyingHost (P::pFreqScale, 0.5f + 1.3f / 48.0f);
+                char text[kDisplayTextSize] = {};
+                std::strncpy (text, effect->getIndexedParameterText (P::pFreqScale).toRawUTF8(), sizeof (text) - 1);
+                (up ? incScale : decScale) (text, large, music);
+                float expected = -1.0f;
+                ScaleTStrToFloat (text, &expected);
+                SyntheticMouse::setLiveModifiers (large ? SyntheticMouse::command : SyntheticMouse::none);
+                if (up)
+                    editor->IncrParametre (P::pFreqScale);
+                else
+                    editor->DecrParametre (P::pFreqScale);
+                SyntheticMouse::setLiveModifiers (SyntheticMouse::none);
+                EXPECT_FLOAT_EQ (effect->getIndexedParameter (P::pFreqScale), expected);
+            }
+}
+
+TEST_F (QuillaneEditorTest, IndexesWithoutAUnitDoNotStep)
+{
+    openEditor();
+    std::vector<int> indexes { P::pPreset,    P::pSuperSlider, P::pLoadSpeed, P::pMode,      P::pBands,
+                               P::pQuillane,  P::pSample,      P::pLockShift, P::pLockScale, P::pMusicScale,
+                               P::pAgitation, P::pFreeze,      P::pSilence };
+    for (int i = P::pFirstAgitTarget; i <= P::pLastAgitTarget; ++i)
+        indexes.push_back (i);
+    for (int i : indexes)
+    {
+        SCOPED_TRACE (i);
+        const float before = effect->getIndexedParameter (i);
+        host.take();
+        editor->IncrParametre (i);
+        editor->DecrParametre (i);
+        EXPECT_EQ (effect->getIndexedParameter (i), before);
+        EXPECT_TRUE (host.take().empty());
+    }
+    editor->IncrParametre (-1);
+    editor->IncrParametre (99);
+}
+
+TEST_F (QuillaneEditorTest, SyncedParameterStepsItsSyncValueAndLeavesTheTextAlone)
+{
+    openEditor();
+    for (const int index : { (int) P::pSpeed, (int) P::pInterSpeed })
+    {
+        SCOPED_TRACE (index);
+        ASSERT_TRUE (effect->GetSyncAble (index));
+        ASSERT_TRUE (effect->SetSyncMode (index, true));
+        for (const bool up : { true, false })
+        {
+            const int before = effect->GetSyncNombre (index) * 1000 + effect->GetSyncNote (index);
+            if (up)
+                editor->IncrParametre (index);
+            else
+                editor->DecrParametre (index);
+            EXPECT_NE (effect->GetSyncNombre (index) * 1000 + effect->GetSyncNote (index), before) << up;
+        }
+    }
+}
+
+namespace
+{
+juce::KeyPress command (int code, juce::juce_wchar character = 0)
+{
+    return juce::KeyPress (code, juce::ModifierKeys::commandModifier, character);
+}
+} // namespace
+
+TEST_F (QuillaneEditorTest, KeysStepTheScaleWithinItsLimitsAndUndoAndRedo)
+{
+    openEditor();
+    auto& desktop = juce::Desktop::getInstance();
+    ASSERT_FLOAT_EQ (desktop.getGlobalScaleFactor(), 1.0f);
+
+    // At 1.0 a step down changes nothing and the key is still taken.
+    EXPECT_TRUE (panel().keyPressed (command ('-', '-')));
+    EXPECT_FLOAT_EQ (desktop.getGlobalScaleFactor(), 1.0f);
+    EXPECT_TRUE (panel().keyPressed (command ('+', '+')));
+    EXPECT_NEAR (desktop.getGlobalScaleFactor(), 1.1f, 1e-5);
+    EXPECT_TRUE (panel().keyPressed (command (juce::KeyPress::numberPadSubtract)));
+    EXPECT_NEAR (desktop.getGlobalScaleFactor(), 1.0f, 1e-5);
+    EXPECT_TRUE (panel().keyPressed (command (juce::KeyPress::numberPadAdd)));
+    EXPECT_NEAR (desktop.getGlobalScaleFactor(), 1.1f, 1e-5);
+    // The editor base's limits: its single-precision steps stop just past 4 and 1.
+    for (int k = 0; k < 40; ++k)
+        EXPECT_TRUE (panel().keyPressed (command ('+', '+')));
+    EXPECT_NEAR (desktop.getGlobalScaleFactor(), 4.1f, 1e-4);
+    for (int k = 0; k < 40; ++k)
+        EXPECT_TRUE (panel().keyPressed (command ('-', '-')));
+    EXPECT_NEAR (desktop.getGlobalScaleFactor(), 0.9f, 1e-4);
+    desktop.setGlobalScaleFactor (1.0f);
+
+    // Command-Z and Command-Y answer what the history answers.
+    EXPECT_FALSE (panel().keyPressed (command ('z', 'z')));
+    effect->beginParameterChangeGesture (P::pMix);
+    effect->setParameterNotifyingHost (P::pMix, 0.2f);
+    effect->endParameterChangeGesture (P::pMix);
+    ASSERT_TRUE (effect->canUndo());
+    spy().calls.clear();
+    EXPECT_TRUE (panel().keyPressed (command ('Z', 'z')));
+    EXPECT_TRUE (panel().keyPressed (command ('Y', 'y')));
+    EXPECT_FALSE (panel().keyPressed (command ('Y', 'y')));
+    EXPECT_EQ (historyCalls(), (std::vector<std::string> { "undo", "redo", "redo" }));
+
+    for (const auto& key : { juce::KeyPress ('z'), juce::KeyPress ('+'), command ('A', 'a'), juce::KeyPress ('q') })
+        EXPECT_FALSE (panel().keyPressed (key)) << key.getTextDescription();
+    EXPECT_TRUE (historyCalls().empty());
+}
+
+TEST_F (QuillaneEditorTest, ThePanelTakesTheFocusWhenShownAndAfterAClickOnAChild)
+{
+    openEditor();
+    EXPECT_TRUE (panel().getWantsKeyboardFocus());
+    // No child takes the focus from the panel.
+    for (auto* child : panel().getChildren())
+    {
+        if (child != &panel().getMidiPanel() && child != &panel().getOscPanel())
+        {
+            EXPECT_FALSE (child->getWantsKeyboardFocus()) << child->getName();
+        }
+    }
+
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    if (! editor->getPeer()->isFocused())
+        GTEST_SKIP() << "the display gives the window no focus";
+    EXPECT_TRUE (panel().hasKeyboardFocus (false));
+
+    juce::TextEditor other;
+    panel().getMidiPanel().addAndMakeVisible (other);
+    other.setBounds (0, 0, 20, 10);
+    panel().getMidiPanel().setVisible (true);
+    other.grabKeyboardFocus();
+    ASSERT_FALSE (panel().hasKeyboardFocus (false));
+    panel().getMidiPanel().removeChildComponent (&other);
+    SyntheticMouse::click (panel().getSlider (QuillaneComponent::mixRow), 10.0f, 6.0f);
+    EXPECT_TRUE (panel().hasKeyboardFocus (false));
+}
