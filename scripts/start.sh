@@ -4,7 +4,7 @@
 set -euo pipefail
 build_dir=${1:-build}
 
-app=$(find "$build_dir" -path '*Quillane_artefacts/Release/*' -type f -name 'Quillane' -perm -u+x 2>/dev/null | head -n 1 || true)
+app=$(find "$build_dir" -path '*Quillane_artefacts/*' -type f -name 'Quillane' -perm -u+x 2>/dev/null | head -n 1 || true)
 if [ -n "$app" ]; then
     # The first start gets the demo sound, loaded and looped.
     if [ -x "$build_dir/quillane_first_run" ]; then

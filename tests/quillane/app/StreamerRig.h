@@ -3,6 +3,7 @@
 #include "quillane/app/AudioFilterStreamer.h"
 #include "quillane/app/MyAudioReader.h"
 #include "tests/quillane/app/SoundFiles.h"
+#include "tests/quillane/app/TemporaryHome.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestEffect.h"
 
@@ -139,24 +140,6 @@ public:
 
     std::atomic<int> blocks { 0 }, bypassedBlocks { 0 }, channels { 0 }, midiEvents { 0 }, prepared { 0 };
     double rateSeenByPrepare = 0.0;
-};
-
-// HOME pointed at a folder of its own while it lives (the record file and the
-// settings lie under it).
-class TemporaryHome
-{
-public:
-    TemporaryHome()
-        : old (std::getenv ("HOME") != nullptr ? std::getenv ("HOME") : "")
-    {
-        setenv ("HOME", folder.path().getFullPathName().toRawUTF8(), 1);
-    }
-    ~TemporaryHome() { setenv ("HOME", old.toRawUTF8(), 1); }
-    const juce::File& path() const { return folder.path(); }
-
-private:
-    ScratchFolder folder { "ql-home" };
-    juce::String old;
 };
 
 // Device-sized channel arrays for driving the callback directly.
