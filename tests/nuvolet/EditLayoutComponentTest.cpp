@@ -167,7 +167,7 @@ TEST_F (LayoutEditorTest, TheSpeakerNameIsCutWholeAtThirtyOneBytes)
     EXPECT_EQ (dialog->getRowString (3), "Renamed");
 }
 
-// WG-5: a drag step is a few pixels; the pads act on every one of them.
+// a drag step is a few pixels; the pads act on every one of them.
 TEST_F (LayoutEditorTest, SmallPadStepsMoveRotateAndScaleTheLayout)
 {
     struct Case
@@ -237,7 +237,7 @@ TEST_F (LayoutEditorTest, PadDragsChangeTheirCursor)
     EXPECT_EQ (dialog->getPad ('S').getMouseCursor(), juce::MouseCursor (juce::MouseCursor::UpDownResizeCursor));
 }
 
-// WG-6: after any change of the shown slot's count, no selection lies beyond it.
+// after any change of the shown slot's count, no selection lies beyond it.
 TEST_F (LayoutEditorTest, ASelectedSpeakerBeyondANewCountBecomesTheFirst)
 {
     ScratchFolder folder;
@@ -295,7 +295,7 @@ TEST_F (LayoutEditorTest, ASelectedSpeakerBeyondANewCountBecomesTheFirst)
     }
 }
 
-// WG-7: showing a speaker leaves its weight alone.
+// showing a speaker leaves its weight alone.
 TEST_F (LayoutEditorTest, ShowingASpeakerKeepsAWeightBeyondTenDecibels)
 {
     auto layout = slot (3);
@@ -432,7 +432,7 @@ TEST_F (LayoutEditorTest, SaveAsDefaultAsksAndWritesTheUserFolderOnlyOnOK)
     EXPECT_EQ (rig->effect->getSpeakersManager().getSpeakersSetName (4) == "Kept as default", false);
 }
 
-// WG-8: a write that fails says so.
+// a write that fails says so.
 TEST_F (LayoutEditorTest, AFailedWriteIsReportedWithItsPath)
 {
     ScratchFolder folder;

@@ -101,7 +101,7 @@ TEST_F (PopupTest, NormalisedValuesMapToIndicesAndBack)
     EXPECT_EQ (delivered(), 0); // setValue is silent
 }
 
-// WG-1: a NaN is converted to index 0, not through an undefined (int) cast
+// a NaN is converted to index 0, not through an undefined (int) cast
 // (which gives INT_MIN on x86).
 TEST_F (PopupTest, ANaNValueSelectsTheFirstItem)
 {
@@ -117,7 +117,7 @@ TEST_F (PopupTest, ANaNValueSelectsTheFirstItem)
     }
 }
 
-// WG-1: a value beyond the int range saturates instead of wrapping through an
+// a value beyond the int range saturates instead of wrapping through an
 // undefined cast; an index outside the items is kept, shows nothing, ticks
 // nothing and asks for no entry to be made visible.
 TEST_F (PopupTest, AnIndexOutsideTheItemsIsKeptAndBoundedOnEveryUse)
@@ -151,7 +151,7 @@ TEST_F (PopupTest, AnIndexOutsideTheItemsIsKeptAndBoundedOnEveryUse)
     }
 }
 
-// WG-1: fewer than two items normalise to 0 instead of dividing by zero.
+// fewer than two items normalise to 0 instead of dividing by zero.
 TEST_F (PopupTest, WithFewerThanTwoItemsTheNormalisedValueIsZero)
 {
     struct Case

@@ -194,7 +194,7 @@ TEST_F (Streamer, LoopPositionsAStoppedReader)
 }
 
 //==============================================================================
-// Rate changes go through the device manager (QL-21).
+// Rate changes go through the device manager.
 class StreamerRates : public testing::TestWithParam<bool>
 {
 };
