@@ -7,6 +7,7 @@
 #include "widgets/AboutTexts.h"
 #include "widgets/ChangeAgitationMessage.h"
 #include "widgets/MyEditor.h"
+#include "widgets/AgitationParameters.h"
 #include "widgets/PanelFootButtons.h"
 #include "widgets/PresetStripActions.h"
 
@@ -14,19 +15,18 @@ namespace
 {
 using P = QuillaneStereo::Param;
 
-// The depth and speed parameters of generators 0 to 3.
-constexpr int depthParameters[4] = { P::pAgitAmpl1, P::pAgitAmpl2, P::pAgitAmpl3, P::pAgitAmpl4 };
-constexpr int speedParameters[4] = { P::pAgitSpeed1, P::pAgitSpeed2, P::pAgitSpeed3, P::pAgitSpeed4 };
+const AgitationParameters agitation { { P::pAgitAmpl1, P::pAgitAmpl2, P::pAgitAmpl3, P::pAgitAmpl4 },
+                                      { P::pAgitSpeed1, P::pAgitSpeed2, P::pAgitSpeed3, P::pAgitSpeed4 } };
 } // namespace
 
 int QuillaneComponent::depthParameter() const
 {
-    return depthParameters[juce::jlimit (0, 3, effect().getSelectedAgitation())];
+    return agitation.depthOf (effect());
 }
 
 int QuillaneComponent::speedParameter() const
 {
-    return speedParameters[juce::jlimit (0, 3, effect().getSelectedAgitation())];
+    return agitation.speedOf (effect());
 }
 
 int QuillaneComponent::parameterOf (const juce::Component* c) const

@@ -8,6 +8,7 @@
 #include "widgets/AboutTexts.h"
 #include "widgets/ChangeAgitationMessage.h"
 #include "widgets/MyEditor.h"
+#include "widgets/AgitationParameters.h"
 #include "widgets/PanelFootButtons.h"
 #include "widgets/PresetStripActions.h"
 
@@ -15,19 +16,18 @@ namespace
 {
 using P = Tambrel::Param;
 
-// The depth and speed parameters of generators 0 to 3.
-constexpr int depthParameters[4] = { P::pAgitAmpl1, P::pAgitAmpl2, P::pAgitAmpl3, P::pAgitAmpl4 };
-constexpr int speedParameters[4] = { P::pAgitSpeed1, P::pAgitSpeed2, P::pAgitSpeed3, P::pAgitSpeed4 };
+const AgitationParameters agitation { { P::pAgitAmpl1, P::pAgitAmpl2, P::pAgitAmpl3, P::pAgitAmpl4 },
+                                      { P::pAgitSpeed1, P::pAgitSpeed2, P::pAgitSpeed3, P::pAgitSpeed4 } };
 } // namespace
 
 int DelayComponent::depthParameter() const
 {
-    return depthParameters[juce::jlimit (0, 3, effect().getSelectedAgitation())];
+    return agitation.depthOf (effect());
 }
 
 int DelayComponent::speedParameter() const
 {
-    return speedParameters[juce::jlimit (0, 3, effect().getSelectedAgitation())];
+    return agitation.speedOf (effect());
 }
 
 int DelayComponent::parameterOf (const juce::Component* c) const
