@@ -6,13 +6,25 @@ SANITIZE_DIR   ?= build-asan
 TSAN_DIR       ?= build-tsan
 JOBS           ?= $(shell nproc)
 CMAKE_FLAGS    ?=
+ASAN_UBSAN     := address,undefined
 SUDO           := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-PACKAGES = cmake g++ make juce-modules-source fst-dev pkg-config xvfb xauth \
+# What `make run` starts and installs; `make test` builds the rest in the same folder.
+RUN_TARGETS    = Nuvolet_VST3 Tambrel_VST Quillane quillane_first_run
+
+# Configures a build folder with Ninja: $(call configure,folder,flags). A folder
+# made earlier by another generator is configured afresh.
+define configure
+	@if [ -f $(1)/CMakeCache.txt ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$$' $(1)/CMakeCache.txt; then \
+	    rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles; fi
+	cmake -S . -B $(1) -G Ninja $(2)
+endef
+
+PACKAGES = cmake ninja-build g++ make juce-modules-source fst-dev pkg-config xvfb xauth \
            fonts-liberation ccache locales libgtest-dev libgmock-dev libbenchmark-dev \
            liblo-tools libfftw3-dev ardour clang-format jackd2 libjack-jackd2-dev lame
 
-.PHONY: run test test-sanitize test-tsan bench deps build install clean test-locale format format-check
+.PHONY: run test test-sanitize test-tsan bench deps configure build build-run install clean test-locale format format-check
 
 # Installs what the build needs from Debian; skipped when everything is present.
 deps:
@@ -29,11 +41,17 @@ deps:
 test-locale:
 	@locale -a 2>/dev/null | grep -qi '^de_DE.utf8$$' || $(SUDO) localedef -i de_DE -f UTF-8 de_DE.UTF-8 || true
 
-build: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+configure: deps
+	$(call configure,$(BUILD_DIR),-DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS))
+
+build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-install: build
+# Only the plug-ins, the player and its demo writer: no test or benchmark.
+build-run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(RUN_TARGETS)
+
+install: build-run
 	@scripts/install-plugins.sh $(BUILD_DIR)
 
 run: install
@@ -43,15 +61,15 @@ test: build test-locale
 	cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
 
 test-sanitize: deps test-locale
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOLV_SANITIZE=address,undefined -DOLV_BUILD_BENCHMARKS=OFF
+	$(call configure,$(SANITIZE_DIR),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DOLV_SANITIZE=$(ASAN_UBSAN) -DOLV_BUILD_BENCHMARKS=OFF)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
 
-# ThreadSanitizer over the tests that start threads (suites named *Thread*,
-# *Lifecycle* or *Concurrency*).
+# ThreadSanitizer over the tests that start threads (suites or cases named
+# *Thread*, *Lifecycle* or *Concurrency*: this tree registers every case).
 test-tsan: deps test-locale
-	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOLV_SANITIZE=thread -DOLV_BUILD_BENCHMARKS=OFF
+	$(call configure,$(TSAN_DIR),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DOLV_SANITIZE=thread -DOLV_BUILD_BENCHMARKS=OFF -DOLV_TEST_UNIT=case)
 	cmake --build $(TSAN_DIR) -j $(JOBS)
 	cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS) -R 'Thread|Lifecycle|Concurrency'

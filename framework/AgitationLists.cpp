@@ -1,4 +1,5 @@
 #include "framework/AgitationLists.h"
+#include "framework/RelaxedOrder.h"
 
 namespace
 {
@@ -6,7 +7,6 @@ namespace
 // thread (a product hook called during the step) posts instead of deadlocking.
 thread_local const AgitationLists* heldHere = nullptr;
 
-constexpr auto relaxed = std::memory_order_relaxed;
 } // namespace
 
 void AgitationLists::prepare (int numParameters)

@@ -1,4 +1,5 @@
 #include "framework/MidiBindingTable.h"
+#include "framework/RelaxedOrder.h"
 
 #include "framework/MidiLearn.h"
 
@@ -6,7 +7,6 @@
 
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
 } // namespace
 
 void MidiBindingTable::allocate (int n)

@@ -1,4 +1,5 @@
 #include "framework/MyEffect.h"
+#include "framework/RelaxedOrder.h"
 
 #include "framework/cLogfile.h"
 #include "framework/MyArialFont.h"
@@ -13,7 +14,6 @@ double defaultMillisecondSource()
     return juce::Time::getMillisecondCounterHiRes();
 }
 
-constexpr auto relaxed = std::memory_order_relaxed;
 } // namespace
 
 //==============================================================================

@@ -1,4 +1,5 @@
 #include "framework/MyEffect.h"
+#include "framework/RelaxedOrder.h"
 
 #include "framework/AgitationID.h"
 #include "framework/OlvParameter.h"
@@ -10,7 +11,6 @@
 
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
 } // namespace
 
 //==============================================================================

@@ -1,4 +1,5 @@
 #include "framework/MyEffect.h"
+#include "framework/RelaxedOrder.h"
 
 #include "framework/MyPluginHostType.h"
 
@@ -10,7 +11,6 @@ constexpr int notDetected = -1;
 std::atomic<int> cachedHostType { notDetected };
 std::mutex hostDetectionLock;
 
-constexpr auto relaxed = std::memory_order_relaxed;
 } // namespace
 
 //==============================================================================

@@ -1,4 +1,5 @@
 #include "framework/MyEffect.h"
+#include "framework/RelaxedOrder.h"
 
 #include "framework/MyPluginHostType.h"
 
@@ -6,7 +7,6 @@
 
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
 } // namespace
 
 //==============================================================================

@@ -1,4 +1,5 @@
 #include "framework/MyEffect.h"
+#include "framework/RelaxedOrder.h"
 
 #include "framework/NumericHelpers.h"
 #include "framework/PresetText.h"
@@ -8,7 +9,6 @@
 
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
 } // namespace
 
 //==============================================================================

@@ -1,8 +1,8 @@
 #include "framework/MyEffect.h"
+#include "framework/RelaxedOrder.h"
 
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
 } // namespace
 
 //==============================================================================

@@ -1,11 +1,11 @@
 #include "framework/PresetCore.h"
+#include "framework/RelaxedOrder.h"
 
 #include "framework/MyPluginHostType.h"
 #include "framework/NumericHelpers.h"
 
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
 } // namespace
 
 PresetCoreBase::PresetCoreBase (MyEffect& owner, ValueHooks& hooks, const Config& productConfig)

@@ -1,4 +1,5 @@
 #include "framework/WholeValueSet.h"
+#include "framework/RelaxedOrder.h"
 
 #include "framework/MyEffect.h"
 
@@ -8,7 +9,6 @@
 
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
 constexpr auto acquire = std::memory_order_acquire;
 constexpr auto release = std::memory_order_release;
 } // namespace

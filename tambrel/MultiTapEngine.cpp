@@ -1,4 +1,5 @@
 #include "tambrel/MultiTapEngine.h"
+#include "framework/RelaxedOrder.h"
 
 #include "framework/FlushDenormals.h"
 #include "framework/RandomGenerator.h"
@@ -10,7 +11,6 @@
 
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
 
 constexpr int kLanes = 8;
 

@@ -1,4 +1,5 @@
 #include "tambrel/Tambrel.h"
+#include "framework/RelaxedOrder.h"
 
 #include "framework/OlvParameter.h"
 #include "framework/TextHelpers.h"
@@ -11,7 +12,6 @@
 
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
 } // namespace
 
 Tambrel::Tambrel()

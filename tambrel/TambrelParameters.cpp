@@ -2,6 +2,7 @@
 // setting each parameter does.
 
 #include "tambrel/Tambrel.h"
+#include "framework/RelaxedOrder.h"
 
 #include "framework/NumericHelpers.h"
 #include "framework/OlvParameter.h"
@@ -15,7 +16,6 @@
 
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
 
 // Mix, Feedback and Stereo as a bare number; the current value adds the unit.
 void PercentNumberStr (float v, char* text)

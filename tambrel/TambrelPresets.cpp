@@ -2,6 +2,7 @@
 // random targets of presets 14 and 15, what touching Center or Width keeps.
 
 #include "tambrel/Tambrel.h"
+#include "framework/RelaxedOrder.h"
 
 #include "framework/NumericHelpers.h"
 #include "framework/PresetText.h"
@@ -14,7 +15,6 @@
 
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
 
 constexpr int kNumGlidingValues = 20;
 

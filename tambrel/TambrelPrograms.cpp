@@ -1,13 +1,13 @@
 // Tambrel's whole value set and program switching.
 
 #include "tambrel/Tambrel.h"
+#include "framework/RelaxedOrder.h"
 
 #include "framework/TempoSync.h"
 #include "tambrel/TambrelValueSet.h"
 
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
 } // namespace
 
 void Tambrel::setAllParameter (const float* v)

@@ -11,6 +11,7 @@
 // sample of a draw is stepped with Grain::processSample itself.
 
 #include "nuvolet/engine/GrainManager.h"
+#include "framework/RelaxedOrder.h"
 #include "nuvolet/engine/RepeatedAdd.h"
 
 #include <algorithm>
@@ -19,7 +20,6 @@
 
 namespace
 {
-constexpr auto kRelaxed = std::memory_order_relaxed;
 constexpr double kFixedOne = 4294967296.0; // 2^32: read positions in 32.32 fixed point
 
 double ReadStep (const Grain& g)
@@ -51,10 +51,10 @@ void MoveBy (float& v, float step, uint32_t steps)
 void FinishRelease (Grain& g)
 {
     g.envelope = 0.0f;
-    if (g.stop.load (kRelaxed))
+    if (g.stop.load (relaxed))
     {
         g.state = Grain::kIdle;
-        g.stop.store (false, kRelaxed);
+        g.stop.store (false, relaxed);
     }
     else
     {
@@ -65,13 +65,13 @@ void FinishRelease (Grain& g)
 
 void GrainManager::renderBlock (unsigned firstWritePosition, unsigned n, const float* const* previous)
 {
-    const uint32_t length = ringLength.load (kRelaxed);
+    const uint32_t length = ringLength.load (relaxed);
     // Samples past the grain buffers only step the grains, as processSample does.
     const uint32_t room = sampleIndex < kBufferLength ? kBufferLength - sampleIndex : 0;
     const uint32_t inBuffer = std::min<uint32_t> (n, room);
 
     Block b;
-    b.clock = sampleCounter.load (kRelaxed);
+    b.clock = sampleCounter.load (relaxed);
     b.first = firstWritePosition < length ? firstWritePosition : firstWritePosition % length;
     b.n = inBuffer;
     b.length = length;
@@ -116,7 +116,7 @@ void GrainManager::renderBlock (unsigned firstWritePosition, unsigned n, const f
         for (int v = 0; v < kNumVoices; ++v)
             if (started[v])
                 publishVoice (v);
-        sampleCounter.store (b.clock + inBuffer, kRelaxed);
+        sampleCounter.store (b.clock + inBuffer, relaxed);
         sampleIndex += inBuffer;
     }
 
@@ -144,7 +144,7 @@ void GrainManager::publishVoice (int v)
 
 uint32_t GrainManager::nextSuccessorSample (const Grain& g, uint32_t from, const Block& b) const
 {
-    if (g.stop.load (kRelaxed))
+    if (g.stop.load (relaxed))
         return b.n;
     uint64_t t = b.n;
     if (g.state == Grain::kStart || g.state == Grain::kAttack)
@@ -183,10 +183,10 @@ void GrainManager::runGrain (Grain& g, int k, uint32_t from, uint32_t to, const 
     {
         if (g.state == Grain::kIdle || g.state == Grain::kFinished)
         {
-            if (g.state == Grain::kFinished && g.stop.load (kRelaxed))
+            if (g.state == Grain::kFinished && g.stop.load (relaxed))
             {
                 g.state = Grain::kIdle;
-                g.stop.store (false, kRelaxed);
+                g.stop.store (false, relaxed);
             }
             break;
         }
@@ -282,7 +282,7 @@ void GrainManager::stepVoiceSample (int v, uint32_t t, const Block& b)
     const int k1 = k0 + 1;
     const uint64_t now = b.clock + t + 1;
     // A grain drawn here starts at this sample's clock value.
-    sampleCounter.store (now, kRelaxed);
+    sampleCounter.store (now, relaxed);
 
     if (g0.processSample (now))
     {

@@ -1,4 +1,5 @@
 #include "nuvolet/engine/GrainManager.h"
+#include "framework/RelaxedOrder.h"
 
 #include "framework/NumericHelpers.h"
 #include "framework/RandomGenerator.h"
@@ -10,14 +11,13 @@
 
 namespace
 {
-constexpr auto kRelaxed = std::memory_order_relaxed;
 constexpr int64_t kPrefetchDistance = 64; // samples: four cache lines
 
 // Normalised parameters go through this at the draw, so a stray value from
 // outside can never make a length negative or an index run wild.
 float Unit (const std::atomic<float>& v)
 {
-    return Clip (0.0f, 1.0f, v.load (kRelaxed));
+    return Clip (0.0f, 1.0f, v.load (relaxed));
 }
 
 double Seconds (double s)
@@ -28,7 +28,7 @@ double Seconds (double s)
 void StoreUnit (std::atomic<float>& field, float v)
 {
     if (std::isfinite (v))
-        field.store (Clip (0.0f, 1.0f, v), kRelaxed);
+        field.store (Clip (0.0f, 1.0f, v), relaxed);
 }
 
 uint64_t ToSamples (double samples)
@@ -55,7 +55,7 @@ GrainManager::~GrainManager()
 
 void GrainManager::setNumGrains (unsigned n)
 {
-    numGrains.store (std::min<unsigned> (n, kNumVoices), kRelaxed);
+    numGrains.store (std::min<unsigned> (n, kNumVoices), relaxed);
 }
 
 void GrainManager::setProportionalFade (float p)
@@ -106,29 +106,29 @@ void GrainManager::setMotion (float amount)
 void GrainManager::setDuration (double seconds)
 {
     if (std::isfinite (seconds))
-        duration.store (Seconds (seconds), kRelaxed);
+        duration.store (Seconds (seconds), relaxed);
 }
 
 void GrainManager::setDelay (float seconds)
 {
     if (std::isfinite (seconds))
-        delay.store (static_cast<float> (Seconds (seconds)), kRelaxed);
+        delay.store (static_cast<float> (Seconds (seconds)), relaxed);
 }
 
 void GrainManager::setSampleRate (float rate)
 {
     if (std::isfinite (rate) && rate > 0.0f)
-        sampleRate.store (std::min (rate, kMaxSampleRate), kRelaxed);
+        sampleRate.store (std::min (rate, kMaxSampleRate), relaxed);
 }
 
 void GrainManager::setRingLength (uint32_t samples)
 {
-    ringLength.store (std::max<uint32_t> (samples, 1), kRelaxed);
+    ringLength.store (std::max<uint32_t> (samples, 1), relaxed);
 }
 
 void GrainManager::setNumInputs (unsigned n)
 {
-    numInputs.store (std::clamp<unsigned> (n, 1, kMaxInputs), kRelaxed);
+    numInputs.store (std::clamp<unsigned> (n, 1, kMaxInputs), relaxed);
 }
 
 void GrainManager::setOutputBuffers (float** buffers)
@@ -150,8 +150,8 @@ void GrainManager::setActiveFlags (uint8_t* flags)
 
 void GrainManager::processBlock (unsigned /*numSamples*/, float x, float y)
 {
-    centreX.store (Clip (0.0f, 1.0f, x), kRelaxed);
-    centreY.store (Clip (0.0f, 1.0f, y), kRelaxed);
+    centreX.store (Clip (0.0f, 1.0f, x), relaxed);
+    centreY.store (Clip (0.0f, 1.0f, y), relaxed);
     sampleIndex = 0;
     std::memset (activeFlags, 0, kNumGrainSlots);
 
@@ -161,11 +161,11 @@ void GrainManager::processBlock (unsigned /*numSamples*/, float x, float y)
     {
         const sourcePoint& p = grainPoints[static_cast<size_t> (k)];
         SharedPoint& s = shared[k];
-        s.x.store (p.x, kRelaxed);
-        s.y.store (p.y, kRelaxed);
-        s.amplitude.store (p.amplitude, kRelaxed);
-        s.mute.store (p.mute, kRelaxed);
-        s.shape.store (p.shape, kRelaxed);
+        s.x.store (p.x, relaxed);
+        s.y.store (p.y, relaxed);
+        s.amplitude.store (p.amplitude, relaxed);
+        s.mute.store (p.mute, relaxed);
+        s.shape.store (p.shape, relaxed);
     }
 }
 
@@ -220,9 +220,9 @@ float GrainManager::renderGrain (const Grain& g, unsigned writePosition, uint32_
 
 void GrainManager::processSample (unsigned writePosition)
 {
-    const uint64_t now = sampleCounter.load (kRelaxed) + 1;
-    sampleCounter.store (now, kRelaxed);
-    const uint32_t length = ringLength.load (kRelaxed);
+    const uint64_t now = sampleCounter.load (relaxed) + 1;
+    sampleCounter.store (now, relaxed);
+    const uint32_t length = ringLength.load (relaxed);
     const unsigned position = writePosition < length ? writePosition : writePosition % length;
     const uint32_t index = sampleIndex;
     const bool inBuffer = index < kBufferLength;
@@ -315,12 +315,12 @@ void GrainManager::initGrain (Grain* g, int k)
 
 void GrainManager::drawGrain (Grain& g, int k, bool publish)
 {
-    const double rate = sampleRate.load (kRelaxed);
-    const double ring = ringLength.load (kRelaxed);
+    const double rate = sampleRate.load (relaxed);
+    const double ring = ringLength.load (relaxed);
     const float fadeShare = Unit (proportionalFade);
 
     // 1. Delay, kept inside the ring whatever the sample rate.
-    const double d = Seconds (delay.load (kRelaxed)) * (1.0 - Rand() * Unit (delayRandom));
+    const double d = Seconds (delay.load (relaxed)) * (1.0 - Rand() * Unit (delayRandom));
     double startDistance = std::min (std::floor (rate * d), ring - 1.0);
 
     // 2. Transposition: 1/24 of the normalised range per semitone.
@@ -333,7 +333,7 @@ void GrainManager::drawGrain (Grain& g, int k, bool publish)
     NuvoletUnits::FloatToSFreq (p, &frequency);
 
     // 3. Duration, never negative.
-    double dur = std::max (0.0, Seconds (duration.load (kRelaxed)) * (1.0 - Rand() * Unit (durationRandom)));
+    double dur = std::max (0.0, Seconds (duration.load (relaxed)) * (1.0 - Rand() * Unit (durationRandom)));
 
     // 4. Keep the read head inside the recording, as for forward reading: a
     // rate above 1 closes in on the write position, below 1 falls behind.
@@ -352,8 +352,8 @@ void GrainManager::drawGrain (Grain& g, int k, bool publish)
 
     // 5.
     g.envelope = 0.0f;
-    g.x = centreX.load (kRelaxed);
-    g.y = centreY.load (kRelaxed);
+    g.x = centreX.load (relaxed);
+    g.y = centreY.load (relaxed);
     g.delay = ToSamples (startDistance);
 
     // 6. Length and envelope.
@@ -395,10 +395,10 @@ void GrainManager::drawGrain (Grain& g, int k, bool publish)
     g.mute = Rand() > Unit (density);
 
     // 14. Input: the nearest of the rings, the outer two half as likely.
-    const uint32_t inputs = std::clamp<uint32_t> (numInputs.load (kRelaxed), 1, kMaxInputs);
+    const uint32_t inputs = std::clamp<uint32_t> (numInputs.load (relaxed), 1, kMaxInputs);
     const auto input = static_cast<uint32_t> (Rand() * static_cast<float> (inputs - 1) + 0.5f);
     g.input = std::min (input, inputs - 1);
-    inputIndex[k].store (g.input, kRelaxed);
+    inputIndex[k].store (g.input, relaxed);
 
     // 15.
     drawnShape[k] = fadeShare;
@@ -412,14 +412,14 @@ void GrainManager::drawGrain (Grain& g, int k, bool publish)
     }
 
     // 16. Start; a stop request the grain carries stays in force.
-    g.releaseTime = Grain::releaseTimeFor (sampleCounter.load (kRelaxed), g.duration, g.fade);
+    g.releaseTime = Grain::releaseTimeFor (sampleCounter.load (relaxed), g.duration, g.fade);
     g.state = Grain::kStart;
 }
 
 bool GrainManager::isRunning (const Voice& v) const
 {
-    return ! v.idle.load (std::memory_order_acquire) && ! v.grains[0].stop.load (kRelaxed) &&
-        ! v.grains[1].stop.load (kRelaxed);
+    return ! v.idle.load (std::memory_order_acquire) && ! v.grains[0].stop.load (relaxed) &&
+        ! v.grains[1].stop.load (relaxed);
 }
 
 void GrainManager::addGrain()
@@ -431,8 +431,8 @@ void GrainManager::addGrain()
             continue;
         // The audio thread leaves an idle voice alone, so its grains are ours
         // until idle is cleared. Stop flags left over from its last stop go.
-        voice.grains[0].stop.store (false, kRelaxed);
-        voice.grains[1].stop.store (false, kRelaxed);
+        voice.grains[0].stop.store (false, relaxed);
+        voice.grains[1].stop.store (false, relaxed);
         drawGrain (voice.grains[0], 2 * v, false);
         voice.idle.store (false, std::memory_order_release);
         return;
@@ -445,8 +445,8 @@ void GrainManager::delGrain()
     {
         if (isRunning (voice))
         {
-            voice.grains[0].stop.store (true, kRelaxed);
-            voice.grains[1].stop.store (true, kRelaxed);
+            voice.grains[0].stop.store (true, relaxed);
+            voice.grains[1].stop.store (true, relaxed);
             return;
         }
     }
@@ -464,8 +464,8 @@ unsigned GrainManager::getNumActiveGrains() const
 void GrainManager::checkVoices()
 {
     const unsigned count = getNumActiveGrains();
-    numActive.store (count, kRelaxed);
-    const unsigned wanted = numGrains.load (kRelaxed);
+    numActive.store (count, relaxed);
+    const unsigned wanted = numGrains.load (relaxed);
     for (unsigned i = count; i > wanted; --i)
         delGrain();
     for (unsigned i = count; i < wanted; ++i)
@@ -476,7 +476,7 @@ unsigned GrainManager::getInputIndex (int k) const
 {
     if (k < 0 || k >= kNumGrainSlots)
         return 0;
-    return inputIndex[k].load (kRelaxed);
+    return inputIndex[k].load (relaxed);
 }
 
 unsigned GrainManager::getParam (float* xs, float* ys, float* amps) const
@@ -486,13 +486,13 @@ unsigned GrainManager::getParam (float* xs, float* ys, float* amps) const
     unsigned n = 0;
     for (int v = 0; v < kNumVoices; ++v)
     {
-        if (voices[v].idle.load (kRelaxed))
+        if (voices[v].idle.load (relaxed))
             continue;
         for (int k = 2 * v; k < 2 * v + 2; ++k)
         {
-            xs[n] = shared[k].x.load (kRelaxed);
-            ys[n] = shared[k].y.load (kRelaxed);
-            amps[n] = shared[k].amplitude.load (kRelaxed);
+            xs[n] = shared[k].x.load (relaxed);
+            ys[n] = shared[k].y.load (relaxed);
+            amps[n] = shared[k].amplitude.load (relaxed);
             ++n;
         }
     }
@@ -505,11 +505,11 @@ sourcePoint GrainManager::getGrainPoint (int k) const
     if (k < 0 || k >= kNumGrainSlots)
         return p;
     const SharedPoint& s = shared[k];
-    p.x = s.x.load (kRelaxed);
-    p.y = s.y.load (kRelaxed);
-    p.amplitude = s.amplitude.load (kRelaxed);
-    p.mute = s.mute.load (kRelaxed);
-    p.shape = s.shape.load (kRelaxed);
+    p.x = s.x.load (relaxed);
+    p.y = s.y.load (relaxed);
+    p.amplitude = s.amplitude.load (relaxed);
+    p.mute = s.mute.load (relaxed);
+    p.shape = s.shape.load (relaxed);
     return p;
 }
 

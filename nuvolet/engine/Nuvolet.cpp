@@ -1,4 +1,5 @@
 #include "nuvolet/engine/Nuvolet.h"
+#include "framework/RelaxedOrder.h"
 
 #include "framework/MyPluginHostType.h"
 #include "framework/NumericHelpers.h"
@@ -13,7 +14,6 @@
 
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
 
 int BusChannels (const juce::AudioProcessor::Bus* bus)
 {

@@ -2,6 +2,7 @@
 // setting each parameter does to the engine.
 
 #include "nuvolet/engine/Nuvolet.h"
+#include "framework/RelaxedOrder.h"
 
 #include "framework/TextHelpers.h"
 #include "framework/ValueConverters.h"
@@ -15,7 +16,6 @@ using namespace NuvoletUnits;
 
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
 
 constexpr ParameterUnit kInterSpeed { FloatToInterSpeedStr, InterSpeedStrToFloat };
 constexpr ParameterUnit kPercent { FloatToPerCentStr, PerCentStrToFloat };

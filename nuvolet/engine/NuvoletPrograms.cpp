@@ -2,6 +2,7 @@
 // application of a whole value set.
 
 #include "nuvolet/engine/Nuvolet.h"
+#include "framework/RelaxedOrder.h"
 
 #include "framework/PresetText.h"
 #include "framework/TextHelpers.h"
@@ -16,7 +17,6 @@ using namespace NuvoletUnits;
 
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
 
 // Parameters that are tempo-syncable, in the order a program change re-applies them.
 constexpr int kSyncParameters[] = {

@@ -7,6 +7,7 @@
 // later chunk that is bad ends the reading with what came before applied.
 
 #include "nuvolet/engine/Nuvolet.h"
+#include "framework/RelaxedOrder.h"
 
 #include "framework/PresetText.h"
 #include "framework/TextHelpers.h"
@@ -19,7 +20,6 @@
 
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
 
 constexpr uint32_t kOldVersion = 102;
 constexpr int kNumLayouts = SpeakersManager::kNumSlots;

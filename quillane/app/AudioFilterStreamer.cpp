@@ -1,4 +1,5 @@
 #include "quillane/app/AudioFilterStreamer.h"
+#include "framework/RelaxedOrder.h"
 
 #include "framework/MyEffect.h"
 #include "framework/ValueConverters.h"
@@ -10,7 +11,6 @@
 
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
 constexpr int kMinWorkFrames = 2048;
 
 void clearChannels (float* const* channels, int first, int count, int offset, int n)

@@ -1,4 +1,5 @@
 #include "quillane/app/MyAudioReader.h"
+#include "framework/RelaxedOrder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +8,6 @@
 
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
 // The reader thread produces while more than this many ring frames are free.
 constexpr unsigned kFillThreshold = 8192;
 // A reversal passes through a standstill on this side of zero.

@@ -1,4 +1,5 @@
 #include "quillane/effect/QuillaneStereo.h"
+#include "framework/RelaxedOrder.h"
 
 #include "framework/AgitationID.h"
 #include "framework/ValueConverters.h"
@@ -10,7 +11,6 @@
 
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
 
 constexpr ParameterUnit kInterSpeed { FloatToInterSpeedStr, InterSpeedStrToFloat };
 constexpr ParameterUnit kSEch { FloatToSEchStr, SEchStrToFloat };

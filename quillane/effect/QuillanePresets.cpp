@@ -1,4 +1,5 @@
 #include "quillane/effect/QuillaneStereo.h"
+#include "framework/RelaxedOrder.h"
 #include "quillane/effect/QuillaneFactoryPresets.h"
 
 #include "framework/NumericHelpers.h"
@@ -10,7 +11,6 @@
 
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
 // Tempo-sync records the super slider takes from its dominant preset.
 constexpr int kBlendSyncParameters[] = { 6, 20, 33, 34, 35 };
 

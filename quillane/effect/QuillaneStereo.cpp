@@ -1,4 +1,5 @@
 #include "quillane/effect/QuillaneStereo.h"
+#include "framework/RelaxedOrder.h"
 #include "quillane/effect/QuillaneFactoryPresets.h"
 
 #include "framework/MyPluginHostType.h"
@@ -11,7 +12,6 @@
 
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
 constexpr int kStopWaitMs = 1000;
 constexpr int kAudioBlockWaitMs = 100;
 // The worker may be inside a hop of the largest frame when asked to exit.

@@ -1,4 +1,5 @@
 #include "quillane/effect/SpectralProcessor.h"
+#include "framework/RelaxedOrder.h"
 
 #include "framework/FlushDenormals.h"
 #include "quillane/effect/FFTWBackend.h"
@@ -15,7 +16,6 @@
 
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;

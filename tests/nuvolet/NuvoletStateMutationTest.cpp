@@ -46,7 +46,7 @@ std::vector<size_t> TruncationLengths (const juce::MemoryBlock& block, std::vect
     return { lengths.begin(), lengths.end() };
 }
 
-class StateMutation : public ::testing::Test
+class NuvoletStateMutation : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -134,7 +134,7 @@ protected:
     int checks = 0;
 };
 
-TEST_F (StateMutation, TruncatedBlocksAreRefusedOrAppliedInPart)
+TEST_F (NuvoletStateMutation, TruncatedBlocksAreRefusedOrAppliedInPart)
 {
     for (juce::MemoryBlock* source : { &full, &current })
     {
@@ -181,7 +181,7 @@ TEST_F (StateMutation, TruncatedBlocksAreRefusedOrAppliedInPart)
     expectFiniteRender ("after truncations", 0);
 }
 
-TEST_F (StateMutation, RandomBytesNeverBreakTheEffect)
+TEST_F (NuvoletStateMutation, RandomBytesNeverBreakTheEffect)
 {
     std::uniform_int_distribution<int> byte (0, 255);
 
@@ -215,7 +215,7 @@ TEST_F (StateMutation, RandomBytesNeverBreakTheEffect)
     expectFiniteRender ("after noise", 0);
 }
 
-TEST_F (StateMutation, BitFlipsInValidBlocksNeverBreakTheEffect)
+TEST_F (NuvoletStateMutation, BitFlipsInValidBlocksNeverBreakTheEffect)
 {
     for (juce::MemoryBlock* source : { &full, &current })
     {

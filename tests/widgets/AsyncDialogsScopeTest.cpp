@@ -48,7 +48,7 @@ TEST (KitClock, ManualTimeMovesOnlyWhenToldAndDifferencesSurviveAWrap)
 
 #include "widgets/ControlHighlight.h"
 
-TEST (ControlHighlight, OnOffAndOutOfRangeIndices)
+TEST (KitControlHighlight, OnOffAndOutOfRangeIndices)
 {
     ControlHighlight h;
     short on = -1, colour = -1;

@@ -1,0 +1,44 @@
+# Run by CTest when it starts (see OlvTestSuites.cmake): lists the executable's
+# cases and adds one test per suite. Suite names keep their instantiation prefix
+# ("Tables/ValueConverters"), which is also what --gtest_filter takes.
+if(NOT EXISTS "${OLV_GTEST_EXECUTABLE}")
+    add_test("${OLV_GTEST_TARGET}_NOT_BUILT" "${OLV_GTEST_EXECUTABLE}")
+    return()
+endif()
+
+execute_process(COMMAND "${OLV_GTEST_EXECUTABLE}" --gtest_list_tests
+                WORKING_DIRECTORY "${OLV_GTEST_WORKING_DIR}"
+                OUTPUT_VARIABLE listing
+                RESULT_VARIABLE listing_result
+                TIMEOUT 60)
+if(NOT listing_result EQUAL 0)
+    # A test that fails and shows why, rather than a silently shorter run.
+    add_test("${OLV_GTEST_TARGET}_LISTING_FAILED" "${OLV_GTEST_EXECUTABLE}" --gtest_list_tests)
+    return()
+endif()
+
+string(REPLACE "\n" ";" lines "${listing}")
+foreach(line IN LISTS lines)
+    # Suite lines start in the first column and end with "." (typed suites add
+    # "  # TypeParam = ..."); case lines are indented.
+    if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+        set(suite "${CMAKE_MATCH_1}")
+        if(suite MATCHES "^DISABLED_")
+            continue()
+        endif()
+        # Every include shares this scope: a suite name another executable
+        # took already gets its executable's name in front.
+        set(name "${suite}")
+        if(name IN_LIST OLV_GTEST_SUITES_SEEN)
+            set(name "${OLV_GTEST_TARGET}.${suite}")
+        endif()
+        list(APPEND OLV_GTEST_SUITES_SEEN "${name}")
+        add_test("${name}" "${OLV_GTEST_EXECUTABLE}" "--gtest_filter=${suite}.*")
+        set_tests_properties("${name}" PROPERTIES
+            TIMEOUT ${OLV_GTEST_TIMEOUT}
+            WORKING_DIRECTORY "${OLV_GTEST_WORKING_DIR}"
+            LABELS "${OLV_GTEST_TARGET}"
+            # A suite whose cases all skip themselves is reported as not run.
+            SKIP_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
+    endif()
+endforeach()
