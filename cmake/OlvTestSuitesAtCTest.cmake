@@ -29,7 +29,8 @@ foreach(line IN LISTS lines)
         # Every include shares this scope: a suite name another executable
         # took already gets its executable's name in front.
         set(name "${suite}")
-        if(name IN_LIST OLV_GTEST_SUITES_SEEN)
+        list(FIND OLV_GTEST_SUITES_SEEN "${name}" seen)
+        if(NOT seen EQUAL -1)
             set(name "${OLV_GTEST_TARGET}.${suite}")
         endif()
         list(APPEND OLV_GTEST_SUITES_SEEN "${name}")
