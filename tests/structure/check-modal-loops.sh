@@ -30,22 +30,30 @@ pattern=$(IFS='|'; echo "${patterns[*]}")
 launch='launchAsync[[:space:]]*\('
 dialogLaunch='(LaunchOptions|[Oo]ptions[A-Za-z0-9_]*[[:space:]]*(\.|->))[[:space:]]*launchAsync'
 
+# One pass over every file (a process per file made this check take most of a
+# minute on a busy machine). Line comments do not count.
 status=0
-while IFS= read -r -d '' file; do
-    file="${file#./}"
-    skip=0
-    for a in "${allowed[@]}"; do [ "$file" = "$a" ] && skip=1; done
-    [ "$skip" -eq 1 ] && continue
-    # Line comments do not count.
-    hits=$(sed -e 's://.*$::' "$file" | grep -nE "$pattern|$launch" | grep -vE "^[0-9]+:.*$dialogLaunch" || true)
-    if [ -n "$hits" ]; then
-        while IFS= read -r hit; do
-            echo "$file:${hit%%:*}: a modal or dialog call outside the dialog seam:${hit#*:}"
-        done <<< "$hits"
-        status=1
-    fi
-done < <(find . \( -path ./tests -o -path ./.git -o -path ./.cache -o -type d -name 'build*' \) -prune -o \
-              -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.inl' -o -name '*.mm' \) -print0 | sort -z)
+find . \( -path ./tests -o -path ./.git -o -path ./.cache -o -type d -name 'build*' \) -prune -o \
+     -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.inl' -o -name '*.mm' \) -print0 |
+    sort -z |
+    ALLOWED="${allowed[*]}" CALL="$pattern|$launch" DIALOG_LAUNCH="$dialogLaunch" perl -e '
+        my %allowed = map { $_ => 1 } split / /, $ENV{ALLOWED};
+        my ($call, $dialog) = (qr/$ENV{CALL}/, qr/$ENV{DIALOG_LAUNCH}/);
+        my $found = 0;
+        for my $file (sort split /\0/, do { local $/; <STDIN> }) {
+            (my $name = $file) =~ s{^\./}{};
+            next if $allowed{$name};
+            open my $in, "<", $file or next;
+            while (my $line = <$in>) {
+                chomp $line;
+                $line =~ s{//.*$}{};
+                next unless $line =~ $call && $line !~ $dialog;
+                print "$name:$.: a modal or dialog call outside the dialog seam:$line\n";
+                $found = 1;
+            }
+            close $in;
+        }
+        exit $found;' || status=1
 
 [ "$status" -eq 0 ] && echo "No source outside the dialog seam calls a modal loop or shows a dialog itself."
 exit "$status"
