@@ -20,4 +20,7 @@ public:
     // A state reader stored an editor size since the last tick; called before
     // that tick's timerCallback.
     virtual void applyStoredSize() = 0;
+    // Nuvolet's processor asks its open editor to open the speaker-layout
+    // editor; an editor without one ignores it.
+    virtual void openLayoutEditor() {}
 };

@@ -266,6 +266,11 @@ void MyEffect::restoreEditorSize (int64_t width, int64_t height)
     editorSizeRestored.store (true, std::memory_order_release);
 }
 
+juce::AudioProcessorEditor* MyEffect::createEditor()
+{
+    return editorFactory != nullptr ? editorFactory (*this) : nullptr;
+}
+
 EditorLink* MyEffect::getEditorLink()
 {
     return dynamic_cast<EditorLink*> (getActiveEditor());

@@ -60,8 +60,9 @@ public:
     double getTailLengthSeconds() const override { return 100000.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override = 0;
-    bool hasEditor() const override { return true; }
+    // The editor comes from the factory the shipping target set; none without one.
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return editorFactory != nullptr; }
     int getNumPrograms() override = 0;
     int getCurrentProgram() override = 0;
     void setCurrentProgram (int) override = 0;
@@ -273,6 +274,12 @@ public:
     // The open editor as the processor sees it; null when none is open or it
     // is not one of the kit's. Message thread.
     EditorLink* getEditorLink();
+
+    // Makes the product's editor for this processor. The engines never link an
+    // editor: the target that ships a product (the plug-in's entry, the player)
+    // sets its editor's factory on each processor it makes, before a host sees it.
+    using EditorFactory = juce::AudioProcessorEditor* (*) (MyEffect&);
+    void setEditorFactory (EditorFactory factory) { editorFactory = factory; }
     bool maxChannelsForced() const { return true; }
 
     // The one answer to "is this the audio thread": true while the calling thread is
@@ -371,6 +378,7 @@ private:
     void readProgramFile (const juce::File& file);
 
     std::unique_ptr<ProgramFileDialogs> programFileDialogs;
+    EditorFactory editorFactory = nullptr;
     std::atomic<uint64_t> editorSize { 0 }; // width in the high word, height in the low one
     std::atomic<bool> editorSizeRestored { false };
     ParameterTable parameterTable;

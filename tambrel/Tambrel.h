@@ -79,7 +79,6 @@ public:
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using MyEffect::processBlock;
-    juce::AudioProcessorEditor* createEditor() override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     int getNumPrograms() override { return kNumPrograms; }

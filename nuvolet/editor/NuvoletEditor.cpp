@@ -23,6 +23,11 @@ NuvoletEditor::NuvoletEditor (MyEffect* e)
 
 NuvoletEditor::~NuvoletEditor() = default;
 
+juce::AudioProcessorEditor* NuvoletEditor::create (MyEffect& effect)
+{
+    return new NuvoletEditor (&effect);
+}
+
 void NuvoletEditor::resized()
 {
     layOutPanel (panel, kResizerSize);
@@ -52,6 +57,11 @@ void NuvoletEditor::timerCallback()
 void NuvoletEditor::updateParametersFromFilter()
 {
     panel.updateParametersFromFilter();
+}
+
+void NuvoletEditor::openLayoutEditor()
+{
+    panel.getEditLayoutButton().triggerClick();
 }
 
 void NuvoletEditor::IncrParametre (long index)

@@ -13,6 +13,9 @@ public:
     explicit NuvoletEditor (MyEffect* effect);
     ~NuvoletEditor() override;
 
+    // The processor's editor factory; the effect must be a Nuvolet.
+    static juce::AudioProcessorEditor* create (MyEffect& effect);
+
     void resized() override;
     void setControlHighlight (juce::AudioProcessorEditor::ParameterControlHighlightInfo) override;
     int getControlParameterIndex (juce::Component&) override;
@@ -22,6 +25,7 @@ public:
     void timerCallback() override;
     juce::ComponentBoundsConstrainer* getConstrainer() override { return &constrainer; }
     void updateParametersFromFilter() override;
+    void openLayoutEditor() override;
 
     NuvoletComponent& getPanel() { return panel; }
     juce::ResizableCornerComponent* getResizer() const { return resizer.get(); }

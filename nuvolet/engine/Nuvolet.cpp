@@ -627,6 +627,12 @@ float* Nuvolet::getSpeakersGains()
     return levels;
 }
 
+void Nuvolet::openLayoutEditor()
+{
+    if (auto* editor = getEditorLink())
+        editor->openLayoutEditor();
+}
+
 float* Nuvolet::getSpeakersLevels()
 {
     const int count = std::min ((int) speakers.readCurrent()->count, numOutputs.load (relaxed));

@@ -112,8 +112,6 @@ public:
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using MyEffect::processBlock;
-    // Supplied by the editor library (nuvolet_editor), never by the engine.
-    juce::AudioProcessorEditor* createEditor() override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void timerCallback() override;
     void threadCallback() override;
@@ -170,7 +168,7 @@ public:
     // or the outputs read 0.
     float* getSpeakersGains();
     float* getSpeakersLevels();
-    // Clicks the open editor's "Edit Layout" button; supplied by the editor library.
+    // Has the open editor click its "Edit Layout" button; nothing without an editor.
     void openLayoutEditor();
     // Takes over the layout editor's bank (records and names) and applies the
     // speaker-layout parameter again, so that the edited active layout is heard;

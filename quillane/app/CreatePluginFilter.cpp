@@ -1,8 +1,11 @@
 #include "quillane/app/CreatePluginFilter.h"
 
+#include "quillane/editor/QuillaneEditor.h"
 #include "quillane/effect/QuillaneStereo.h"
 
 juce::AudioProcessor* createPluginFilter()
 {
-    return new QuillaneStereo();
+    auto* effect = new QuillaneStereo();
+    effect->setEditorFactory (&QuillaneEditor::create);
+    return effect;
 }

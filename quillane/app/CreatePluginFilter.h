@@ -2,5 +2,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The effect the application plays through: a new QuillaneStereo, owned by the caller.
+// The effect the application plays through: a new QuillaneStereo with its
+// editor, owned by the caller.
 juce::AudioProcessor* createPluginFilter();

@@ -36,6 +36,13 @@ QuillaneEditor::QuillaneEditor (MyEffect* e)
 
 QuillaneEditor::~QuillaneEditor() = default;
 
+juce::AudioProcessorEditor* QuillaneEditor::create (MyEffect& effect)
+{
+    auto* editor = new QuillaneEditor (&effect);
+    effect.RefreshHighlight (editor);
+    return editor;
+}
+
 QuillaneStereo& QuillaneEditor::quillane() const
 {
     return static_cast<QuillaneStereo&> (*effect);

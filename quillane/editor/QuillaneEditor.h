@@ -16,6 +16,10 @@ public:
     explicit QuillaneEditor (MyEffect* effect);
     ~QuillaneEditor() override;
 
+    // The processor's editor factory; the effect must be a QuillaneStereo. The new editor
+    // shows the effect's control highlights.
+    static juce::AudioProcessorEditor* create (MyEffect& effect);
+
     void resized() override;
     void setControlHighlight (juce::AudioProcessorEditor::ParameterControlHighlightInfo) override;
     int getControlParameterIndex (juce::Component&) override;

@@ -84,7 +84,6 @@ public:
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using MyEffect::processBlock;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
-    juce::AudioProcessorEditor* createEditor() override;
     bool isLatencyChanged() override { return false; }
     void interpolTask() override;
     void timerCallback() override;

@@ -14,6 +14,13 @@ TambrelEditor::TambrelEditor (MyEffect* e)
 
 TambrelEditor::~TambrelEditor() = default;
 
+juce::AudioProcessorEditor* TambrelEditor::create (MyEffect& effect)
+{
+    auto* editor = new TambrelEditor (&effect);
+    effect.RefreshHighlight (editor);
+    return editor;
+}
+
 void TambrelEditor::resized()
 {
     layOutPanel (panel, resizerSize);

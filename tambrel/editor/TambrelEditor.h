@@ -15,6 +15,10 @@ public:
     explicit TambrelEditor (MyEffect* effect);
     ~TambrelEditor() override;
 
+    // The processor's editor factory; the effect must be a Tambrel. The new editor
+    // shows the effect's control highlights.
+    static juce::AudioProcessorEditor* create (MyEffect& effect);
+
     void resized() override;
     void setControlHighlight (juce::AudioProcessorEditor::ParameterControlHighlightInfo) override;
     int getControlParameterIndex (juce::Component&) override;

@@ -5,7 +5,6 @@
 
 #include "framework/AgitationID.h"
 #include "nuvolet/engine/NuvoletProgramOld.h"
-#include "widgets/MyEditor.h"
 #include "framework/StoredEditorSize.h"
 
 #include <gtest/gtest.h>
@@ -833,63 +832,6 @@ TEST (NuvoletState, StoredEditorSizeFollowsItsRules)
     }
 }
 
-class SizedEditor : public MyEditor
-{
-public:
-    explicit SizedEditor (MyEffect* e)
-        : MyEditor (e)
-    {
-        juce::AudioProcessorEditor::setSize (600, 400);
-        baseWidth = 600;
-        baseHeight = 400;
-    }
-    void updateParametersFromFilter() override {}
-};
-
-class NuvoletWithEditor : public Nuvolet
-{
-public:
-    NuvoletWithEditor()
-        : Nuvolet (2, 2, false)
-    {
-    }
-    juce::AudioProcessorEditor* createEditor() override { return new SizedEditor (this); }
-};
-
-TEST (NuvoletState, AnOpenEditorTakesTheStoredSizeWithinBounds)
-{
-    NuvoletWithEditor fx;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (fx.createEditorIfNeeded());
-    ASSERT_NE (dynamic_cast<SizedEditor*> (editor.get()), nullptr);
-    const juce::MemoryBlock saved = FullState (fx);
-    const size_t program = ProgramAt (saved, 0);
-
-    struct Case
-    {
-        int32_t width, height;
-        int editorWidth, editorHeight;
-        int64_t keptWidth, keptHeight;
-    };
-    const Case cases[] = {
-        { 800, 9000, 800, 4000, 800, 4000 }, { 5000, 700, 800, 4000, 0, 0 }, // unset: the editor stays as it is
-        { 300, 200, 600, 400, 300, 200 },    { -1, 500, 600, 400, 0, 0 },    { 1000, 0, 1000, 400, 1000, 0 },
-    };
-    for (const auto& c : cases)
-    {
-        juce::MemoryBlock block (saved);
-        WriteAt (block, program + offsetof (NuvoletProgram, editorWidth), c.width);
-        WriteAt (block, program + offsetof (NuvoletProgram, editorHeight), c.height);
-        fx.setStateInformation (block.getData(), (int) block.getSize());
-        fx.timerCallback(); // the editor takes the size at its next tick
-        EXPECT_EQ (editor->getWidth(), c.editorWidth) << c.width << " x " << c.height;
-        EXPECT_EQ (editor->getHeight(), c.editorHeight) << c.width << " x " << c.height;
-        EXPECT_EQ (fx.getEditorSize().width, c.keptWidth);
-        EXPECT_EQ (fx.getEditorSize().height, c.keptHeight);
-        EXPECT_EQ (fx.getProgram (0).editorWidth, c.keptWidth);
-        EXPECT_EQ (fx.getProgram (0).editorHeight, c.keptHeight);
-    }
-    editor.reset();
-}
 // A restore must not be undone by a glide step running at the same time on the
 // agitator thread: the restored program is what plays afterwards. The step is
 // parked half-way through applying its values while the restore starts on a

@@ -26,11 +26,7 @@ for layer in "${lower_layers[@]}"; do
     done < <(find "$layer" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.inl' \) -print0 | sort -z)
 done
 
-# The link side of the same rule: the kit is built on the framework, not under it.
-if grep -nE '^[^#]*target_link_libraries[[:space:]]*\([[:space:]]*olv_framework[^)]*olv_widgets' framework/CMakeLists.txt; then
-    echo "framework/CMakeLists.txt: olv_framework links the widget kit"
-    status=1
-fi
+# The link side of the same rule is check-link-layers.sh.
 
 [ "$status" -eq 0 ] && echo "No processor layer includes a widget or editor header."
 exit "$status"

@@ -62,6 +62,7 @@ inline std::unique_ptr<Tambrel> MakeSpyTambrel()
     SeedRand (1);
     auto t = std::make_unique<SpyTambrel>();
     t->setMillisecondSource (TambrelTest::FakeClock);
+    t->setEditorFactory (&TambrelEditor::create); // as the plug-in's entry does
     t->setPlayConfigDetails (1, 2, 44100.0, 512);
     t->prepareToPlay (44100.0, 512);
     return t;

@@ -79,6 +79,7 @@ protected:
 
     static void configure (QuillaneStereo& e, int channels, bool offline)
     {
+        e.setEditorFactory (&QuillaneEditor::create); // as the player's factory does
         const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
         e.setBusesLayout ({ { set }, { set } });
         e.setNonRealtime (offline);

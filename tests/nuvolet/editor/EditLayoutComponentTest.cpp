@@ -1,6 +1,6 @@
 // The layout editor dialog: selecting slots, the channel box, the speaker fields,
 // the pads, the buttons with their files and questions, and how it is shown.
-#include "tests/nuvolet/LayoutEditorFixture.h"
+#include "tests/nuvolet/editor/LayoutEditorFixture.h"
 #include "nuvolet/editor/NuvoletDialogWindow.h"
 #include "widgets/MyXYControler.h"
 

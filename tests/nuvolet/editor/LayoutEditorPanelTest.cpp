@@ -4,7 +4,7 @@
 #include "nuvolet/editor/EditLayoutComponent.h"
 #include "nuvolet/editor/LayoutListComponent.h"
 #include "nuvolet/editor/NuvoletDialogWindow.h"
-#include "tests/nuvolet/NuvoletEditorFixture.h"
+#include "tests/nuvolet/editor/NuvoletEditorFixture.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SyntheticMouse.h"
 #include "tests/nuvolet/EmptyLayoutFolders.h"

@@ -1,8 +1,8 @@
 // The routing dialog as the main panel opens it: one at a time, deleted once it
 // is done, gone with the editor, and heard by the processor's audio.
 #include "nuvolet/editor/NuvoletDialogWindow.h"
-#include "tests/nuvolet/NuvoletEditorFixture.h"
-#include "tests/nuvolet/RoutingDialogDriver.h"
+#include "tests/nuvolet/editor/NuvoletEditorFixture.h"
+#include "tests/nuvolet/editor/RoutingDialogDriver.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #include "nuvolet/editor/CursorQuillaneRessource.h"
-#include "tests/nuvolet/NuvoletEditorFixture.h"
+#include "tests/nuvolet/editor/NuvoletEditorFixture.h"
 
 namespace
 {

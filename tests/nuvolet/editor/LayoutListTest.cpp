@@ -1,7 +1,7 @@
 // The layout list: its clipboard menu, copy and paste through the real
 // clipboard, and the slots moved and copied by a drop.
 #include "nuvolet/editor/LayoutClipboardText.h"
-#include "tests/nuvolet/LayoutEditorFixture.h"
+#include "tests/nuvolet/editor/LayoutEditorFixture.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #include "framework/ValueConverters.h"
-#include "tests/nuvolet/NuvoletEditorFixture.h"
+#include "tests/nuvolet/editor/NuvoletEditorFixture.h"
 #include "tests/support/SyntheticMouse.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 // Reset, how its window ends and what it leaves in the model.
 #include "nuvolet/editor/IOConfigComponent.h"
 #include "nuvolet/editor/NuvoletDialogWindow.h"
-#include "tests/nuvolet/RoutingDialogDriver.h"
+#include "tests/nuvolet/editor/RoutingDialogDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/nuvolet/NuvoletEditorFixture.h"
+#include "tests/nuvolet/editor/NuvoletEditorFixture.h"
 #include "tests/support/SyntheticMouse.h"
 #include "widgets/MyJuceSuperPreset.h"
 

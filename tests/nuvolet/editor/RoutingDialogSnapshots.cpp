@@ -1,6 +1,6 @@
 // Pictures of the routing dialog: 2 inputs and 6 outputs with a surround order
 // and a hovered cell, and the smallest, 1 input and 2 outputs.
-#include "tests/nuvolet/RoutingDialogDriver.h"
+#include "tests/nuvolet/editor/RoutingDialogDriver.h"
 #include "tests/support/Snapshots.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "tests/nuvolet/LayoutEditorFixture.h"
+#include "tests/nuvolet/editor/LayoutEditorFixture.h"
 #include "tests/support/Snapshots.h"
 
 namespace

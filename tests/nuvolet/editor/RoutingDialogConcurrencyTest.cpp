@@ -1,7 +1,7 @@
 // The routing dialog edits the maps on the message thread while the audio
 // thread renders through them: every block sees whole maps, each side's first
 // entries a permutation of its channels. Run under ThreadSanitizer as well.
-#include "tests/nuvolet/RoutingDialogDriver.h"
+#include "tests/nuvolet/editor/RoutingDialogDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -76,7 +76,9 @@ protected:
 
     void open()
     {
-        // Through the processor, so that it is the active editor the framework reaches.
+        // Through the processor, so that it is the active editor the framework
+        // reaches; its factory is the one the plug-in's entry sets.
+        effect().setEditorFactory (&NuvoletEditor::create);
         editor.reset (dynamic_cast<NuvoletEditor*> (effect().createEditorIfNeeded()));
         ASSERT_NE (editor, nullptr);
         log.take();

@@ -1,0 +1,9 @@
+#include "tambrel/Tambrel.h"
+#include "tambrel/editor/TambrelEditor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    auto* effect = new Tambrel();
+    effect->setEditorFactory (&TambrelEditor::create);
+    return effect;
+}

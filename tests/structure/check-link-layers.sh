@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Fails when the framework or an engine links the widget kit, an editor library
+# or the player: they build and test without any GUI of ours, and only the
+# target that ships a product joins its processor to its editor.
+# Usage: check-link-layers.sh <links file written by cmake/OlvLinkLayers.cmake>
+set -u
+links="${1:?links file}"
+[ -f "$links" ] || { echo "no links file at $links"; exit 2; }
+
+upper='^(olv_widgets|olv_test_kit|quillane_app|[A-Za-z0-9]+_editor)$'
+
+status=0
+while IFS= read -r line; do
+    target=${line%%:*}
+    libraries=${line#*: }
+    if [ "$libraries" = missing ]; then
+        echo "$target: no such target to check"
+        status=1
+        continue
+    fi
+    for library in $libraries; do
+        if [[ "$library" =~ $upper ]]; then
+            echo "$target links $library: a processor layer links a GUI library"
+            status=1
+        fi
+    done
+done < "$links"
+
+[ "$status" -eq 0 ] && echo "No processor layer links the widget kit or an editor."
+exit "$status"

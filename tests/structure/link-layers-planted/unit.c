@@ -1,0 +1,1 @@
+int olv_planted_unit;
