@@ -225,7 +225,8 @@ echo "== $cycles editor cycles each"
 for i in $(seq 1 "$cycles"); do
     open_editor "$nuvolet_window" "${nuvolet_processor[@]}"
     nuvolet=$editor
-    # A click on a label takes keyboard focus into the editor before it goes.
+    # A click inside each editor before it closes, as a user's would be: the
+    # X errors on closing came with it, and seldom without.
     click_in "$nuvolet" "Nuvolet editor" 1 52 389
     close_editor "$nuvolet" "$nuvolet_window"
     open_editor "$tambrel_window" "${tambrel_processor[@]}"
@@ -234,7 +235,7 @@ for i in $(seq 1 "$cycles"); do
     # Every third cycle both editors are open together.
     if [ $((i % 3)) -eq 0 ]; then
         open_editor "$nuvolet_window" "${nuvolet_processor[@]}"
-    nuvolet=$editor
+        nuvolet=$editor
         close_editor "$nuvolet" "$nuvolet_window"
     fi
     close_editor "$tambrel" "$tambrel_window"
