@@ -226,7 +226,7 @@ for i in $(seq 1 "$cycles"); do
     open_editor "$nuvolet_window" "${nuvolet_processor[@]}"
     nuvolet=$editor
     # A click inside each editor before it closes, as a user's would be: the
-    # X errors on closing came with it, and seldom without.
+    # X error that ends Ardour when an editor closes came in runs with them.
     click_in "$nuvolet" "Nuvolet editor" 1 52 389
     close_editor "$nuvolet" "$nuvolet_window"
     open_editor "$tambrel_window" "${tambrel_processor[@]}"
