@@ -27,7 +27,8 @@ endef
 
 PACKAGES = cmake ninja-build g++ make juce-modules-source fst-dev pkg-config xvfb xauth \
            fonts-liberation ccache locales libgtest-dev libgmock-dev libbenchmark-dev \
-           liblo-tools libfftw3-dev ardour clang-format jackd2 libjack-jackd2-dev lame
+           liblo-tools libfftw3-dev ardour clang-format jackd2 libjack-jackd2-dev lame \
+           openbox xdotool x11-utils
 
 .PHONY: run test test-sanitize test-tsan bench deps configure build build-run install clean test-locale format format-check
 

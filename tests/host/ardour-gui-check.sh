@@ -1,0 +1,271 @@
+#!/usr/bin/env bash
+# Both plug-ins in Ardour's GUI, the way a musician meets them: a session with
+# Nuvolet (VST3) and Tambrel (VST 2) on two tracks, Ardour on a JACK dummy server,
+# its own X server and a window manager. Clicks a Tambrel preset cell, opens and
+# closes each editor many times, saves, quits, and opens the session again.
+# Usage: ardour-gui-check.sh <folder of Olv Nuvolet.vst3> <folder of the Tambrel .so> [cycles]
+# Exits 0 on success, 77 when Ardour or a tool it needs is missing, 1 on failure.
+set -uo pipefail
+
+vst3_dir=${1:?folder of the VST3 bundle}
+vst2_dir=${2:?folder of the VST 2 .so}
+cycles=${3:-30}
+
+for tool in ardour ardour7-lua jackd Xvfb openbox xdotool xwininfo; do
+    if ! command -v "$tool" > /dev/null; then
+        echo "$tool is not installed: skipped"
+        exit 77
+    fi
+done
+scanner_dir=/usr/lib/ardour7
+[ -d "$scanner_dir" ] || { echo "no $scanner_dir: skipped"; exit 77; }
+vst2_so=$(find "$vst2_dir" -maxdepth 1 -name '*.so' | head -n 1)
+if [ ! -d "$vst3_dir/Olv Nuvolet.vst3" ] || [ -z "$vst2_so" ]; then
+    echo "no plug-ins in $vst3_dir / $vst2_dir"
+    exit 1
+fi
+
+scratch=$(mktemp -d /tmp/olv-ardour-gui.XXXXXX)
+snapshots=${OLV_SNAPSHOT_DIR:-$PWD/snapshots}
+mkdir -p "$snapshots"
+pids=()
+cleanup() {
+    # Ardour first, then the server it talks to, then the display.
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2> /dev/null
+        for _ in $(seq 1 50); do kill -0 "${pids[i]}" 2> /dev/null || break; sleep 0.1; done
+        kill -9 "${pids[i]}" 2> /dev/null
+    done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+export HOME="$scratch/home"
+mkdir -p "$HOME/.config/ardour7"
+
+# A picture of the screen for a human, where scrot is there to take it.
+snapshot() { command -v scrot > /dev/null && scrot -o "$snapshots/$1.png" 2> /dev/null; }
+
+fail() {
+    echo "FAIL: $*"
+    snapshot ardour-gui-failure
+    [ -f "$scratch/ardour.log" ] && grep -vE '^\s*$|ALSA lib' "$scratch/ardour.log" | tail -n 40
+    exit 1
+}
+
+# Waits up to $1 seconds for a visible window whose name matches $2; prints its id.
+window_named() {
+    local deadline=$((SECONDS + $1)) id
+    while [ $SECONDS -lt $deadline ]; do
+        id=$(xdotool search --onlyvisible --name "$2" 2> /dev/null | head -n 1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.2
+    done
+    return 1
+}
+
+# True while window $1 is mapped and viewable.
+window_shown() { xwininfo -id "$1" 2> /dev/null | grep -q 'IsViewable'; }
+
+ardour_alive() { kill -0 "$ardour_pid" 2> /dev/null; }
+
+# The client area's top-left corner of window $1, as "x y".
+window_origin() {
+    xdotool getwindowgeometry "$1" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }'
+}
+
+# Clicks ($3 times) at offset $4,$5 inside window $1's client area named $2.
+click_in() {
+    local origin
+    origin=$(window_origin "$1") || fail "no geometry for $2"
+    set -- "$1" "$2" "$3" $(( ${origin% *} + $4 )) $(( ${origin#* } + $5 ))
+    xdotool mousemove --sync "$4" "$5" click --repeat "$3" --delay 80 1
+}
+
+# --- the display, its window manager and the audio server
+display_fd="$scratch/display"
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$display_fd" > "$scratch/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 1 100); do [ -s "$display_fd" ] && break; sleep 0.1; done
+[ -s "$display_fd" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$display_fd")"
+openbox > "$scratch/openbox.log" 2>&1 &
+pids+=($!)
+
+export JACK_DEFAULT_SERVER="olv-gui-$$"
+export JACK_NO_AUDIO_RESERVATION=1
+jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 > "$scratch/jack.log" 2>&1 &
+pids+=($!)
+sleep 2
+kill -0 "${pids[-1]}" 2> /dev/null || { cat "$scratch/jack.log"; fail "jackd did not start"; }
+
+# --- Ardour's settings: JACK as the engine, our build folders as plug-in paths.
+# The marker file tells Ardour this is not its first run.
+touch "$HOME/.config/ardour7/.a7"
+cat > "$HOME/.config/ardour7/config" << XML
+<?xml version="1.0" encoding="UTF-8"?>
+<Ardour>
+  <Config>
+    <Option name="plugin-path-vst3" value="$vst3_dir"/>
+    <Option name="plugin-path-lxvst" value="$vst2_dir"/>
+  </Config>
+  <Extra>
+    <AudioMIDISetup>
+      <EngineStates>
+        <State backend="JACK" driver="" device="" input-device="" output-device="" sample-rate="48000"
+               buffer-size="256" n-periods="0" input-latency="0" output-latency="0" lm-input="" lm-output=""
+               active="1" use-buffered-io="0" midi-option="" lru="1">
+          <MIDIDevices/>
+        </State>
+      </EngineStates>
+    </AudioMIDISetup>
+  </Extra>
+</Ardour>
+XML
+
+echo "== scanners"
+LD_LIBRARY_PATH="$scanner_dir" timeout 120 "$scanner_dir/ardour-vst3-scanner" -f "$vst3_dir/Olv Nuvolet.vst3" \
+    > "$scratch/scan.log" 2>&1 || { cat "$scratch/scan.log"; fail "the VST3 scanner could not load Nuvolet"; }
+LD_LIBRARY_PATH="$scanner_dir" timeout 120 "$scanner_dir/ardour-vst-scanner" -f "$vst2_so" \
+    >> "$scratch/scan.log" 2>&1 || { cat "$scratch/scan.log"; fail "the VST scanner could not load Tambrel"; }
+
+echo "== session"
+session="$scratch/sess"
+cat > "$scratch/make.lua" << LUA
+local be = AudioEngine:set_backend ("JACK", "", "")
+assert (be, "no JACK back end")
+local s = create_session ("$session", "gui", 48000)
+assert (s, "no session")
+function add (track, name, kind)
+  local t = s:new_audio_track (2, 2, nil, 1, track, ARDOUR.PresentationInfo.max_order,
+                               ARDOUR.TrackMode.Normal, true, false):front ()
+  local p = ARDOUR.LuaAPI.new_plugin (s, name, kind, "")
+  assert (not p:isnil (), "plug-in not found: " .. name)
+  t:add_processor_by_index (p, 0, nil, true)
+end
+add ("Nuvolet", "Olv Nuvolet", ARDOUR.PluginType.VST3)
+add ("Tambrel", "Olv Tambrel", ARDOUR.PluginType.LXVST)
+s:save_state ("", false, false, false, false, false)
+print ("SESSION-MADE")
+close_session ()
+LUA
+timeout 120 ardour7-lua "$scratch/make.lua" > "$scratch/make.log" 2>&1
+grep -q SESSION-MADE "$scratch/make.log" || { tail -n 20 "$scratch/make.log"; fail "no session"; }
+
+# Starts the GUI on the session and waits for its main window; Ardour's note that
+# locked memory is limited comes up first on machines that limit it.
+start_ardour() {
+    ardour -n -a "$session/gui.ardour" > "$scratch/ardour.log" 2>&1 &
+    ardour_pid=$!
+    pids+=("$ardour_pid")
+    local deadline=$((SECONDS + 120)) id
+    while [ $SECONDS -lt $deadline ]; do
+        ardour_alive || fail "Ardour ended while it loaded the session"
+        main=$(xdotool search --onlyvisible --name '^gui - Ardour$' 2> /dev/null | head -n 1)
+        for id in $(xdotool search --onlyvisible --class ardour 2> /dev/null); do
+            [ -z "$(xdotool getwindowname "$id" 2> /dev/null)" ] && xdotool windowactivate --sync "$id" key Return
+        done
+        [ -n "$main" ] && break
+        sleep 0.5
+    done
+    [ -n "$main" ] || fail "no Ardour window with the session"
+    xdotool windowmove --sync "$main" 0 0
+    sleep 3
+}
+
+# The mixer strips' first processors, as offsets in the main window (Ardour's
+# mixer layout on a fresh configuration).
+nuvolet_processor=(330 194)
+tambrel_processor=(453 194)
+nuvolet_window='^Nuvolet: Olv Nuvolet'
+tambrel_window='^Tambrel: Olv Tambrel'
+
+# Alt+M switches between Ardour's editor and mixer.
+show_mixer() {
+    xdotool windowactivate --sync "$main" key --clearmodifiers alt+m
+    sleep 1
+}
+
+# Opens the editor whose window is named $1 by double-clicking processor $2 $3;
+# sets editor to its window.
+open_editor() {
+    ardour_alive || fail "Ardour is gone before the editor ($1) opens"
+    click_in "$main" mixer 2 "$2" "$3"
+    editor=$(window_named 20 "$1") || fail "the editor ($1) did not open"
+    # Away from the mixer strips, so that the other processor stays in reach.
+    xdotool windowmove --sync "$editor" 700 300
+}
+
+# Closes window $1 (named $2) as its title bar's close button does: the window
+# manager asks the window to close.
+close_editor() {
+    local deadline
+    xdotool windowactivate --sync "$1" key --clearmodifiers alt+F4
+    deadline=$((SECONDS + 20))
+    while window_shown "$1" && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
+    window_shown "$1" && fail "the editor ($2) did not close"
+    ardour_alive || fail "Ardour ended when the editor ($2) closed"
+}
+
+echo "== Ardour"
+start_ardour
+show_mixer
+snapshot ardour-gui-mixer
+
+echo "== Tambrel preset cell"
+open_editor "$tambrel_window" "${tambrel_processor[@]}"
+tambrel=$editor
+# Preset cell 15 of the editor's grid holds a factory preset.
+click_in "$tambrel" "Tambrel editor" 1 506 123
+sleep 2
+ardour_alive || fail "Ardour ended after a click on Tambrel's preset cell"
+snapshot ardour-gui-tambrel
+close_editor "$tambrel" "$tambrel_window"
+
+echo "== $cycles editor cycles each"
+for i in $(seq 1 "$cycles"); do
+    open_editor "$nuvolet_window" "${nuvolet_processor[@]}"
+    nuvolet=$editor
+    # A click inside each editor before it closes, as a user's would be: the
+    # X error that ends Ardour when an editor closes came in runs with them.
+    click_in "$nuvolet" "Nuvolet editor" 1 52 389
+    close_editor "$nuvolet" "$nuvolet_window"
+    open_editor "$tambrel_window" "${tambrel_processor[@]}"
+    tambrel=$editor
+    click_in "$tambrel" "Tambrel editor" 1 30 300
+    # Every third cycle both editors are open together.
+    if [ $((i % 3)) -eq 0 ]; then
+        open_editor "$nuvolet_window" "${nuvolet_processor[@]}"
+        nuvolet=$editor
+        close_editor "$nuvolet" "$nuvolet_window"
+    fi
+    close_editor "$tambrel" "$tambrel_window"
+    ardour_alive || fail "Ardour ended at editor cycle $i"
+done
+sleep 2
+ardour_alive || fail "Ardour ended after the editor cycles"
+
+echo "== save and quit"
+before=$(stat -c %Y "$session/gui.ardour")
+sleep 1
+xdotool windowactivate --sync "$main" key --clearmodifiers ctrl+s
+deadline=$((SECONDS + 30))
+while [ "$(stat -c %Y "$session/gui.ardour")" = "$before" ] && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
+[ "$(stat -c %Y "$session/gui.ardour")" != "$before" ] || fail "the session was not saved"
+ardour_alive || fail "Ardour ended while it saved"
+xdotool windowactivate --sync "$main" key --clearmodifiers ctrl+q
+for _ in $(seq 1 300); do ardour_alive || break; sleep 0.1; done
+ardour_alive && fail "Ardour did not quit"
+wait "$ardour_pid"
+status=$?
+[ $status -eq 0 ] || fail "Ardour quit with status $status"
+
+echo "== reload"
+# The session was saved with the mixer in front, and comes back so.
+start_ardour
+open_editor "$nuvolet_window" "${nuvolet_processor[@]}"
+close_editor "$editor" "$nuvolet_window"
+open_editor "$tambrel_window" "${tambrel_processor[@]}"
+close_editor "$editor" "$tambrel_window"
+snapshot ardour-gui-reloaded
+ardour_alive || fail "Ardour ended after the reload"
+echo "PASS"
