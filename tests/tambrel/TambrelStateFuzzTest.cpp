@@ -29,7 +29,9 @@ std::unique_ptr<Tambrel> Customised()
     t->setCurrentProgram (1);
     t->setIndexedParameter (Tambrel::pFeedback, 0.25f);
     t->setIndexedParameter (Tambrel::pAgitation, 1.0f);
-    t->changeProgramName (1, juce::CharPointer_UTF8 ("\xc3\x89" "chos"));
+    t->changeProgramName (1,
+                          juce::CharPointer_UTF8 ("\xc3\x89"
+                                                  "chos"));
     t->SetPreset (4, 1);
     return t;
 }
@@ -94,7 +96,8 @@ TEST (TambrelStateFuzz, MutatedBanksLoadSoundAndRoundTrip)
     const auto bank = Bank (*source);
     ASSERT_EQ (std::string (reinterpret_cast<const char*> (bank.data()) + kFirstProgramAt + sizeof (TambrelProgram) +
                             offsetof (TambrelProgram, name)),
-               "\xc3\x89" "chos");
+               "\xc3\x89"
+               "chos");
 
     // A name without terminator and not UTF-8; once a heap overflow in the
     // host's first question after a load.
