@@ -30,7 +30,7 @@ PACKAGES = cmake ninja-build g++ make juce-modules-source fst-dev pkg-config xvf
            liblo-tools libfftw3-dev ardour clang-format jackd2 libjack-jackd2-dev lame \
            openbox xdotool x11-utils
 
-.PHONY: run test test-sanitize test-tsan bench deps configure build build-run install clean test-locale format format-check
+.PHONY: run test test-sanitize test-tsan bench fuzz deps configure build build-run install clean test-locale format format-check
 
 # Installs what the build needs from Debian; skipped when everything is present.
 deps:
@@ -82,6 +82,15 @@ test-tsan: deps test-locale
 
 bench: build
 	$(BUILD_DIR)/bench/olv_bench
+
+# The fuzz tests of `make test` (states, OSC datagrams, layout texts, player
+# settings) with many more inputs each; the seeds stay fixed.
+FUZZ_COUNT     ?= 100000
+FUZZ_SUITES    = *Fuzz*:StoredPlayerValues.*
+fuzz: build
+	cd $(BUILD_DIR) && for t in framework_tests tambrel_tests nuvolet_tests quillane_app_tests; do \
+	    OLV_FUZZ_COUNT=$(FUZZ_COUNT) xvfb-run -a -s "-screen 0 1280x1024x24" \
+	        tests/$$t --gtest_filter='$(FUZZ_SUITES)' || exit 1; done
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR)

@@ -1,5 +1,7 @@
 #include "framework/CodecOSC.h"
 
+#include "framework/OSCPacketReader.h"
+
 #include "framework/ProgramFileDialogs.h"
 #include "framework/TextHelpers.h"
 
@@ -79,6 +81,15 @@ double monotonicMs()
     return juce::Time::getMillisecondCounterHiRes();
 }
 
+struct ReceivedPacket : public juce::Message
+{
+    explicit ReceivedPacket (juce::OSCBundle::Element e)
+        : element (std::move (e))
+    {
+    }
+    juce::OSCBundle::Element element;
+};
+
 } // namespace
 
 //==============================================================================
@@ -118,8 +129,6 @@ CodecOSC::CodecOSC()
             localAddresses.addIfNotAlreadyThere (text);
     }
     localAddresses.addArray (loopback);
-
-    addListener (this);
 }
 
 CodecOSC::~CodecOSC()
@@ -127,13 +136,42 @@ CodecOSC::~CodecOSC()
     // The receiver's thread reads from the socket, so it stops before the
     // socket member is released.
     disconnectReceiver();
-    removeListener (this);
 }
 
 void CodecOSC::disconnectReceiver()
 {
     receiverClosed = true;
-    disconnect();
+    stopReading();
+}
+
+void CodecOSC::startReading()
+{
+    // Checked on the reader's thread; only sound packets come to the message thread.
+    reader = std::make_unique<OSCDatagramReader> (*socket,
+                                                  [this] (const char* data, size_t size)
+                                                  {
+                                                      if (auto element = OSCPacketReader::read (data, size))
+                                                          postMessage (new ReceivedPacket (std::move (*element)));
+                                                  });
+    reader->start();
+}
+
+void CodecOSC::stopReading()
+{
+    if (reader != nullptr)
+        reader->stop();
+    reader.reset();
+}
+
+void CodecOSC::handleMessage (const juce::Message& message)
+{
+    if (receiverClosed || reader == nullptr)
+        return;
+    const auto& element = static_cast<const ReceivedPacket&> (message).element;
+    if (element.isMessage())
+        oscMessageReceived (element.getMessage());
+    else
+        oscBundleReceived (element.getBundle());
 }
 
 //==============================================================================
@@ -142,15 +180,16 @@ bool CodecOSC::setLocalPort (int port)
     if (! on || receiverClosed)
         return false;
 
-    disconnect();
+    stopReading();
     socket = std::make_unique<juce::DatagramSocket> (false);
     // With reuse off, two instances on one machine never share a port.
     socket->setEnablePortReuse (false);
 
     const auto tryPort = [this] (int p)
     {
-        if (! socket->bindToPort (p, listenAddress) || ! connectToSocket (*socket))
+        if (! socket->bindToPort (p, listenAddress))
             return false;
+        startReading();
         // Record what the system gave for port 0: announcing 0 would reach no one.
         localPort = socket->getBoundPort();
         return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/OSCDatagramReader.h"
 #include "framework/OSCDef.h"
 #include "framework/OSCReplySender.h"
 
@@ -13,9 +14,10 @@ class ProgramFileDialogs;
 // The OSC endpoint of one effect instance: the listening socket, the sender, the
 // remote address that replies go to and the instance identifier. It binds no
 // socket until its settings are applied, so a new instance listens on nothing.
-// Everything here runs on the message thread; the receiver's own thread only
-// reads datagrams, so there is no lock.
-class CodecOSC : private juce::OSCReceiver::Listener<juce::OSCReceiver::MessageLoopCallback>, private juce::OSCReceiver
+// Everything here runs on the message thread; the reader's own thread only
+// reads and checks datagrams and posts the sound ones here, so there is no lock.
+class CodecOSC : private juce::OSCReceiver::Listener<juce::OSCReceiver::MessageLoopCallback>,
+                 private juce::MessageListener
 {
 public:
     CodecOSC();
@@ -96,6 +98,10 @@ protected:
 private:
     OSCReplySender& replyChannel();
 
+    void startReading();
+    void stopReading();
+    void handleMessage (const juce::Message&) override;
+
     std::unique_ptr<OSCReplySender> replySender;
     void showAlert (const juce::String& title, const juce::String& message);
 
@@ -103,6 +109,7 @@ private:
     std::unique_ptr<ProgramFileDialogs> alerts; // the default's, made at its first alert
     Clock clock;
     bool receiverClosed = false;
+    std::unique_ptr<OSCDatagramReader> reader;
 
     JUCE_DECLARE_NON_COPYABLE (CodecOSC)
 };

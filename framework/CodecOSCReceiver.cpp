@@ -1,6 +1,7 @@
 #include "framework/CodecOSCReceiver.h"
 
 #include "framework/MyEffect.h"
+#include "framework/OSCPatternMatch.h"
 
 #include <climits>
 #include <cmath>
@@ -121,7 +122,7 @@ void CodecOSCReceiver::oscMessageReceived (const juce::OSCMessage& message)
     for (const auto& entry : entries)
     {
         const bool matches = entry.address == nullptr ? pattern.toString().startsWith ("/OlvTools/updateParameter")
-                                                      : pattern.matches (juce::OSCAddress (entry.address));
+                                                      : OSCPatternMatch::matches (pattern.toString(), entry.address);
         if (matches)
         {
             (this->*entry.handler) (message);

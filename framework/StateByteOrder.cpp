@@ -1,5 +1,7 @@
 #include "framework/StateByteOrder.h"
 
+#include "framework/TempoSync.h"
+
 #include <cstring>
 
 std::atomic<bool> swapRTAS { false };
@@ -79,12 +81,21 @@ void syncControlToBig (SyncControl* records, int n)
 
 void syncControlToHost (SyncControl* records, int n)
 {
-    if (records == nullptr || n < 1)
+    if (records == nullptr)
         return;
 
-    if (records[0].count >= 1 && records[0].count <= 19)
-        return;
-
-    syncControlToBig (records, n);
+    // Each record on its own: only 0 reads in range both ways, so a record in
+    // range as read is in host order, and one in range swapped was stored
+    // big-endian. One that is neither is left to the repair.
+    const auto inRange = [] (uint32_t count, uint32_t note) { return count <= kMaxSyncCount && note <= kMaxSyncNote; };
+    for (int k = 0; k < n; ++k)
+    {
+        auto& r = records[k];
+        if (! inRange (r.count, r.note) && inRange (swapLong (r.count), swapLong (r.note)))
+        {
+            r.count = swapLong (r.count);
+            r.note = swapLong (r.note);
+        }
+    }
 }
 } // namespace StateByteOrder

@@ -26,8 +26,8 @@ void superConfigToBig (int* slots);
 void superConfigToHost (int* slots);
 
 void syncControlToBig (SyncControl* records, int n);
-// Swaps the count and note words of all n records unless n < 1 or the first
-// record's count is 1 to 19.
+// Swaps the count and note words of each record that is out of range as read
+// and in range swapped.
 void syncControlToHost (SyncControl* records, int n);
 } // namespace StateByteOrder
 

@@ -1,6 +1,8 @@
 #include "tambrel/TambrelProgram.h"
 
 #include "framework/StateByteOrder.h"
+#include "framework/TempoSync.h"
+#include "framework/TextHelpers.h"
 #include "framework/Version102Repair.h"
 #include "tambrel/Tambrel.h"
 
@@ -157,22 +159,24 @@ void TambrelProgram::Sanitise()
     for (auto& p : presets)
         if (p.state < 0 || p.state > 3)
             p.state = 1;
-    name[sizeof (name) - 1] = 0;
+    for (auto& r : sync)
+        r = RepairSyncControl (r);
+    for (auto& p : presets)
+        for (auto& r : p.sync)
+            r = RepairSyncControl (r);
+    // Hosts read the name as UTF-8 text after every bank they load.
+    RepairUtf8Field (name, sizeof (name));
     loadSpeed = loadSpeed != 0 ? 1 : 0;
     // Padding and reserved bytes carry no meaning; zero keeps stored states deterministic.
     std::memset (pad, 0, sizeof (pad));
     std::memset (reserved1, 0, sizeof (reserved1));
     std::memset (reserved2, 0, sizeof (reserved2));
     std::memset (reserved3, 0, sizeof (reserved3));
-    for (auto& r : sync)
-        r.pad = 0;
     for (auto& p : presets)
     {
         std::memset (p.reserved1, 0, sizeof (p.reserved1));
         std::memset (p.reserved2, 0, sizeof (p.reserved2));
         std::memset (p.reserved3, 0, sizeof (p.reserved3));
-        for (auto& r : p.sync)
-            r.pad = 0;
     }
 }
 

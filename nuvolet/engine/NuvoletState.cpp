@@ -10,6 +10,7 @@
 #include "framework/RelaxedOrder.h"
 
 #include "framework/PresetText.h"
+#include "framework/TempoSync.h"
 #include "framework/TextHelpers.h"
 #include "nuvolet/engine/NuvoletProgramOld.h"
 #include "framework/StoredEditorSize.h"
@@ -45,6 +46,13 @@ void ClearSyncPadding (SyncControl* records, int n)
 {
     for (int i = 0; i < n; ++i)
         records[i].pad = 0;
+}
+
+// In range as the table would make them at use, so a state is written back as read.
+void RepairSyncRecords (SyncControl* records, int n)
+{
+    for (int i = 0; i < n; ++i)
+        records[i] = RepairSyncControl (records[i]);
 }
 
 // The bytes a writer leaves undefined: padding, reserved areas and what
@@ -278,10 +286,12 @@ void Nuvolet::repairProgram (NuvoletProgram& p, NuvoletPreset* factory, bool& fa
     p.loadSpeed = p.loadSpeed != 0 ? 1 : 0;
     for (auto& slot : p.slots)
         slot = (int32_t) RepairSuperSlot (slot);
+    RepairSyncRecords (p.sync, kNuvoletNumSyncRecords);
 
     for (int k = 0; k < kNuvoletNumPresets; ++k)
     {
         NuvoletPreset& preset = p.presets[k];
+        RepairSyncRecords (preset.sync, kNuvoletNumSyncRecords);
         if (preset.state < 0 || preset.state > 3)
             preset.state = 0;
         for (int i = 0; i < kNumParameters; ++i)

@@ -99,6 +99,16 @@ int countSpeakerElements (const juce::XmlElement& layout)
     return n;
 }
 
+// Character references such as "&#x7FFFFFFF;" pass the XML parser; names in
+// the bank are kept valid UTF-8 as the state path keeps them.
+juce::String validLayoutText (const juce::String& name)
+{
+    std::vector<char> bytes ((size_t) name.getNumBytesAsUTF8() + 1, 0);
+    std::memcpy (bytes.data(), name.toRawUTF8(), bytes.size() - 1);
+    const size_t length = RepairUtf8Field (bytes.data(), bytes.size());
+    return juce::String::fromUTF8 (bytes.data(), (int) length);
+}
+
 void readSpeaker (const juce::XmlElement& e, speakerPoint& sp, int position, size_t nameBytes)
 {
     sp.x = fromFileCoordinate (e.getDoubleAttribute ("x", 0.0));
@@ -110,6 +120,7 @@ void readSpeaker (const juce::XmlElement& e, speakerPoint& sp, int position, siz
     std::memset (sp.name, 0, sizeof (sp.name));
     const juce::String name = e.getStringAttribute ("name", juce::String (position + 1));
     CopyUtf8Field (sp.name, nameBytes + 1, name.toRawUTF8());
+    RepairUtf8Field (sp.name, nameBytes + 1);
 }
 
 // Speakers past the 64th are dropped.
@@ -130,7 +141,7 @@ void readLayout (const juce::XmlElement& layout, SpeakerSets& set, size_t nameBy
 
 juce::String bankLayoutName (const juce::XmlElement& layout)
 {
-    return layout.getStringAttribute ("name", juce::String (countSpeakerElements (layout)));
+    return validLayoutText (layout.getStringAttribute ("name", juce::String (countSpeakerElements (layout))));
 }
 
 std::unique_ptr<juce::XmlElement> layoutElement (const SpeakerSets& set, const juce::String& name)
@@ -350,7 +361,7 @@ bool SpeakersManager::loadXMLSpeakersSet (const juce::File& file, int slot, int 
         return false;
     }
     readLayout (*xml, sets[slot], kLayoutNameBytes);
-    names.set (slot, xml->getStringAttribute ("name"));
+    names.set (slot, validLayoutText (xml->getStringAttribute ("name")));
     publishIfCurrentLocked (slot);
     return true;
 }
@@ -388,7 +399,7 @@ bool SpeakersManager::setXMLString (const juce::String& text, int slot)
         return false;
     std::lock_guard<std::mutex> lock (bankLock);
     readLayout (*xml, sets[slot], kLayoutNameBytes);
-    names.set (slot, xml->getStringAttribute ("name"));
+    names.set (slot, validLayoutText (xml->getStringAttribute ("name")));
     publishIfCurrentLocked (slot);
     return true;
 }

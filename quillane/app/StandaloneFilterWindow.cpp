@@ -8,6 +8,7 @@
 #include "quillane/app/MyAudioReader.h"
 #include "quillane/app/MyAudioWriter.h"
 #include "quillane/app/OptionsComponent.h"
+#include "quillane/app/StoredPlayerValues.h"
 #include "quillane/app/StoredSettings.h"
 #include "widgets/MyBoundsConstrainer.h"
 #include "widgets/MyEditor.h"
@@ -119,7 +120,6 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
         srMode = settings->getIntValue ("srMode", 1) != 0 ? 1 : 0;
         srQuality = settings->getIntValue ("srQuality", 1);
         const int playMode = settings->getIntValue ("playMode", 0);
-        const double variableSpeed = settings->getDoubleValue ("variableSpeed", 1.0);
         streamer->setRecordMode (recordMode);
         streamer->setRecordBits (bitsOption);
         streamer->setSplitFiles (splitFiles);
@@ -139,12 +139,14 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
             streamer->setReady (true);
             streamer->setSrMode (srMode, false);
             streamer->setPlayMode (playMode);
-            streamer->setVariableSpeed (variableSpeed);
+            const auto* reader = streamer->getReader();
+            const auto stored = StoredPlayerValues::read (
+                *settings, reader != nullptr ? reader->getLengthInSeconds() : 0.0, defaultGain());
+            streamer->setVariableSpeed (stored.variableSpeed);
             content->getPlayer().openFile (currentFile);
             recentFiles->addFile (currentFile);
             setTitleForFile();
-            content->getPlayer().getSoundEditor().setLoop (settings->getDoubleValue ("BeginLoop", 0.0),
-                                                           settings->getDoubleValue ("EndLoop", 1.0), true);
+            content->getPlayer().getSoundEditor().setLoop (stored.loopBegin, stored.loopEnd, true);
         }
         else
         {
@@ -153,7 +155,7 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
         }
 
         applyStoredState();
-        streamer->setGain ((float) settings->getDoubleValue ("Gain", defaultGain()));
+        streamer->setGain (StoredPlayerValues::read (*settings, 0.0, defaultGain()).gain);
 
         auto& view = content->getPlayer().getSoundEditor();
         view.setTimeOnCursor (settings->getBoolValue ("TimeOnCursor", false));
@@ -264,8 +266,8 @@ int StandaloneFilterWindow::mainBusChannels (bool input) const
 
 void StandaloneFilterWindow::applyStoredState()
 {
-    juce::MemoryBlock state;
-    if (state.fromBase64Encoding (getGlobalSettings()->getValue ("filterState")) && state.getSize() > 0)
+    const auto state = StoredPlayerValues::read (*getGlobalSettings(), 0.0, defaultGain()).effectState;
+    if (state.getSize() > 0)
         effect->setStateInformation (state.getData(), (int) state.getSize());
 }
 

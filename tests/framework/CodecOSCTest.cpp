@@ -428,7 +428,7 @@ TEST_F (CodecOSCBindThreadTest, ParameterTablesArriveAsBundles)
     EXPECT_EQ (got[55], "/OlvTools/sendParameterValue f:53 f:0.5");
 }
 
-// Random datagrams, whole and cut, through JUCE's parser into the handler.
+// Random datagrams, whole and cut, through the packet check into the handler.
 TEST_F (CodecOSCBindThreadTest, RandomDatagramsRunClean)
 {
     TestEffect effect;
@@ -469,3 +469,28 @@ TEST_F (CodecOSCBindThreadTest, RandomDatagramsRunClean)
     EXPECT_TRUE (log->packets.empty());
 }
 } // namespace
+
+// A datagram that once aborted the process in JUCE's address parser is dropped,
+// and the endpoint goes on answering.
+TEST_F (CodecOSCBindThreadTest, AStrayAddressByteIsDroppedAndTheEndpointAnswers)
+{
+    TestEffect effect;
+    effect.listenAddress = "127.0.0.1";
+    effect.localPortBase = base;
+    effect.localIP = "127.0.0.1";
+    ASSERT_TRUE (effect.setLocalPort (base));
+
+    juce::DatagramSocket out (false);
+    ASSERT_TRUE (out.bindToPort (0, "127.0.0.1"));
+    const unsigned char stray[] = { '/', 0xaf, 0, 0, ',', 0, 0, 0 };
+    ASSERT_EQ (out.write ("127.0.0.1", base, stray, (int) sizeof (stray)), (int) sizeof (stray));
+
+    osctest::LoopbackClient client;
+    juce::OSCSender ask;
+    ASSERT_TRUE (ask.connect ("127.0.0.1", base));
+    juce::OSCMessage m ("/OlvTools/isAlive");
+    m.addString ("127.0.0.1");
+    m.addFloat32 ((float) client.getPort());
+    ASSERT_TRUE (ask.send (m));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return client.count() == 1; }, 5000));
+}

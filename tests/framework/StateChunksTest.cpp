@@ -167,19 +167,32 @@ TEST (StateChunks, WordSwapsAndTheContentDecidedOnes)
     EXPECT_EQ (withEmpty[0], -1);
     EXPECT_EQ (withEmpty[3], 15);
 
+    // Decided per record: one record in the other order leaves its neighbours alone.
     struct SyncCase
     {
-        uint32_t firstCount;
-        bool swapped;
+        SyncControl stored;
+        uint32_t count, note;
     };
-    for (const auto& c : { SyncCase { 1, false }, SyncCase { 19, false }, SyncCase { 0, true }, SyncCase { 20, true } })
+    const SyncCase cases[] = {
+        { { 1, 1, 0, 1, 4 }, 1, 4 },
+        { { 1, 1, 0, 0x01000000, 0x04000000 }, 1, 4 },
+        { { 0, 1, 0, 0, 0 }, 0, 0 },
+        { { 0, 1, 0, 101, 21 }, 101, 21 },
+        { { 0, 1, 0, 0x65000000, 0x15000000 }, 101, 21 },
+        { { 0, 1, 0, 0, 0x05000000 }, 0, 5 },
+        { { 0, 1, 0, 102, 4 }, 102, 4 }, // neither order is in range: left to the repair
+        { { 0, 1, 0, 0x07000000, 22 }, 0x07000000, 22 },
+    };
+    SyncControl records[std::size (cases)];
+    for (size_t k = 0; k < std::size (cases); ++k)
+        records[k] = cases[k].stored;
+    MyEffect::SwapSyncControlToHost (records, (int) std::size (cases));
+    for (size_t k = 0; k < std::size (cases); ++k)
     {
-        SyncControl records[2] = { { 1, 1, 0, c.firstCount, 4 }, { 0, 1, 0, 7, 21 } };
-        MyEffect::SwapSyncControlToHost (records, 2);
-        EXPECT_EQ (records[1].count, c.swapped ? 0x07000000u : 7u) << c.firstCount;
-        EXPECT_EQ (records[1].note, c.swapped ? 0x15000000u : 21u);
-        EXPECT_EQ (records[0].able, 1) << "flag bytes stay";
-        EXPECT_EQ (records[1].on, 1);
+        EXPECT_EQ (records[k].count, cases[k].count) << k;
+        EXPECT_EQ (records[k].note, cases[k].note) << k;
+        EXPECT_EQ (records[k].able, cases[k].stored.able) << "flag bytes stay";
+        EXPECT_EQ (records[k].on, 1);
     }
     SyncControl none[1] = { { 0, 0, 0, 0, 0 } };
     MyEffect::SwapSyncControlToHost (none, 0);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+// The player's values as read back from its settings file. The file may hold
+// anything (edited by hand, or left by a run that crashed and never wrote
+// again), so each value is made finite and clamped to its range, and a stored
+// effect state is decoded only when its stated size fits its text.
+struct StoredPlayerValues
+{
+    double variableSpeed = 1.0; // -2 .. 2, the speed slider's range
+    double loopBegin = 0.0; // seconds within the file, begin <= end
+    double loopEnd = 1.0;
+    float gain = 0.0f; // normalised 0 .. 1
+    juce::MemoryBlock effectState; // empty when none or refused
+
+    static constexpr double maxSpeed = 2.0;
+    static constexpr size_t maxStateBytes = 16 * 1024 * 1024;
+
+    // fileSeconds: the length of the file the loop belongs to.
+    static StoredPlayerValues read (const juce::PropertySet& settings, double fileSeconds, float defaultGain);
+
+    // A value that is not finite is the fallback; the result lies in lo .. hi.
+    static double finiteIn (double value, double fallback, double lo, double hi);
+    // JUCE's "<size>.<base 64>" form, refused when the size is not a plain
+    // number the text can hold: JUCE's reader allocates whatever it states.
+    static bool decodeState (const juce::String& text, juce::MemoryBlock& out);
+};

@@ -1,0 +1,62 @@
+// Mutated layout texts, as pasted from the clipboard or read from a layout
+// file: every name in the bank stays UTF-8 text and every value finite.
+#include "EmptyLayoutFolders.h"
+#include "tests/support/Fuzz.h"
+
+#include "nuvolet/engine/SpeakersManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+bool IsUtf8Field (const char* field, size_t size)
+{
+    const auto length = strnlen (field, size);
+    return length < size && juce::CharPointer_UTF8::isValidString (field, (int) length);
+}
+
+std::string LayoutProblem (const SpeakersManager& m, int slot)
+{
+    const auto name = m.getSpeakersSetName (slot);
+    if (! juce::CharPointer_UTF8::isValidString (name.toRawUTF8(), (int) name.getNumBytesAsUTF8()))
+        return "a layout name that is not UTF-8 text";
+    SpeakerSets set;
+    if (! m.getSpeakersSet (slot, &set))
+        return "the slot cannot be read";
+    for (const auto& sp : set.speakers)
+    {
+        if (! IsUtf8Field (sp.name, sizeof (sp.name)))
+            return "a speaker name that is not UTF-8 text";
+        if (! std::isfinite (sp.x) || ! std::isfinite (sp.y) || ! std::isfinite (sp.z) || ! std::isfinite (sp.weight))
+            return "a speaker value that is not finite";
+    }
+    return {};
+}
+} // namespace
+
+TEST (LayoutTextFuzz, MutatedLayoutsKeepEveryNameUtf8)
+{
+    UseEmptyLayoutFolders();
+    SpeakersManager m (2);
+    const juce::String plain = m.getXMLString (3);
+    const juce::String referenced = "<Speakers name=\"a&#xE9;b\"><S name=\"&#x41;&#x20AC;\" x=\"1\" y=\"0\" z=\"0\" "
+                                    "weight=\"1\"/><S name=\"two\" x=\"-1e30\"/></Speakers>";
+
+    // Character references the XML parser lets through: no character at all,
+    // as a layout name and as a speaker name.
+    const juce::String farLayoutName = "<Speakers name=\"&#x7FFFFFFF;\"><S name=\"L\"/><S name=\"R\"/></Speakers>";
+    const juce::String farSpeakerName = "<Speakers name=\"ok\"><S name=\"&#x7FFFFFFF;\"/><S name=\"R\"/></Speakers>";
+
+    fuzz::run ("Layout texts", { fuzz::bytesOf (plain), fuzz::bytesOf (referenced) },
+               { fuzz::bytesOf (farLayoutName), fuzz::bytesOf (farSpeakerName) }, 0x1a70, 400,
+               [&] (const fuzz::Bytes& input) -> std::string
+               {
+                   const auto text =
+                       juce::String::fromUTF8 (reinterpret_cast<const char*> (input.data()), (int) input.size());
+                   m.setXMLString (text, 5);
+                   return LayoutProblem (m, 5);
+               });
+}

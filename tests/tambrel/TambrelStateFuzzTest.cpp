@@ -1,0 +1,124 @@
+// Mutated banks and programs through the state reader: whatever they hold, a
+// loaded state has valid names, sync records and values in range, and is
+// written back as it was read.
+#include "tests/support/Fuzz.h"
+#include "tests/tambrel/TambrelTestSupport.h"
+
+#include "framework/TempoSync.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace TambrelTest;
+
+namespace
+{
+constexpr size_t kFirstProgramAt = 4 + 12 + 4; // after the header chunk and the programs' length word
+
+fuzz::Bytes ProgramState (Tambrel& t)
+{
+    juce::MemoryBlock block;
+    t.getCurrentProgramStateInformation (block);
+    return fuzz::bytesOf (block.getData(), block.getSize());
+}
+
+std::unique_ptr<Tambrel> Customised()
+{
+    auto t = MakeTambrel();
+    t->setCurrentProgram (1);
+    t->setIndexedParameter (Tambrel::pFeedback, 0.25f);
+    t->setIndexedParameter (Tambrel::pAgitation, 1.0f);
+    t->changeProgramName (1,
+                          juce::CharPointer_UTF8 ("\xc3\x89"
+                                                  "chos"));
+    t->SetPreset (4, 1);
+    return t;
+}
+
+std::string LoadedStateProblem (Tambrel& t)
+{
+    for (int i = 0; i < Tambrel::kNumParameters; ++i)
+    {
+        const float v = t.getIndexedParameter (i);
+        if (! (v >= 0.0f && v <= 1.0f))
+            return "parameter " + std::to_string (i) + " out of range";
+    }
+    for (int k = 0; k < Tambrel::kNumPrograms; ++k)
+    {
+        const auto& p = t.getProgram (k);
+        const auto length = strnlen (p.name, sizeof (p.name));
+        if (length == sizeof (p.name) || ! juce::CharPointer_UTF8::isValidString (p.name, (int) length))
+            return "program " + std::to_string (k) + " has a name that is not UTF-8 text";
+        const auto badSync = [] (const SyncControl& r) { return r.count > kMaxSyncCount || r.note > kMaxSyncNote; };
+        for (const auto& r : p.sync)
+            if (badSync (r))
+                return "program " + std::to_string (k) + " keeps a sync record out of range";
+        for (const auto& preset : p.presets)
+            for (const auto& r : preset.sync)
+                if (badSync (r))
+                    return "program " + std::to_string (k) + " keeps a preset sync record out of range";
+    }
+    return {};
+}
+
+// Loads the input, then checks the loaded state and that a save, load and
+// save again gives the same bytes.
+fuzz::Check StateCheck (bool wholeBank)
+{
+    auto loaded = std::shared_ptr<Tambrel> (MakeTambrel());
+    auto again = std::shared_ptr<Tambrel> (MakeTambrel());
+    return [=] (const fuzz::Bytes& input) -> std::string
+    {
+        if (wholeBank)
+            loaded->setStateInformation (input.data(), (int) input.size());
+        else
+            loaded->setCurrentProgramStateInformation (input.data(), (int) input.size());
+        if (auto problem = LoadedStateProblem (*loaded); ! problem.empty())
+            return problem;
+        const auto saved = Bank (*loaded);
+        again->setStateInformation (saved.data(), (int) saved.size());
+        if (Bank (*again) != saved)
+            return "a saved state reads back different";
+        return {};
+    };
+}
+
+void PutWord (fuzz::Bytes& b, size_t at, uint32_t v)
+{
+    std::memcpy (b.data() + at, &v, 4);
+}
+} // namespace
+
+TEST (TambrelStateFuzz, MutatedBanksLoadSoundAndRoundTrip)
+{
+    auto source = Customised();
+    const auto bank = Bank (*source);
+    ASSERT_EQ (std::string (reinterpret_cast<const char*> (bank.data()) + kFirstProgramAt + sizeof (TambrelProgram) +
+                            offsetof (TambrelProgram, name)),
+               "\xc3\x89"
+               "chos");
+
+    // A name without terminator and not UTF-8; once a heap overflow in the
+    // host's first question after a load.
+    auto badName = bank;
+    std::memset (badName.data() + kFirstProgramAt + offsetof (TambrelProgram, name), 0xc3,
+                 sizeof (TambrelProgram::name));
+
+    // The first sync record in the other byte order than the rest.
+    auto mixedSync = bank;
+    PutWord (mixedSync, kFirstProgramAt + offsetof (TambrelProgram, sync) + 4, 1u);
+    PutWord (mixedSync, kFirstProgramAt + offsetof (TambrelProgram, sync) + 8, 4u);
+
+    fuzz::run ("Tambrel banks", { bank }, { badName, mixedSync }, 0x7a4b, 150, StateCheck (true));
+}
+
+TEST (TambrelStateFuzz, MutatedProgramsLoadSoundAndRoundTrip)
+{
+    auto source = Customised();
+    const auto program = ProgramState (*source);
+    auto badName = program;
+    std::memset (badName.data() + kFirstProgramAt + offsetof (TambrelProgram, name), 0xff,
+                 sizeof (TambrelProgram::name));
+    fuzz::run ("Tambrel programs", { program }, { badName }, 0x7a4c, 150, StateCheck (false));
+}
