@@ -3,6 +3,7 @@
 
 #include "framework/cLogfile.h"
 #include "framework/MyArialFont.h"
+#include "framework/StopThreadWithoutKilling.h"
 
 #include <cmath>
 
@@ -32,7 +33,7 @@ void MyThreadAgitator::run()
         if (threadShouldExit())
             break;
 
-        // stopThread() wakes this wait, so shutting down never waits out a period.
+        // The stop wakes this wait, so shutting down never waits out a period.
         wait (periodMs);
     }
 }
@@ -70,8 +71,7 @@ MyEffect::~MyEffect()
 {
     stopFrameworkServices();
 
-    if (checkVersionThread.isThreadRunning())
-        checkVersionThread.stopThread (5000);
+    stopThreadWithoutKilling (checkVersionThread);
 
     syncControls.reset();
     highlightTable.reset();
@@ -87,10 +87,8 @@ void MyEffect::stopFrameworkServices()
     // The offline step checks this first, so no audio block re-enters the product.
     servicesStopped = true;
 
-    agitatorThread.signalThreadShouldExit();
-    agitatorThread.notify();
-    // Long enough for a running step to finish: killing a thread could leave locks held.
-    agitatorThread.stopThread (2000);
+    // A running step finishes first: the loop checks for the exit after each step.
+    stopThreadWithoutKilling (agitatorThread);
     agitatorThread.owner = nullptr;
 
     stopTimer();

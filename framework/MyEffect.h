@@ -19,6 +19,7 @@
 #include "framework/myMemoryBlock.h"
 #include "framework/stateHeader.h"
 #include "framework/SyncControl.h"
+#include "framework/TailLength.h"
 #include "framework/TempoSync.h"
 #include "framework/UndoHistory.h"
 #include "framework/WholeValueSet.h"
@@ -57,7 +58,7 @@ public:
     void releaseResources() override = 0;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-    double getTailLengthSeconds() const override { return 100000.0; }
+    double getTailLengthSeconds() const override { return TailLength::secondsAt (getSampleRate()); }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
     // The editor comes from the factory the shipping target set; none without one.

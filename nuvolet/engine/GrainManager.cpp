@@ -3,6 +3,7 @@
 
 #include "framework/NumericHelpers.h"
 #include "framework/RandomGenerator.h"
+#include "framework/StopThreadWithoutKilling.h"
 #include "nuvolet/engine/NuvoletConverters.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ GrainManager::GrainManager (bool startManagerThread)
 
 GrainManager::~GrainManager()
 {
-    stopThread (400);
+    stopThreadWithoutKilling (*this);
 }
 
 void GrainManager::setNumGrains (unsigned n)

@@ -4,6 +4,7 @@
 #include "framework/MyPluginHostType.h"
 #include "framework/NumericHelpers.h"
 #include "framework/OlvParameter.h"
+#include "framework/StopThreadWithoutKilling.h"
 #include "nuvolet/engine/NuvoletConverters.h"
 
 #include <algorithm>
@@ -177,11 +178,8 @@ Nuvolet::~Nuvolet()
 {
     stopFrameworkServices();
 
-    // The manager's loop sleeps at most 50 ms and then sees the request: wait for
-    // it rather than risk a forced kill.
-    grains.signalThreadShouldExit();
-    grains.notify();
-    grains.waitForThreadToExit (-1);
+    // Before the rings are freed: the manager must be out of its loop.
+    stopThreadWithoutKilling (grains);
 
     for (auto& ring : rings)
     {

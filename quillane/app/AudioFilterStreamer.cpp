@@ -1,5 +1,6 @@
 #include "quillane/app/AudioFilterStreamer.h"
 #include "framework/RelaxedOrder.h"
+#include "framework/StopThreadWithoutKilling.h"
 
 #include "framework/MyEffect.h"
 #include "framework/ValueConverters.h"
@@ -40,7 +41,7 @@ AudioFilterStreamer::AudioFilterStreamer (MyEffect* e, juce::AudioDeviceManager*
 AudioFilterStreamer::~AudioFilterStreamer()
 {
     if (reader != nullptr)
-        reader->stopThread (MyAudioReader::kThreadStopMs);
+        stopThreadWithoutKilling (*reader);
     audioDeviceStopped();
     if (effect != nullptr)
         effect->setPlayHead (nullptr);
@@ -367,7 +368,7 @@ int AudioFilterStreamer::validateAudioFile (const juce::File& file) const
 void AudioFilterStreamer::stopReader (MyAudioReader& r)
 {
     r.stopPlay (true);
-    r.stopThread (MyAudioReader::kThreadStopMs);
+    stopThreadWithoutKilling (r);
 }
 
 void AudioFilterStreamer::initAudioReader (const juce::File& file)

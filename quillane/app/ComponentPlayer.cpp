@@ -2,6 +2,7 @@
 
 #include "framework/MyArialFont.h"
 #include "framework/NumericHelpers.h"
+#include "framework/StopThreadWithoutKilling.h"
 #include "framework/ValueConverters.h"
 #include "quillane/app/MyAudioReader.h"
 #include "quillane/app/PlayerRessources.h"
@@ -124,6 +125,8 @@ ComponentPlayer::~ComponentPlayer()
 {
     soundEditor.setThumbnail (nullptr);
     thumbnail.reset();
+    // Otherwise the cache's own thread stops with a timeout, and is killed when late.
+    stopThreadWithoutKilling (thumbnailCache.getTimeSliceThread());
 }
 
 void ComponentPlayer::openFile (const juce::File& file)

@@ -1,5 +1,6 @@
 #include "quillane/app/MyAudioReader.h"
 #include "framework/RelaxedOrder.h"
+#include "framework/StopThreadWithoutKilling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,7 +59,7 @@ MyAudioReader::MyAudioReader (const juce::File& f, bool acceptsMultichannel, int
 
 MyAudioReader::~MyAudioReader()
 {
-    stopThread (kThreadStopMs);
+    stopThreadWithoutKilling (*this);
 }
 
 void MyAudioReader::openFile (bool acceptsMultichannel)

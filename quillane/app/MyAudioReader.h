@@ -49,7 +49,6 @@ public:
     // Files shorter than this are refused, and loops are kept at least this long.
     static constexpr int64_t kMinimumFrames = 2048;
     static constexpr int kWaitMs = 500;
-    static constexpr int kThreadStopMs = 400;
 
     // The reader of a file that a format reader can open, or null. Starts its thread.
     static std::unique_ptr<MyAudioReader> create (const juce::File& file, bool acceptsMultichannel, int quality);

@@ -5,6 +5,7 @@
 #include "framework/MyPluginHostType.h"
 #include "framework/OlvParameter.h"
 #include "framework/RandomGenerator.h"
+#include "framework/StopThreadWithoutKilling.h"
 #include "quillane/effect/QuillaneConverters.h"
 #include "quillane/effect/RealFFT.h"
 
@@ -14,8 +15,6 @@ namespace
 {
 constexpr int kStopWaitMs = 1000;
 constexpr int kAudioBlockWaitMs = 100;
-// The worker may be inside a hop of the largest frame when asked to exit.
-constexpr int kWorkerExitWaitMs = 2000;
 
 double nowMs()
 {
@@ -124,9 +123,8 @@ QuillaneStereo::~QuillaneStereo()
     stopFrameworkServices();
 
     StopProcess();
-    worker.signalThreadShouldExit();
-    worker.notify();
-    worker.stopThread (kWorkerExitWaitMs);
+    // The worker may be inside a hop of the largest frame: it ends that hop first.
+    stopThreadWithoutKilling (worker);
     worker.owner.store (nullptr);
 
     stopLeap();
@@ -319,7 +317,7 @@ void QuillaneStereo::DoTraitement()
         return;
 
     long done = 0;
-    while (! processStopped.load())
+    while (! processStopped.load() && ! worker.threadShouldExit())
     {
         const unsigned hop = (unsigned) engine->getHopSize();
         // A full output ring keeps the input queued rather than overrun the ring.

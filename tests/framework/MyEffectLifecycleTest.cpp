@@ -53,7 +53,6 @@ TEST (MyEffectLifecycle, BaseOperationsAreNeutral)
 {
     TestEffect effect;
 
-    EXPECT_DOUBLE_EQ (effect.getTailLengthSeconds(), 100000.0);
     EXPECT_TRUE (effect.acceptsMidi());
     EXPECT_FALSE (effect.producesMidi());
     EXPECT_TRUE (effect.hasEditor());

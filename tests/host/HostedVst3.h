@@ -10,6 +10,7 @@
 
 #include "tests/support/X11Atoms.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -39,6 +40,19 @@ protected:
     juce::PluginDescription description;
     std::unique_ptr<juce::AudioPluginInstance> instance;
 };
+
+// The tail a VST3 host sees after preparing at each rate, in samples: what the
+// wrapper's 32-bit count carries, one below INT32_MAX, with no overflow.
+inline void expectTheLongestTailAtEveryRate (juce::AudioPluginInstance& instance)
+{
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (rate);
+        instance.prepareToPlay (rate, 512);
+        EXPECT_EQ (std::llround (instance.getTailLengthSeconds() * rate), 2147483646LL);
+        instance.releaseResources();
+    }
+}
 
 inline int runHostChecks (int argc, char** argv, const char* program)
 {

@@ -271,6 +271,11 @@ int main (int argc, char** argv)
     return runHostChecks (argc, argv, "nuvolet_host_check");
 }
 
+TEST_F (HostedNuvolet, ReportsTheLongestTailItsSampleCountCarries)
+{
+    expectTheLongestTailAtEveryRate (*instance);
+}
+
 TEST_F (HostedNuvolet, OpensItsEditorAtTheNaturalSizeAndKeepsItsConstraints)
 {
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());

@@ -180,6 +180,28 @@ TEST_F (HostedTambrel, ProcessesFiniteAudio)
     dispatch (effMainsChanged, 0, 0);
 }
 
+// VST 2 hosts ask for the tail with opcode 52; the fst header leaves that
+// number unknown and gives effGetTailSize a placeholder no host sends.
+constexpr int kTailSizeOpcode = 52;
+
+TEST_F (HostedTambrel, ReportsTheLongestTailItsSampleCountCarries)
+{
+    EXPECT_EQ (effect->flags & effFlagsNoSoundInStop, 0) << "the delay sounds on after its input stops";
+    // Before the first resume the processor has no rate: the tail fits at any.
+    const auto unprepared = dispatch (kTailSizeOpcode);
+    EXPECT_GT (unprepared, 0);
+    EXPECT_LT (unprepared, 2147483647);
+
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (rate);
+        dispatch (effSetSampleRate, 0, 0, nullptr, (float) rate);
+        dispatch (effMainsChanged, 0, 1);
+        EXPECT_EQ (dispatch (kTailSizeOpcode), 2147483646) << "one below INT32_MAX, which hosts read as infinite";
+        dispatch (effMainsChanged, 0, 0);
+    }
+}
+
 TEST_F (HostedTambrel, SavesAndRestoresItsBankChunk)
 {
     void* chunk = nullptr;

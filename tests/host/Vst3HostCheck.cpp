@@ -74,6 +74,11 @@ TEST_F (HostedTestEffect, ProcessesAudioAfterPreparing)
     EXPECT_NEAR (buffer.getSample (0, 100), 0.5f, 1e-6f) << "gain parameter defaults to 1";
     instance->releaseResources();
 }
+
+TEST_F (HostedTestEffect, ReportsTheLongestTailItsSampleCountCarries)
+{
+    expectTheLongestTailAtEveryRate (*instance);
+}
 } // namespace
 
 int main (int argc, char** argv)

@@ -1,0 +1,9 @@
+#include "framework/StopThreadWithoutKilling.h"
+
+void stopThreadWithoutKilling (juce::Thread& t)
+{
+    t.signalThreadShouldExit();
+    t.notify();
+    // A timeout of -1 waits for the end and so never reaches the forced kill.
+    t.stopThread (-1);
+}

@@ -1,0 +1,10 @@
+#include "framework/TailLength.h"
+
+#include <algorithm>
+#include <cmath>
+
+double TailLength::secondsAt (double sampleRate)
+{
+    const double rate = std::isfinite (sampleRate) && sampleRate > 0.0 ? sampleRate : kHighestRate;
+    return std::min (kSeconds, kMaxSamples / rate);
+}
