@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# A plug-in module exports its entry points and nothing of its own besides. A
-# host loads its libraries first, so any other name the module shares with them
-# would be bound to the host's definition, and the host's code would run on the
-# module's objects. Instances of the standard library's templates are the same
-# code wherever they come from and may stay, as may the linker's section marks.
+# A plug-in module exports its entry points and nothing else. A host loads its
+# libraries first, so any other name the module shares with them would be bound
+# to the host's definition, and the host's code would run on the module's
+# objects. Only the linker's section marks may stay.
 # Usage: exported-symbols.sh <module.so or VST3 bundle> <entry point>... [-- <module> <entry point>...]
 set -uo pipefail
 
@@ -26,7 +25,7 @@ check_module() {
               case "$entries" in *" $symbol "*) ;; *) printf '%s\n' "$symbol" ;; esac
           done \
         | c++filt \
-        | grep -vE '^((void|bool) )?std::|^(typeinfo|typeinfo name|vtable) for std::|^(__bss_start|_edata|_end|_init|_fini)$')
+        | grep -vE '^(__bss_start|_edata|_end|_init|_fini)$')
 
     if [ -n "$unexpected" ]; then
         echo "FAIL: $module exports $(printf '%s\n' "$unexpected" | wc -l) symbols besides its entry points, such as:"

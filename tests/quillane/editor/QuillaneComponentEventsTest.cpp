@@ -300,10 +300,11 @@ TEST_F (QuillaneEventsTest, OscIdentifyLightsTheHiddenButtonForTwoSeconds)
     openEditor();
     auto& osc = panel().getOscButton();
     effect->setHighlightOSC (true);
+    // Timed from before the tick that lights it: the light lasts at least this long.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
     tick();
     EXPECT_TRUE (lit (osc));
     EXPECT_FALSE (effect->getHighlightOSC());
-    const auto start = juce::Time::getMillisecondCounterHiRes();
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! lit (osc); }, 6000));
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 1900.0);
 
