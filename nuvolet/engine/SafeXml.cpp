@@ -118,9 +118,14 @@ bool readTextFile (const juce::File& file, juce::String& text)
 
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
 {
-    if (static_cast<juce::int64> (text.getNumBytesAsUTF8()) > kMaxBytes || text.containsIgnoreCase ("<!DOCTYPE") ||
-        text.containsIgnoreCase ("<!ENTITY") || hasProcessingInstruction (text.toRawUTF8()) ||
-        ! nestingWithin (text.toRawUTF8(), kMaxDepth))
+    // JUCE's parser decodes a multi-byte sequence cut short by the end of the
+    // text past that end, so only valid UTF-8 reaches it (and the searches below).
+    const auto bytes = std::strlen (text.toRawUTF8());
+    if (bytes > static_cast<size_t> (kMaxBytes) ||
+        ! juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), static_cast<int> (bytes)))
+        return nullptr;
+    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY") ||
+        hasProcessingInstruction (text.toRawUTF8()) || ! nestingWithin (text.toRawUTF8(), kMaxDepth))
         return nullptr;
     // From text, never from a file: such a document has no input source to
     // fetch anything else from.

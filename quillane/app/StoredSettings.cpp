@@ -42,10 +42,27 @@ juce::File StoredSettings::olderSettingsFile (const juce::String& name)
     return configFolder().getChildFile (name + ".settings");
 }
 
+// JUCE's XML parser reads past the end of a multi-byte sequence that the file
+// cuts short, so a file that is not UTF-8 is never given to it: it is kept
+// beside, as "<name>.damaged", and the player starts from its defaults.
+void StoredSettings::setAsideUnlessUtf8 (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    if (! file.existsAsFile() || ! file.loadFileAsData (data))
+        return;
+    if (juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data.getData()),
+                                               static_cast<int> (data.getSize())))
+        return;
+    const auto aside = file.withFileExtension (file.getFileExtension() + ".damaged");
+    aside.deleteFile();
+    file.moveFileTo (aside);
+}
+
 void StoredSettings::init (const juce::String& name)
 {
     // JUCE's own default file would be ~/Olv/... on Linux, so the file is given.
     const auto file = settingsFile (name);
+    setAsideUnlessUtf8 (file);
     props.reset();
     props = std::make_unique<juce::PropertiesFile> (file, settingsOptions (name));
 

@@ -25,6 +25,8 @@ public:
     static juce::File olderSettingsFile (const juce::String& name);
 
 private:
+    static void setAsideUnlessUtf8 (const juce::File& file);
+
     std::unique_ptr<juce::PropertiesFile> props;
 
     JUCE_DECLARE_NON_COPYABLE (StoredSettings)

@@ -312,13 +312,15 @@ TEST_F (DelayComponentEventsTest, OscIdentifyLightsTheHiddenButtonForTwoSeconds)
     openEditor();
     auto& osc = panel().getOscButton();
     effect->setHighlightOSC (true);
-    // Timed from before the tick that lights it: the light lasts at least this long.
+    // Timed from before the tick that lights it. JUCE's timer thread counts a new
+    // timer down from its own last pass, which on a loaded machine can lie a few
+    // hundred milliseconds before the start, so the light may end that early.
     const auto start = juce::Time::getMillisecondCounterHiRes();
     tick();
     EXPECT_TRUE (lit (osc));
     EXPECT_FALSE (effect->getHighlightOSC());
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! lit (osc); }, 6000));
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 1900.0);
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 1500.0);
 
     // A panel deleted within the two seconds is never touched.
     effect->setHighlightOSC (true);

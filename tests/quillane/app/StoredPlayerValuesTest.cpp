@@ -32,6 +32,9 @@ juce::String SettingsText (const juce::String& speed, const juce::String& begin,
 
 std::string StoredValuesProblem (const fuzz::Bytes& input, double fileSeconds)
 {
+    // As the player's settings store does, text that is not UTF-8 is never parsed.
+    if (! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (input.data()), (int) input.size()))
+        return {};
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (input.data()), (int) input.size());
     juce::PropertySet settings;
     if (auto xml = juce::parseXML (text))

@@ -107,3 +107,22 @@ TEST (StoredSettings, InitAgainReplacesTheFileAndGetPropsIsNullBefore)
     settings.init (appName); // the first one is written as it goes
     EXPECT_DOUBLE_EQ (settings.getProps()->getDoubleValue ("Gain"), 0.3);
 }
+
+// JUCE's XML parser would read past the end of the cut-short sequence: the
+// file is kept beside and never parsed, and the player starts from defaults.
+TEST (StoredSettings, AFileThatIsNotUtf8IsSetAsideUnread)
+{
+    TemporaryHome home;
+    const auto file = StoredSettings::settingsFile (appName);
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    const char damaged[] = "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"Gain\" val=\"0.3\"/>\xf4";
+    ASSERT_TRUE (file.replaceWithData (damaged, sizeof (damaged) - 1));
+
+    StoredSettings settings;
+    settings.init (appName);
+    EXPECT_FALSE (settings.getProps()->containsKey ("Gain"));
+    const auto aside = file.withFileExtension (file.getFileExtension() + ".damaged");
+    juce::MemoryBlock kept;
+    ASSERT_TRUE (aside.loadFileAsData (kept));
+    EXPECT_EQ (kept.getSize(), sizeof (damaged) - 1);
+}
