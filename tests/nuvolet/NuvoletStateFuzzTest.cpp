@@ -2,6 +2,7 @@
 // sync records and values in range, and is written back as it was read.
 #include "NuvoletTestRig.h"
 #include "StateBlocks.h"
+#include "tests/support/SyncRecordCheck.h"
 #include "tests/support/Fuzz.h"
 
 #include "framework/TempoSync.h"
@@ -32,19 +33,13 @@ std::string NuvoletLoadedProblem (Nuvolet& fx)
         if (! (v >= 0.0f && v <= 1.0f))
             return "parameter " + std::to_string (i) + " out of range";
     }
-    const auto badSync = [] (const SyncControl& r) { return r.count > kMaxSyncCount || r.note > kMaxSyncNote; };
     for (int k = 0; k < Nuvolet::kNumPrograms; ++k)
     {
         const auto& p = fx.getProgram (k);
         if (! IsUtf8Text (fx.getProgramName (k)))
             return "program " + std::to_string (k) + " has a name that is not UTF-8 text";
-        for (const auto& r : p.sync)
-            if (badSync (r))
-                return "program " + std::to_string (k) + " keeps a sync record out of range";
-        for (const auto& preset : p.presets)
-            for (const auto& r : preset.sync)
-                if (badSync (r))
-                    return "program " + std::to_string (k) + " keeps a preset sync record out of range";
+        if (auto problem = SyncRecordsProblem (p, k); ! problem.empty())
+            return problem;
     }
     return {};
 }

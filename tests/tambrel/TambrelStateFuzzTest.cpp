@@ -1,6 +1,7 @@
 // Mutated banks and programs through the state reader: whatever they hold, a
 // loaded state has valid names, sync records and values in range, and is
 // written back as it was read.
+#include "tests/support/SyncRecordCheck.h"
 #include "tests/support/Fuzz.h"
 #include "tests/tambrel/TambrelTestSupport.h"
 
@@ -50,14 +51,8 @@ std::string LoadedStateProblem (Tambrel& t)
         const auto length = strnlen (p.name, sizeof (p.name));
         if (length == sizeof (p.name) || ! juce::CharPointer_UTF8::isValidString (p.name, (int) length))
             return "program " + std::to_string (k) + " has a name that is not UTF-8 text";
-        const auto badSync = [] (const SyncControl& r) { return r.count > kMaxSyncCount || r.note > kMaxSyncNote; };
-        for (const auto& r : p.sync)
-            if (badSync (r))
-                return "program " + std::to_string (k) + " keeps a sync record out of range";
-        for (const auto& preset : p.presets)
-            for (const auto& r : preset.sync)
-                if (badSync (r))
-                    return "program " + std::to_string (k) + " keeps a preset sync record out of range";
+        if (auto problem = SyncRecordsProblem (p, k); ! problem.empty())
+            return problem;
     }
     return {};
 }
