@@ -580,7 +580,7 @@ void EditLayoutComponent::showSpeakerMenu()
 
 void EditLayoutComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (source == speakerNumber.get() && speakerNumber->stepCode == MyJuceLabel::beginGesture)
+    if (source == speakerNumber.get() && speakerNumberPress.opensMenu (speakerNumber->stepCode))
         showSpeakerMenu();
 }
 

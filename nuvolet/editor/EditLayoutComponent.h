@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nuvolet/editor/MenuLabelPress.h"
 #include "nuvolet/engine/SpeakersManager.h"
 #include "widgets/AsyncDialogs.h"
 #include "widgets/MyBoundsConstrainer.h"
@@ -147,6 +148,7 @@ private:
     std::unique_ptr<juce::Label> secondCaption;
     std::unique_ptr<MyJuceLabel> secondField;
     std::unique_ptr<MyJuceLabel> speakerNumber;
+    MenuLabelPress speakerNumberPress;
     std::unique_ptr<juce::Label> weightCaption;
     std::unique_ptr<MyJuceSlider> weightSlider;
     std::unique_ptr<MyXYControler> sizePad, rotatePad, translatePad;

@@ -321,9 +321,9 @@ void IOConfigComponent::exchange (Side side, int column, int row)
 
 void IOConfigComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    // Only the press opens a menu; drag steps and the release do not.
+    // One menu per click on a label; drag steps open none.
     for (auto side : { inputSide, outputSide })
-        if (source == surroundLabels[side].get() && surroundLabels[side]->stepCode == MyJuceLabel::beginGesture)
+        if (source == surroundLabels[side].get() && surroundPresses[side].opensMenu (surroundLabels[side]->stepCode))
             showConfigurationMenu (side);
 }
 

@@ -525,6 +525,14 @@ TEST_F (LayoutEditorTest, TheSpeakerNumberMenuSelectsASpeaker)
     EXPECT_EQ (dialogs.count (Kind::Menu), 1); // the release opens none
 }
 
+TEST_F (LayoutEditorTest, AQuickClickOnTheSpeakerNumberOpensOneMenuEvenWhenOnlyItsReleaseIsSeen)
+{
+    auto& number = dialog->getSpeakerNumberField();
+    SyntheticMouse::click (number, 5.0f, 5.0f);
+    number.dispatchPendingMessages(); // coalesced: only the release is read
+    EXPECT_EQ (dialogs.count (Kind::Menu), 1);
+}
+
 TEST_F (LayoutEditorTest, ResetAllRebuildsTheBankAndShowsSlotOne)
 {
     makeActive (5);

@@ -194,6 +194,20 @@ TEST_F (RoutingDialogTest, TheMenuShowsEachConfigurationWithItsChannelsInTheKitL
     EXPECT_EQ (scripted.count (ScriptedDialogs::Kind::Menu), before);
 }
 
+TEST_F (RoutingDialogTest, AQuickClickOnSurroundOpensOneMenuEvenWhenOnlyItsReleaseIsSeen)
+{
+    attach();
+    for (auto side : { IOConfigComponent::inputSide, IOConfigComponent::outputSide })
+    {
+        auto& label = dialog.getSurroundLabel (side);
+        const int before = scripted.count (ScriptedDialogs::Kind::Menu);
+        SyntheticMouse::click (label, 10.0f, 8.0f);
+        label.dispatchPendingMessages(); // coalesced: only the release is read
+        EXPECT_EQ (scripted.count (ScriptedDialogs::Kind::Menu), before + 1);
+        scripted.answerMenu (0);
+    }
+}
+
 TEST_F (RoutingDialogTest, AConfigurationNamesTheRowsAndInstallsItsStandardOrder)
 {
     struct Case
