@@ -367,7 +367,7 @@ void Nuvolet::applySourcesLayout (float v)
 
 void Nuvolet::applyPendingRequests()
 {
-    if (isAudioThread())
+    if (! mayWait())
         return;
     const float speakersValue = pendingSpeakersLayout.exchange (-1.0f, relaxed);
     if (speakersValue >= 0.0f)
