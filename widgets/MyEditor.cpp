@@ -4,6 +4,7 @@
 #include "framework/NumericHelpers.h"
 #include "framework/StoredEditorSize.h"
 #include "widgets/KitProgramFileDialogs.h"
+#include "widgets/X11TreeQuery.h"
 
 MyEditor::MyEditor (MyEffect* e)
     : juce::AudioProcessorEditor (e)
@@ -11,6 +12,7 @@ MyEditor::MyEditor (MyEffect* e)
 {
     // Wherever an editor of the kit exists, the framework asks through the kit.
     KitProgramFileDialogs::install();
+    X11TreeQuery::install();
     lookAndFeel = std::make_unique<juce::LookAndFeel_V3>();
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
     effect->addChangeListener (this);

@@ -12,6 +12,7 @@
 #include "widgets/ManualOpener.h"
 #include "widgets/MidiBindComponent.h"
 #include "widgets/OSCConfigComponent.h"
+#include "widgets/PanelFootButtons.h"
 #include "widgets/MyEditor.h"
 #include "widgets/MyJuceLabel.h"
 #include "widgets/MyJucePopup.h"
@@ -127,6 +128,8 @@ NuvoletComponent::NuvoletComponent (MyEditor* e)
                             juce::Colours::transparentBlack, {}, 1.0f, juce::Colours::transparentBlack);
 
     initDefaultValues();
+    // A new editor shows the generator the effect has selected, not the first.
+    nuvolet().setAgitationControlsChanged (true);
     updateParametersFromFilter();
     // The next refresh rebuilds the layout pop-ups once more.
     lastOutputCount = -1;
@@ -349,7 +352,10 @@ void NuvoletComponent::buildChildren()
             else if (n == row.slider)
                 slider (n, row.parameter, sliderTip, false, true);
             else if (n == row.label)
-                valueLabel (n, row.parameter, labelTip, false);
+            {
+                auto* l = valueLabel (n, row.parameter, labelTip, false);
+                l->syncAble = row.parameter == P::pDuration || row.parameter == P::pDelay;
+            }
             else if (n == row.agit)
                 agit (n, row.agitParameter);
             else
@@ -1094,16 +1100,6 @@ void NuvoletComponent::buttonClicked (juce::Button* b)
         aboutBox.open (&fx, AboutTexts::nuvoletCredits);
     else if (b == documentationButton)
         openManual();
-    else if (b == saveButton)
-    {
-        if (b->isDown())
-            fx.save();
-    }
-    else if (b == loadButton)
-    {
-        if (b->isDown())
-            fx.load();
-    }
     else if (b == editLayoutButton)
     {
         if (b->isDown())
@@ -1114,29 +1110,10 @@ void NuvoletComponent::buttonClicked (juce::Button* b)
         if (b->isDown())
             openRoutingDialog();
     }
-    else if (b == midiButton)
+    else
     {
-        if (! b->isDown())
-            return;
-        // A pop-up click opens the OSC settings; a plain one MIDI learn, again at
-        // every press, and leaves the OSC settings as Cancel would.
-        if (midiButton->getLastClickModifiers().isPopupMenu())
-            oscPanel->openIn (oscPanel->getBounds());
-        else
-        {
-            oscPanel->cancel();
-            showMidiLearn();
-        }
-    }
-    else if (b == undoButton)
-    {
-        if (b->isEnabled())
-            fx.undo();
-    }
-    else if (b == redoButton)
-    {
-        if (b->isEnabled())
-            fx.redo();
+        const PanelFootButtons foot { saveButton, loadButton, midiButton, undoButton, redoButton, midiPanel, oscPanel };
+        foot.handle (b, fx);
     }
 }
 
@@ -1152,11 +1129,6 @@ void NuvoletComponent::openRoutingDialog()
     routingDialog->setIOConfig (&nuvolet().getIOConfig());
     // The maps already hold the outcome, whatever the flag says.
     routingDialog->showDialog (this, [this] (bool) { routingDialog.reset(); });
-}
-
-void NuvoletComponent::showMidiLearn()
-{
-    midiPanel->openIn (midiPanel->getBounds());
 }
 
 void NuvoletComponent::openLayoutEditorDialog()

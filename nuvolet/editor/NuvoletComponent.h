@@ -110,7 +110,6 @@ private:
     void refreshSync (int p);
     void setSecondary (int p, float low, float high);
     void buildChildren();
-    void showMidiLearn();
     void openManual();
     void identifyOSC();
     void openRoutingDialog();

@@ -1,3 +1,4 @@
+#include "framework/vst3/Vst3GuardedFactory.h"
 #include "nuvolet/editor/NuvoletEditor.h"
 #include "nuvolet/engine/Nuvolet.h"
 
@@ -6,4 +7,12 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     auto* effect = new Nuvolet (2, 2);
     effect->setEditorFactory (&NuvoletEditor::create);
     return effect;
+}
+
+// JUCE's own entry point, renamed where the wrapper is built.
+extern "C" Steinberg::IPluginFactory* PLUGIN_API juceGetPluginFactory();
+
+extern "C" SMTG_EXPORT_SYMBOL Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory()
+{
+    return Vst3GuardedFactory::wrap (juceGetPluginFactory());
 }

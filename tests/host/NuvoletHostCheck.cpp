@@ -2,8 +2,14 @@
 // checks its identity, its parameters, its bus layouts and its audio.
 #include "tests/host/HostedVst3.h"
 
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/vstspeaker.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 namespace
@@ -263,6 +269,293 @@ TEST_F (HostedNuvolet, EveryAcceptedLayoutSoundsOnTheSpeakersItUses)
         }
         fx->releaseResources();
     }
+}
+
+// A host that keeps its own channel counts, as Ardour with strict I/O does: it
+// asks for arrangements through the plug-in's VST3 audio processor, and then
+// hands every block as many channels as it likes. The outputs start each block
+// holding stale samples, so a cleared output shows as exactly zero.
+Played PlayAsHostWithItsOwnCounts (juce::AudioPluginInstance& fx, Steinberg::Vst::SpeakerArrangement in,
+                                   Steinberg::Vst::SpeakerArrangement out, int handedIn, int handedOut,
+                                   int settleBlocks, const std::vector<bool>& wanted, Steinberg::tresult& arranged)
+{
+    using namespace Steinberg;
+    constexpr int kBlock = 512;
+    Played played;
+    played.peaks.assign ((size_t) handedOut, 0.0f);
+
+    struct ComponentOf : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override
+        {
+            component = static_cast<Vst::IComponent*> (client.getIComponentPtr());
+        }
+        Vst::IComponent* component = nullptr;
+    } visitor;
+    fx.getExtensions (visitor);
+    auto* component = visitor.component;
+    void* found = nullptr;
+    if (component == nullptr || component->queryInterface (Vst::IAudioProcessor::iid, &found) != kResultOk)
+    {
+        ADD_FAILURE() << "no VST3 audio processor";
+        return played;
+    }
+    auto* processor = static_cast<Vst::IAudioProcessor*> (found);
+
+    component->activateBus (Vst::kAudio, Vst::kInput, 0, true);
+    component->activateBus (Vst::kAudio, Vst::kOutput, 0, true);
+    arranged = processor->setBusArrangements (&in, 1, &out, 1);
+    Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, kBlock, 48000.0 };
+    processor->setupProcessing (setup);
+    component->setActive (true);
+    processor->setProcessing (true);
+
+    std::vector<std::vector<float>> inputs ((size_t) handedIn, std::vector<float> (kBlock));
+    std::vector<std::vector<float>> outputs ((size_t) handedOut, std::vector<float> (kBlock));
+    std::vector<float*> inputPointers, outputPointers;
+    for (auto& channel : inputs)
+        inputPointers.push_back (channel.data());
+    for (auto& channel : outputs)
+        outputPointers.push_back (channel.data());
+    Vst::AudioBusBuffers inputBus, outputBus;
+    inputBus.numChannels = handedIn;
+    inputBus.channelBuffers32 = inputPointers.data();
+    outputBus.numChannels = handedOut;
+    outputBus.channelBuffers32 = outputPointers.data();
+    Vst::ProcessData data;
+    data.processMode = Vst::kRealtime;
+    data.symbolicSampleSize = Vst::kSample32;
+    data.numSamples = kBlock;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &inputBus;
+    data.outputs = &outputBus;
+
+    // The grains start on the plug-in's own thread: bounded wall time, as above.
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 30000.0;
+    const auto loudEverywhere = [&]
+    {
+        for (int ch = 0; ch < handedOut; ++ch)
+            if (wanted[(size_t) ch] && played.peaks[(size_t) ch] <= 1.0e-3f)
+                return false;
+        return true;
+    };
+    for (int block = 0; block < 2 * settleBlocks || ! loudEverywhere(); ++block)
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            break;
+        for (auto& channel : inputs)
+            for (int s = 0; s < kBlock; ++s)
+                channel[(size_t) s] = 0.5f * (float) std::sin (0.0576 * (double) (block * kBlock + s));
+        for (auto& channel : outputs)
+            std::fill (channel.begin(), channel.end(), 1.0f);
+        processor->process (data);
+        for (int ch = 0; ch < handedOut; ++ch)
+            for (const float y : outputs[(size_t) ch])
+            {
+                played.finite = played.finite && std::isfinite (y);
+                if (block >= settleBlocks || ! wanted[(size_t) ch])
+                    played.peaks[(size_t) ch] = std::max (played.peaks[(size_t) ch], std::abs (y));
+            }
+    }
+
+    processor->setProcessing (false);
+    component->setActive (false);
+    processor->release();
+    return played;
+}
+
+// Granted a narrower arrangement than it keeps handing, a host still hears the
+// granted layout's speakers, and its extra outputs are cleared.
+TEST_F (HostedNuvolet, AHostHandingMoreChannelsThanItWasGrantedHearsTheGrantedLayout)
+{
+    namespace Arr = Steinberg::Vst::SpeakerArr;
+    struct Case
+    {
+        const char* name;
+        Steinberg::Vst::SpeakerArrangement in, out;
+        int handedIn, handedOut;
+        int speakers; // sounding, on outputs 0 to speakers - 1
+    };
+    const Case cases[] = {
+        { "stereo granted, six outputs handed", Arr::kStereo, Arr::kStereo, 2, 6, 2 },
+        { "mono in granted, two inputs handed", Arr::kMono, Arr::kStereo, 2, 6, 2 },
+        { "5.1 granted, six outputs handed", Arr::kStereo, Arr::k51, 2, 6, 5 },
+        { "stereo granted and handed", Arr::kStereo, Arr::kStereo, 2, 2, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::VST3PluginFormat format;
+        juce::String error;
+        auto fx = format.createInstanceFromDescription (description, 48000.0, 512, error);
+        ASSERT_NE (fx, nullptr) << error;
+
+        std::vector<bool> wanted ((size_t) c.handedOut);
+        for (int ch = 0; ch < c.handedOut; ++ch)
+            wanted[(size_t) ch] = ch < c.speakers;
+        Steinberg::tresult arranged = Steinberg::kResultFalse;
+        const Played played =
+            PlayAsHostWithItsOwnCounts (*fx, c.in, c.out, c.handedIn, c.handedOut, 100, wanted, arranged);
+        EXPECT_EQ (arranged, Steinberg::kResultTrue);
+        EXPECT_TRUE (played.finite);
+        for (int ch = 0; ch < c.handedOut; ++ch)
+        {
+            if (wanted[(size_t) ch])
+                EXPECT_GT (played.peaks[(size_t) ch], 1.0e-3f) << "output " << ch;
+            else
+                EXPECT_EQ (played.peaks[(size_t) ch], 0.0f) << "output " << ch << " is cleared";
+        }
+    }
+}
+
+// The component's part of a state that JUCE's host saved (base 64 in its XML),
+// and the host state with that part replaced.
+juce::MemoryBlock ComponentPart (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock part;
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* element = xml->getChildByName ("IComponent"))
+            part.fromBase64Encoding (element->getAllSubText());
+    return part;
+}
+
+juce::MemoryBlock WithComponentPart (const juce::MemoryBlock& hostState, const juce::MemoryBlock& part)
+{
+    juce::MemoryBlock result;
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* element = xml->getChildByName ("IComponent"))
+        {
+            element->deleteAllTextElements();
+            element->addTextElement (part.toBase64Encoding());
+            juce::AudioProcessor::copyXmlToBinary (*xml, result);
+        }
+    return result;
+}
+
+juce::AudioProcessorParameter* FindParameter (juce::AudioPluginInstance& fx, const juce::String& name)
+{
+    for (auto* parameter : fx.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+    return nullptr;
+}
+
+// Values set through the host reach the processor with the next block.
+void SetThroughTheHost (juce::AudioPluginInstance& fx, juce::AudioProcessorParameter& mix,
+                        juce::AudioProcessorParameter& bypass, float mixValue, bool bypassed)
+{
+    mix.setValueNotifyingHost (mixValue);
+    bypass.setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
+    juce::AudioBuffer<float> buffer (6, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    fx.processBlock (buffer, midi);
+}
+
+// A project's stored state whose end is damaged loads its own part and nothing
+// of the damage: no crash, the processor's values as saved, the bypass as it
+// was. A whole state, as every saved project holds, still brings its bypass back.
+TEST_F (HostedNuvolet, AStateWithADamagedEndLoadsWhatItsOwnPartHolds)
+{
+    instance->prepareToPlay (48000.0, 512);
+    auto* mix = instance->getParameters()[4];
+    auto* bypass = FindParameter (*instance, "Bypass");
+    ASSERT_NE (bypass, nullptr);
+
+    SetThroughTheHost (*instance, *mix, *bypass, 0.37f, true);
+    juce::MemoryBlock saved;
+    instance->getStateInformation (saved);
+    const float savedMix = mix->getValue();
+    ASSERT_NEAR (savedMix, 0.37f, 1.0e-6f);
+    const juce::MemoryBlock whole = ComponentPart (saved);
+
+    // The end JUCE's wrapper writes: zero word, private data, its size, marker.
+    constexpr size_t kMarker = 15, kWord = 8;
+    ASSERT_GT (whole.getSize(), kMarker + 2 * kWord);
+    ASSERT_EQ (std::memcmp ((const char*) whole.getData() + whole.getSize() - kMarker, "JUCEPrivateData", kMarker), 0);
+    uint64_t privateSize = 0;
+    std::memcpy (&privateSize, (const char*) whole.getData() + whole.getSize() - kMarker - kWord, kWord);
+    ASSERT_LT (privateSize, whole.getSize());
+    const size_t sizeWord = whole.getSize() - kMarker - kWord;
+    const size_t trailer = kMarker + 2 * kWord + (size_t) privateSize;
+
+    using Damage = std::function<void (juce::MemoryBlock&)>;
+    const auto setSizeWord = [sizeWord] (uint64_t value)
+    {
+        return Damage ([sizeWord, value] (juce::MemoryBlock& b)
+                       { std::memcpy ((char*) b.getData() + sizeWord, &value, kWord); });
+    };
+    const auto cut = [] (size_t bytes)
+    { return Damage ([bytes] (juce::MemoryBlock& b) { b.setSize (b.getSize() - bytes); }); };
+    const auto randomise = [] (size_t from, size_t count, bool append)
+    {
+        return Damage (
+            [from, count, append] (juce::MemoryBlock& b)
+            {
+                juce::Random random (0x5eed + (juce::int64) from * 131 + (juce::int64) count);
+                if (append)
+                    b.setSize (b.getSize() + count, true);
+                for (size_t i = 0; i < count; ++i)
+                    b[b.getSize() - from - count + i] = (char) random.nextInt (256);
+            });
+    };
+
+    struct Case
+    {
+        juce::String name;
+        Damage damage;
+        bool bypassBack = false; // the whole trailer is still there
+    };
+    std::vector<Case> cases;
+    for (int bit = 0; bit < 64; ++bit)
+        cases.push_back (
+            { "size word bit " + juce::String (bit) + " flipped", setSizeWord (privateSize ^ ((uint64_t) 1 << bit)) });
+    for (const uint64_t value : { ~(uint64_t) 0, (uint64_t) whole.getSize(), privateSize + 1, privateSize - 1,
+                                  (uint64_t) 0x7fffffff, (uint64_t) 0x80000000 })
+        cases.push_back ({ "size word " + juce::String ((juce::int64) value), setSizeWord (value) });
+    for (const size_t bytes :
+         { (size_t) 1, (size_t) 7, kMarker, kMarker + 1, kMarker + kWord, trailer - kWord, trailer })
+        cases.push_back ({ "cut by " + juce::String ((int) bytes), cut (bytes) });
+    for (const size_t bytes : { (size_t) 1, kMarker, (size_t) 64 })
+        cases.push_back ({ juce::String ((int) bytes) + " random bytes appended", randomise (0, bytes, true) });
+    cases.push_back ({ "trailer replaced by random bytes", randomise (0, trailer, false) });
+    cases.push_back (
+        { "private data replaced by random bytes", randomise (kMarker + kWord, (size_t) privateSize, false) });
+    cases.push_back (
+        { "marker repeated", Damage ([] (juce::MemoryBlock& b) { b.append ("JUCEPrivateData", kMarker); }), true });
+    cases.push_back ({ "marker alone after the state",
+                       Damage (
+                           [trailer] (juce::MemoryBlock& b)
+                           {
+                               b.setSize (b.getSize() - trailer);
+                               b.append ("JUCEPrivateData", kMarker);
+                           }) });
+
+    const auto load = [&] (const juce::MemoryBlock& part)
+    {
+        SetThroughTheHost (*instance, *mix, *bypass, 0.9f, false);
+        const auto state = WithComponentPart (saved, part);
+        ASSERT_GT (state.getSize(), 0u);
+        instance->setStateInformation (state.getData(), (int) state.getSize());
+    };
+
+    {
+        SCOPED_TRACE ("whole");
+        load (whole);
+        EXPECT_NEAR (mix->getValue(), savedMix, 1.0e-6f);
+        EXPECT_EQ (bypass->getValue(), 1.0f) << "a whole state brings its bypass back";
+    }
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name.toStdString());
+        juce::MemoryBlock damaged = whole;
+        c.damage (damaged);
+        load (damaged);
+        EXPECT_NEAR (mix->getValue(), savedMix, 1.0e-6f) << "the processor's own part loads";
+        EXPECT_EQ (bypass->getValue(), c.bypassBack ? 1.0f : 0.0f) << "only a whole trailer brings the bypass back";
+    }
+    instance->releaseResources();
 }
 } // namespace
 

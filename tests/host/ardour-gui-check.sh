@@ -223,6 +223,7 @@ close_editor "$tambrel" "$tambrel_window"
 
 echo "== $cycles editor cycles each"
 for i in $(seq 1 "$cycles"); do
+    echo "cycle $i"
     open_editor "$nuvolet_window" "${nuvolet_processor[@]}"
     nuvolet=$editor
     # A click inside each editor before it closes, as a user's would be: the

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Smoke test in a real host: Ardour, headless, on its "None (Dummy)" back end.
-# Usage: ardour-smoke.sh VST3|LXVST <plug-in folder> <plug-in name> <parameter index> <value> [strict-stereo-export]
+# Usage: ardour-smoke.sh VST3|LXVST <plug-in folder> <plug-in name> <parameter index> <value> [strict-stereo-export|strict-surround <channels>]
 # Inserts the plug-in on a track, runs a few seconds of the back end's input, sets
 # the parameter and reads it back. The index counts the parameters as Ardour lists
 # them: only those the plug-in reports as automatable. With strict-stereo-export the
 # track is a stereo one with strict I/O fed by the back end's sine, and the session's
-# export must not be silent. Exits 0 on success, 77 when Ardour is not installed
-# (CTest counts that as skipped), 1 on any failure.
+# export must not be silent. With strict-surround the track is a 5.1 one with strict
+# I/O, and the first <channels> of its six outputs must carry sound. Exits 0 on
+# success, 77 when Ardour is not installed (CTest counts that as skipped), 1 on any
+# failure.
 set -uo pipefail
 
 kind=${1:?kind VST3 or LXVST}
@@ -15,6 +17,7 @@ name=${3:?plug-in name}
 index=${4:?parameter index}
 value=${5:?parameter value}
 mode=${6:-parameter}
+sounding=${7:-6}
 
 lua=$(command -v ardour7-lua || true)
 scanner_dir=/usr/lib/ardour7
@@ -76,6 +79,34 @@ print ("EXPORT-OK")
 close_session ()
 LUA
 
+# The 5.1 case: six track channels, two of them into the plug-in, six out. The
+# track's meter holds each channel's highest peak of the last seconds.
+cat > "$scratch/surround.lua" <<LUA
+local be = AudioEngine:set_backend ("None (Dummy)", "", "")
+assert (be, "no dummy back end")
+be:set_device_name ("Sine Wave")
+be:set_buffer_size (256)
+local s = create_session ("$scratch/sess", "smoke", 48000)
+assert (s, "no session")
+local t = s:new_audio_track (6, 6, nil, 1, "T", ARDOUR.PresentationInfo.max_order,
+                             ARDOUR.TrackMode.Normal, true, false):front()
+t:set_strict_io (true)
+t:monitoring_control ():set_value (ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
+local p = ARDOUR.LuaAPI.new_plugin (s, "$name", $plugin_type, "")
+assert (not p:isnil (), "plug-in not found: scanned, and on VST3_PATH / LXVST_PATH?")
+t:add_processor_by_index (p, -1, nil, true)
+local pi = p:to_insert ()
+print ("outputs", pi:output_streams ():n_audio (), "track outputs", t:n_outputs ():n_audio ())
+assert (pi:output_streams ():n_audio () == 6, "the plug-in does not give six outputs")
+sleep (6)
+local meter = t:peak_meter ()
+for c = 0, 5 do
+    print ("channel", c, "peak", math.max (meter:meter_level (c, ARDOUR.MeterType.MeterMaxPeak), -200))
+end
+print ("SURROUND-OK")
+close_session ()
+LUA
+
 cat > "$scratch/smoke.lua" <<LUA
 local be = AudioEngine:set_backend ("None (Dummy)", "", "")
 assert (be, "no dummy back end")
@@ -113,6 +144,9 @@ done_mark=SMOKE-OK
 if [ "$mode" = strict-stereo-export ]; then
     script=export.lua
     done_mark=EXPORT-OK
+elif [ "$mode" = strict-surround ]; then
+    script=surround.lua
+    done_mark=SURROUND-OK
 fi
 
 echo "== session"
@@ -143,6 +177,14 @@ if [ "$mode" = strict-stereo-export ]; then
     echo "export peak $peak of 32768"
     if [ "$peak" -lt 328 ]; then
         echo "FAIL: the export is silent (below -40 dBFS)"
+        exit 1
+    fi
+fi
+if [ "$mode" = strict-surround ]; then
+    # -40 dBFS, as for the export.
+    quiet=$(awk -v n="$sounding" '$1 == "channel" && $2 < n && !($4 > -40) { print $2 }' "$scratch/run.log")
+    if [ -n "$quiet" ]; then
+        echo "FAIL: silent among the first $sounding outputs: channel(s)" $quiet
         exit 1
     fi
 fi

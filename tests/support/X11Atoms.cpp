@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <mutex>
+#include <vector>
 
 void makeWindowManagerAtoms()
 {
@@ -32,4 +34,54 @@ int logXError (Display* display, XErrorEvent* event)
 void logXErrorsAndCarryOn()
 {
     XSetErrorHandler (logXError);
+}
+
+namespace
+{
+std::mutex recordedLock;
+std::vector<XErrorEvent> recorded;
+
+int recordXError (Display*, XErrorEvent* event)
+{
+    const std::lock_guard<std::mutex> hold (recordedLock);
+    recorded.push_back (*event);
+    return 0;
+}
+} // namespace
+
+RecordedXErrors::RecordedXErrors()
+{
+    clear();
+    previous = reinterpret_cast<void (*)()> (XSetErrorHandler (recordXError));
+}
+
+RecordedXErrors::~RecordedXErrors()
+{
+    XSetErrorHandler (reinterpret_cast<XErrorHandler> (previous));
+}
+
+int RecordedXErrors::count() const
+{
+    const std::lock_guard<std::mutex> hold (recordedLock);
+    return (int) recorded.size();
+}
+
+std::string RecordedXErrors::describe() const
+{
+    const std::lock_guard<std::mutex> hold (recordedLock);
+    std::string text;
+    for (const auto& e : recorded)
+    {
+        char line[128] = {};
+        std::snprintf (line, sizeof (line), "error %d for request %d on 0x%lx; ", (int) e.error_code,
+                       (int) e.request_code, (unsigned long) e.resourceid);
+        text += line;
+    }
+    return text;
+}
+
+void RecordedXErrors::clear()
+{
+    const std::lock_guard<std::mutex> hold (recordedLock);
+    recorded.clear();
 }

@@ -1,6 +1,7 @@
 #include "tests/nuvolet/editor/NuvoletEditorFixture.h"
 #include "framework/ValueConverters.h"
 #include "tests/support/SyntheticMouse.h"
+#include "widgets/KitPalette.h"
 #include "widgets/MidiBindComponent.h"
 #include "widgets/OSCConfigComponent.h"
 
@@ -188,6 +189,77 @@ TEST_F (NuvoletEditorTest, MidiOpensMidiLearnAndItsPopupClickTheOSCSettings)
     EXPECT_TRUE (effect().isMidiBind());
     learn.close();
     EXPECT_FALSE (effect().isMidiBind());
+}
+
+TEST_F (NuvoletEditorTest, MidiLearnAndTheOSCSettingsNeverShowTogether)
+{
+    auto& midi = child (105);
+    auto& learn = panel().getMidiPanel();
+    auto& osc = panel().getOSCPanel();
+    SyntheticMouse::click (midi, 5.0f, 5.0f);
+    ASSERT_TRUE (learn.isVisible());
+    ASSERT_TRUE (effect().isMidiBind());
+
+    // The OSC settings take the rectangle over and learn mode ends, as its Close would.
+    SyntheticMouse::click (midi, 5.0f, 5.0f, SyntheticMouse::rightButton);
+    EXPECT_TRUE (osc.isVisible());
+    EXPECT_FALSE (learn.isVisible());
+    EXPECT_FALSE (effect().isMidiBind());
+
+    SyntheticMouse::click (midi, 5.0f, 5.0f);
+    EXPECT_TRUE (learn.isVisible());
+    EXPECT_FALSE (osc.isVisible());
+    EXPECT_TRUE (effect().isMidiBind());
+}
+
+TEST_F (NuvoletEditorTest, AShiftClickTogglesTempoSyncOnEverySyncableLabelAndItIsDrawnSo)
+{
+    struct Case
+    {
+        int child, parameter;
+    };
+    // Interpolation time, agitation speed of the selected generator, Duration, Delay.
+    const Case cases[] = { { 9, P::pInterpolationSpeed }, { 18, 29 }, { 41, P::pDuration }, { 45, P::pDelay } };
+    for (const auto& c : cases)
+    {
+        auto& label = dynamic_cast<MyJuceLabel&> (child (c.child));
+        ASSERT_FALSE (effect().GetSyncMode (c.parameter)) << c.parameter;
+        SyntheticMouse::click (label, 10.0f, 7.0f, SyntheticMouse::shift);
+        label.dispatchPendingMessages();
+        EXPECT_TRUE (effect().GetSyncMode (c.parameter)) << c.parameter;
+        // A plain press and release: no gesture reaches the host.
+        EXPECT_TRUE (brackets (log.take()).empty()) << c.parameter;
+
+        refresh();
+        (void) label.createComponentSnapshot (label.getLocalBounds());
+        EXPECT_EQ (label.findColour (juce::Label::textColourId), KitPalette::synchroColour) << c.parameter;
+
+        SyntheticMouse::click (label, 10.0f, 7.0f, SyntheticMouse::shift);
+        label.dispatchPendingMessages();
+        EXPECT_FALSE (effect().GetSyncMode (c.parameter)) << c.parameter;
+    }
+    SyntheticMouse::setLiveModifiers (SyntheticMouse::none);
+}
+
+TEST_F (NuvoletEditorTest, AReopenedEditorNamesTheSelectedGeneratorAndEditsIt)
+{
+    effect().setParameterNotifyingHost (27, 0.3f);
+    effect().setParameterNotifyingHost (31, 0.7f);
+    auto& selector = dynamic_cast<MyJucePopup&> (child (83));
+    SyntheticMouse::click (selector, 10.0f, 7.0f);
+    ASSERT_TRUE (dialogs.answerMenuItem ("Agitation 3"));
+    selector.dispatchPendingMessages();
+    refresh();
+    ASSERT_EQ (effect().getSelectedAgitation(), 2);
+    ASSERT_EQ (selector.getCurrentText(), "Agitation 3");
+
+    editor.reset();
+    open();
+    auto& reopened = dynamic_cast<MyJucePopup&> (child (83));
+    EXPECT_EQ (reopened.getCurrentText(), "Agitation 3");
+    EXPECT_FLOAT_EQ ((float) panel().getAmplitudeKnob().getValue(), 0.3f);
+    EXPECT_FLOAT_EQ ((float) panel().getSpeedKnob().getValue(), 0.7f);
+    EXPECT_EQ (panel().getAmplitudeLabel().getText(), effect().getIndexedParameterText (27));
 }
 
 TEST_F (NuvoletEditorTest, TheAboutButtonOpensABoxThatGoesWithTheEditor)
