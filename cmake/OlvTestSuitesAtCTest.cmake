@@ -39,7 +39,14 @@ foreach(line IN LISTS lines)
             TIMEOUT ${OLV_GTEST_TIMEOUT}
             WORKING_DIRECTORY "${OLV_GTEST_WORKING_DIR}"
             LABELS "${OLV_GTEST_TARGET}"
-            # A suite whose cases all skip themselves is reported as not run.
-            SKIP_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
+            # A suite whose cases all skip themselves is reported as not run
+            # (the test main's exit code); a failing one is never taken for it.
+            SKIP_RETURN_CODE 77)
+        # Every test process shares one X server, and the keyboard focus on it:
+        # a suite named for the desktop (real menus, which close in a process
+        # that loses the focus; the focus itself) runs with no other beside it.
+        if(suite MATCHES "OnTheDesktop$")
+            set_tests_properties("${name}" PROPERTIES RUN_SERIAL TRUE)
+        endif()
     endif()
 endforeach()

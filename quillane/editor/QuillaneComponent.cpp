@@ -240,6 +240,8 @@ QuillaneComponent::QuillaneComponent (MyEditor* ownerEditor)
     {
         frames[k] = std::make_unique<juce::Component> (frameNames[k]);
         addAndMakeVisible (*frames[k]);
+        // They only mark what paint() fills; the controls stacked below take the clicks.
+        frames[k]->setInterceptsMouseClicks (false, false);
     }
 
     logoButton = std::make_unique<juce::ImageButton> ("new button");

@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ParkedPointer.h"
 #include "tests/support/X11Atoms.h"
 
 #include <cstring>
 #include <memory>
+
+namespace
+{
+constexpr int skippedExitCode = 77;
+}
 
 int main (int argc, char** argv)
 {
@@ -22,9 +28,16 @@ int main (int argc, char** argv)
     if (! listingOnly)
     {
         makeWindowManagerAtoms();
+        parkPointerInTheCorner();
         juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         logXErrorsAndCarryOn();
     }
 
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A run whose every case skipped itself says so to CTest by this code; a
+    // failed case never does (see OlvTestSuitesAtCTest.cmake).
+    const auto& run = *::testing::UnitTest::GetInstance();
+    if (result == 0 && ! listingOnly && run.successful_test_count() == 0 && run.skipped_test_count() > 0)
+        return skippedExitCode;
+    return result;
 }

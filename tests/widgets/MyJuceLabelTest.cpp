@@ -56,20 +56,20 @@ struct Gesture
 TEST_F (LabelTest, StepCodesOfPressDragAndRelease)
 {
     const Gesture gestures[] = {
-        { "16 up in four moves of 4", false, sm::none, 50, { 46, 42, 38, 34 }, { 2, 1, 1, -2 } },
-        { "exactly 5 sends nothing", false, sm::none, 50, { 45 }, { 2, -2 } },
-        { "6 up is one step", false, sm::none, 50, { 44 }, { 2, 1, -2 } },
-        { "6 down is one step down", false, sm::none, 50, { 56 }, { 2, -1, -2 } },
+        { "16 up in four moves of 4", false, sm::none, 7, { 3, -1, -5, -9 }, { 2, 1, 1, -2 } },
+        { "exactly 5 sends nothing", false, sm::none, 7, { 2 }, { 2, -2 } },
+        { "6 up is one step", false, sm::none, 7, { 1 }, { 2, 1, -2 } },
+        { "6 down is one step down", false, sm::none, 7, { 13 }, { 2, -1, -2 } },
         { "12 up in one move is one step; the rest counts from there",
           false,
           sm::none,
-          50,
-          { 38, 34, 32 },
+          7,
+          { -5, -9, -11 },
           { 2, 1, 1, -2 } },
-        { "up then down", false, sm::none, 50, { 40, 50, 51 }, { 2, 1, -1, -2 } },
-        { "Shift on a label that cannot sync is a plain press", false, sm::shift, 50, { 40 }, { 2, 1, -2 } },
-        { "Shift on a sync-able label toggles; drag and release are ignored", true, sm::shift, 50, { 40, 30 }, { 0 } },
-        { "a plain press on a sync-able label", true, sm::none, 50, { 60 }, { 2, -1, -2 } },
+        { "up then down", false, sm::none, 7, { -3, 7, 8 }, { 2, 1, -1, -2 } },
+        { "Shift on a label that cannot sync is a plain press", false, sm::shift, 7, { -3 }, { 2, 1, -2 } },
+        { "Shift on a sync-able label toggles; drag and release are ignored", true, sm::shift, 7, { -3, -13 }, { 0 } },
+        { "a plain press on a sync-able label", true, sm::none, 7, { 17 }, { 2, -1, -2 } },
     };
     for (const auto& g : gestures)
     {
@@ -91,9 +91,9 @@ TEST_F (LabelTest, StepCodesOfPressDragAndRelease)
 
 TEST_F (LabelTest, MessagesAreCoalescedSoAnUnflushedPressAndReleaseGiveOnlyTheEnd)
 {
-    sm::press (label, 10, 50);
-    sm::drag (label, 10, 40);
-    sm::release (label, 10, 40);
+    sm::press (label, 10, 7);
+    sm::drag (label, 10, -3);
+    sm::release (label, 10, -3);
     flush();
     EXPECT_EQ (log.codes, (std::vector<float> { -2 }));
 }

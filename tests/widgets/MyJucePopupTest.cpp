@@ -267,6 +267,7 @@ TEST_F (PopupTest, ADisabledPopupSendsAMessageAndOpensNoMenu)
 TEST_F (PopupTest, AMenuOpenWhenThePopupDiesIsDismissedAndALateAnswerDoesNothing)
 {
     auto doomed = std::make_unique<MyJucePopup> ("doomed", "");
+    doomed->setBounds (0, 0, 75, 14);
     doomed->addItemText ("a");
     doomed->addItemText ("b");
     sm::click (*doomed, 5, 5);
@@ -432,6 +433,9 @@ TEST (MyJucePopupOnTheDesktop, AClickOpensARealMenuThatThePopupsDeathCloses)
     window.setSize (200, 100);
     window.addToDesktop (0);
     window.setVisible (true);
+    // A real menu closes at once in a process that holds no keyboard focus,
+    // which an earlier process on the same display may have left with the root.
+    window.toFront (true);
     auto popup = std::make_unique<MyJucePopup> ("layout", "123");
     popup->setBounds (10, 10, 75, 14);
     window.addAndMakeVisible (*popup);

@@ -76,25 +76,30 @@ struct SliderTest : ::testing::Test
 
 TEST_F (SliderTest, AClickPutsTheValueAtThePointerInOneGesture)
 {
+    // Pressed at x and released at releaseX: the pointer may leave the slider
+    // while the button is down, and the value stops at either end.
     struct Case
     {
-        float x;
+        float x, releaseX;
         Calls calls;
         double value;
     };
     const Case cases[] = {
-        { 83.0f, { "start", "value 0.5000", "end" }, 0.5 },
-        { 166.0f, { "start", "value 1.0000", "end" }, 1.0 },
-        { 400.0f, { "start", "value 1.0000", "end" }, 1.0 },
-        { 0.0f, { "start", "end" }, 0.0 },
-        { -20.0f, { "start", "end" }, 0.0 },
+        { 83.0f, 83.0f, { "start", "value 0.5000", "end" }, 0.5 },
+        { 0.0f, 166.0f, { "start", "value 1.0000", "end" }, 1.0 },
+        { 0.0f, 400.0f, { "start", "value 1.0000", "end" }, 1.0 },
+        { 0.0f, 0.0f, { "start", "end" }, 0.0 },
+        { 0.0f, -20.0f, { "start", "end" }, 0.0 },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.x);
+        SCOPED_TRACE (c.releaseX);
         slider.setValue (0.0, false, false);
         log.clear();
-        sm::click (slider, c.x, 7.0f);
+        sm::press (slider, c.x, 7.0f);
+        if (c.releaseX != c.x)
+            sm::drag (slider, c.releaseX, 7.0f);
+        sm::release (slider, c.releaseX, 7.0f);
         EXPECT_EQ (log.calls, c.calls);
         EXPECT_DOUBLE_EQ (slider.getValue(), c.value);
         EXPECT_FALSE (slider.isDragOpen());
@@ -117,7 +122,7 @@ TEST_F (SliderTest, ADragFollowsThePointerAndAVerticalSliderCountsFromTheBottom)
     paintOnce (vertical);
     sm::click (vertical, 8.0f, 36.0f);
     EXPECT_DOUBLE_EQ (vertical.getValue(), 0.75);
-    sm::click (vertical, 8.0f, -3.0f);
+    sm::click (vertical, 8.0f, 0.0f);
     EXPECT_DOUBLE_EQ (vertical.getValue(), 1.0);
     EXPECT_EQ (vlog.calls, (Calls { "start", "value 0.7500", "end", "start", "value 1.0000", "end" }));
 }
@@ -190,7 +195,8 @@ TEST_F (SliderTest, AnElasticDragPastTheEndStaysJustBelowOne)
     // Far from the pointer the glide slows down short of the end; with the
     // pointer on the end a full step lands on the width, held at width - 1.
     slider.setValue (0.9997, false, false);
-    sm::press (slider, 166.0f, 0.0f, sm::command);
+    sm::press (slider, 165.0f, 0.0f, sm::command);
+    sm::drag (slider, 166.0f, 0.0f, sm::command);
     tick (50);
     EXPECT_DOUBLE_EQ (slider.getValue(), 165.0 / 166.0);
     for (int i = 0; i < 200; ++i)
@@ -199,7 +205,9 @@ TEST_F (SliderTest, AnElasticDragPastTheEndStaysJustBelowOne)
         ASSERT_LT (slider.getValue(), 1.0);
     }
     sm::release (slider, 166.0f, 0.0f, sm::command);
-    sm::click (slider, 170.0f, 0.0f);
+    sm::press (slider, 165.0f, 0.0f);
+    sm::drag (slider, 170.0f, 0.0f);
+    sm::release (slider, 170.0f, 0.0f);
     EXPECT_DOUBLE_EQ (slider.getValue(), 1.0);
 
     // A vertical slider holds its top end at pixel 1.

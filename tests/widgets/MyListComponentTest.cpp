@@ -116,9 +116,9 @@ TEST_F (ListTest, AClickMarksTheRowGreyAndADoubleClickToo)
     EXPECT_EQ (list.selectedRow, 6);
     EXPECT_EQ (pixel (list, 3, pointOfRow (3).y), juce::Colours::black);
     EXPECT_EQ (pixel (list, 3, pointOfRow (6).y), juce::Colours::grey);
-    // JUCE's sequence for a double click on a row: click, then double click, then
-    // the release that selects the row already selected.
-    EXPECT_EQ (list.clicks, juce::StringArray ("click 3", "click 6", "double 6", "click 6"));
+    // JUCE's sequence for a double click on a row: the first press clicks it,
+    // the second release clicks the row now selected, then the double click.
+    EXPECT_EQ (list.clicks, juce::StringArray ("click 3", "click 6", "click 6", "double 6"));
 
     // The base list marks the clicked row as well.
     MyListComponent plain ("plain");

@@ -228,9 +228,10 @@ TEST_F (PresetStrip, WhileTheMenuIsOpenTheMouseIsIgnoredUntilTheNextPress)
     EXPECT_TRUE (strip.isMenuShown());
     ASSERT_EQ (dialogs.numPending(), 1);
 
-    mouse::move (strip, q.x, q.y);
-    mouse::drag (strip, q.x, q.y);
-    mouse::release (strip, q.x, q.y);
+    // The press's own button dragged onto another cell and released there.
+    mouse::drag (strip, q.x, q.y, mouse::rightButton);
+    mouse::release (strip, q.x, q.y, mouse::rightButton);
+    mouse::move (strip, q.x + 1.0f, q.y);
     mouse::exit (strip);
     EXPECT_FALSE (strip.isLit (7));
     EXPECT_EQ (flushChanges(), 0);

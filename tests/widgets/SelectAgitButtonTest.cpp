@@ -320,10 +320,11 @@ TEST_F (SelectAgitButton, TheRealMenuShowsTheSwatchesInTheKitsLook)
     juce::Component* menu = nullptr;
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (desktop.getComponent (i)->isShowing())
+        if (desktop.getComponent (i)->isShowing() && desktop.getComponent (i) != button.get())
             menu = desktop.getComponent (i);
     ASSERT_NE (menu, nullptr);
-    ASSERT_EQ (desktop.getNumComponents(), before + 1);
+    // The button's own window, which the click came through, and the menu's.
+    ASSERT_EQ (desktop.getNumComponents(), before + 2);
     const auto file = writeSnapshot (*menu, "widgets", "MySelectAgitButton_menu");
     const auto image = juce::ImageFileFormat::loadFrom (file);
     ASSERT_TRUE (image.isValid());

@@ -96,6 +96,9 @@ TEST_F (EditLayoutControlTest, APressMovesTheSelectedSpeakerAndSendsNothing)
 TEST_F (EditLayoutControlTest, DragAndReleaseBeyondTheEdgeStayOnTheEdge)
 {
     canvas.selectedSpeaker = 0;
+    // The pointer comes to the speaker first, and hovering picks it.
+    SyntheticMouse::move (canvas, 100.0f, 100.0f);
+    EXPECT_EQ (flush(), juce::StringArray ("Selected 0"));
     SyntheticMouse::press (canvas, 100.0f, 100.0f);
     KitClock::advance (51);
     SyntheticMouse::drag (canvas, -30.0f, 250.0f);

@@ -74,10 +74,11 @@ TEST_F (SpaceViewTest, ShiftLocksTheFirstClearAxisUntilReleased)
     SyntheticMouse::drag (view, 112.0f, 180.0f, SyntheticMouse::shift);
     EXPECT_FLOAT_EQ (view.getCursor().x, 112.0f);
     EXPECT_FLOAT_EQ (view.getCursor().y, 100.0f);
-    SyntheticMouse::drag (view, 112.0f, 180.0f);
+    // Shift goes up; the next movement is free.
+    SyntheticMouse::drag (view, 112.0f, 190.0f);
     EXPECT_EQ (view.getAxisLock(), 0);
-    EXPECT_FLOAT_EQ (view.getCursor().y, 180.0f);
-    SyntheticMouse::release (view, 112.0f, 180.0f);
+    EXPECT_FLOAT_EQ (view.getCursor().y, 190.0f);
+    SyntheticMouse::release (view, 112.0f, 190.0f);
 }
 
 TEST_F (SpaceViewTest, ACommandDragGlidesOnTheKitClock)
@@ -89,8 +90,9 @@ TEST_F (SpaceViewTest, ACommandDragGlidesOnTheKitClock)
     EXPECT_EQ (actions.take()[1],
                "NuvoletSpace " + juce::String (200.0 / 469.0, 6) + " " + juce::String (1.0 - 100.0 / 316.0, 6));
     KitClock::advance (50);
-    SyntheticMouse::drag (view, 200.0f, 100.0f, SyntheticMouse::command);
-    // k = 16 / 15000, factor 1 - (1 - k)^50: about 5.2 pixels of the 100.
+    SyntheticMouse::drag (view, 201.0f, 100.0f, SyntheticMouse::command);
+    // k = 16 / 15000, factor 1 - (1 - k)^50: about 5.2 pixels of the 100 that
+    // lay before the pointer when the step began.
     EXPECT_NEAR (view.getCursor().x - 100.0f, 5.2f, 0.05f);
     // The mouse rests: the tick keeps gliding.
     const float before = view.getCursor().x;
@@ -98,7 +100,7 @@ TEST_F (SpaceViewTest, ACommandDragGlidesOnTheKitClock)
     SyntheticMouse::setLiveModifiers (SyntheticMouse::command);
     view.timerCallback();
     EXPECT_GT (view.getCursor().x, before);
-    SyntheticMouse::release (view, 200.0f, 100.0f);
+    SyntheticMouse::release (view, 201.0f, 100.0f);
     EXPECT_FALSE (view.isElastic());
 }
 

@@ -109,11 +109,14 @@ TEST (ComponentPlayer, EveryControlSendsItsCommandText)
               clickButton (p.getBypassButton());
           },
           { "ByPassOn", "ByPassOff" } },
+        // The sync button has no place while sync is not shown; placed, it sends these.
         { "sync",
           [&]
           {
+              p.getSyncButton().setBounds (150, 42, 32, 16);
               clickButton (p.getSyncButton());
               clickButton (p.getSyncButton());
+              p.getSyncButton().setBounds ({});
           },
           { "SyncOn", "SyncOff" } },
         { "gain", [&] { p.getGainSlider().setValue (0.25, juce::sendNotificationSync); }, { "Gain 0.25" } },

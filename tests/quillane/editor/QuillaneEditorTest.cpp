@@ -378,7 +378,12 @@ TEST_F (QuillaneEditorTest, KeysStepTheScaleWithinItsLimitsAndUndoAndRedo)
     EXPECT_TRUE (historyCalls().empty());
 }
 
-TEST_F (QuillaneEditorTest, ThePanelTakesTheFocusWhenShownAndAfterAClickOnAChild)
+// The keyboard focus belongs to the X server that every test process shares.
+class QuillaneEditorOnTheDesktop : public QuillaneEditorTest
+{
+};
+
+TEST_F (QuillaneEditorOnTheDesktop, ThePanelTakesTheFocusWhenShownAndAfterAClickOnAChild)
 {
     openEditor();
     EXPECT_TRUE (panel().getWantsKeyboardFocus());
