@@ -11,7 +11,7 @@ vst3_dir=${1:?folder of the VST3 bundle}
 vst2_dir=${2:?folder of the VST 2 .so}
 cycles=${3:-30}
 
-for tool in ardour ardour7-lua jackd Xvfb openbox xdotool xwininfo; do
+for tool in ardour ardour7-lua jackd jack_wait Xvfb openbox xdotool xwininfo; do
     if ! command -v "$tool" > /dev/null; then
         echo "$tool is not installed: skipped"
         exit 77
@@ -78,14 +78,15 @@ click_in() {
     local origin
     origin=$(window_origin "$1") || fail "no geometry for $2"
     set -- "$1" "$2" "$3" $(( ${origin% *} + $4 )) $(( ${origin#* } + $5 ))
-    xdotool mousemove --sync "$4" "$5" click --repeat "$3" --delay 80 1
+    xdotool mousemove --sync "$4" "$5" click --repeat "$3" --delay 20 1
 }
 
 # --- the display, its window manager and the audio server
 display_fd="$scratch/display"
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$display_fd" > "$scratch/xvfb.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 1 100); do [ -s "$display_fd" ] && break; sleep 0.1; done
+deadline=$((SECONDS + 60))
+while [ ! -s "$display_fd" ] && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
 [ -s "$display_fd" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$display_fd")"
 openbox > "$scratch/openbox.log" 2>&1 &
@@ -95,12 +96,15 @@ export JACK_DEFAULT_SERVER="olv-gui-$$"
 export JACK_NO_AUDIO_RESERVATION=1
 jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 > "$scratch/jack.log" 2>&1 &
 pids+=($!)
-sleep 2
+JACK_NO_START_SERVER=1 timeout 60 jack_wait -w -s "$JACK_DEFAULT_SERVER" > /dev/null 2>&1
 kill -0 "${pids[-1]}" 2> /dev/null || { cat "$scratch/jack.log"; fail "jackd did not start"; }
 
 # --- Ardour's settings: JACK as the engine, our build folders as plug-in paths.
-# The marker file tells Ardour this is not its first run.
+# The marker file tells Ardour this is not its first run. GTK's double-click
+# time is long enough that a busy machine cannot split xdotool's two clicks; a
+# click elsewhere before each double-click keeps two of them from joining.
 touch "$HOME/.config/ardour7/.a7"
+echo 'gtk-double-click-time = 2000' > "$HOME/.gtkrc-2.0"
 cat > "$HOME/.config/ardour7/config" << XML
 <?xml version="1.0" encoding="UTF-8"?>
 <Ardour>
@@ -169,28 +173,37 @@ start_ardour() {
     done
     [ -n "$main" ] || fail "no Ardour window with the session"
     xdotool windowmove --sync "$main" 0 0
-    sleep 3
 }
 
 # The mixer strips' first processors, as offsets in the main window (Ardour's
 # mixer layout on a fresh configuration).
 nuvolet_processor=(330 194)
 tambrel_processor=(453 194)
+# An empty part of the mixer's strip pane, where a single click does nothing.
+neutral_spot=(850 600)
 nuvolet_window='^Nuvolet: Olv Nuvolet'
 tambrel_window='^Tambrel: Olv Tambrel'
 
 # Alt+M switches between Ardour's editor and mixer.
 show_mixer() {
     xdotool windowactivate --sync "$main" key --clearmodifiers alt+m
-    sleep 1
 }
 
 # Opens the editor whose window is named $1 by double-clicking processor $2 $3;
-# sets editor to its window.
+# sets editor to its window. A double-click that Ardour did not take is given
+# again: the mixer may not be shown yet on a busy machine, and now and then
+# Ardour leaves Tambrel's window hidden at the first double-click after the
+# window manager closed it (Ardour idle, the window there and unmapped).
 open_editor() {
-    ardour_alive || fail "Ardour is gone before the editor ($1) opens"
-    click_in "$main" mixer 2 "$2" "$3"
-    editor=$(window_named 20 "$1") || fail "the editor ($1) did not open"
+    local deadline=$((SECONDS + 120))
+    editor=
+    while [ -z "$editor" ] && [ $SECONDS -lt $deadline ]; do
+        ardour_alive || fail "Ardour is gone before the editor ($1) opens"
+        click_in "$main" mixer 1 "${neutral_spot[@]}"
+        click_in "$main" mixer 2 "$2" "$3"
+        editor=$(window_named 20 "$1") || echo "no editor ($1) 20 s after the double-click"
+    done
+    [ -n "$editor" ] || fail "the editor ($1) did not open"
     # Away from the mixer strips, so that the other processor stays in reach.
     xdotool windowmove --sync "$editor" 700 300
 }
@@ -200,7 +213,7 @@ open_editor() {
 close_editor() {
     local deadline
     xdotool windowactivate --sync "$1" key --clearmodifiers alt+F4
-    deadline=$((SECONDS + 20))
+    deadline=$((SECONDS + 60))
     while window_shown "$1" && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
     window_shown "$1" && fail "the editor ($2) did not close"
     ardour_alive || fail "Ardour ended when the editor ($2) closed"
@@ -246,15 +259,15 @@ sleep 2
 ardour_alive || fail "Ardour ended after the editor cycles"
 
 echo "== save and quit"
-before=$(stat -c %Y "$session/gui.ardour")
-sleep 1
+before=$(stat -c %.9Y "$session/gui.ardour")
 xdotool windowactivate --sync "$main" key --clearmodifiers ctrl+s
-deadline=$((SECONDS + 30))
-while [ "$(stat -c %Y "$session/gui.ardour")" = "$before" ] && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
-[ "$(stat -c %Y "$session/gui.ardour")" != "$before" ] || fail "the session was not saved"
+deadline=$((SECONDS + 60))
+while [ "$(stat -c %.9Y "$session/gui.ardour")" = "$before" ] && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
+[ "$(stat -c %.9Y "$session/gui.ardour")" != "$before" ] || fail "the session was not saved"
 ardour_alive || fail "Ardour ended while it saved"
 xdotool windowactivate --sync "$main" key --clearmodifiers ctrl+q
-for _ in $(seq 1 300); do ardour_alive || break; sleep 0.1; done
+deadline=$((SECONDS + 120))
+while ardour_alive && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
 ardour_alive && fail "Ardour did not quit"
 wait "$ardour_pid"
 status=$?

@@ -73,8 +73,8 @@ std::string RecordedXErrors::describe() const
     for (const auto& e : recorded)
     {
         char line[128] = {};
-        std::snprintf (line, sizeof (line), "error %d for request %d on 0x%lx; ", (int) e.error_code,
-                       (int) e.request_code, (unsigned long) e.resourceid);
+        std::snprintf (line, sizeof (line), "error %d for request %d on 0x%lx (connection %p); ", (int) e.error_code,
+                       (int) e.request_code, (unsigned long) e.resourceid, (void*) e.display);
         text += line;
     }
     return text;

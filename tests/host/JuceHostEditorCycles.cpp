@@ -1,0 +1,195 @@
+// Both plug-ins in a host built on JUCE, the way such a host shows an editor: the
+// hosted editor as the content of a window on the desktop, given the keyboard
+// focus as a user's click would, then closed, many times over. Any X error on
+// any connection of the process counts: a host that leaves Xlib's default
+// handler in place ends on the first one.
+// Usage: juce_host_editor_cycles <Olv Nuvolet.vst3> <Tambrel .so>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/X11Atoms.h"
+#include "widgets/X11TreeQuery.h"
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+// Last: Xlib's macros (None, Bool) clash with the headers above.
+#include <X11/Xlib.h>
+
+namespace juce
+{
+// JUCE's Linux message queue, as its plug-in wrappers drive it; this library is
+// built without modal loops.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+juce::String nuvoletBundle, tambrelModule;
+
+// Runs the message loop until done() holds or the time is up.
+bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    while (! done())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+        juce::Thread::sleep (5);
+    }
+    return true;
+}
+
+// A viewable window of width x height inside window, at any depth, or 0.
+Window viewableWindowOfSize (Display* display, Window window, int width, int height)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+    {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
+            attributes.width == width && attributes.height == height)
+            found = children[i];
+        else
+            found = viewableWindowOfSize (display, children[i], width, height);
+    }
+    if (children != nullptr)
+        XFree (children);
+    return found;
+}
+
+// The editor is the window's content and goes with it, as in JUCE's own host.
+class HostWindow : public juce::DocumentWindow
+{
+public:
+    explicit HostWindow (juce::AudioProcessorEditor* editor)
+        : juce::DocumentWindow ("Editor", juce::Colours::black, juce::DocumentWindow::closeButton)
+    {
+        setUsingNativeTitleBar (true);
+        setContentOwned (editor, true);
+        setTopLeftPosition (40, 40);
+        setVisible (true);
+    }
+    ~HostWindow() override { clearContentComponent(); }
+    void closeButtonPressed() override {}
+};
+
+// How the host closes the editor: it deletes the window with the editor, or it
+// hides the window and shows the same one again.
+enum class Closing
+{
+    deleteWindow,
+    hideWindow
+};
+
+void cycleTheEditor (juce::AudioPluginFormat& format, const juce::String& path, Closing closing, int cycles)
+{
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, path);
+    ASSERT_EQ (types.size(), 1) << path;
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+    ASSERT_NE (instance, nullptr) << error.toStdString();
+
+    Display* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+    SCOPED_TRACE (closing == Closing::deleteWindow ? "closed by deleting the window" : "closed by hiding the window");
+    RecordedXErrors errors;
+    std::unique_ptr<HostWindow> window;
+    for (int cycle = 1; cycle <= cycles; ++cycle)
+    {
+        SCOPED_TRACE (cycle);
+        if (window == nullptr)
+        {
+            auto* editor = instance->createEditorIfNeeded();
+            ASSERT_NE (editor, nullptr);
+            window = std::make_unique<HostWindow> (editor);
+        }
+        else
+        {
+            window->setVisible (true);
+        }
+        auto* editor = window->getContentComponent();
+        const auto hostWindow = (Window) window->getWindowHandle();
+        Window shown = 0;
+        EXPECT_TRUE (pumpUntil (
+            [&]
+            {
+                shown = viewableWindowOfSize (display, hostWindow, editor->getWidth(), editor->getHeight());
+                return shown != 0;
+            },
+            30000))
+            << "the plug-in's window never showed inside the host's";
+        if (shown != 0)
+        {
+            XSetInputFocus (display, shown, RevertToParent, CurrentTime);
+            XSync (display, False);
+        }
+        pumpUntil ([] { return false; }, 30);
+
+        if (closing == Closing::deleteWindow)
+        {
+            window.reset();
+            EXPECT_TRUE (pumpUntil ([&] { return instance->getActiveEditor() == nullptr; }, 10000));
+        }
+        else
+        {
+            window->setVisible (false);
+            EXPECT_TRUE (pumpUntil (
+                [&]
+                { return viewableWindowOfSize (display, hostWindow, editor->getWidth(), editor->getHeight()) == 0; },
+                10000));
+        }
+        pumpUntil ([] { return false; }, 30);
+        XSync (display, False);
+        ASSERT_EQ (errors.count(), 0) << errors.describe();
+    }
+    window.reset();
+    XCloseDisplay (display);
+}
+} // namespace
+
+TEST (JuceHostEditorCycles, NuvoletsEditorOpensAndClosesFiftyTimesEitherWay)
+{
+    juce::VST3PluginFormat format;
+    for (const auto closing : { Closing::deleteWindow, Closing::hideWindow })
+        cycleTheEditor (format, nuvoletBundle, closing, 50);
+}
+
+// Disabled while it fails: JUCE's VST 2 hosting clears (X_ClearArea) the child
+// window it found at opening after Tambrel's JUCE has destroyed that window,
+// in either way of closing, within 50 cycles.
+TEST (JuceHostEditorCycles, DISABLED_TambrelsEditorOpensAndClosesFiftyTimesEitherWay)
+{
+    juce::VSTPluginFormat format;
+    for (const auto closing : { Closing::deleteWindow, Closing::hideWindow })
+        cycleTheEditor (format, tambrelModule, closing, 50);
+}
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    if (argc < 3)
+    {
+        std::fprintf (stderr, "usage: %s <Olv Nuvolet.vst3> <Tambrel .so>\n", argv[0]);
+        return 2;
+    }
+    nuvoletBundle = juce::CharPointer_UTF8 (argv[1]);
+    tambrelModule = juce::CharPointer_UTF8 (argv[2]);
+    makeWindowManagerAtoms();
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    X11TreeQuery::install();
+    return RUN_ALL_TESTS();
+}
