@@ -26,8 +26,9 @@ function(olv_register_gtest target)
     # stay whole suites below.
     set(only_suites "")
     if(OLV_TEST_UNIT STREQUAL "case")
+        # A case that skips itself ends with the test main's code for it.
         gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-*RealMenu*"
-                             PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+                             PROPERTIES TIMEOUT ${ARG_TIMEOUT} SKIP_RETURN_CODE 77)
         set(only_suites "RealMenu")
     endif()
 

@@ -132,6 +132,38 @@ bool MyEffect::isAudioThread() const
     return false;
 }
 
+namespace
+{
+thread_local const MyEffect::HostDeliveryScope* innermostDeliveryScope = nullptr;
+
+bool onMessageThread() noexcept
+{
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    return manager != nullptr && manager->isThisTheMessageThread();
+}
+} // namespace
+
+MyEffect::HostDeliveryScope::HostDeliveryScope (const MyEffect& e, bool delivering) noexcept
+    : effect (e)
+    , outer (innermostDeliveryScope)
+    , active (delivering && ! onMessageThread())
+{
+    innermostDeliveryScope = this;
+}
+
+MyEffect::HostDeliveryScope::~HostDeliveryScope()
+{
+    innermostDeliveryScope = outer;
+}
+
+bool MyEffect::isHostDelivery() const
+{
+    for (auto* scope = innermostDeliveryScope; scope != nullptr; scope = scope->outer)
+        if (&scope->effect == this && scope->active)
+            return true;
+    return false;
+}
+
 void MyEffect::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const AudioThreadScope audioThreadScope (*this);

@@ -306,6 +306,32 @@ public:
         const AudioThreadScope* const outer;
     };
 
+    // Marks the calling thread, while it lives, as delivering a host's parameter or
+    // program change to this processor. Hosts deliver them on their audio thread
+    // outside processBlock too, so off the message thread such a change never
+    // waits for a lock: what cannot run at once is queued for the next step.
+    class HostDeliveryScope
+    {
+    public:
+        // delivering false: a change made as part of an operation already running.
+        explicit HostDeliveryScope (const MyEffect& effect, bool delivering = true) noexcept;
+        ~HostDeliveryScope();
+        HostDeliveryScope (const HostDeliveryScope&) = delete;
+        HostDeliveryScope& operator= (const HostDeliveryScope&) = delete;
+
+    private:
+        friend class MyEffect;
+        const MyEffect& effect;
+        const HostDeliveryScope* const outer;
+        const bool active;
+    };
+
+    // True inside a host delivery (above) made off the message thread.
+    bool isHostDelivery() const;
+    // Whether the calling thread may wait for a lock: neither inside this
+    // processor's block nor delivering a host change off the message thread.
+    bool mayWait() const { return ! isAudioThread() && ! isHostDelivery(); }
+
     bool isBypassed() const { return bypassed.load (std::memory_order_relaxed); }
     bool isRenderingOffline() const { return nonRealtime.load (std::memory_order_relaxed); }
     bool isAgitatorThreadRunning() const { return agitatorThread.isThreadRunning(); }

@@ -160,6 +160,8 @@ void MyEffect::setParameterNoAgit (int i, float v)
 
 bool MyEffect::mayWaitForAgitationLists() const
 {
+    if (isHostDelivery())
+        return false;
     const auto self = juce::Thread::getCurrentThreadId();
     return self == agitationListsBuilder.load() || self == agitatorThread.getThreadId();
 }

@@ -22,6 +22,8 @@ void OlvParameter::setValue (float newValue)
     if (! std::isfinite (newValue))
         return;
 
+    // The host's path: possibly its audio thread, outside processBlock.
+    const MyEffect::HostDeliveryScope delivery (owner);
     owner.setIndexedParameter (index, juce::jlimit (0.0f, 1.0f, newValue));
 }
 

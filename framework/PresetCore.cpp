@@ -260,6 +260,7 @@ void PresetCoreBase::superSliderMoved()
 //==============================================================================
 PresetCoreBase::ProgramChange::ProgramChange (PresetCoreBase& core, int program)
     : effect (core.effect)
+    , delivery (core.effect, ! core.effect.wholeValueSet.isHeldByThisThread())
     , lock (core.effect.wholeValueSet, WholeValueSet::Request::program (program))
 {
     if (! lock.runs())

@@ -100,6 +100,9 @@ public:
 
     private:
         MyEffect& effect;
+        // Hosts change programs from any thread, their audio thread included;
+        // a restore's own program change is no delivery.
+        const MyEffect::HostDeliveryScope delivery;
         const WholeValueSet::Scoped lock;
         bool holdsSync = false;
         bool wasUpdating = false;

@@ -48,6 +48,11 @@ bool WholeValueSet::onAudioThread() const
     return effect.isAudioThread();
 }
 
+bool WholeValueSet::mayWait() const
+{
+    return effect.mayWait();
+}
+
 bool WholeValueSet::runsInsideBlock (Kind kind)
 {
     return kind == Kind::glideStep || kind == Kind::query || kind == Kind::preset || kind == Kind::superSlider ||
@@ -62,16 +67,24 @@ bool WholeValueSet::isQueued (Kind kind)
 //==============================================================================
 WholeValueSet::Scoped::Scoped (WholeValueSet& set, const Request& request, const void* data, int size)
     : owner (set)
-    , lock (set.lock, set.onAudioThread())
+    , lock (set.lock, ! set.mayWait())
 {
     const bool insideBlock = owner.onAudioThread();
+    // A host's delivery may come on its audio thread: it drains only what may
+    // run inside a block, and its own work waits behind what stays queued.
+    const bool limited = ! owner.mayWait();
     if (lock.owns())
     {
         if (owner.depth++ == 0)
-            owner.drain (insideBlock);
-        // Inside processBlock: only what may run there, and only behind nothing
-        // queued, unless it is part of an operation already running.
-        running = ! insideBlock || (runsInsideBlock (request.kind) && (owner.depth > 1 || owner.front() == nullptr));
+        {
+            owner.holder.store (juce::Thread::getCurrentThreadId(), relaxed);
+            owner.drain (limited);
+        }
+        // Inside processBlock: only what may run there. Inside a block or a
+        // delivery: only behind nothing queued, unless it is part of an
+        // operation already running.
+        const bool allowed = ! insideBlock || runsInsideBlock (request.kind);
+        running = allowed && (! limited || owner.depth > 1 || owner.front() == nullptr);
     }
 
     if (! running && isQueued (request.kind))
@@ -80,8 +93,13 @@ WholeValueSet::Scoped::Scoped (WholeValueSet& set, const Request& request, const
 
 WholeValueSet::Scoped::~Scoped()
 {
-    if (lock.owns())
-        --owner.depth;
+    if (lock.owns() && --owner.depth == 0)
+        owner.holder.store (nullptr, relaxed);
+}
+
+bool WholeValueSet::isHeldByThisThread() const
+{
+    return holder.load (relaxed) == juce::Thread::getCurrentThreadId();
 }
 
 void WholeValueSet::applyPending()

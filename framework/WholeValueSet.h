@@ -22,6 +22,9 @@ class MyEffect;
 // holder first applies what is queued, so requests run in the order they came.
 // Program changes, preset resets and state restores never run inside
 // processBlock (they allocate or take other locks): they are always queued there.
+// A host's parameter or program change off the message thread (MyEffect::mayWait
+// false) never waits either: it runs when the lock is free and nothing is queued
+// before it, else it is queued.
 class WholeValueSet
 {
 public:
@@ -118,6 +121,9 @@ public:
         publish (bank, dest);
     }
 
+    // True while the calling thread runs a whole-value-set operation.
+    bool isHeldByThisThread() const;
+
     int getNumQueued() const;
     // Requests the queue (or the state storage) had no room for.
     int getNumRefused() const { return refused.load (std::memory_order_relaxed); }
@@ -141,6 +147,7 @@ private:
     };
 
     bool onAudioThread() const;
+    bool mayWait() const;
     static bool runsInsideBlock (Kind kind);
     static bool isQueued (Kind kind);
     bool enqueue (const Request& request, const void* data, int size);
@@ -156,6 +163,7 @@ private:
     MyEffect& effect;
     WholeValueSetLock lock;
     int depth = 0; // nesting of the holder's Scoped; read and written by the holder only
+    std::atomic<juce::Thread::ThreadID> holder { nullptr };
     std::atomic<Replayer*> replayer { nullptr };
 
     Cell cells[capacity];

@@ -28,7 +28,8 @@ public:
     struct MenuRequest
     {
         juce::PopupMenu menu;
-        juce::Component* target = nullptr; // shown at this component; null: at the pointer
+        juce::Component* target = nullptr; // shown at this component; null: at targetArea
+        juce::Rectangle<int> targetArea; // on the screen; empty: at the mouse
         int itemThatMustBeVisible = 0; // 0: none
         int standardItemHeight = 0; // 0: the look's own
         MenuLook look;

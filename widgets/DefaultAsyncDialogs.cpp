@@ -150,6 +150,8 @@ private:
             options = options.withStandardItemHeight (request.standardItemHeight);
         if (request.target != nullptr)
             options = options.withTargetComponent (request.target).withDeletionCheck (*request.target);
+        else if (! request.targetArea.isEmpty())
+            options = options.withTargetScreenArea (request.targetArea);
         else
             options = options.withMousePosition();
 

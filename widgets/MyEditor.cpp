@@ -106,8 +106,10 @@ void MyEditor::decrScale()
 
 void MyEditor::applyScale()
 {
-    juce::Desktop::getInstance().setGlobalScaleFactor (uiScale);
+    // Read first: a new desktop scale lays out a window on screen again, and the
+    // editor's layout stores the size it is given.
     const auto size = effect->getEditorSize();
+    juce::Desktop::getInstance().setGlobalScaleFactor (uiScale);
     setSize ((int) ((float) size.width * uiScale), (int) ((float) size.height * uiScale));
 }
 

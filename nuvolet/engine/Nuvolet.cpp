@@ -172,10 +172,12 @@ Nuvolet::Nuvolet (int numIn, int numOut, bool startGrainThread)
     // Last: the manager thread only ever sees a configured engine.
     if (startGrainThread)
         grains.startThread();
+    setComplete (true);
 }
 
 Nuvolet::~Nuvolet()
 {
+    setComplete (false);
     stopFrameworkServices();
 
     // Before the rings are freed: the manager must be out of its loop.
@@ -365,7 +367,7 @@ void Nuvolet::applySourcesLayout (float v)
 
 void Nuvolet::applyPendingRequests()
 {
-    if (isAudioThread())
+    if (! mayWait())
         return;
     const float speakersValue = pendingSpeakersLayout.exchange (-1.0f, relaxed);
     if (speakersValue >= 0.0f)
@@ -377,6 +379,8 @@ void Nuvolet::applyPendingRequests()
 
 void Nuvolet::timerCallback()
 {
+    if (! isComplete())
+        return;
     applyPendingRequests();
     MyEffect::timerCallback();
 }

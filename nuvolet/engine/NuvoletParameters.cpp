@@ -314,15 +314,15 @@ void Nuvolet::setIndexedParameter (int i, float v)
             break;
         case pSpeakersLayout:
             writeStraight (pSpeakersLayout, v);
-            // The layout bank takes a lock: from the audio thread, later.
-            if (isAudioThread())
+            // The layout bank takes a lock: from a thread that may not wait, later.
+            if (! mayWait())
                 pendingSpeakersLayout.store (v, relaxed);
             else
                 applySpeakersLayout (v);
             break;
         case pSourcesLayout:
             writeStraight (pSourcesLayout, v);
-            if (isAudioThread())
+            if (! mayWait())
                 pendingSourcesLayout.store (v, relaxed);
             else
                 applySourcesLayout (v);

@@ -311,7 +311,8 @@ bool AudioFilterStreamer::changeSampleRate (double rate)
 juce::String AudioFilterStreamer::getShortSampleRate() const
 {
     auto* d = currentDevice();
-    if (d == nullptr)
+    // A device that stopped by itself (its server went) plays at no rate.
+    if (d == nullptr || ! isDeviceRunning())
         return {};
     const double rate = d->getCurrentSampleRate();
     juce::String text;
@@ -518,6 +519,7 @@ void AudioFilterStreamer::pausePlay()
 {
     if (reader != nullptr)
         reader->pausePlay (true);
+    endTakeIfStopped();
 }
 
 void AudioFilterStreamer::clearCurrentFile()
@@ -577,11 +579,21 @@ bool AudioFilterStreamer::isRecording() const
     return recorder != nullptr && recorder->isRecording();
 }
 
+void AudioFilterStreamer::endTakeIfStopped()
+{
+    if (! isRecording())
+        return;
+    // A start still on its way to the audio thread is not a stop.
+    if (reader != nullptr && (! reader->isStoppedOrPaused() || reader->getRequest() == MyAudioReader::playRequest))
+        return;
+    recorder->stopRecord();
+}
+
 juce::String AudioFilterStreamer::getRecordTime() const
 {
     if (recorder == nullptr)
         return {};
-    const double t = (double) recorder->getSamplesWritten() / getSampleRate();
+    const double t = recorder->getRecordedSeconds();
     const int minutes = (int) (t / 60.0);
     const int seconds = (int) (t - 60.0 * minutes);
     const int millis = (int) (1000.0 * (t - std::floor (t)));

@@ -105,6 +105,9 @@ public:
     void setSplitFiles (bool on);
     void record (bool on);
     bool isRecording() const;
+    // A take lasts while the file plays: once playing has stopped, whatever
+    // stopped it (a pause, the end of the file, a lost device), the take ends.
+    void endTakeIfStopped();
     juce::String getRecordTime() const;
     MyAudioWriter* getRecorder() const { return recorder.get(); }
 

@@ -104,6 +104,14 @@ void ComponentFilter::resized()
     }
     if (! isShowing())
         return;
+    const float scale = juce::Desktop::getInstance().getGlobalScaleFactor();
+    if (scale != displayScale)
+    {
+        // The window shrank or grew with a new desktop scale, not by the user:
+        // the editor's scale step sets its own size next, and the strip follows.
+        displayScale = scale;
+        return;
+    }
     const int w = juce::roundToInt (getWidth() / displayScale);
     const int h = juce::roundToInt (getHeight() / displayScale) - stripHeight;
     if (auto* own = dynamic_cast<MyEditor*> (editor.get()))

@@ -19,6 +19,21 @@ void setPictures (juce::ImageButton& button, const juce::Image& normal, const ju
     button.setImages (false, true, false, normal, 1.0f, {}, normal, 1.0f, {}, down, 1.0f, {});
 }
 
+// The kit's slider draws only a track without a thumb picture: the speed
+// slider's thumb, in its thumb colour with a dark edge, so that it shows on
+// the window's light grey.
+juce::Image speedThumb (juce::Colour fill)
+{
+    juce::Image image (juce::Image::ARGB, 12, 10, true);
+    juce::Graphics g (image);
+    const auto area = image.getBounds().toFloat().reduced (0.5f);
+    g.setColour (fill);
+    g.fillRoundedRectangle (area, 2.0f);
+    g.setColour (juce::Colour (0xFF202020));
+    g.drawRoundedRectangle (area, 2.0f, 1.0f);
+    return image;
+}
+
 // The speed readout steps the slider by this much, ten times more with Command.
 constexpr double speedStep = 0.005;
 } // namespace
@@ -77,6 +92,8 @@ ComponentPlayer::ComponentPlayer (bool withSpeedControls)
     }
     gainLabel.setJustificationType (juce::Justification::centredRight);
     addAndMakeVisible (gainLabel);
+    // Shown during a take over the free part of the strip; clicks go through it.
+    recordTimeLabel.setInterceptsMouseClicks (false, false);
     addChildComponent (recordTimeLabel);
 
     loadBar.setTextToDisplay ("Cpu Usage");
@@ -100,6 +117,7 @@ ComponentPlayer::ComponentPlayer (bool withSpeedControls)
     speedSlider.setSliderStyle (juce::Slider::LinearHorizontal);
     speedSlider.setRange (0.0, 1.0, 0.0);
     speedSlider.setColour (juce::Slider::thumbColourId, juce::Colour (0xFFDCFDFD));
+    speedSlider.SetImage (speedThumb (speedSlider.findColour (juce::Slider::thumbColourId)));
     // The speed readout beside it shows the value.
     speedSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     speedSlider.setTooltip ("variable speed");
@@ -172,6 +190,10 @@ void ComponentPlayer::updateRecordButton (bool on)
 {
     if (recordButton.getToggleState() != on)
         recordButton.setToggleState (on, juce::dontSendNotification);
+    // Shown while a take runs, so that a take is never recorded unseen; the
+    // button then ends it.
+    recordButton.setVisible (on);
+    recordTimeLabel.setVisible (on);
 }
 
 void ComponentPlayer::updateGain (float g)
@@ -348,12 +370,13 @@ void ComponentPlayer::resized()
     startButton.setBounds (beginButton.getRight() + 4, 42, 16, 16);
     loopButton.setBounds (startButton.getRight() + 4, 42, 24, 16);
     recordButton.setBounds (loopButton.getRight() + 4, 42, 24, 16);
-    recordTimeLabel.setBounds (x0 + 110, 42, 800, 16);
-
     loadBar.setBounds (w - 42, 44, 37, 12);
     gainSlider.setBounds (loadBar.getX() - 61, 44, 57, 12);
     gainLabel.setBounds (gainSlider.getX() - 40, 46, 40, 12);
     bypassButton.setBounds (gainLabel.getX() - 40, 42, 40, 16);
+    // Up to the bypass button, not over it and the gain.
+    recordTimeLabel.setBounds (x0 + 110, 42, juce::jmax (0, juce::jmin (800, bypassButton.getX() - 4 - (x0 + 110))),
+                               16);
 
     for (int i = 0; i < numMeters; ++i)
         meters[(size_t) i]->setBounds (w - (numMeters - i) * 6, 0, 5, 40);

@@ -260,8 +260,10 @@ void MyAudioReader::setAudioSideRunning (bool running)
 void MyAudioReader::setOffline (bool on)
 {
     offline.store (on);
-    if (on)
-        waitFor (&MyAudioReader::passIdle);
+    // Not bounded by time: the thread's pass looks at the flag before each
+    // block, so it ends within one; after this only the audio side fills the ring.
+    while (on && ! passIdle())
+        juce::Thread::sleep (1);
 }
 
 void MyAudioReader::wake()
@@ -327,7 +329,7 @@ void MyAudioReader::workPass (bool fromThread)
             initBuffers (refillPosition.load (relaxed));
             refillsDone.store (requested);
         }
-        while (ring.AvailForPut() > kFillThreshold && ! threadShouldExit())
+        while (ring.AvailForPut() > kFillThreshold && ! threadShouldExit() && ! (fromThread && isOffline()))
             if (! produceBlock())
                 break; // nothing to produce until something changes
     }

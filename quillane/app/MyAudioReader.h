@@ -106,7 +106,7 @@ public:
 
     // With the flag set the reader thread only waits and processBlock runs the
     // reader's work itself; nothing in the application sets it. Setting it waits
-    // (bounded) until the thread is out of its current pass.
+    // until the thread is out of its current pass, which ends at its next block.
     void setOffline (bool offline);
     bool isOffline() const { return offline.load (std::memory_order_relaxed); }
 

@@ -21,12 +21,15 @@ MyAudioWriter::MyAudioWriter (const juce::File& file, double rate, int n)
     : baseFile (file)
     , recordFile (file)
     , sampleRate (rate)
+    , takeRate (rate > 0.0 ? rate : 44100.0)
 {
     setFormat (rate, n);
 }
 
 MyAudioWriter::~MyAudioWriter()
 {
+    // A take running at quit ends as any other: its tail written, split when asked.
+    stopRecord();
     stopTimer();
     armed.store (false);
     waitForAudioSide();
@@ -145,6 +148,7 @@ bool MyAudioWriter::openWriter()
     }
     stream.release(); // the writer owns it now
     writerOwnsFile = true;
+    takeRate = sampleRate;
     samplesWritten.store (0);
     return true;
 }

@@ -56,7 +56,12 @@ public:
     bool isRecording() const { return recording.load (std::memory_order_relaxed); }
     // The file this run writes to now: the record file, or the sibling a take went to.
     const juce::File& getRecordFile() const { return recordFile; }
+    // Whether a writer of this run holds exactly this file (during a take, and
+    // between the takes of Append mode).
+    bool holdsFile (const juce::File& file) const { return writer != nullptr && writerOwnsFile && file == recordFile; }
     int64_t getSamplesWritten() const { return samplesWritten.load (std::memory_order_relaxed); }
+    // The length of the last take, at the rate it was recorded at.
+    double getRecordedSeconds() const { return (double) getSamplesWritten() / takeRate; }
 
     // Moves what the ring holds into the writer (the timer's work).
     void writePending();
@@ -83,6 +88,7 @@ private:
     juce::File baseFile; // the record file as configured
     juce::File recordFile; // the file being written
     double sampleRate;
+    double takeRate; // the rate of the writer last opened
     int numChannels = 0;
     int recordMode = rename;
     int bitsOption = 0;

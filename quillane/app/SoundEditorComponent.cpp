@@ -93,6 +93,9 @@ void SoundEditorComponent::getLoopX (int& beginX, int& endX) const
 
 void SoundEditorComponent::setPlayPosition (double seconds)
 {
+    // Set every 50 ms: a position that did not move is not painted again.
+    if (seconds == playPosition)
+        return;
     playPosition = seconds;
     repaint();
 }
@@ -241,12 +244,13 @@ void SoundEditorComponent::paint (juce::Graphics& g)
         drawTimeBox (g, xToTime (lastMouse.x), lastMouse.x, lastMouse.y);
 }
 
-void SoundEditorComponent::showMenu()
+void SoundEditorComponent::showMenu (juce::Point<int> screenPosition)
 {
     AsyncDialogs::MenuRequest request;
     request.menu.addItem (1, "Time at cursor", true, timeOnCursor);
     request.menu.addItem (2, "Time at mouse", true, timeOnMouse);
-    request.target = this;
+    // At the click, as a context menu opens.
+    request.targetArea = { screenPosition.x, screenPosition.y, 1, 1 };
     juce::Component::SafePointer<SoundEditorComponent> self (this);
     dialogs.showMenu (std::move (request),
                       [self] (int result)
@@ -303,7 +307,7 @@ void SoundEditorComponent::mouseDown (const juce::MouseEvent& e)
     menuPress = e.mods.isRightButtonDown();
     if (menuPress)
     {
-        showMenu();
+        showMenu (e.getScreenPosition());
         return;
     }
     if (thumbnail == nullptr)

@@ -76,7 +76,7 @@ private:
     void loopToX(); // x positions from the loop in seconds, clamped to the width
     double xToTime (int x) const;
     int timeToX (double t) const;
-    void showMenu();
+    void showMenu (juce::Point<int> screenPosition);
     void drawTimeBox (juce::Graphics&, double seconds, int x, int y) const;
 
     juce::AudioThumbnail* thumbnail = nullptr;

@@ -5,6 +5,7 @@
 #include "framework/ValueConverters.h"
 #include "quillane/app/AudioFilterStreamer.h"
 #include "quillane/app/CreatePluginFilter.h"
+#include "quillane/app/DeviceWatch.h"
 #include "quillane/app/MyAudioReader.h"
 #include "quillane/app/MyAudioWriter.h"
 #include "quillane/app/OptionsComponent.h"
@@ -79,13 +80,8 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
         deviceManager->initialise (ins, outs, savedSetup.get(), true, {}, nullptr);
         if (deviceManager->getCurrentAudioDevice() == nullptr)
             deviceManager->initialise (ins, outs, nullptr, true, {}, nullptr);
-        if (deviceManager->getCurrentAudioDevice() == nullptr)
-        {
-            // Asynchronous: start-up goes on, and the application runs without a device.
-            dialogs.showAlert ("Audio device",
-                               "Could not initialize audio device\nSelect an audio device in Audio Option panel",
-                               [this] { showAudioSettingsDialog(); });
-        }
+        const bool noDevice = deviceManager->getCurrentAudioDevice() == nullptr;
+        deviceWatch = std::make_unique<DeviceWatch> (*deviceManager);
 
         deviceManager->addAudioCallback (streamer.get());
         registerMidiInputs();
@@ -112,7 +108,12 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
         if (x == -100 || y == -100)
             centreWithSize (getWidth(), getHeight());
         else
-            setBoundsConstrained ({ x, y, getWidth(), getHeight() });
+        {
+            // The keys hold the frame's corner. Before the window manager has
+            // framed the window a position asked for is the frame's; after, the window's.
+            const auto frame = nativeFrame();
+            setBoundsConstrained ({ x + frame.getLeft(), y + frame.getTop(), getWidth(), getHeight() });
+        }
 
         recordMode = settings->getIntValue ("fileOption", 2);
         bitsOption = settings->getIntValue ("bitsOption", 0);
@@ -180,6 +181,14 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
         }
         setVisible (true);
         startTimer (50);
+        if (noDevice)
+        {
+            // Once the window shows, so that the alert comes in front of it.
+            // Asynchronous: the application runs without a device meanwhile.
+            dialogs.showAlert ("Audio device",
+                               "Could not initialize audio device\nSelect an audio device in Audio Option panel",
+                               [this] { showAudioSettingsDialog(); });
+        }
     }
 
     if (deviceManager == nullptr)
@@ -199,8 +208,9 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
 
     if (auto* settings = getGlobalSettings(); settings != nullptr && streamer != nullptr)
     {
-        settings->setValue ("windowX", getX());
-        settings->setValue ("windowY", getY());
+        const auto frame = nativeFrame();
+        settings->setValue ("windowX", getX() - frame.getLeft());
+        settings->setValue ("windowY", getY() - frame.getTop());
         settings->setValue ("LiveInput", streamer->isInputExternal());
         settings->setValue ("Gain", (double) streamer->getGain());
         settings->setValue ("RecentFiles", recentFiles->toString());
@@ -237,6 +247,7 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
         }
     }
 
+    deviceWatch.reset();
     deviceManager.reset();
     setMenuBar (nullptr);
     streamer.reset();
@@ -250,6 +261,14 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
         effect.reset();
     }
     recentFiles.reset();
+}
+
+juce::BorderSize<int> StandaloneFilterWindow::nativeFrame() const
+{
+    if (auto* peer = getPeer())
+        if (const auto frame = peer->getFrameSizeIfPresent())
+            return *frame;
+    return {};
 }
 
 juce::PropertySet* StandaloneFilterWindow::getGlobalSettings()
@@ -385,6 +404,13 @@ bool StandaloneFilterWindow::refusesFile (const juce::File& file, OpenPath path)
 {
     const auto name = file.getFileName();
     const auto title = "Error in reading " + name;
+    // First: the file a take writes is not yet a whole sound file.
+    if (auto* recorder = streamer->getRecorder(); recorder != nullptr && recorder->holdsFile (file))
+    {
+        const auto shown = path == OpenPath::dropped ? file.getFullPathName() : name;
+        dialogs.showAlert ("Error in reading " + shown, shown + " is already open as a record file");
+        return true;
+    }
     const int check = streamer->validateAudioFile (file);
     if (check < 0)
     {
@@ -397,13 +423,6 @@ bool StandaloneFilterWindow::refusesFile (const juce::File& file, OpenPath path)
             ? juce::String (" Olv Tools can read only mono or stereo audio files")
             : " Olv Tools cannot read more than " + juce::String (effect->getMaxInputChannels()) + " channels";
         dialogs.showAlert (title, name + " is a " + juce::String (check) + " channels audio file\n" + limit);
-        return true;
-    }
-    if (auto* recorder = streamer->getRecorder();
-        recorder != nullptr && recorder->getRecordFile().getFileName() == name)
-    {
-        const auto shown = path == OpenPath::dropped ? file.getFullPathName() : name;
-        dialogs.showAlert ("Error in reading " + shown, shown + " is already open as a record file");
         return true;
     }
     return false;
@@ -551,9 +570,43 @@ void StandaloneFilterWindow::actionListenerCallback (const juce::String& message
     }
 }
 
+void StandaloneFilterWindow::refreshTitle()
+{
+    if (currentFile.existsAsFile())
+        setTitleForFile();
+    else
+        setName (appName);
+}
+
+void StandaloneFilterWindow::deviceLost()
+{
+    // Nothing plays any more: the transport says so, and a take ends.
+    streamer->pausePlay();
+    refreshTitle();
+    dialogs.showAlert ("Audio device",
+                       "The audio device " + deviceWatch->getDeviceName() +
+                           " has stopped\nPlaying resumes with the start button once it is back, or once "
+                           "another device is selected in Audio Option panel");
+}
+
+void StandaloneFilterWindow::deviceBack()
+{
+    // The reader plays for the rate of the device that runs now.
+    streamer->setSrMode (srMode, true);
+    refreshTitle();
+}
+
 void StandaloneFilterWindow::timerCallback()
 {
     auto& player = content->getPlayer();
+    if (deviceWatch != nullptr)
+    {
+        const auto change = deviceWatch->tick (optionsDialog != nullptr);
+        if (change == DeviceWatch::Change::lost)
+            deviceLost();
+        else if (change == DeviceWatch::Change::back)
+            deviceBack();
+    }
     if (streamer != nullptr)
     {
         player.setCurrentTime (streamer->getCurrentFileTime());
@@ -561,6 +614,7 @@ void StandaloneFilterWindow::timerCallback()
         player.updateGain (streamer->getGain());
         player.updateVariableSpeed ((float) streamer->getVariableSpeed());
         player.updatePlayMode (streamer->getPlayMode());
+        streamer->endTakeIfStopped();
         player.updateRecordButton (streamer->isRecording());
         auto* recorder = streamer->getRecorder();
         player.setRecordTime ((recorder != nullptr ? recorder->getRecordFile().getFileName() : juce::String()) + " " +

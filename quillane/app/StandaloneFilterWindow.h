@@ -10,6 +10,7 @@
 
 class MyEffect;
 class AudioFilterStreamer;
+class DeviceWatch;
 class OptionsComponent;
 
 // The application's one window: it creates the effect, opens the audio device
@@ -73,11 +74,17 @@ private:
     void registerMidiInputs();
     void optionsDialogClosed (int notedInputChannels);
     void askToStartPlaying();
+    void refreshTitle();
+    // The window manager's frame around the window, when it has told it.
+    juce::BorderSize<int> nativeFrame() const;
+    void deviceLost();
+    void deviceBack();
     int mainBusChannels (bool input) const;
 
     std::unique_ptr<MyEffect> effect;
     std::unique_ptr<juce::AudioDeviceManager> deviceManager;
     std::unique_ptr<AudioFilterStreamer> streamer;
+    std::unique_ptr<DeviceWatch> deviceWatch;
     ComponentFilter* content = nullptr; // owned as the window's content
     std::unique_ptr<juce::RecentlyOpenedFilesList> recentFiles;
     juce::File currentFile;

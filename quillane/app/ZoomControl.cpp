@@ -13,6 +13,9 @@ void ZoomControl::getZoom (double& begin, double& end) const
 
 void ZoomControl::setPlayPosition (double fraction)
 {
+    // Set every 50 ms: a position that did not move is not painted again.
+    if (fraction == playPosition)
+        return;
     playPosition = fraction;
     repaint();
 }

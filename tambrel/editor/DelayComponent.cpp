@@ -243,10 +243,10 @@ DelayComponent::DelayComponent (MyEditor* ownerEditor)
     makerLogo = decode (logoPemraOlv_jpg, logoPemraOlv_jpgSize);
     instituteLogo = decode (bypemra_png, bypemra_pngSize);
     logoButton->setImages (true, true, true, makerLogo, 1.0f, {}, {}, 0.0f, {}, {}, 0.0f, {});
-    setSize (naturalWidth, naturalHeight);
-
+    // Before the first layout, which scales the tap view's picture to the view.
     pad->setBackground (decode (DelayRessources::fond2d_jpg, DelayRessources::fond2d_jpgSize));
     delayView->setImage (decode (DelayRessources::fondtambrel_jpg, DelayRessources::fondtambrel_jpgSize));
+    setSize (naturalWidth, naturalHeight);
 
     saveButton->setParams ("Save", "Save", false, true);
     loadButton->setParams ("Load", "Load", false, true);

@@ -1,5 +1,6 @@
-// The whole-value-set lock and the requests left inside processBlock: nothing
-// waits there, nothing is lost, and what was left runs later in the order asked.
+// The whole-value-set lock and the requests left inside processBlock or by a
+// host's delivery: nothing waits there, nothing is lost, and what was left runs
+// later in the order asked.
 #include "tests/support/TestEffect.h"
 #include "tests/support/WholeValueSetHolder.h"
 
@@ -141,6 +142,80 @@ TEST_F (WholeValueSetRequests, InsideABlockAStepAppliesThePresetWorkAtTheFrontOf
     fx.wholeValueSet.applyPending();
     EXPECT_EQ (replayer.log.size(), 4u);
     EXPECT_EQ (replayer.log.back(), Entry (Kind::preset, 6, 0));
+}
+
+// A host may deliver values and program changes on its audio thread between
+// blocks: off the message thread such a delivery never waits either.
+TEST_F (WholeValueSetRequests, AHostDeliveryOffTheMessageThreadNeverWaitsAndRunsLaterInOrder)
+{
+    {
+        WholeValueSetHolder holder (fx);
+        EXPECT_TRUE (holder.returnsOnAnotherThread (
+            [this]
+            {
+                const MyEffect::HostDeliveryScope delivery (fx);
+                EXPECT_FALSE (Ask (fx, Request::program (2)));
+                EXPECT_FALSE (Ask (fx, Request::superSlider()));
+                EXPECT_FALSE (Ask (fx, Request::preset (3, 0)));
+            }));
+        EXPECT_EQ (fx.wholeValueSet.getNumQueued(), 3);
+        EXPECT_TRUE (replayer.log.empty());
+    }
+
+    fx.wholeValueSet.applyPending();
+    EXPECT_EQ (
+        replayer.log,
+        (std::vector<std::string> { Entry (Kind::program, 2), Entry (Kind::superSlider), Entry (Kind::preset, 3, 0) }));
+}
+
+// With the lock free a delivery runs at once, but never ahead of what is queued,
+// and it leaves a queued restore to the next step rather than run it itself.
+TEST_F (WholeValueSetRequests, AHostDeliveryRunsOnAFreeLockButNeverAheadOfWhatIsQueued)
+{
+    std::thread host (
+        [this]
+        {
+            const MyEffect::HostDeliveryScope delivery (fx);
+            EXPECT_TRUE (Ask (fx, Request::program (1)));
+            EXPECT_TRUE (Ask (fx, Request::preset (2, 0)));
+            {
+                const MyEffect::AudioThreadScope block (fx);
+                Ask (fx, Request::restore (true), "left");
+            }
+            EXPECT_FALSE (Ask (fx, Request::preset (4, 0)));
+            EXPECT_FALSE (Ask (fx, Request::program (5)));
+        });
+    host.join();
+    EXPECT_TRUE (replayer.log.empty()) << "the host's thread ran queued work";
+
+    fx.wholeValueSet.applyPending();
+    EXPECT_EQ (replayer.log,
+               (std::vector<std::string> { Entry (Kind::state, 0, 0, "left"), Entry (Kind::preset, 4, 0),
+                                           Entry (Kind::program, 5) }));
+}
+
+// The message thread is where an application's own changes run: it still waits.
+TEST (WholeValueSetDelivery, OnlyADeliveryOffTheMessageThreadMayNotWait)
+{
+    TestEffect fx, other;
+    {
+        const MyEffect::HostDeliveryScope delivery (fx);
+        EXPECT_FALSE (fx.isHostDelivery());
+        EXPECT_TRUE (fx.mayWait());
+    }
+    std::thread host (
+        [&fx, &other]
+        {
+            EXPECT_TRUE (fx.mayWait());
+            {
+                const MyEffect::HostDeliveryScope delivery (fx);
+                EXPECT_TRUE (fx.isHostDelivery());
+                EXPECT_FALSE (fx.mayWait());
+                EXPECT_TRUE (other.mayWait()) << "a delivery to another processor counted";
+            }
+            EXPECT_TRUE (fx.mayWait());
+        });
+    host.join();
 }
 
 TEST_F (WholeValueSetRequests, ACallerThatWaitsAppliesWhatWasLeftBeforeItsOwnWork)

@@ -150,24 +150,28 @@ TEST_F (HostedNuvolet, AcceptsAtMostStereoInAndFivePointOneOut)
     }
 }
 
-// Plays blocks of a sine (on every input channel) through a prepared instance
-// until each output has reached its wanted loudness after the first settle
-// blocks, or a deadline passes. Grain voices are started by the plug-in's own
-// thread every 50 ms of wall time, while blocks here come far faster than real
-// time: the test waits for them, bounded, instead of assuming a block count.
+// Plays blocks of a sine until each wanted output has sounded after the first
+// settle blocks, or a deadline passes. Grain voices are started by the plug-in's
+// own thread every 50 ms of wall time, while blocks here come far faster than
+// real time: the test waits for them, bounded, instead of assuming a block count.
 struct Played
 {
-    std::vector<float> peaks; // per output, after the settle blocks
+    std::vector<float> peaks; // per output: wanted ones after the settle blocks, the others from the start
     bool finite = true;
 };
 
-Played PlayUntilLoud (juce::AudioPluginInstance& fx, int inputs, int outputs, int settleBlocks,
-                      const std::vector<bool>& wanted)
+constexpr int kBlock = 512;
+
+float SineSample (int block, int s)
 {
-    constexpr int kBlock = 512;
+    return 0.5f * (float) std::sin (0.0576 * (double) (block * kBlock + s));
+}
+
+// `render (block)` plays one block; `output (channel)` gives its kBlock samples.
+template <typename Render, typename Output>
+Played PlayUntilLoud (int outputs, int settleBlocks, const std::vector<bool>& wanted, Render&& render, Output&& output)
+{
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + 30000.0;
-    juce::AudioBuffer<float> buffer (std::max (inputs, outputs), kBlock);
-    juce::MidiBuffer midi;
     Played played;
     played.peaks.assign ((size_t) outputs, 0.0f);
     const auto loudEverywhere = [&]
@@ -181,21 +185,38 @@ Played PlayUntilLoud (juce::AudioPluginInstance& fx, int inputs, int outputs, in
     {
         if (juce::Time::getMillisecondCounterHiRes() > deadline)
             break;
-        buffer.clear();
-        for (int ch = 0; ch < inputs; ++ch)
-            for (int s = 0; s < kBlock; ++s)
-                buffer.setSample (ch, s, 0.5f * (float) std::sin (0.0576 * (double) (block * kBlock + s)));
-        fx.processBlock (buffer, midi);
+        render (block);
         for (int ch = 0; ch < outputs; ++ch)
+        {
+            const float* samples = output (ch);
             for (int s = 0; s < kBlock; ++s)
             {
-                const float y = buffer.getSample (ch, s);
-                played.finite = played.finite && std::isfinite (y);
-                if (block >= settleBlocks)
-                    played.peaks[(size_t) ch] = std::max (played.peaks[(size_t) ch], std::abs (y));
+                played.finite = played.finite && std::isfinite (samples[s]);
+                if (block >= settleBlocks || ! wanted[(size_t) ch])
+                    played.peaks[(size_t) ch] = std::max (played.peaks[(size_t) ch], std::abs (samples[s]));
             }
+        }
     }
     return played;
+}
+
+// Through a prepared instance, the sine on every input channel.
+Played PlayUntilLoud (juce::AudioPluginInstance& fx, int inputs, int outputs, int settleBlocks,
+                      const std::vector<bool>& wanted)
+{
+    juce::AudioBuffer<float> buffer (std::max (inputs, outputs), kBlock);
+    juce::MidiBuffer midi;
+    return PlayUntilLoud (
+        outputs, settleBlocks, wanted,
+        [&] (int block)
+        {
+            buffer.clear();
+            for (int ch = 0; ch < inputs; ++ch)
+                for (int s = 0; s < kBlock; ++s)
+                    buffer.setSample (ch, s, SineSample (block, s));
+            fx.processBlock (buffer, midi);
+        },
+        [&] (int ch) { return buffer.getReadPointer (ch); });
 }
 
 TEST_F (HostedNuvolet, ProcessesFiniteAudioAfterPreparing)
@@ -280,9 +301,6 @@ Played PlayAsHostWithItsOwnCounts (juce::AudioPluginInstance& fx, Steinberg::Vst
                                    int settleBlocks, const std::vector<bool>& wanted, Steinberg::tresult& arranged)
 {
     using namespace Steinberg;
-    constexpr int kBlock = 512;
-    Played played;
-    played.peaks.assign ((size_t) handedOut, 0.0f);
 
     struct ComponentOf : juce::ExtensionsVisitor
     {
@@ -298,7 +316,7 @@ Played PlayAsHostWithItsOwnCounts (juce::AudioPluginInstance& fx, Steinberg::Vst
     if (component == nullptr || component->queryInterface (Vst::IAudioProcessor::iid, &found) != kResultOk)
     {
         ADD_FAILURE() << "no VST3 audio processor";
-        return played;
+        return {};
     }
     auto* processor = static_cast<Vst::IAudioProcessor*> (found);
 
@@ -331,33 +349,18 @@ Played PlayAsHostWithItsOwnCounts (juce::AudioPluginInstance& fx, Steinberg::Vst
     data.inputs = &inputBus;
     data.outputs = &outputBus;
 
-    // The grains start on the plug-in's own thread: bounded wall time, as above.
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 30000.0;
-    const auto loudEverywhere = [&]
-    {
-        for (int ch = 0; ch < handedOut; ++ch)
-            if (wanted[(size_t) ch] && played.peaks[(size_t) ch] <= 1.0e-3f)
-                return false;
-        return true;
-    };
-    for (int block = 0; block < 2 * settleBlocks || ! loudEverywhere(); ++block)
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > deadline)
-            break;
-        for (auto& channel : inputs)
-            for (int s = 0; s < kBlock; ++s)
-                channel[(size_t) s] = 0.5f * (float) std::sin (0.0576 * (double) (block * kBlock + s));
-        for (auto& channel : outputs)
-            std::fill (channel.begin(), channel.end(), 1.0f);
-        processor->process (data);
-        for (int ch = 0; ch < handedOut; ++ch)
-            for (const float y : outputs[(size_t) ch])
-            {
-                played.finite = played.finite && std::isfinite (y);
-                if (block >= settleBlocks || ! wanted[(size_t) ch])
-                    played.peaks[(size_t) ch] = std::max (played.peaks[(size_t) ch], std::abs (y));
-            }
-    }
+    const Played played = PlayUntilLoud (
+        handedOut, settleBlocks, wanted,
+        [&] (int block)
+        {
+            for (auto& channel : inputs)
+                for (int s = 0; s < kBlock; ++s)
+                    channel[(size_t) s] = SineSample (block, s);
+            for (auto& channel : outputs)
+                std::fill (channel.begin(), channel.end(), 1.0f);
+            processor->process (data);
+        },
+        [&] (int ch) { return outputs[(size_t) ch].data(); });
 
     processor->setProcessing (false);
     component->setActive (false);
@@ -447,7 +450,7 @@ void SetThroughTheHost (juce::AudioPluginInstance& fx, juce::AudioProcessorParam
 {
     mix.setValueNotifyingHost (mixValue);
     bypass.setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
-    juce::AudioBuffer<float> buffer (6, 512);
+    juce::AudioBuffer<float> buffer (6, kBlock);
     buffer.clear();
     juce::MidiBuffer midi;
     fx.processBlock (buffer, midi);

@@ -1,5 +1,6 @@
-// Whole-value-set work asked for inside processBlock: it never waits there, and
-// what cannot run at once is applied by the next step in the order asked.
+// Whole-value-set work asked for inside processBlock, or delivered by a host
+// on its audio thread between blocks: it never waits there, and what cannot
+// run at once is applied by the next step in the order asked.
 #include "quillane/effect/QuillaneStereo.h"
 
 #include "tests/support/WholeValueSetChecks.h"
@@ -44,6 +45,21 @@ TEST (QuillaneConcurrency, RequestsFromInsideABlockRunAtTheNextStepInTheirOrder)
     EXPECT_EQ (LivePreset (*fx, 5).state, 2) << "stored, then reset with every preset";
     EXPECT_EQ (LivePreset (*fx, 7).state, 1);
     EXPECT_FLOAT_EQ (LivePreset (*fx, 7).purity, 0.8f);
+}
+
+TEST (QuillaneConcurrency, ChangesTheHostDeliversBetweenBlocksNeverWaitAndRunAtTheNextStep)
+{
+    auto fx = HostDeliveriesRunAtTheNextStep (
+        MakeQuillane,
+        [] (QuillaneStereo& q)
+        {
+            q.setCurrentProgram (0);
+            HostSetsValue (q, QuillaneStereo::pSuperSlider, 0.6f);
+            HostSetsValue (q, QuillaneStereo::pPreset, 2.0f / 15.0f);
+        },
+        [] (QuillaneStereo& q) { EXPECT_NE (q.interpolationTarget.load(), 2); });
+
+    EXPECT_EQ (fx->interpolationTarget.load(), 2);
 }
 
 TEST (QuillaneConcurrency, RestoresAndProgramChangesRaceABlockAskingForPresets)

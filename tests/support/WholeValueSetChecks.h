@@ -64,6 +64,37 @@ auto CallsInsideABlockRunAtTheNextStep (Make make, Calls calls, WhileHeld whileH
     return fx;
 }
 
+// A host's value change as its wrappers make it (VST 2's setParameter, VST 3's
+// parameter queue in process): through the parameter's notifying setter.
+inline void HostSetsValue (MyEffect& fx, int parameter, float value)
+{
+    fx.getParameters()[parameter]->setValueNotifyingHost (value);
+}
+
+// Changes a host delivers on its audio thread between blocks (calls: values
+// through HostSetsValue, program changes) while another thread holds the lock:
+// they return while it is still held and nothing has changed yet (whileHeld
+// checks that). The next agitator step applies them: the processor then writes
+// the same state as a twin given the same calls on the message thread.
+template <typename Make, typename Calls, typename WhileHeld>
+auto HostDeliveriesRunAtTheNextStep (Make make, Calls calls, WhileHeld whileHeld)
+{
+    auto fx = make();
+    {
+        WholeValueSetHolder holder (*fx);
+        EXPECT_TRUE (holder.returnsOnAnotherThread ([&] { calls (*fx); })) << "a delivery waited for the lock";
+        EXPECT_GT (fx->wholeValueSet.getNumQueued(), 0);
+        whileHeld (*fx);
+    }
+    fx->interpolTask();
+    EXPECT_EQ (fx->wholeValueSet.getNumQueued(), 0);
+
+    auto direct = make();
+    calls (*direct);
+    EXPECT_TRUE (WrittenState (*fx) == WrittenState (*direct));
+    return fx;
+}
+
 // Two threads on one processor: one inside processBlock recalls presets (none
 // of which changes what is stored), compares states and asks for the state; the
 // other restores states and changes programs. Every restore and program change

@@ -40,12 +40,21 @@ public:
     template <typename Work>
     bool returnsInsideBlock (Work&& work)
     {
-        auto done = std::async (std::launch::async,
-                                [this, &work]
-                                {
-                                    const MyEffect::AudioThreadScope scope (effect);
-                                    work();
-                                });
+        return returnsOnAnotherThread (
+            [this, &work]
+            {
+                const MyEffect::AudioThreadScope scope (effect);
+                work();
+            });
+    }
+
+    // Runs work on a thread of its own, neither the message thread nor inside
+    // processBlock (a host's audio thread between blocks), while the lock is
+    // held: true when it returned without waiting for the lock.
+    template <typename Work>
+    bool returnsOnAnotherThread (Work&& work)
+    {
+        auto done = std::async (std::launch::async, [&work] { work(); });
         const bool returned = done.wait_for (std::chrono::seconds (20)) == std::future_status::ready;
         if (! returned)
             release();

@@ -1,5 +1,6 @@
-// Whole-value-set work asked for inside processBlock: it never waits there, and
-// what cannot run at once is applied by the next step in the order asked.
+// Whole-value-set work asked for inside processBlock, or delivered by a host
+// on its audio thread between blocks: it never waits there, and what cannot
+// run at once is applied by the next step in the order asked.
 #include "tests/support/WholeValueSetChecks.h"
 #include "tests/tambrel/TambrelTestSupport.h"
 
@@ -43,6 +44,28 @@ TEST (TambrelConcurrency, RequestsFromInsideABlockRunAtTheNextStepInTheirOrder)
     EXPECT_EQ (t->getProgram (2).presets[5].state, 1);
     EXPECT_EQ (t->getProgram (0).presets[5].state, 2);
     EXPECT_EQ (t->getNDelay(), 14) << "program 2 is the factory sound";
+}
+
+TEST (TambrelConcurrency, ChangesTheHostDeliversBetweenBlocksNeverWaitAndRunAtTheNextStep)
+{
+    auto t = HostDeliveriesRunAtTheNextStep (
+        MakeTambrel3,
+        [] (Tambrel& fx)
+        {
+            // A value lands at once, in the program of the moment: the program
+            // change comes last so that both processors store it in the same one.
+            HostSetsValue (fx, Tambrel::pSuperSlider, 0.6f);
+            HostSetsValue (fx, Tambrel::pPreset, 3.0f / 15.0f);
+            fx.setCurrentProgram (2);
+        },
+        [] (Tambrel& fx)
+        {
+            EXPECT_EQ (fx.getCurrentProgram(), 0);
+            EXPECT_NE (fx.interpolationTarget.load(), 3);
+        });
+
+    EXPECT_EQ (t->getCurrentProgram(), 2);
+    EXPECT_EQ (t->interpolationTarget.load(), 3);
 }
 
 TEST (TambrelConcurrency, AGlideStepInsideABlockSkipsWhileTheLockIsBusy)

@@ -105,6 +105,20 @@ TEST_F (TambrelEditorTest, ChildrenAtTheNaturalSizeAndOneHundredPixelsLargerFoll
     }
 }
 
+// The tap view draws its background from its top-left corner: one pixel
+// larger than the view each way, at the natural size as after any resize.
+TEST_F (TambrelEditorTest, TheTapViewsBackgroundCoversTheViewAtTheNaturalSizeAndAfterAResize)
+{
+    openEditor();
+    auto& view = panel().getDelayView();
+    for (const auto size : { juce::Point<int> (550, 380), juce::Point<int> (650, 480) })
+    {
+        editor->setSize (size.x, size.y);
+        EXPECT_EQ (view.getWorkingImage().getBounds(), Rect (0, 0, view.getWidth() + 1, view.getHeight() + 1))
+            << size.toString();
+    }
+}
+
 TEST_F (TambrelEditorTest, RowsSitAtTheirHeightFractions)
 {
     openEditor();

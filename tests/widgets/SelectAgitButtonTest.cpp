@@ -52,6 +52,9 @@ juce::Colour centreOf (MySelectAgitButton& b)
 } // namespace
 
 using SelectAgitButton = KitWidgetTest;
+// Real menus close in a process that loses the shared X server's focus: this
+// suite runs with no other test process beside it.
+using SelectAgitButtonOnTheDesktop = KitWidgetTest;
 
 TEST_F (SelectAgitButton, MenuPicksSendTheirMessageUnderADecimalCommaLocale)
 {
@@ -305,7 +308,7 @@ TEST_F (SelectAgitButton, Snapshots)
     snapshotAtPanelSizes (button, "MySelectAgitButton_disabled", 8, 14);
 }
 
-TEST_F (SelectAgitButton, TheRealMenuShowsTheSwatchesInTheKitsLook)
+TEST_F (SelectAgitButtonOnTheDesktop, TheRealMenuShowsTheSwatchesInTheKitsLook)
 {
     // The default seam: a real JUCE menu on the Xvfb display, at the pointer.
     auto button = std::make_unique<MySelectAgitButton> ("new button");

@@ -1,5 +1,6 @@
 #include "quillane/app/ComponentFilter.h"
 #include "quillane/app/CreatePluginFilter.h"
+#include "quillane/editor/QuillaneEditor.h"
 
 #include "tests/quillane/app/PlayerTestSupport.h"
 #include "tests/support/SyntheticMouse.h"
@@ -147,4 +148,70 @@ TEST (ComponentFilter, HoldsTheApplicationsOwnEffectsEditor)
         EXPECT_EQ (content.getBounds().getHeight(), 60 + editor->getHeight());
     }
     EXPECT_EQ (effect->getActiveEditor(), nullptr);
+}
+
+namespace
+{
+// Every size the editor takes, as a user would see each layout.
+struct SizeLog : juce::ComponentListener
+{
+    explicit SizeLog (juce::Component& c)
+        : component (c)
+    {
+        component.addComponentListener (this);
+    }
+    ~SizeLog() override { component.removeComponentListener (this); }
+    void componentMovedOrResized (juce::Component& c, bool, bool wasResized) override
+    {
+        if (wasResized)
+            sizes.push_back ({ c.getWidth(), c.getHeight() });
+    }
+    juce::Component& component;
+    std::vector<juce::Point<int>> sizes;
+};
+
+struct DesktopScaleBack
+{
+    ~DesktopScaleBack() { juce::Desktop::getInstance().setGlobalScaleFactor (1.0f); }
+};
+} // namespace
+
+// Command + then Command - on the player's window: the editor grows by the scale
+// and comes back, is never laid out below its natural size on the way, and the
+// effect keeps the natural size for the next editor and the next program.
+TEST (ComponentFilter, CommandPlusThenMinusBringsTheEditorBackAndKeepsItsStoredSize)
+{
+    const DesktopScaleBack scaleBack;
+    std::unique_ptr<juce::AudioProcessor> effect (createPluginFilter());
+    auto& own = dynamic_cast<MyEffect&> (*effect);
+    ComponentFilter content (effect.get());
+    content.addToDesktop (0);
+    content.setVisible (true);
+    auto* editor = content.getEditor();
+    ASSERT_NE (editor, nullptr);
+    ASSERT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 60, 560, 420));
+    auto* quillane = dynamic_cast<QuillaneEditor*> (editor);
+    ASSERT_NE (quillane, nullptr);
+    auto& panel = quillane->getPanel();
+    const SizeLog log (*editor);
+
+    ASSERT_TRUE (panel.keyPressed (juce::KeyPress ('+', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_EQ (editor->getBounds().getWidth(), 616); // 560 x 1.1f
+    EXPECT_EQ (editor->getBounds().getHeight(), 462);
+    EXPECT_EQ (own.getEditorSize().width, 560);
+    EXPECT_EQ (own.getEditorSize().height, 420);
+
+    ASSERT_TRUE (panel.keyPressed (juce::KeyPress ('-', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_EQ (editor->getBounds().getWidth(), 560);
+    EXPECT_EQ (editor->getBounds().getHeight(), 420);
+    EXPECT_EQ (content.getBounds(), juce::Rectangle<int> (0, 0, 560, 480));
+    EXPECT_EQ (own.getEditorSize().width, 560);
+    EXPECT_EQ (own.getEditorSize().height, 420);
+
+    for (const auto size : log.sizes)
+    {
+        EXPECT_GE (size.x, 560) << size.toString();
+        EXPECT_GE (size.y, 420) << size.toString();
+    }
+    content.removeFromDesktop();
 }

@@ -1,10 +1,14 @@
 #include "quillane/app/ComponentPlayer.h"
 
 #include "tests/quillane/app/PlayerTestSupport.h"
+#include "tests/support/RepaintCounter.h"
+#include "tests/support/Snapshots.h"
 #include "tests/support/SyntheticMouse.h"
+#include "tests/support/X11Desktop.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace mouse = SyntheticMouse;
@@ -135,12 +139,127 @@ TEST (ComponentPlayer, EveryControlSendsItsCommandText)
     }
 }
 
-TEST (ComponentPlayer, TransportAndSpeedKeysAreTheButtonsShortcuts)
+// Keys pressed on the strip's window, as the X server delivers them, press the
+// transport buttons: space starts and pauses, "L" loops, "B" goes to the begin.
+TEST (ComponentPlayer, SpaceLAndBPressTheTransportButtons)
 {
     Strip strip;
-    EXPECT_TRUE (strip.player.getStartButton().isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::spaceKey)));
-    EXPECT_TRUE (strip.player.getLoopButton().isRegisteredForShortcut (juce::KeyPress ('L')));
-    EXPECT_TRUE (strip.player.getBeginButton().isRegisteredForShortcut (juce::KeyPress ('B')));
+    auto& p = strip.player;
+    p.openFile (writeToneFile (strip.folder.file ("tone.wav"), 2.0));
+    p.addToDesktop (0);
+    p.setVisible (true);
+    pumpMessagesFor (50);
+    struct Case
+    {
+        const char* key;
+        const char* sent;
+    };
+    for (const auto& c : { Case { "space", "Start" }, Case { "space", "Pause" }, Case { "l", "LoopOn" },
+                           Case { "l", "LoopOff" }, Case { "b", "Begin" } })
+    {
+        SCOPED_TRACE (c.key);
+        deliverPostedMessages();
+        strip.log.messages.clear();
+        X11Desktop::sendKey (p, c.key, true);
+        pumpMessagesFor (20);
+        X11Desktop::sendKey (p, c.key, false);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return strip.log.messages.size() > 0; }));
+        deliverPostedMessages();
+        EXPECT_EQ (strip.log.messages, juce::StringArray ({ c.sent }));
+    }
+    p.removeFromDesktop();
+}
+
+// A running take shows itself: the record button (down) and the take's time,
+// which lie over no other control; a click on the button ends the take.
+TEST (ComponentPlayer, ARunningTakeShowsTheRecordButtonAndItsTime)
+{
+    Strip strip;
+    auto& p = strip.player;
+    p.setVisible (true);
+    p.openFile (writeToneFile (strip.folder.file ("tone.wav"), 2.0));
+    EXPECT_FALSE (p.getRecordButton().isVisible());
+    EXPECT_FALSE (p.getRecordTimeLabel().isVisible());
+
+    p.updateRecordButton (true);
+    p.setRecordTime ("take.wav   0: 1:250");
+    EXPECT_TRUE (p.getRecordButton().isVisible());
+    EXPECT_TRUE (p.getRecordButton().getToggleState());
+    EXPECT_TRUE (p.getRecordTimeLabel().isVisible());
+    EXPECT_EQ (p.getRecordTimeLabel().getText(), "take.wav   0: 1:250");
+    const auto label = p.getRecordTimeLabel().getBounds();
+    for (auto* other : { (juce::Component*) &p.getBypassButton(), (juce::Component*) &p.getGainSlider(),
+                         (juce::Component*) &p.getGainLabel(), (juce::Component*) &p.getRecordButton() })
+        EXPECT_FALSE (label.intersects (other->getBounds())) << other->getName();
+    // What lies under it gets the clicks.
+    EXPECT_EQ (p.getComponentAt (label.getCentre()), &p);
+
+    EXPECT_EQ (strip.sent ([&] { clickButton (p.getRecordButton()); }), juce::StringArray ({ "RecordOff" }));
+    p.updateRecordButton (false);
+    EXPECT_FALSE (p.getRecordButton().isVisible());
+    EXPECT_FALSE (p.getRecordTimeLabel().isVisible());
+}
+
+// The speed slider's thumb stands out from the strip's light grey.
+TEST (ComponentPlayer, TheSpeedThumbIsPlainToSee)
+{
+    Strip strip;
+    auto& slider = strip.player.getSpeedSlider();
+    slider.setValue (0.75, false, true);
+    const auto background = juce::Colours::lightgrey;
+    juce::Image image (juce::Image::ARGB, slider.getWidth(), slider.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (background);
+        slider.paintEntireComponent (g, true);
+    }
+    // The darkest pixel along the thumb's column against the background.
+    const int x = (int) std::lround (slider.getPositionOfValue (0.75));
+    float darkest = 1.0f;
+    for (int y = 0; y < image.getHeight(); ++y)
+        darkest = juce::jmin (darkest, image.getPixelAt (x, y).getPerceivedBrightness());
+    EXPECT_GT (background.getPerceivedBrightness() - darkest, 0.4f);
+    writeSnapshot (strip.player, "quillane_app", "StripSpeedThumb");
+}
+
+// The window's refresh gives a stopped player the same values tick after tick;
+// nothing of the strip is painted again for them.
+TEST (ComponentPlayer, TheSameRefreshTwiceRepaintsNothing)
+{
+    Strip strip;
+    auto& p = strip.player;
+    p.openFile (writeToneFile (strip.folder.file ("tone.wav"), 2.0));
+    const auto refresh = [&]
+    {
+        p.setCurrentTime (0.5);
+        p.updateStartButton (false);
+        p.updateGain (0.8f);
+        p.updateVariableSpeed (1.0f);
+        p.updatePlayMode (0);
+        p.updateRecordButton (false);
+        p.setRecordTime (" ");
+        p.setNumChannels (2);
+        for (int c = 0; c < 2; ++c)
+            p.setVuMeter (c, 0.0f);
+        p.setProcessorLoad (0.0);
+    };
+    // Shown: the load bar's own timer takes its text at its first tick.
+    p.setVisible (true);
+    auto* thumbnail = p.getSoundEditor().getThumbnail();
+    ASSERT_NE (thumbnail, nullptr);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return thumbnail->isFullyLoaded(); }, 10000));
+    refresh();
+    pumpMessagesFor (200);
+    RepaintCounter counter (p);
+    for (int k = 0; k < 20; ++k)
+    {
+        refresh();
+        deliverPostedMessages();
+    }
+    EXPECT_EQ (counter.count(), 0);
+    // A new play position is painted.
+    p.setCurrentTime (1.0);
+    EXPECT_GT (counter.count(), 0);
 }
 
 TEST (ComponentPlayer, UpdatesFromTheWindowSendNoCommandButTheGain)

@@ -1,6 +1,8 @@
 #include "framework/MyEffect.h"
 #include "quillane/app/AudioFilterStreamer.h"
 #include "quillane/app/MyAudioReader.h"
+#include "quillane/app/MyAudioWriter.h"
+#include "tests/quillane/app/StreamerRig.h"
 #include "tests/quillane/app/WindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +122,42 @@ TEST_F (QuillaneWindowFiles, FileErrorBoxes)
 }
 
 // A recent file that was replaced by something unreadable gets the chooser's box.
+// The file a take of this run writes is refused, by its whole path; a file of
+// the record file's name elsewhere, or left by an earlier run, opens.
+TEST_F (QuillaneWindowFiles, OnlyTheFileATakeWritesIsRefused)
+{
+    auto& w = start();
+    const int alerts = dialogs.count (ScriptedDialogs::Kind::Alert); // no device here
+    auto& s = *w.getStreamer();
+    s.setRecordMode (MyAudioWriter::overwrite);
+    TestDevice device (44100.0, 512, 2, 2);
+    s.audioDeviceAboutToStart (&device); // the recorder comes with the first device
+    auto* recorder = s.getRecorder();
+    ASSERT_NE (recorder, nullptr);
+    const auto recordFile = recorder->getRecordFile();
+    const auto sameName = writeToneFile (fixture (recordFile.getFileName().toRawUTF8()), 2, 44100);
+    ASSERT_TRUE (recordFile.getParentDirectory().createDirectory());
+    const auto earlierRun = writeToneFile (recordFile, 2, 44100);
+    for (const auto& file : { sameName, earlierRun })
+    {
+        w.actionListenerCallback ("Open " + file.getFullPathName());
+        EXPECT_EQ (w.getCurrentFile(), file);
+    }
+    EXPECT_EQ (dialogs.count (ScriptedDialogs::Kind::Alert), alerts);
+
+    s.record (true);
+    ASSERT_TRUE (s.isRecording());
+    const auto taken = recorder->getRecordFile();
+    w.actionListenerCallback ("Open " + taken.getFullPathName());
+    const auto* alert = dialogs.last (ScriptedDialogs::Kind::Alert);
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->title, "Error in reading " + taken.getFullPathName());
+    EXPECT_EQ (alert->message, taken.getFullPathName() + " is already open as a record file");
+    EXPECT_EQ (w.getCurrentFile(), earlierRun);
+    s.record (false);
+    s.audioDeviceStopped();
+}
+
 TEST_F (QuillaneWindowFiles, RecentFileReplacedByJunkIsRefused)
 {
     const auto tone = stereoFile();
@@ -280,6 +318,17 @@ TEST_P (QuillaneWindowCommands, Table)
     auto& w = start();
     auto& s = *w.getStreamer();
     const double rate = s.getReader()->getFileSampleRate();
+    // A device whose blocks the test runs, the reader doing its work in them.
+    TestDevice device (rate, 512, 2, 2);
+    s.audioDeviceAboutToStart (&device);
+    s.getReader()->setOffline (true);
+    DeviceBuffers buffers (2, 2, device.block);
+    // The file time of the block played now.
+    const auto played = [&]
+    {
+        s.audioDeviceIOCallbackWithContext (buffers.inputs.data(), 2, buffers.outputs.data(), 2, device.block, {});
+        return s.getCurrentFileTime();
+    };
 
     struct Command
     {
@@ -299,19 +348,23 @@ TEST_P (QuillaneWindowCommands, Table)
               const auto loop = s.getReader()->getLoopFrames();
               return loop.begin == (int64_t) (1.5 * rate) && loop.end == (int64_t) (3.25 * rate);
           } },
-        // With no device running this returns at once instead of waiting for a block.
-        { "Position 2.5", [&] { return ! s.isPlaying(); } },
-        { "Start", [&] { return s.isPlaying(); } },
-        { "Pause", [&] { return ! s.isPlaying(); } },
+        { "Loop 0 4 ", [&] { return s.getReader()->getLoopFrames().begin == 0; } },
+        // Positioned while stopped: the time shown, and where playing starts.
+        { "Position 2.5", [&] { return ! s.isPlaying() && played() == 2.5f; } },
+        { "Start", [&] { return played() == 2.5f && s.isPlaying() && played() > 2.5f; } },
+        { "Pause", [&] { return played() > 2.5f && ! s.isPlaying(); } },
         { "SyncOn", [&] { return ! s.isPlaying() && s.getGain() == 0.25f; } },
         { "Gain", [&] { return s.getGain() == 0.25f; } }, // no number: nothing
+        // Back to the loop begin: playing starts there again.
         { "Begin", [&] { return ! s.isPlaying(); } },
+        { "Start", [&] { return played() == 0.0f && s.isPlaying(); } },
     };
     for (const auto& c : commands)
     {
         w.actionListenerCallback (c.text);
         EXPECT_TRUE (c.holds()) << c.text << " in " << GetParam();
     }
+    s.audioDeviceStopped();
     std::setlocale (LC_NUMERIC, saved.c_str());
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -264,6 +265,41 @@ TEST_F (Recorder, ABlockThatDoesNotFitIsDroppedWhole)
     EXPECT_EQ (readBack (recordFile()).frames, written);
 }
 
+// A take still running when the recorder goes (the application quits) keeps
+// what the ring held, and its split files are made.
+TEST_F (Recorder, ATakeRunningWhenTheRecorderGoesIsWrittenWholeAndSplit)
+{
+    for (const bool split : { false, true })
+    {
+        ScratchFolder folder ("ql-quit");
+        const auto file = folder.file ("take.wav");
+        {
+            MyAudioWriter w (file, kRate, 2);
+            w.setRecordMode (MyAudioWriter::overwrite);
+            w.setSplitFiles (split);
+            ASSERT_TRUE (w.startRecord());
+            feed (w, 2, 0, 2000); // written by the timer
+            juce::AudioBuffer<float> tail (2, 1000);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 1000; ++i)
+                    tail.setSample (c, i, sampleAt (c, 2000 + i));
+            w.put (tail.getArrayOfReadPointers(), 2, 1000); // still in the ring
+        }
+        const auto got = readBack (file);
+        ASSERT_EQ (got.frames, 3000) << split;
+        expectFrames (got, 0, 0, 3000, 1e-4f);
+        for (const char* suffix : { "L", "R" })
+        {
+            const auto mono = folder.file ((juce::String ("take.") + suffix + ".wav").toRawUTF8());
+            EXPECT_EQ (mono.existsAsFile(), split) << suffix;
+            if (split)
+            {
+                EXPECT_EQ (readBack (mono).frames, 3000) << suffix;
+            }
+        }
+    }
+}
+
 //==============================================================================
 // The streamer makes the recorder at the first device start and feeds it what the device plays.
 TEST (RecorderInStreamer, CreatedAtTheFirstDeviceStartAndFedWithThePlayedBlocks)
@@ -324,6 +360,62 @@ TEST (RecorderInStreamer, CreatedAtTheFirstDeviceStartAndFedWithThePlayedBlocks)
     EXPECT_EQ (got.bits, 32);
     EXPECT_NEAR (got.audio.getSample (0, 40 * 480), 0.5f, 1e-3);
     EXPECT_EQ (got.audio.getSample (0, 60 * 480), 0.0f);
-    EXPECT_EQ (streamer.getRecordTime(), "  0: 0:500"); // 48000 frames at the new rate
+    // 48000 frames at the take's rate, whatever the device runs at now.
+    EXPECT_EQ (streamer.getRecordTime(), "  0: 1:  0");
     EXPECT_EQ (dialogs.count (ScriptedDialogs::Kind::Alert), 0);
+}
+
+// A take lasts while the file plays. Each way playing stops ends it, at the
+// device block where the window's next refresh finds the player stopped.
+TEST (RecorderInStreamer, ATakeEndsWhenPlayingStopsWhateverStoppedIt)
+{
+    constexpr int block = 480;
+    struct Case
+    {
+        const char* what;
+        std::function<void (AudioFilterStreamer&)> stop; // after 10 blocks; none: the file runs out
+        int64_t blocksRecorded;
+    };
+    const Case cases[] = {
+        { "a plain pause", [] (AudioFilterStreamer& s) { s.pausePlay(); }, 11 },
+        { "the file cleared", [] (AudioFilterStreamer& s) { s.clearCurrentFile(); }, 11 },
+        // 20 blocks of file, the end marker's block and the faded-out one.
+        { "the end of the file", nullptr, 22 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TemporaryHome home;
+        ScriptedDialogs dialogs;
+        ScratchFolder scratch ("ql-take");
+        SpyEffect effect;
+        AudioFilterStreamer streamer (&effect, nullptr);
+        streamer.setRecordMode (MyAudioWriter::overwrite);
+        TestDevice device (48000.0, block, 2, 2);
+        streamer.audioDeviceAboutToStart (&device);
+        streamer.initAudioReader (SoundFiles::write (SoundFiles::Format::wav, scratch.path(), "dc", 2, 48000.0,
+                                                     20 * block, SoundFiles::dc (0.5f)));
+        streamer.getReader()->setOffline (true);
+        streamer.setReady (true);
+        streamer.startPlay();
+        streamer.record (true);
+        ASSERT_TRUE (streamer.isRecording());
+
+        DeviceBuffers buffers (2, 2, block);
+        int64_t recordedBlocks = 0;
+        for (int k = 0; k < 40; ++k)
+        {
+            if (k == 10 && c.stop != nullptr)
+                c.stop (streamer);
+            if (streamer.isRecording())
+                ++recordedBlocks;
+            streamer.audioDeviceIOCallbackWithContext (buffers.inputs.data(), 2, buffers.outputs.data(), 2, block, {});
+            streamer.endTakeIfStopped(); // the window's refresh
+        }
+        EXPECT_FALSE (streamer.isRecording());
+        EXPECT_EQ (recordedBlocks, c.blocksRecorded);
+        const auto* recorder = streamer.getRecorder();
+        ASSERT_NE (recorder, nullptr);
+        EXPECT_EQ (readBack (recorder->getRecordFile()).frames, c.blocksRecorded * block);
+    }
 }

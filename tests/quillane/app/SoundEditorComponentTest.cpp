@@ -3,6 +3,7 @@
 #include "tests/quillane/app/PlayerTestSupport.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SyntheticMouse.h"
+#include "tests/support/X11Desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +284,59 @@ TEST (SoundEditorComponent, TheRightButtonOpensTheTimeMenuThroughTheDialogSeam)
         mouse::click (other.view, 300, 10, mouse::rightButton);
     }
     EXPECT_EQ (dialogs.numPending(), 0);
+}
+
+// A right-click on the view on the desktop, through its window, opens JUCE's
+// own menu at the mouse; its keys choose an item.
+TEST (SoundEditorComponent, TheTimeMenuOpensAtTheMouse)
+{
+    AsyncDialogs::setImplementation (nullptr); // JUCE's menus
+    {
+        Waveform w;
+        w.view.setTopLeftPosition (100, 200);
+        w.view.addToDesktop (0);
+        w.view.setVisible (true);
+        pumpMessagesFor (50);
+        auto* peer = w.view.getPeer();
+        ASSERT_NE (peer, nullptr);
+        const juce::Point<float> at (700.0f, 10.0f);
+        const auto time = juce::Time::currentTimeMillis();
+        const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+        for (const auto& [mods, t] : { std::pair { right, time }, std::pair { juce::ModifierKeys(), time + 10 } })
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    t);
+        juce::ModifierKeys::currentModifiers = {};
+
+        juce::Component* menu = nullptr;
+        EXPECT_TRUE (pumpMessagesUntil (
+            [&]
+            {
+                auto& desktop = juce::Desktop::getInstance();
+                for (int i = 0; i < desktop.getNumComponents(); ++i)
+                    if (auto* c = desktop.getComponent (i); c != &w.view && c->isShowing())
+                        menu = c;
+                return menu != nullptr;
+            }));
+        ASSERT_NE (menu, nullptr);
+        // At the click, not at the view's left edge.
+        const auto click = w.view.localPointToGlobal (at.roundToInt());
+        EXPECT_NEAR (menu->getScreenX(), click.x, 4) << menu->getScreenBounds().toString();
+        EXPECT_NEAR (menu->getScreenY(), click.y, 4) << menu->getScreenBounds().toString();
+
+        EXPECT_FALSE (w.view.isTimeOnCursor());
+        for (const char* key : { "Down", "Return" })
+        {
+            X11Desktop::sendKey (*menu, key, true);
+            X11Desktop::sendKey (*menu, key, false);
+            pumpMessagesFor (20);
+        }
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return w.view.isTimeOnCursor(); }));
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessagesFor (20);
+        w.view.removeFromDesktop();
+    }
+    AsyncDialogs::setImplementation (nullptr);
 }
 
 TEST (SoundEditorComponent, WithoutAFileOrWithAnEmptyOneTheMouseDoesNoHarm)

@@ -1,9 +1,12 @@
 #include "framework/MyEffect.h"
 #include "quillane/app/AudioFilterStreamer.h"
+#include "quillane/app/DeviceWatch.h"
 #include "quillane/app/MyAudioReader.h"
 #include "quillane/app/OptionsComponent.h"
+#include "tests/quillane/app/StreamerRig.h"
 #include "tests/quillane/app/WindowFixture.h"
 #include "tests/support/Snapshots.h"
+#include "tests/support/X11Desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +112,8 @@ TEST_F (QuillaneWindow, StoredValuesAreReadBackAndWrittenAgain)
     auto written = quit();
     for (const auto& [key, value] : stored)
     {
-        if (key != "windowX" && key != "windowY" && key != "BeginLoop" && key != "EndLoop" && key != "Gain")
+        // Where the window was is where it is written again: no drift from one start to the next.
+        if (key != "BeginLoop" && key != "EndLoop" && key != "Gain")
         {
             EXPECT_EQ (written->getValue (key), value) << key;
         }
@@ -237,6 +241,84 @@ TEST_F (QuillaneWindow, WithoutADeviceTheWarningOpensTheOptionsDialog)
     ASSERT_TRUE (dialogs.answerAlert());
     EXPECT_NE (w.getOptionsDialog(), nullptr);
     EXPECT_EQ (shortRate (w), "");
+}
+
+// On a bare X server, with JUCE's own alert windows: the warning is made once
+// the window shows, so it lies in front of it and takes the clicks.
+TEST_F (QuillaneWindow, WithoutADeviceTheWarningComesInFrontOfTheWindow)
+{
+    AsyncDialogs::setImplementation (nullptr);
+    auto& w = start();
+    if (w.getDeviceManager()->getCurrentAudioDevice() != nullptr)
+        GTEST_SKIP() << "this machine has an audio device";
+    juce::AlertWindow* alert = nullptr;
+    EXPECT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            auto& desktop = juce::Desktop::getInstance();
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* a = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
+                    alert = a;
+            return alert != nullptr && alert->isShowing();
+        }));
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "Audio device");
+    EXPECT_TRUE (w.isShowing());
+    pumpMessagesFor (50);
+    EXPECT_TRUE (X11Desktop::isAbove (*alert, w));
+    EXPECT_FALSE (X11Desktop::isAbove (w, *alert));
+}
+
+// A device that goes away while playing (its server quits): the user is told
+// once, the transport stops and the title drops the rate; when the device can
+// be made again it runs, and the title shows its rate.
+TEST_F (QuillaneWindow, ADeviceThatGoesAwayIsToldOnceAndComesBack)
+{
+    const auto tone = stereoFile ("tone.wav", 4 * 44100);
+    seed ({ { "CurrentFiles", tone.getFullPathName() } });
+    auto& w = start();
+    auto* manager = w.getDeviceManager();
+    auto owned = std::make_unique<TestDeviceType> (juce::Array<double> { 48000.0 });
+    auto* type = owned.get();
+    manager->addAudioDeviceType (std::move (owned));
+    manager->setCurrentAudioDeviceType ("Test", true);
+    auto* device = dynamic_cast<TestDevice*> (manager->getCurrentAudioDevice());
+    ASSERT_NE (device, nullptr);
+    ASSERT_TRUE (device->isPlaying());
+    pumpMessagesFor (120);
+
+    auto& streamer = *w.getStreamer();
+    streamer.getReader()->setOffline (true);
+    w.actionListenerCallback ("Start");
+    DeviceBuffers buffers (2, 2, device->block);
+    device->runBlock (buffers.inputs.data(), buffers.outputs.data());
+    ASSERT_TRUE (streamer.isPlaying());
+    const int alertsBefore = dialogs.count (ScriptedDialogs::Kind::Alert);
+
+    type->available = false;
+    device->close(); // as JUCE's JACK device does when its server quits
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return dialogs.count (ScriptedDialogs::Kind::Alert) > alertsBefore; }));
+    const auto* told = dialogs.last (ScriptedDialogs::Kind::Alert);
+    ASSERT_NE (told, nullptr);
+    EXPECT_EQ (told->title, "Audio device");
+    EXPECT_TRUE (told->message.contains ("Test Device")) << told->message;
+    EXPECT_FALSE (streamer.isPlaying());
+    EXPECT_FALSE (w.getName().contains ("kHz")) << w.getName();
+
+    // Tries that fail tell nothing more.
+    pumpMessagesFor (2 * DeviceWatch::retryTicks * 50 + 200);
+    EXPECT_EQ (dialogs.count (ScriptedDialogs::Kind::Alert), alertsBefore + 1);
+
+    type->available = true;
+    EXPECT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            auto* d = manager->getCurrentAudioDevice();
+            return d != nullptr && d->isPlaying() && w.getName().endsWith ("(48 kHz)");
+        },
+        4 * DeviceWatch::retryTicks * 50));
+    EXPECT_TRUE (streamer.isDeviceRunning());
+    EXPECT_EQ (dialogs.count (ScriptedDialogs::Kind::Alert), alertsBefore + 1);
 }
 
 TEST_F (QuillaneWindow, ALateAnswerAfterDeletionRunsNothing)

@@ -97,7 +97,8 @@ private:
     }
 };
 
-// A device type of one test device, for a real device manager.
+// A device type of one test device, for a real device manager. While not
+// available no device can be made, as while a server is gone.
 class TestDeviceType : public juce::AudioIODeviceType
 {
 public:
@@ -113,11 +114,14 @@ public:
     bool hasSeparateInputsAndOutputs() const override { return false; }
     juce::AudioIODevice* createDevice (const juce::String&, const juce::String&) override
     {
+        if (! available)
+            return nullptr;
         lastCreated = new TestDevice (rates[0], 512, 2, 2, rates);
         return lastCreated;
     }
     juce::Array<double> rates;
     TestDevice* lastCreated = nullptr;
+    bool available = true;
 };
 
 // The stand-in effect: passes its buffer through and counts what it sees.

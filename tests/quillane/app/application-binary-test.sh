@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The application as `make run` starts it, on a machine with no audio server:
 # scripts/start.sh writes and seeds the demo, the application stays up, quits on
-# SIGINT with status 0 and writes settings that name the demo with its loop.
+# SIGINT with status 0 and writes settings that name the demo with its loop; a
+# second start ends on SIGHUP (a logout) the same way. Without a display both
+# start.sh and the application itself say so in one line and fail.
 # Usage: application-binary-test.sh <source root> <build folder> <x11_atoms_holder>
 set -u
 src=${1:?source root}
@@ -28,6 +30,27 @@ holder_pid=$!
 for _ in $(seq 100); do grep -q ready "$home/holder.out" 2>/dev/null && break; sleep 0.1; done
 grep -q ready "$home/holder.out" || fail "the atoms holder did not start"
 
+# No display: one line on stderr and status 1, from the script and from the application.
+app=$(find "$build" -path '*Quillane_artefacts/*' -type f -name Quillane -perm -u+x | head -n 1)
+[ -n "$app" ] || fail "no application built under $build"
+for display in unset ":987"; do
+    for how in script application; do
+        if [ "$how" = script ]; then run=("$src/scripts/start.sh" "$build"); else run=("$app"); fi
+        if [ "$display" = unset ]; then
+            env -u DISPLAY "${run[@]}" > "$home/out.log" 2> "$home/err.log"
+        else
+            DISPLAY="$display" "${run[@]}" > "$home/out.log" 2> "$home/err.log"
+        fi
+        status=$?
+        [ "$status" -eq 1 ] || fail "$how with DISPLAY $display: status $status, not 1: $(cat "$home/err.log")"
+        [ "$(wc -l < "$home/err.log")" -eq 1 ] && grep -q "^Olv Quillane needs an X display: " "$home/err.log" ||
+            fail "$how with DISPLAY $display: not the one line: $(cat "$home/err.log")"
+    done
+done
+
+# What the README promises of the first start is what happens.
+grep -q "opens it looped" "$src/README.md" && fail "the README says the demo opens looped; it opens with looping off"
+
 # The first run writes the demo again.
 demo="$build/demo/quillane-demo.wav"
 rm -f "$demo"
@@ -53,4 +76,20 @@ settings="$home/.config/Olv/Olv Quillane.settings"
 grep -qF "name=\"CurrentFiles\" val=\"$demo\"" "$settings" || fail "the settings do not name the demo: $(grep -E "CurrentFiles|Loop" "$settings")"
 grep -qE 'name="BeginLoop" val="0(\.0*)?"' "$settings" || fail "no loop begin 0: $(grep -E "CurrentFiles|Loop" "$settings")"
 grep -qE 'name="EndLoop" val="8(\.0*)?"' "$settings" || fail "no loop end 8: $(grep -E "CurrentFiles|Loop" "$settings")"
+
+# A logout: SIGHUP ends it as SIGINT does, and the settings are written again.
+rm -f "$settings"
+"$src/scripts/start.sh" "$build" > "$home/app.log" 2>&1 &
+app_pid=$!
+sleep 3
+kill -0 "$app_pid" 2>/dev/null || fail "the application did not stay up for 3 s at its second start"
+kill -HUP "$app_pid"
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "the application did not quit within 10 s of SIGHUP"
+wait "$app_pid"
+status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "exit status $status after SIGHUP"
+# The first run seeds the file again; only the application writes the effect's state.
+grep -q 'name="filterState"' "$settings" || fail "no settings written by the application after SIGHUP"
 echo "PASS"

@@ -64,6 +64,35 @@ TEST_F (QuillaneEditorTest, ResizerConstrainerAndScaledStoredSize)
     EXPECT_EQ (panel().getBounds(), juce::Rectangle<int> (0, 0, 600, 450));
 }
 
+// Command + then Command - on an editor that is itself the window: the new
+// desktop scale lays the window out again before the step sets its size, and
+// the step still starts from the size the effect kept.
+TEST_F (QuillaneEditorTest, ScaleStepsOnTheDesktopGrowFromAndComeBackToTheStoredSize)
+{
+    struct ScaleBack
+    {
+        ~ScaleBack() { juce::Desktop::getInstance().setGlobalScaleFactor (1.0f); }
+    } scaleBack;
+    openEditor();
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    const juce::KeyPress plus ('+', juce::ModifierKeys::commandModifier, 0),
+        minus ('-', juce::ModifierKeys::commandModifier, 0);
+
+    ASSERT_TRUE (panel().keyPressed (plus));
+    EXPECT_EQ (editor->getBounds().getWidth(), 616); // 560 x 1.1f
+    EXPECT_EQ (editor->getBounds().getHeight(), 462);
+    EXPECT_EQ (effect->getEditorSize().width, 560);
+    EXPECT_EQ (effect->getEditorSize().height, 420);
+
+    ASSERT_TRUE (panel().keyPressed (minus));
+    EXPECT_EQ (editor->getBounds().getWidth(), 560);
+    EXPECT_EQ (editor->getBounds().getHeight(), 420);
+    EXPECT_EQ (effect->getEditorSize().width, 560);
+    EXPECT_EQ (effect->getEditorSize().height, 420);
+    editor->removeFromDesktop();
+}
+
 TEST_F (QuillaneEditorTest, HostHighlightColoursMapOntoTheKitsIndexes)
 {
     openEditor();

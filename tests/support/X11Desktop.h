@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// What a user does and sees on the X server itself, for tests of windows on
+// the desktop: keys sent to a window as the server delivers them, and the
+// stacking order of top-level windows on a server without a window manager.
+namespace X11Desktop
+{
+// Sends a key press or release (by X key name: "space", "l", "b", ...) to the
+// component's window. JUCE keeps which keys are down from these events, as
+// buttons' shortcuts read. Run the message loop afterwards to deliver it.
+void sendKey (juce::Component& onDesktop, const char* keyName, bool down);
+
+// True when a's window is stacked above b's (both on the desktop).
+bool isAbove (juce::Component& a, juce::Component& b);
+} // namespace X11Desktop

@@ -1,0 +1,26 @@
+#include "tests/tambrel_editor/TambrelEditorFixture.h"
+
+#include "tests/support/ReachableControls.h"
+
+#include <gmock/gmock.h>
+
+// A click at the centre of what is visible of each enabled control reaches
+// that control, at the natural size and at a larger one.
+TEST_F (TambrelEditorTest, EveryControlTakesAClickAtTheCentreOfItsVisiblePart)
+{
+    openEditor();
+    for (const auto size : { juce::Point<int> (550, 380), juce::Point<int> (650, 480) })
+    {
+        SCOPED_TRACE (size.toString());
+        editor->setSize (size.x, size.y);
+        const auto targets = ReachableControls::interactiveControls (*editor);
+        // The walk finds the controls: the pad and the strip cells among them.
+        const auto found = [&] (juce::Component& c)
+        { return std::any_of (targets.begin(), targets.end(), [&] (auto& t) { return t.control == &c; }); };
+        EXPECT_TRUE (found (panel().getRowLabel (0)));
+        EXPECT_TRUE (found (panel().getPad()));
+        EXPECT_TRUE (found (panel().getGeneratorPopup()));
+        EXPECT_TRUE (found (panel().getPresets()));
+        EXPECT_THAT (ReachableControls::unreachable (targets), testing::IsEmpty());
+    }
+}
