@@ -12,6 +12,9 @@ set(OLV_TEST_UNIT "suite" CACHE STRING "What one CTest entry runs: a whole test 
 set_property(CACHE OLV_TEST_UNIT PROPERTY STRINGS suite case)
 
 set(OLV_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/OlvTestSuitesAtCTest.cmake")
+# Suites that drive the X pointer and JUCE's real menus run on a display of their own.
+get_filename_component(OLV_OWN_DISPLAY_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/../tests/support/run-on-own-display.sh"
+                       ABSOLUTE)
 
 function(olv_register_gtest target)
     cmake_parse_arguments(ARG "" "TIMEOUT" "" ${ARGN})
@@ -19,11 +22,14 @@ function(olv_register_gtest target)
         set(ARG_TIMEOUT 300)
     endif()
 
+    # Case by case, but for the suites that need a display of their own, which
+    # stay whole suites below.
+    set(only_suites "")
     if(OLV_TEST_UNIT STREQUAL "case")
         # A case that skips itself ends with the test main's code for it.
-        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-*RealMenu*"
                              PROPERTIES TIMEOUT ${ARG_TIMEOUT} SKIP_RETURN_CODE 77)
-        return()
+        set(only_suites "RealMenu")
     endif()
 
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
@@ -32,6 +38,8 @@ function(olv_register_gtest target)
 set(OLV_GTEST_TARGET \"${target}\")
 set(OLV_GTEST_TIMEOUT ${ARG_TIMEOUT})
 set(OLV_GTEST_WORKING_DIR \"${CMAKE_CURRENT_BINARY_DIR}\")
+set(OLV_OWN_DISPLAY_SCRIPT \"${OLV_OWN_DISPLAY_SCRIPT}\")
+set(OLV_GTEST_ONLY_SUITES \"${only_suites}\")
 include(\"${OLV_TEST_SUITES_SCRIPT}\")
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")

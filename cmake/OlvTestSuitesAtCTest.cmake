@@ -26,6 +26,9 @@ foreach(line IN LISTS lines)
         if(suite MATCHES "^DISABLED_")
             continue()
         endif()
+        if(OLV_GTEST_ONLY_SUITES AND NOT suite MATCHES "${OLV_GTEST_ONLY_SUITES}")
+            continue()
+        endif()
         # Every include shares this scope: a suite name another executable
         # took already gets its executable's name in front.
         set(name "${suite}")
@@ -34,7 +37,11 @@ foreach(line IN LISTS lines)
             set(name "${OLV_GTEST_TARGET}.${suite}")
         endif()
         list(APPEND OLV_GTEST_SUITES_SEEN "${name}")
-        add_test("${name}" "${OLV_GTEST_EXECUTABLE}" "--gtest_filter=${suite}.*")
+        if(suite MATCHES "RealMenu")
+            add_test("${name}" "${OLV_OWN_DISPLAY_SCRIPT}" "${OLV_GTEST_EXECUTABLE}" "--gtest_filter=${suite}.*")
+        else()
+            add_test("${name}" "${OLV_GTEST_EXECUTABLE}" "--gtest_filter=${suite}.*")
+        endif()
         set_tests_properties("${name}" PROPERTIES
             TIMEOUT ${OLV_GTEST_TIMEOUT}
             WORKING_DIRECTORY "${OLV_GTEST_WORKING_DIR}"

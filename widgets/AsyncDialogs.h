@@ -10,7 +10,9 @@
 // alerts, file choosers, and opening a file or URL with the desktop. Everything
 // is asynchronous and answered on the message thread. Requests go through a
 // Scope that the requester owns; when the scope dies, what it opened is
-// dismissed and a later answer runs nothing. Tests replace the implementation.
+// dismissed and a later answer runs nothing. A menu asked for while a mouse
+// button is down shows once every button is up: the press that opened a menu
+// never chooses in it. Tests replace the implementation.
 class AsyncDialogs
 {
 public:

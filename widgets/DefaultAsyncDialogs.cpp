@@ -1,6 +1,8 @@
 #include "widgets/AsyncDialogs.h"
 
+#include <functional>
 #include <map>
+#include <memory>
 
 namespace
 {
@@ -28,33 +30,26 @@ public:
 
     void showMenu (AsyncDialogs::RequestId id, AsyncDialogs::MenuRequest request, AsyncDialogs::MenuDone done) override
     {
-        // The menu keeps only a weak reference to its look: the callback holds
-        // it until JUCE drops the callback, after the menu window is gone.
-        auto look = std::make_shared<juce::LookAndFeel_V2>();
-        look->setColour (juce::PopupMenu::backgroundColourId, request.look.background);
-        look->setColour (juce::PopupMenu::textColourId, request.look.text);
-        look->setColour (juce::PopupMenu::highlightedBackgroundColourId, request.look.highlightedBackground);
-        request.menu.setLookAndFeel (look.get());
-
-        auto options = juce::PopupMenu::Options().withMinimumWidth (0).withMaximumNumColumns (4);
-        if (request.itemThatMustBeVisible != 0)
-            options = options.withItemThatMustBeVisible (request.itemThatMustBeVisible);
-        if (request.standardItemHeight > 0)
-            options = options.withStandardItemHeight (request.standardItemHeight);
-        if (request.target != nullptr)
-            options = options.withTargetComponent (request.target).withDeletionCheck (*request.target);
-        else if (! request.targetArea.isEmpty())
-            options = options.withTargetScreenArea (request.targetArea);
-        else
-            options = options.withMousePosition();
-
-        open->requests[id].menu = true;
-        request.menu.showMenuAsync (options,
-                                    [requests = weakOpen(), id, look, done = std::move (done)] (int result)
-                                    {
-                                        if (take (requests, id))
-                                            done (result);
-                                    });
+        // JUCE's menus take a release over them as a choice, and a menu opened by
+        // a press would take that press's own release: it shows once the buttons are up.
+        if (buttonsDown())
+        {
+            juce::Component::SafePointer<juce::Component> target (request.target);
+            const bool hadTarget = request.target != nullptr;
+            open->requests[id].waitForRelease = std::make_shared<ReleaseWait> (
+                [this, id, target, hadTarget, request = std::move (request), done = std::move (done)]() mutable
+                {
+                    if (hadTarget && target == nullptr)
+                    {
+                        if (take (weakOpen(), id))
+                            done (0);
+                        return;
+                    }
+                    present (id, std::move (request), std::move (done));
+                });
+            return;
+        }
+        present (id, std::move (request), std::move (done));
     }
 
     void askOkCancel (AsyncDialogs::RequestId id, const juce::String& title, const juce::String& message,
@@ -108,9 +103,71 @@ public:
     }
 
 private:
+    static bool buttonsDown() { return juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); }
+
+    // Runs its action once every button is up: at the release JUCE dispatches,
+    // or at the next tick for one it does not (outside its windows).
+    struct ReleaseWait : juce::Timer, juce::MouseListener, std::enable_shared_from_this<ReleaseWait>
+    {
+        explicit ReleaseWait (std::function<void()> action)
+            : whenUp (std::move (action))
+        {
+            juce::Desktop::getInstance().addGlobalMouseListener (this);
+            startTimer (10);
+        }
+        ~ReleaseWait() override { juce::Desktop::getInstance().removeGlobalMouseListener (this); }
+        void mouseUp (const juce::MouseEvent&) override { runIfUp(); }
+        void timerCallback() override { runIfUp(); }
+        void runIfUp()
+        {
+            if (whenUp == nullptr || buttonsDown())
+                return;
+            // The action may end the request that owns this.
+            auto keep = shared_from_this();
+            stopTimer();
+            juce::Desktop::getInstance().removeGlobalMouseListener (this);
+            auto action = std::move (whenUp);
+            whenUp = nullptr;
+            action();
+        }
+        std::function<void()> whenUp;
+    };
+
+    void present (AsyncDialogs::RequestId id, AsyncDialogs::MenuRequest request, AsyncDialogs::MenuDone done)
+    {
+        // The menu keeps only a weak reference to its look: the callback holds
+        // it until JUCE drops the callback, after the menu window is gone.
+        auto look = std::make_shared<juce::LookAndFeel_V2>();
+        look->setColour (juce::PopupMenu::backgroundColourId, request.look.background);
+        look->setColour (juce::PopupMenu::textColourId, request.look.text);
+        look->setColour (juce::PopupMenu::highlightedBackgroundColourId, request.look.highlightedBackground);
+        request.menu.setLookAndFeel (look.get());
+
+        auto options = juce::PopupMenu::Options().withMinimumWidth (0).withMaximumNumColumns (4);
+        if (request.itemThatMustBeVisible != 0)
+            options = options.withItemThatMustBeVisible (request.itemThatMustBeVisible);
+        if (request.standardItemHeight > 0)
+            options = options.withStandardItemHeight (request.standardItemHeight);
+        if (request.target != nullptr)
+            options = options.withTargetComponent (request.target).withDeletionCheck (*request.target);
+        else if (! request.targetArea.isEmpty())
+            options = options.withTargetScreenArea (request.targetArea);
+        else
+            options = options.withMousePosition();
+
+        open->requests[id].menu = true;
+        request.menu.showMenuAsync (options,
+                                    [requests = weakOpen(), id, look, done = std::move (done)] (int result)
+                                    {
+                                        if (take (requests, id))
+                                            done (result);
+                                    });
+    }
+
     struct Request
     {
-        bool menu = false;
+        bool menu = false; // shown
+        std::shared_ptr<ReleaseWait> waitForRelease; // a menu not shown yet
         juce::Component::SafePointer<juce::AlertWindow> window;
         std::unique_ptr<juce::FileChooser> chooser;
     };

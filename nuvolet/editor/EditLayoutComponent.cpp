@@ -541,7 +541,6 @@ void EditLayoutComponent::showGridMenu()
     const int grid = canvas->getCurrentGrid();
     request.menu.addItem (1, "Rectangular", true, grid == 1);
     request.menu.addItem (2, "Polar", true, grid == 2);
-    request.target = gridButton.get();
     request.itemThatMustBeVisible = 1;
     request.standardItemHeight = 15;
     dialogs.showMenu (std::move (request),

@@ -63,7 +63,6 @@ void LayoutListComponent::showClipboardMenu()
         request.menu.addSeparator();
         request.menu.addItem (paste, "Paste All Layouts");
     }
-    request.target = this;
     request.itemThatMustBeVisible = copyOne;
     request.standardItemHeight = 15;
 

@@ -486,7 +486,6 @@ void NuvoletSpaceControl::showMenu()
     request.menu.addItem (itemPolar, "Polar Grid", true, grid.polar);
     request.menu.addSeparator();
     request.menu.addItem (itemLayoutEditor, "Open Layout Editor", true, false);
-    request.target = this;
     request.itemThatMustBeVisible = itemGains;
     request.standardItemHeight = 15;
     juce::Component::SafePointer<NuvoletSpaceControl> self (this);

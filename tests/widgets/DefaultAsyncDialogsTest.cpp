@@ -152,6 +152,42 @@ TEST (DefaultAsyncDialogs, ReplacingTheImplementationClosesWhatItShowsAndRunsNoA
     }
 }
 
+TEST (DefaultAsyncDialogs, AMenuAskedForWhileAButtonIsDownShowsOnlyOnceEveryButtonIsUp)
+{
+    const UseDefault dialogs;
+    ASSERT_TRUE (allClosed());
+    const juce::ModifierKeys pressed (juce::ModifierKeys::rightButtonModifier);
+    auto ask = [] (AsyncDialogs::Scope& scope, int& answers)
+    {
+        AsyncDialogs::MenuRequest menu;
+        menu.menu.addItem (1, "Copy");
+        scope.showMenu (std::move (menu), [&answers] (int) { ++answers; });
+    };
+
+    int answers = 0;
+    AsyncDialogs::Scope scope;
+    juce::ModifierKeys::currentModifiers = pressed;
+    ask (scope, answers);
+    pumpMessagesFor (60);
+    EXPECT_EQ (numModal(), 0); // its opening press could choose in it
+    EXPECT_EQ (scope.numOpen(), 1);
+    juce::ModifierKeys::currentModifiers = {};
+    EXPECT_TRUE (pumpMessagesUntil ([] { return numModal() == 1; }));
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    EXPECT_TRUE (allClosed());
+    EXPECT_EQ (answers, 1);
+
+    // Dismissed while it waits: it never shows and never answers.
+    juce::ModifierKeys::currentModifiers = pressed;
+    ask (scope, answers);
+    scope.dismissAll();
+    juce::ModifierKeys::currentModifiers = {};
+    pumpMessagesFor (60);
+    EXPECT_EQ (numModal(), 0);
+    EXPECT_TRUE (allClosed());
+    EXPECT_EQ (answers, 1);
+}
+
 TEST (ScriptedDialogs, AnAnswerAfterTheScopeDiedRunsNothingForEveryKind)
 {
     ScriptedDialogs scripted;

@@ -46,7 +46,8 @@ protected:
     }
     juce::StringArray flush()
     {
-        pumpMessagesFor (20);
+        // However long the window's painting keeps the loop busy.
+        deliverPostedMessages();
         auto out = messages.texts;
         messages.texts.clear();
         return out;
