@@ -28,7 +28,7 @@ endef
 PACKAGES = cmake ninja-build g++ make juce-modules-source fst-dev pkg-config xvfb xauth \
            fonts-liberation ccache locales libgtest-dev libgmock-dev libbenchmark-dev \
            liblo-tools libfftw3-dev ardour clang-format jackd2 libjack-jackd2-dev lame \
-           openbox xdotool x11-utils
+           openbox xdotool x11-utils libsndfile1-dev
 
 .PHONY: run test test-sanitize test-tsan bench fuzz deps configure build build-run install clean test-locale format format-check
 
@@ -84,7 +84,7 @@ bench: build
 	$(BUILD_DIR)/bench/olv_bench
 
 # The fuzz tests of `make test` (states, OSC datagrams, layout texts, player
-# settings) with many more inputs each; the seeds stay fixed.
+# settings, sound files) with many more inputs each; the seeds stay fixed.
 FUZZ_COUNT     ?= 100000
 FUZZ_SUITES    = *Fuzz*:StoredPlayerValues.*
 fuzz: build

@@ -1,4 +1,5 @@
 #include "quillane/app/MyAudioReader.h"
+#include "quillane/app/SoundFileFormat.h"
 #include "framework/RelaxedOrder.h"
 #include "framework/StopThreadWithoutKilling.h"
 
@@ -33,8 +34,8 @@ std::unique_ptr<MyAudioReader> MyAudioReader::create (const juce::File& f, bool 
 
 void MyAudioReader::registerFormats (juce::AudioFormatManager& manager)
 {
-    // With JUCE_USE_MP3AUDIOFORMAT this includes MP3 beside WAV, AIFF, FLAC and Ogg.
-    manager.registerBasicFormats();
+    // Decoded by libsndfile, which is made for damaged files, rather than JUCE's readers.
+    SoundFileFormat::registerAll (manager);
 }
 
 MyAudioReader::MyAudioReader (const juce::File& f, bool acceptsMultichannel, int quality)

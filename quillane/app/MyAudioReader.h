@@ -59,7 +59,8 @@ public:
 
     bool isOpen() const { return formatReader != nullptr; }
 
-    // The formats every part of the application reads: WAV, AIFF, FLAC, Ogg Vorbis, MP3.
+    // The formats every part of the application reads: WAV, AIFF, FLAC, Ogg Vorbis,
+    // MP3, refusing files outside what the player can play (SoundFileFormat).
     static void registerFormats (juce::AudioFormatManager&);
 
     //==========================================================================
