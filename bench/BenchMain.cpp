@@ -8,13 +8,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include "tests/support/X11Atoms.h"
+
 int main (int argc, char** argv)
 {
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
     {
+        // The editor benchmarks open windows, on a bare X server too.
+        makeWindowManagerAtoms();
         const juce::ScopedJuceInitialiser_GUI juceInit;
+        logXErrorsAndCarryOn();
         benchmark::RunSpecifiedBenchmarks();
     }
     benchmark::Shutdown();

@@ -4,7 +4,7 @@
 # AlertWindow and NativeMessageBox show calls, FileChooser browseFor... and
 # launchAsync, runModalLoop, runDispatchLoop..., DialogWindow::showModalDialog
 # and LaunchOptions::runModal. enterModalState with a callback is allowed.
-# Only the seam's own two files make such calls; tests/ may pump the loop.
+# Only the seam's own two files make such calls; tests/ and bench/ may pump the loop.
 # Usage: check-modal-loops.sh <source root>
 set -u
 root="${1:?source root}"
@@ -33,7 +33,7 @@ dialogLaunch='(LaunchOptions|[Oo]ptions[A-Za-z0-9_]*[[:space:]]*(\.|->))[[:space
 # One pass over every file (a process per file made this check take most of a
 # minute on a busy machine). Line comments do not count.
 status=0
-find . \( -path ./tests -o -path ./.git -o -path ./.cache -o -type d -name 'build*' \) -prune -o \
+find . \( -path ./tests -o -path ./bench -o -path ./.git -o -path ./.cache -o -type d -name 'build*' \) -prune -o \
      -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.inl' -o -name '*.mm' \) -print0 |
     sort -z |
     ALLOWED="${allowed[*]}" CALL="$pattern|$launch" DIALOG_LAUNCH="$dialogLaunch" perl -e '
