@@ -22,7 +22,7 @@ bool pumpMessagesUntil (Condition condition, int timeoutMs = 2000)
 
 // Delivers every message posted so far, and none posted later: the queue is
 // first in, first out, so they have all run once a marker posted now has.
-inline bool deliverPostedMessages (int timeoutMs = 2000)
+inline bool deliverMessagesPostedSoFar (int timeoutMs = 2000)
 {
     auto marked = std::make_shared<bool> (false);
     juce::MessageManager::callAsync ([marked] { *marked = true; });

@@ -47,7 +47,7 @@ protected:
     juce::StringArray flush()
     {
         // However long the window's painting keeps the loop busy.
-        deliverPostedMessages();
+        deliverMessagesPostedSoFar();
         auto out = messages.texts;
         messages.texts.clear();
         return out;

@@ -15,7 +15,7 @@ struct ActionLog : juce::ActionListener
     // The view's messages are posted; this delivers them and hands them over.
     juce::StringArray take()
     {
-        deliverPostedMessages();
+        deliverMessagesPostedSoFar();
         auto out = messages;
         messages.clear();
         return out;
