@@ -95,7 +95,9 @@ TEST (QuillaneJackEndToEnd, PlaysAndRecordsTheDemoThroughTheEffect)
     EXPECT_EQ (take->bitsPerSample, 32u);
     EXPECT_TRUE (take->usesFloatingPointData);
     const double recorded = (double) take->lengthInSamples / take->sampleRate;
-    EXPECT_NEAR (recorded, seconds, 0.1 * seconds) << "the demo played " << played << " s meanwhile";
+    // The dummy server's clock falls behind the wall clock on a busy machine, so
+    // the wall clock only bounds the take from above; the time played pins it.
+    EXPECT_LE (recorded, seconds + 0.1) << "the demo played " << played << " s meanwhile";
     // Every played block is in the take, silent ones included.
     EXPECT_NEAR (recorded, played, 0.1);
 

@@ -288,7 +288,7 @@ TEST (SoundEditorComponent, TheRightButtonOpensTheTimeMenuThroughTheDialogSeam)
 
 // A right-click on the view on the desktop, through its window, opens JUCE's
 // own menu at the mouse; its keys choose an item.
-TEST (SoundEditorComponent, TheTimeMenuOpensAtTheMouse)
+TEST (SoundEditorComponentRealMenu, TheTimeMenuOpensAtTheMouse)
 {
     AsyncDialogs::setImplementation (nullptr); // JUCE's menus
     {
