@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 // Speaker gains for one moving source over a ring of n speakers: the cost the
@@ -42,3 +44,4 @@ void BM_AlgoDBAPSpeakersAmplitude (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_AlgoDBAPSpeakersAmplitude)->Arg (2)->Arg (6)->Arg (64);
+} // namespace olv

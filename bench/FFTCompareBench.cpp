@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace olv
+{
 // One real forward and one inverse transform of N = 2^M floats per iteration,
 // the cost of one channel of a spectral frame, for our FFT, FFTW behind the
 // same interface, and JUCE's dsp::FFT. range(0): M.
@@ -85,3 +87,4 @@ void BM_FFTCompare_JuceDsp (benchmark::State& state)
 BENCHMARK (BM_FFTCompare_Ours)->Arg (8)->Arg (12)->Arg (17)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FFTCompare_FFTW)->Arg (8)->Arg (12)->Arg (17)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FFTCompare_JuceDsp)->Arg (8)->Arg (12)->Arg (17)->Unit (benchmark::kMicrosecond);
+} // namespace olv

@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 constexpr double kSampleRate = 48000.0;
@@ -165,3 +167,4 @@ void BM_GrainEngine (benchmark::State& state)
 
 // 0 speakers: the grain engine alone; then the panner over 2, 6 and 64 speakers.
 BENCHMARK (BM_GrainEngine)->ArgName ("speakers")->Arg (0)->Arg (2)->Arg (6)->Arg (64)->Unit (benchmark::kMicrosecond);
+} // namespace olv

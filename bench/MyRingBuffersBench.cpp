@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 constexpr unsigned kBlock = 512;
@@ -45,3 +47,4 @@ BENCHMARK (BM_RingPutGet)
     ->Args ({ 8, 0 })
     ->Args ({ 2, 256 })
     ->Args ({ 8, 256 });
+} // namespace olv

@@ -13,6 +13,8 @@
 #include <memory>
 #include <unistd.h>
 
+namespace olv
+{
 namespace
 {
 constexpr double kRate = 48000.0;
@@ -100,3 +102,4 @@ void BM_NuvoletResidentMemory (benchmark::State& state)
 }
 BENCHMARK (BM_NuvoletResidentMemory)->Iterations (1)->Unit (benchmark::kMillisecond);
 } // namespace
+} // namespace olv

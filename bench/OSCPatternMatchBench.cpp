@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace olv
+{
 // One hostile request: many stars and a letter no address ends in, against
 // every address the endpoint answers.
 static void BM_OSCPatternManyStars (benchmark::State& state)
@@ -24,3 +26,4 @@ static void BM_OSCPatternManyStars (benchmark::State& state)
             benchmark::DoNotOptimize (OSCPatternMatch::matches (pattern, address));
 }
 BENCHMARK (BM_OSCPatternManyStars)->Arg (14)->Arg (16)->Arg (200)->Unit (benchmark::kMicrosecond);
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 // One forward and one inverse transform of a row, in place, per iteration: what
@@ -33,3 +35,4 @@ void BM_RealFFTForwardInverse (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_RealFFTForwardInverse)->Arg (8)->Arg (12)->Arg (15)->Arg (17)->Unit (benchmark::kMicrosecond);
+} // namespace olv

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 constexpr double kRate = 48000.0;
@@ -97,3 +99,4 @@ BENCHMARK (BM_SpectralProcessorStereoHop)
     ->Args ({ 17, 0, 1 })
     ->Args ({ 17, 1, 1 })
     ->Unit (benchmark::kMicrosecond);
+} // namespace olv

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace olv
+{
 // 128 taps spread over the line, panned and randomly re-drawn, with feedback, in
 // 512-sample blocks at 48 kHz. "rtf" is seconds of audio per second of CPU.
 static void BM_TambrelEngine (benchmark::State& state)
@@ -53,3 +55,4 @@ BENCHMARK (BM_TambrelEngine)
     ->Args ({ 1, 8 })
     ->Args ({ 2, 8 })
     ->Unit (benchmark::kMicrosecond);
+} // namespace olv

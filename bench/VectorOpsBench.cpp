@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 // 4096 elements: the bins of one channel of a 2^13 frame.
@@ -132,3 +134,4 @@ BENCHMARK (BM_Sines);
 BENCHMARK (BM_LibraryArcTangents);
 BENCHMARK (BM_LibraryCosines);
 BENCHMARK (BM_LibrarySines);
+} // namespace olv

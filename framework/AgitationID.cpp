@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace olv
+{
 float AgitationIDValueFromStateAndID (bool on, int generator)
 {
     const int g = std::clamp (generator, 0, 3);
@@ -38,3 +40,4 @@ void FloatToAgitationIDText (float v, char* text)
 {
     FloatToAgitationIDStr (v, text, kDisplayTextSize - 1);
 }
+} // namespace olv

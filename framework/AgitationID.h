@@ -1,5 +1,7 @@
 #pragma once
 
+namespace olv
+{
 // The agitation-assignment value: one normalised value holds a parameter's
 // generator g (0 to 3) and whether its agitation is on. Off gives g / 7, on gives
 // (7 - g) / 7, so every value above 0.5 is on. Values from outside are clamped to
@@ -15,3 +17,4 @@ int AgitationIDFromAgitationIDValue (float v);
 void FloatToAgitationIDStr (float v, char* text, int maxLength);
 // The same in a whole display-text buffer (kDisplayTextSize bytes).
 void FloatToAgitationIDText (float v, char* text);
+} // namespace olv

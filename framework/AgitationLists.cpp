@@ -1,6 +1,8 @@
 #include "framework/AgitationLists.h"
 #include "framework/RelaxedOrder.h"
 
+namespace olv
+{
 namespace
 {
 // The lists this thread holds the lock of, so that a nested change on the same
@@ -303,3 +305,4 @@ bool AgitationLists::pop (int& value)
     cell->sequence.store (pos + cellMask + 1, std::memory_order_release);
     return true;
 }
+} // namespace olv

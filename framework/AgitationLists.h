@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 
+namespace olv
+{
 // One agitated parameter: a node of a generator's list.
 struct AgitationNode
 {
@@ -167,3 +169,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (AgitationLists)
 };
+} // namespace olv

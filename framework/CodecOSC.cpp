@@ -13,6 +13,8 @@
 #include <net/if.h>
 #include <netinet/in.h>
 
+namespace olv
+{
 namespace
 {
 // The dotted form only: four decimal groups of 0..255 without leading zeros
@@ -375,3 +377,4 @@ bool CodecOSC::sendReply (const juce::OSCMessage& message)
     closeReply();
     return sent;
 }
+} // namespace olv

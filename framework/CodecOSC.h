@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+namespace olv
+{
 class ProgramFileDialogs;
 
 // The OSC endpoint of one effect instance: the listening socket, the sender, the
@@ -113,3 +115,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (CodecOSC)
 };
+} // namespace olv

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 // A wrong argument type reads as 0 or the empty text; callers check the count.
@@ -349,3 +351,4 @@ void CodecOSCReceiver::handleIdentify (const juce::OSCMessage&)
 {
     owner->setHighlightOSC (true);
 }
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include "framework/CodecOSC.h"
 
+namespace olv
+{
 class MyEffect;
 
 // The remote-control protocol on top of the endpoint: requests under
@@ -70,3 +72,4 @@ private:
     double tableReplyTokensMs = 0.0;
     bool tableReplyTokensStarted = false;
 };
+} // namespace olv

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace olv
+{
 // What the processor base asks of its open editor, and all it knows of it: the
 // editor base of the kit implements this, so the framework builds without the kit.
 // Every call comes on the message thread.
@@ -24,3 +26,4 @@ public:
     // editor; an editor without one ignores it.
     virtual void openLayoutEditor() {}
 };
+} // namespace olv

@@ -4,6 +4,8 @@
 #include <xmmintrin.h>
 #endif
 
+namespace olv
+{
 // Flushes denormals to zero for the lifetime of the object, on threads JUCE's
 // ScopedNoDenormals does not cover and in loops where decaying signals would
 // otherwise crawl through denormal arithmetic. Does nothing off x86.
@@ -31,3 +33,4 @@ private:
     unsigned saved;
 #endif
 };
+} // namespace olv

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace olv
+{
 // One parameter's MIDI binding; the same record holds the last MIDI event seen.
 // Stored whole in state chunks.
 struct MidiBinding
@@ -28,3 +30,4 @@ static_assert (sizeof (MidiBinding) == 20, "MidiBinding is stored in state chunk
 static_assert (offsetof (MidiBinding, channel) == 4 && offsetof (MidiBinding, number) == 8, "layout");
 static_assert (offsetof (MidiBinding, note) == 12 && offsetof (MidiBinding, reserved) == 16, "layout");
 static_assert (std::is_trivially_copyable<MidiBinding>::value, "copied as bytes");
+} // namespace olv

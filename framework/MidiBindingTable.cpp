@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 } // namespace
@@ -140,3 +142,4 @@ void MidiBindingTable::publishLocked (const MidiBinding* records)
     versions[next].store (version + 2, std::memory_order_release);
     current.store (next, std::memory_order_release);
 }
+} // namespace olv

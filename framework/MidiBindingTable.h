@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 
+namespace olv
+{
 // The MIDI binding of every parameter, in two forms.
 // - The live records: learning, the panels and getMidiBinding read and edit them
 //   on the message thread, and only there.
@@ -70,3 +72,4 @@ private:
     // Set when a state read on another thread published records the live ones lack.
     std::atomic<bool> liveIsStale { false };
 };
+} // namespace olv

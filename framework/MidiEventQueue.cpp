@@ -1,5 +1,7 @@
 #include "framework/MidiEventQueue.h"
 
+namespace olv
+{
 MidiEventQueue::MidiEventQueue() = default;
 
 void MidiEventQueue::reset (double sampleRate)
@@ -34,3 +36,4 @@ void MidiEventQueue::addBlock (const juce::MidiBuffer& midi, int numSamples)
 
     sampleTime.store (blockStart + juce::jmax (0, numSamples), std::memory_order_relaxed);
 }
+} // namespace olv

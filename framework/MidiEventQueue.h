@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace olv
+{
 // Hand-over of incoming MIDI from the audio thread to the thread that applies
 // the bindings. One producer (the audio thread) and one consumer (the 50 ms
 // timer); fixed capacity, no lock and no allocation on either side. Events that
@@ -55,3 +57,4 @@ private:
     std::atomic<int64_t> dropped { 0 };
     std::atomic<double> rate { 44100.0 };
 };
+} // namespace olv

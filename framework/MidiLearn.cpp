@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace olv
+{
 namespace MidiLearn
 {
 bool classify (const uint8_t* data, int size, Event& out)
@@ -191,3 +193,4 @@ int readBindings (MidiBinding* table, int count, const uint8_t* data, size_t len
     return n;
 }
 } // namespace MidiLearn
+} // namespace olv

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace olv
+{
 // The rules of MIDI learn that do not depend on the effect: which events drive
 // parameters, the value each gives, the binding texts, and the reading of a
 // binding block from a state. MyEffect applies them to its table.
@@ -50,3 +52,4 @@ MidiBinding repaired (const MidiBinding& raw);
 // entries keep their bindings.
 int readBindings (MidiBinding* table, int count, const uint8_t* data, size_t length);
 } // namespace MidiLearn
+} // namespace olv

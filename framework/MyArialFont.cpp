@@ -1,5 +1,7 @@
 #include "framework/MyArialFont.h"
 
+namespace olv
+{
 int MyArialFont::initCount = 0;
 MyArialFont MyArialFont::sShared;
 
@@ -63,3 +65,4 @@ juce::Font MyArialFont::getArialFont (float height, bool bold, bool) const
                      bold ? juce::Font::bold : juce::Font::plain);
     return font;
 }
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace olv
+{
 // The one shared, reference-counted typeface of the kit. "Arial" is not on Linux,
 // so the first installed of Arial, Liberation Sans (metric-compatible) and any sans
 // face is used; text widths then match what the layouts expect.
@@ -36,3 +38,4 @@ private:
 
     MyTypeFace* holder = nullptr;
 };
+} // namespace olv

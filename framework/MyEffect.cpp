@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace olv
+{
 namespace
 {
 double defaultMillisecondSource()
@@ -312,3 +314,4 @@ void MyEffect::updateEditor()
 }
 
 void MyEffect::changeListenerCallback (juce::ChangeBroadcaster*) {}
+} // namespace olv

@@ -30,6 +30,8 @@
 #include <memory>
 #include <vector>
 
+namespace olv
+{
 class MyEditor;
 class OlvParameter;
 
@@ -575,3 +577,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyEffect)
 };
+} // namespace olv

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <thread>
 
+namespace olv
+{
 namespace
 {
 } // namespace
@@ -401,3 +403,4 @@ bool MyEffect::doSpecificRandomizeAgitation (int, float)
     return false;
 }
 void MyEffect::setSpecificAgitationInitialization (int) {}
+} // namespace olv

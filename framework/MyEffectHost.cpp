@@ -5,6 +5,8 @@
 
 #include <mutex>
 
+namespace olv
+{
 namespace
 {
 constexpr int notDetected = -1;
@@ -267,3 +269,4 @@ void MyEffect::updateLatency (int frameSize, float overlap, int extra)
     setLatencySamples (0);
     setLatencySamples (latency + extra);
 }
+} // namespace olv

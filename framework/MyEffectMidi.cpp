@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 } // namespace
@@ -235,3 +237,4 @@ void MyEffect::setHighlightOSC (bool on)
     oscHighlight.store (on, relaxed);
     updateEditor();
 }
+} // namespace olv

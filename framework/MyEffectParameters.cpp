@@ -3,6 +3,8 @@
 
 #include "framework/OlvParameter.h"
 
+namespace olv
+{
 namespace
 {
 } // namespace
@@ -224,3 +226,4 @@ void MyEffect::endParameterChangeGesture (int i)
     if (! isPreset (i) && ! isSuperSlider (i) && ! noUndoRedo (i))
         undoHistory.recordEnd (i, getIndexedParameter (i));
 }
+} // namespace olv

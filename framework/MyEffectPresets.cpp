@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 } // namespace
@@ -297,3 +299,4 @@ void MyEffect::startPresetGlide (const SyncControl* targetSync, int speedParamet
     interpolationStartTick.store ((int64_t) TickCount(), relaxed);
     InitNonInterpolatedParameters();
 }
+} // namespace olv

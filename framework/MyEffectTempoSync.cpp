@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 } // namespace
@@ -421,3 +423,4 @@ void MyEffect::copySyncControlTo (SyncControl* dst)
     for (int i = 0; i < syncControls.size(); ++i)
         dst[i] = syncControls.get (i);
 }
+} // namespace olv

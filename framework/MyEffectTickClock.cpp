@@ -1,6 +1,8 @@
 #include "framework/MyEffect.h"
 #include "framework/RelaxedOrder.h"
 
+namespace olv
+{
 namespace
 {
 } // namespace
@@ -83,3 +85,4 @@ double MyEffect::MillisecondCount()
 {
     return TickCount() * 1000.0 / 60.0;
 }
+} // namespace olv

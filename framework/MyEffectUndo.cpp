@@ -1,5 +1,7 @@
 #include "framework/MyEffect.h"
 
+namespace olv
+{
 //==============================================================================
 // Undo history
 
@@ -25,3 +27,4 @@ bool MyEffect::redo()
 {
     return undoHistory.redo ([this] (const undoStruct& record) { applyUndoRecord (record); });
 }
+} // namespace olv

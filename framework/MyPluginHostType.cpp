@@ -1,5 +1,7 @@
 #include "framework/MyPluginHostType.h"
 
+namespace olv
+{
 namespace
 {
 enum class Where
@@ -152,3 +154,4 @@ const char* MyPluginHostType::getDescription (int code) noexcept
 
     return hostDescriptions[code];
 }
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace olv
+{
 // Identifies the host application from its path, once per process. The codes are
 // a fixed table that stored behaviour depends on; they are not JUCE's host types.
 class MyPluginHostType
@@ -39,3 +41,4 @@ public:
 
     int type;
 };
+} // namespace olv

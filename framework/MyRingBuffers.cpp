@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+namespace olv
+{
 void AddSamples (const float* from, float* to, int n)
 {
     for (int i = 0; i < n; ++i)
@@ -276,3 +278,4 @@ unsigned MyRingBuffers::Discard (unsigned n)
     readPos.store (Advance (read, d), std::memory_order_release);
     return d;
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace olv
+{
 // Span helpers of the block operations. A count below 1 does nothing.
 void AddSamples (const float* from, float* to, int n);
 void CopySamples (const float* from, float* to, unsigned n);
@@ -95,3 +97,4 @@ private:
     std::unique_ptr<float[]> channels[kMaxChannels];
     std::unique_ptr<float[]> aux;
 };
+} // namespace olv

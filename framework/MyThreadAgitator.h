@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+namespace olv
+{
 class MyEffect;
 
 // Runs the effect's interpolation-and-agitation step every 30 ms.
@@ -27,3 +29,4 @@ public:
 
     std::atomic<MyEffect*> owner { nullptr };
 };
+} // namespace olv

@@ -9,6 +9,8 @@
 #include <locale.h>
 #include <sys/time.h>
 
+namespace olv
+{
 std::atomic<float> fSampleRate { 44100.0f };
 
 namespace
@@ -351,3 +353,4 @@ float fLogTofLin (float y, float k)
         return 0.0f;
     return std::log (std::exp2 (k) * y) / (k * std::log (2.0f));
 }
+} // namespace olv

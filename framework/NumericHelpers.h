@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+namespace olv
+{
 // Size of every display-text buffer handed to the converters and formatters.
 // Writers never write more than this many bytes, terminator included.
 constexpr int kDisplayTextSize = 64;
@@ -78,3 +80,4 @@ float IndexPopupToFloat (int i, int n);
 float fLinTofLog (float x, float k);
 // Inverse of fLinTofLog; 0 for y <= 0 or k = 0.
 float fLogTofLin (float y, float k);
+} // namespace olv

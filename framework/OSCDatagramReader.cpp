@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace olv
+{
 OSCDatagramReader::OSCDatagramReader (juce::DatagramSocket& socketToRead, Callback callback)
     : juce::Thread ("Olv OSC reader")
     , socket (socketToRead)
@@ -42,3 +44,4 @@ void OSCDatagramReader::run()
             onDatagram (buffer.data(), (size_t) bytesRead);
     }
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace olv
+{
 // The thread that reads datagrams from a bound socket and hands each one, as
 // read, to a callback on this thread. It waits at most 100 ms at a time, so
 // stop() returns soon; it is never killed.
@@ -27,3 +29,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (OSCDatagramReader)
 };
+} // namespace olv

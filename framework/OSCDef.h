@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace olv
+{
 // An OSC endpoint's settings as one plain record, exported and applied whole.
 // Ports are signed 16 bits: a port above 32767 reads back negative, and the
 // endpoint then rejects it. Texts are UTF-8 and NUL-terminated within their width.
@@ -25,3 +27,4 @@ static_assert (offsetof (OSCDef, remotePort) == 4);
 static_assert (offsetof (OSCDef, localIP) == 6);
 static_assert (offsetof (OSCDef, remoteIP) == 26);
 static_assert (offsetof (OSCDef, uuid) == 46);
+} // namespace olv

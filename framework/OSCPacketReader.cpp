@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 // Walks a packet; builds JUCE's objects only when asked to, after the walk
@@ -198,3 +200,4 @@ std::optional<juce::OSCBundle::Element> OSCPacketReader::read (const char* data,
     }
     return std::nullopt;
 }
+} // namespace olv

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <optional>
 
+namespace olv
+{
 // Reads one UDP datagram as an OSC packet, checking every byte first. JUCE's
 // parser trusts what it reads (an address with a stray UTF-8 byte aborts the
 // process), so nothing from the network reaches it. A packet is well formed
@@ -21,3 +23,4 @@ public:
     // The message or bundle; nothing when the packet is not well formed.
     static std::optional<juce::OSCBundle::Element> read (const char* data, size_t size);
 };
+} // namespace olv

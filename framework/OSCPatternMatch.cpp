@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 juce::StringArray addressParts (const juce::String& address)
@@ -178,3 +180,4 @@ bool OSCPatternMatch::matches (const juce::String& pattern, const juce::String& 
     }
     return true;
 }
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace olv
+{
 // Matches an OSC address pattern against a plain address with the results of
 // JUCE's own matcher for every pattern it handles safely, but in time bounded
 // by pattern length times address length: JUCE's "*" backtracks exponentially,
@@ -17,3 +19,4 @@ public:
     // One part between slashes, without the slashes.
     static bool matchesPart (const char* pattern, int patternLength, const char* target, int targetLength);
 };
+} // namespace olv

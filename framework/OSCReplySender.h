@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace olv
+{
 // Where an endpoint's replies, announcements and probes go out: connected for
 // one message or one series of bundles, then disconnected. Tests put a recorder
 // here so that nothing leaves the process.
@@ -38,3 +40,4 @@ private:
     juce::OSCSender& oscSender;
     std::unique_ptr<juce::DatagramSocket> socket;
 };
+} // namespace olv

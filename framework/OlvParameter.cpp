@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace olv
+{
 OlvParameter::OlvParameter (MyEffect& o, int i)
     : juce::RangedAudioParameter (juce::ParameterID { juce::String (i), 1 }, juce::String())
     , owner (o)
@@ -71,3 +73,4 @@ juce::String OlvParameter::getCurrentValueAsText() const
 {
     return owner.getIndexedParameterText (index);
 }
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace olv
+{
 class MyEffect;
 
 // The host-facing parameter of one index: its ID is the decimal index, and every
@@ -38,3 +40,4 @@ private:
     const int index;
     const juce::NormalisableRange<float> range { 0.0f, 1.0f, 0.0f, 1.0f, false };
 };
+} // namespace olv

@@ -1,5 +1,7 @@
 #include "framework/ParameterRow.h"
 
+namespace olv
+{
 bool ParameterTable::writeUnitText (int i, float v, char* text) const
 {
     const ParameterRow* r = row (i);
@@ -17,3 +19,4 @@ bool ParameterTable::readUnitText (int i, const char* text, float* v) const
     r->unit.fromText (text, v);
     return true;
 }
+} // namespace olv

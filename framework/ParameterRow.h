@@ -11,6 +11,8 @@
 
 #include <cstddef>
 
+namespace olv
+{
 // A unit's display text of a normalised value (a kDisplayTextSize buffer), and
 // its reader, the framework's converter shapes (see ValueConverters.h).
 using ValueToText = void (*) (float v, char* text);
@@ -182,3 +184,4 @@ private:
     const ParameterRow* rows = nullptr;
     int count = 0;
 };
+} // namespace olv

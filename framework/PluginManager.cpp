@@ -1,5 +1,7 @@
 #include "framework/PluginManager.h"
 
+namespace olv
+{
 PluginManager::~PluginManager()
 {
     const juce::ScopedLock sl (lock);
@@ -33,3 +35,4 @@ int PluginManager::getNumPlugins() const
     const juce::ScopedLock sl (lock);
     return plugins.size();
 }
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+namespace olv
+{
 // Process-wide registry of the live effect instances. Held through
 // juce::SharedResourcePointer: the first effect creates it, the last one deletes it.
 class PluginManager : public juce::ChangeBroadcaster
@@ -21,3 +23,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (PluginManager)
 };
+} // namespace olv

@@ -4,6 +4,8 @@
 #include "framework/MyPluginHostType.h"
 #include "framework/NumericHelpers.h"
 
+namespace olv
+{
 namespace
 {
 } // namespace
@@ -279,3 +281,4 @@ PresetCoreBase::ProgramChange::~ProgramChange()
     if (holdsSync)
         effect.syncUpdating.store (wasUpdating, relaxed);
 }
+} // namespace olv

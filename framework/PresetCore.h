@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace olv
+{
 // The preset engine every product shares: recall with a timed glide, store,
 // reset and select, the glide step, the super-slider blend and the start of a
 // program change. The product owns one, configured with its own hooks: how it
@@ -265,3 +267,4 @@ private:
 
     Hooks& hooks;
 };
+} // namespace olv

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace olv
+{
 juce::String MakePresetString (const juce::String& word, int index, const void* bytes, int size)
 {
     if (bytes == nullptr || size <= 0)
@@ -126,3 +128,4 @@ void FormatSuperText (float v, const int64_t* slots, const float* positions, cha
     FormatDisplayText (buffer, "%5.2f", (double) SuperSliderPresetNumber (v, slots, positions));
     std::snprintf (text, (size_t) size, "%s", buffer);
 }
+} // namespace olv

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+namespace olv
+{
 constexpr int kMaxPresetWordEnd = 20; // position of the first blank, at most
 constexpr int kMaxPresetNumberEnd = 30; // position of the second blank, at most
 
@@ -47,3 +49,4 @@ float SuperSliderPresetNumber (float v, const int64_t* slots, const float* posit
 
 // "%5.2f" of SuperSliderPresetNumber, at most size bytes.
 void FormatSuperText (float v, const int64_t* slots, const float* positions, char* text, int size);
+} // namespace olv

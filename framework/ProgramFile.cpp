@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace olv
+{
 bool ProgramFile::write (juce::OutputStream& out, uint32_t programId, const juce::MemoryBlock& block)
 {
     if (block.getSize() > std::numeric_limits<uint32_t>::max())
@@ -50,3 +52,4 @@ bool ProgramFile::read (juce::InputStream& in, uint32_t& programId, juce::Memory
     block.swapWith (data);
     return true;
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace olv
+{
 // The program file: the product's program ID and the block size N (both u32,
 // host order), then the N bytes of the current-program state block.
 class ProgramFile
@@ -19,3 +21,4 @@ public:
     // untouched, when the header is short or the size runs past the stream's end.
     static bool read (juce::InputStream& in, uint32_t& programId, juce::MemoryBlock& block);
 };
+} // namespace olv

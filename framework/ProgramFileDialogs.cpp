@@ -1,5 +1,7 @@
 #include "framework/ProgramFileDialogs.h"
 
+namespace olv
+{
 namespace
 {
 ProgramFileDialogs::Factory& defaultFactory()
@@ -56,3 +58,4 @@ void ProgramFileDialogs::setDefaultFactory (Factory factory)
 {
     defaultFactory() = std::move (factory);
 }
+} // namespace olv

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+namespace olv
+{
 // What save() and load() ask of the user: a file to write or read, and a message
 // when that failed. All asynchronous, on the message thread. Tests replace it.
 class ProgramFileDialogs
@@ -29,3 +31,4 @@ public:
 
     static constexpr const char* filePattern = "*.olvp";
 };
+} // namespace olv

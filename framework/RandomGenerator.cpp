@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace olv
+{
 namespace
 {
 // SplitMix64: one add and a 64-bit mix per draw, a full 2^64 period, and no
@@ -122,3 +124,4 @@ void SetRandBaseSeed (uint32_t seed)
         next = 1;
     gGeneration.store (next, std::memory_order_release);
 }
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace olv
+{
 // The framework's one random generator. Every product draws through it.
 //
 // Each thread has its own state (thread_local), so drawing takes no lock and
@@ -41,3 +43,4 @@ void SetRandBaseSeed (uint32_t seed);
 
 // The scaling Rand() applies to a 31-bit draw r (bits above 31 are ignored).
 float RandFromBits31 (uint32_t r);
+} // namespace olv

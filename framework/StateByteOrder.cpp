@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace olv
+{
 std::atomic<bool> swapRTAS { false };
 
 namespace StateByteOrder
@@ -99,3 +101,4 @@ void syncControlToHost (SyncControl* records, int n)
     }
 }
 } // namespace StateByteOrder
+} // namespace olv

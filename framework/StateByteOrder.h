@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace olv
+{
 // Byte-order conversions of the records that Quillane and Tambrel store
 // big-endian. The target machines are little-endian, so "to big" and "to host"
 // are the same reversal; the conditional ones decide by content whether a record
@@ -33,3 +35,4 @@ void syncControlToHost (SyncControl* records, int n);
 
 // Process-wide; Quillane's state readers clear it before and after reading.
 extern std::atomic<bool> swapRTAS;
+} // namespace olv

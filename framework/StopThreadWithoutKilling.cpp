@@ -1,5 +1,7 @@
 #include "framework/StopThreadWithoutKilling.h"
 
+namespace olv
+{
 void stopThreadWithoutKilling (juce::Thread& t)
 {
     t.signalThreadShouldExit();
@@ -7,3 +9,4 @@ void stopThreadWithoutKilling (juce::Thread& t)
     // A timeout of -1 waits for the end and so never reaches the forced kill.
     t.stopThread (-1);
 }
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace olv
+{
 namespace
 {
 bool IsStoredWidth (int64_t width)
@@ -26,3 +28,4 @@ StoredEditorSize StoredEditorSize::normalise (int64_t storedWidth, int64_t store
         return {};
     return { (int) storedWidth, (int) std::clamp<int64_t> (storedHeight, 0, kMaxStoredEditorSize) };
 }
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace olv
+{
 // The size an open editor takes from a size stored in a state. A stored width of
 // 0 or below, or above kMaxStoredEditorSize, means none was stored: the natural
 // size. Otherwise each dimension is at least the natural one, and the height is
@@ -19,3 +21,4 @@ struct StoredEditorSize
     // the height cut to 0..kMaxStoredEditorSize (0 there: the natural height).
     static StoredEditorSize normalise (int64_t storedWidth, int64_t storedHeight);
 };
+} // namespace olv

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <initializer_list>
 
+namespace olv
+{
 namespace
 {
 float ClampPosition (float p)
@@ -151,3 +153,4 @@ void CorrectAmplSurround (AmplSurround* r1, AmplSurround* r2)
             g /= 1.414f;
     }
 }
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include <type_traits>
 
+namespace olv
+{
 // Pan laws that place a source on a circle of loudspeakers. The position p runs
 // once around the circle: p * 180 degrees, 0 at the front centre, negative to
 // the left. Between the two loudspeakers nearest to p the gains cross-fade
@@ -55,3 +57,4 @@ void GetAmplSurround (float spread, int outputs, AmplSurround* r);
 void GetAmplSSurround (float spread, int outputs, AmplSurround* r1, AmplSurround* r2);
 // Divides all sixteen gains by 1.414 (that constant, not sqrt(2)).
 void CorrectAmplSurround (AmplSurround* r1, AmplSurround* r2);
+} // namespace olv

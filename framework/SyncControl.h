@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace olv
+{
 // Tempo-sync record of one parameter; stored whole in programs and state chunks,
 // so its layout is fixed.
 struct SyncControl
@@ -31,3 +33,4 @@ inline void StoreSyncSetting (const SyncControl& live, SyncControl& stored)
     stored.count = live.count;
     stored.note = live.note;
 }
+} // namespace olv

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace olv
+{
 // The tail the products report: 100000 s, "practically infinite". The plug-in
 // wrappers hand a tail on as a 32-bit sample count (VST3 unsigned, VST 2
 // signed), so where 100000 s would not fit at the rate, the tail is the
@@ -14,3 +16,4 @@ struct TailLength
 
     static double secondsAt (double sampleRate);
 };
+} // namespace olv

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace olv
+{
 const char* const TabNameSync[kNumSyncNotes] = {
     "bar", "./1",  "1/1", "./2",  "T/1",  "1/2",  "./4",  "T/2",  "1/4",  "./8",  "T/4",
     "1/8", "./16", "T/8", "1/16", "./32", "T/16", "1/32", "./64", "T/32", "1/64", "T/64",
@@ -146,3 +148,4 @@ SyncControl SyncTable::unpack (uint32_t word)
     r.note = (word >> 24) & 0xff;
     return RepairSyncControl (r);
 }
+} // namespace olv

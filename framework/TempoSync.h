@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace olv
+{
 constexpr int kNumSyncNotes = 22; // index 0 means bars
 constexpr uint32_t kMaxSyncNote = 21; // "T/64", the shortest note value
 constexpr uint32_t kMaxSyncCount = 101;
@@ -96,3 +98,4 @@ private:
     std::unique_ptr<std::atomic<uint32_t>[]> records;
     int numRecords = 0;
 };
+} // namespace olv

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace olv
+{
 void CopyUtf8Field (char* field, size_t size, const char* utf8)
 {
     if (field == nullptr || size == 0)
@@ -33,3 +35,4 @@ size_t RepairUtf8Field (char* field, size_t size)
     std::memset (field + length, 0, size - length);
     return length;
 }
+} // namespace olv

@@ -1,5 +1,7 @@
 #include "framework/UndoHistory.h"
 
+namespace olv
+{
 void UndoHistory::recordBegin (int parameter, float value)
 {
     records.resize ((size_t) (position + 1));
@@ -18,3 +20,4 @@ void UndoHistory::clear()
     records.clear();
     position = -1;
 }
+} // namespace olv

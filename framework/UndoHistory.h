@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace olv
+{
 // One record: a parameter's value when a gesture on it began or ended.
 struct undoStruct
 {
@@ -83,3 +85,4 @@ private:
     std::vector<undoStruct> records;
     int position = -1; // last record in effect; -1 when none is
 };
+} // namespace olv

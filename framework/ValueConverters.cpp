@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <limits>
 
+namespace olv
+{
 namespace
 {
 
@@ -281,3 +283,4 @@ void FloatToGain12 (float v, float* gain)
     if (gain != nullptr)
         *gain = static_cast<float> (std::pow (10.0, DisplayOf (kGain12, ClampToUnit (v)) / 20.0));
 }
+} // namespace olv

@@ -14,6 +14,8 @@
 
 #include "framework/NumericHelpers.h"
 
+namespace olv
+{
 // Preset interpolation time, 0 to 60 s, "%3.1f s"; steps 1 s / 0.1 s.
 void FloatToInterSpeedStr (float v, char* text);
 void InterSpeedStrToFloat (const char* text, float* v);
@@ -69,3 +71,4 @@ void DecGain12 (char* text, bool large);
 void IncGain12 (char* text, bool large);
 // Linear gain factor of the dB value.
 void FloatToGain12 (float v, float* gain);
+} // namespace olv

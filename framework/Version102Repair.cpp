@@ -1,5 +1,7 @@
 #include "framework/Version102Repair.h"
 
+namespace olv
+{
 void RepairAgitationFrom102 (SyncControl* sync, float* amplitudes, float* speeds, const AgitationGenerators102& at)
 {
     for (int g = 0; g < 3; ++g)
@@ -12,3 +14,4 @@ void RepairAgitationFrom102 (SyncControl* sync, float* amplitudes, float* speeds
     }
     sync[at.speed1].able = 1;
 }
+} // namespace olv

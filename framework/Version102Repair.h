@@ -5,6 +5,8 @@
 
 #include "framework/SyncControl.h"
 
+namespace olv
+{
 // Where a product keeps the parameters format 102 lacked: generator 1's speed,
 // and the first of the three consecutive amplitudes and speeds of generators 2 to 4.
 struct AgitationGenerators102
@@ -19,3 +21,4 @@ struct AgitationGenerators102
 // records fresh, the speeds syncable and the amplitudes not; generator 1's speed
 // becomes syncable.
 void RepairAgitationFrom102 (SyncControl* sync, float* amplitudes, float* speeds, const AgitationGenerators102& at);
+} // namespace olv

@@ -1,5 +1,7 @@
 #include "framework/VersionSettings.h"
 
+namespace olv
+{
 JUCE_IMPLEMENT_SINGLETON (VersionSettings)
 
 VersionSettings::VersionSettings() = default;
@@ -26,3 +28,4 @@ juce::PropertiesFile& VersionSettings::getProps()
 
     return *props;
 }
+} // namespace olv

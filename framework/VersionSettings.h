@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace olv
+{
 // The properties file meant for version information ("Olv Tools Version.settings"
 // in the user's "Olv" folder). Opened on first use; nothing in the products writes it.
 class VersionSettings
@@ -21,3 +23,4 @@ public:
 private:
     std::unique_ptr<juce::PropertiesFile> props;
 };
+} // namespace olv

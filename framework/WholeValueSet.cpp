@@ -7,6 +7,8 @@
 #include <cstring>
 #include <thread>
 
+namespace olv
+{
 namespace
 {
 constexpr auto acquire = std::memory_order_acquire;
@@ -246,3 +248,4 @@ void WholeValueSet::copyPublished (bool bank, juce::MemoryBlock& dest)
     }
     dest.reset();
 }
+} // namespace olv

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <mutex>
 
+namespace olv
+{
 class MyEffect;
 
 // The whole-value-set operations (program change, preset recall, store and
@@ -175,3 +177,4 @@ private:
     std::mutex publishedLock;
     juce::MemoryBlock published[2]; // the program's state, the full state
 };
+} // namespace olv

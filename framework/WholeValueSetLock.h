@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+namespace olv
+{
 // Whole-value-set operations (program load, preset recall, super slider, glide
 // step, state) run one at a time under one mutex. Recursive, because they call
 // one another: a program load recalls a preset, a glide step stores one.
@@ -47,3 +49,4 @@ public:
 private:
     std::recursive_mutex mutex;
 };
+} // namespace olv

@@ -1,5 +1,7 @@
 #include "framework/cLogfile.h"
 
+namespace olv
+{
 cLogfile GlobalLogfile;
 
 namespace
@@ -71,3 +73,4 @@ juce::File cLogfile::getLogFile() const
 {
     return logger != nullptr ? logger->getLogFile() : juce::File();
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace olv
+{
 // The framework's log: its date-stamped file is created by the first message only,
 // so a plug-in that logs nothing leaves no file behind.
 class cLogfile
@@ -34,3 +36,4 @@ private:
 };
 
 extern cLogfile GlobalLogfile;
+} // namespace olv

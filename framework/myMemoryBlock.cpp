@@ -3,6 +3,8 @@
 #include <cstring>
 #include <limits>
 
+namespace olv
+{
 void myMemoryBlock::appendBlock (const void* data, long length)
 {
     if (destination == nullptr || length < 0 || (unsigned long) length > std::numeric_limits<uint32_t>::max())
@@ -66,3 +68,4 @@ const uint8_t* myMemoryBlock::getNextBlock()
     lastLength = length;
     return cursor;
 }
+} // namespace olv

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace olv
+{
 // Cursor over a state block: chunks of a u32 length (host order) and that many
 // bytes. The reader knows the block's total size and never reads past its end.
 class myMemoryBlock
@@ -35,3 +37,4 @@ private:
     const uint8_t* end = nullptr;
     uint32_t lastLength = 0;
 };
+} // namespace olv

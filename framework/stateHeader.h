@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace olv
+{
 // A four-character code with the first character in the most significant byte.
 constexpr uint32_t fourCharCode (const char (&c)[5])
 {
@@ -30,3 +32,4 @@ struct stateHeader
 static_assert (sizeof (stateHeader) == 12, "stateHeader is stored in state chunks");
 static_assert (offsetof (stateHeader, pluginCode) == 4 && offsetof (stateHeader, version) == 8, "layout");
 static_assert (std::is_trivially_copyable<stateHeader>::value, "copied as bytes");
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace olv
+{
 namespace
 {
 using juce::Colour;
@@ -340,9 +342,11 @@ bool writeImage (const juce::File& file, const Image& image, juce::ImageFileForm
     return out.openedOk() && format.writeImageToStream (image, out);
 }
 } // namespace
+} // namespace olv
 
 int main (int argc, char** argv)
 {
+    using namespace olv;
     if (argc != 2)
     {
         std::fprintf (stderr, "usage: %s <output folder>\n", argv[0]);

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 
@@ -596,3 +598,4 @@ void MultiTapEngine::processPiece (const float* const* inputs, int numInputs, fl
     previousSumR = sumR;
     limiterGainShown.store (limiterGain, relaxed);
 }
+} // namespace olv

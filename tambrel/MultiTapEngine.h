@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace olv
+{
 // Tambrel's sound: two circular delay lines, 2 to 128 taps read from them, a
 // feedback path with a level limiter, a random process that moves one tap at a
 // time to a new delay and pan without clicks, and the dry/wet mix over one to
@@ -139,3 +141,4 @@ private:
     float limiterGain = 1.0f, headroom = 1.0f, dcEstimate = 0.0f;
     float currentGain = 0.0f, currentMix = 0.0f;
 };
+} // namespace olv

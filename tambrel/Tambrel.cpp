@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 } // namespace
@@ -238,3 +240,4 @@ int Tambrel::getFrequencesDelay (float* positions, float* amplitudes)
         return 0;
     return engine.getFrequencesDelay (positions, amplitudes);
 }
+} // namespace olv

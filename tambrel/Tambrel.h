@@ -8,6 +8,8 @@
 #include <atomic>
 #include <memory>
 
+namespace olv
+{
 // The multi-tap delay processor: five programs of sixteen presets, the live
 // parameter block, preset glides and the super slider, the state chunks, and the
 // engine it drives.
@@ -178,3 +180,4 @@ private:
 };
 
 static_assert (Tambrel::pAgitSpeed4 + 1 == Tambrel::kNumParameters, "one name per parameter");
+} // namespace olv

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace olv
+{
 namespace
 {
 std::atomic<long> dimBuf { 262144 };
@@ -284,3 +286,4 @@ void InterStrToFloat (const char* text, float* v)
     if (ReadFiniteNumber (text, &x))
         StoreUnitValue (v, x / 30.0);
 }
+} // namespace olv

@@ -16,6 +16,8 @@
 
 #include <cstdint>
 
+namespace olv
+{
 // The delay-line length in samples that the delay texts are measured against.
 void SetDimBuf (long samples);
 long GetDimBuf();
@@ -70,3 +72,4 @@ void IncStereo (char* text, bool large);
 
 // A super-slider text: the number divided by 30.
 void InterStrToFloat (const char* text, float* v);
+} // namespace olv

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iterator>
 
+namespace olv
+{
 // Columns: First, Range, Gain, Mix, Nr, Amp Dist, Del Dist, Random, Rate, Feedback, Stereo.
 const char PresetString[kTambrelNumPresets][kNumFactoryColumns][10] = {
     { "   0", " 200", "   0", " 100", "  14", "    1", "    1", "   0", "   0", "  0", " 100" },
@@ -65,3 +67,4 @@ void InitPreset (TambrelPreset* p, int k)
     std::memset (p->reserved3, 0, sizeof (p->reserved3));
     InitTambrelSyncTable (p->sync);
 }
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include "tambrel/TambrelProgram.h"
 
+namespace olv
+{
 // The sixteen factory presets, as the texts the converters read. Delay texts are
 // in ms, so the values depend on the process-wide sample rate of the moment.
 enum TambrelFactoryColumn
@@ -29,3 +31,4 @@ void FactorySoundValues (int k, float* sound);
 // Fills p from factory row k: sound values, empty agitation, reserved areas zero,
 // the tempo-sync table of a new preset. State word and interpolation speed stay.
 void InitPreset (TambrelPreset* p, int k);
+} // namespace olv

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 
@@ -480,3 +482,4 @@ void Tambrel::setIndexedParameter (int i, float v)
 
     updateEditor();
 }
+} // namespace olv

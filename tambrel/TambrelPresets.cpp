@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 
@@ -168,3 +170,4 @@ void Tambrel::interpolTask()
 {
     presets.interpolTask();
 }
+} // namespace olv

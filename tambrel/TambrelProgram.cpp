@@ -11,6 +11,8 @@
 #include <cstring>
 #include <initializer_list>
 
+namespace olv
+{
 namespace
 {
 constexpr int kSyncParameters[] = { Tambrel::pInterSpeed, Tambrel::pFirst,      Tambrel::pRange,
@@ -186,3 +188,4 @@ void TambrelProgram::MigrateFrom102()
     for (auto& p : presets)
         RepairAgitationFrom102 (p.sync, p.agitationAmpl, p.agitationSpeed, kGenerators102);
 }
+} // namespace olv

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace olv
+{
 // Tambrel's program and preset records. They are copied whole into state chunks
 // (big-endian there, host order in memory) and into the preset text, so their
 // layouts are fixed: the static_asserts below make a change fail the build.
@@ -121,3 +123,4 @@ static_assert (std::is_trivially_copyable<TambrelProgram>::value, "copied as byt
 // parameters that follow the tempo: 2, 5, 6, 18, 34, 35 and 36.
 void InitTambrelSyncTable (SyncControl* table);
 bool IsTambrelSyncParameter (int index);
+} // namespace olv

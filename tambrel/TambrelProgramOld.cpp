@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 void ClearAgitation (float& ampl1, float& speed1, float& master, float* ampl, float* speed, float* ids)
@@ -57,3 +59,4 @@ void ConvertAndSwapProgram (TambrelProgram* dest, const TambrelProgramOld* old, 
     dest->editorWidth = editorWidth;
     dest->editorHeight = editorHeight;
 }
+} // namespace olv

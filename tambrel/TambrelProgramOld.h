@@ -2,6 +2,8 @@
 
 #include "tambrel/TambrelProgram.h"
 
+namespace olv
+{
 // The older program format (5848 bytes, every field big-endian) and its
 // conversion into a TambrelProgram.
 
@@ -46,3 +48,4 @@ static_assert (std::is_trivially_copyable<TambrelProgramOld>::value, "copied as 
 // agitation values (which the old format predates) become 0 and the reserved
 // areas zero. The editor size becomes editorWidth by editorHeight.
 void ConvertAndSwapProgram (TambrelProgram* dest, const TambrelProgramOld* old, int editorWidth, int editorHeight);
+} // namespace olv

@@ -6,6 +6,8 @@
 #include "framework/TempoSync.h"
 #include "tambrel/TambrelValueSet.h"
 
+namespace olv
+{
 namespace
 {
 } // namespace
@@ -104,3 +106,4 @@ float Tambrel::SearchSyncValue (int i, float v)
     }
     return snapped;
 }
+} // namespace olv

@@ -10,6 +10,8 @@
 
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 constexpr uint32_t kAcceptedCodes[] = { fourCharCode ("Tmbl"), fourCharCode ("OTmS"), fourCharCode ("OlTb") };
@@ -243,3 +245,4 @@ bool Tambrel::compareStateInformation (void* data, int size)
     myMemoryBlock reader;
     return ReadProgramChunk (reader, data, size, work) && SameSound (work, current);
 }
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include "tambrel/Tambrel.h"
 
+namespace olv
+{
 // The whole value set that setAllParameter applies, shared by the presets and
 // the program switch.
 inline constexpr int kNumSetValues = 31;
@@ -55,3 +57,4 @@ void GatherAgitationValues (const Record& r, float* v)
     for (int k = 0; k < kTambrelNumAgitationIds; ++k)
         v[20 + k] = r.agitationIds[k];
 }
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include "widgets/AboutComponent.h"
 
+namespace olv
+{
 // What a panel holds to open the About box: the box deletes itself, and a box
 // still showing when the panel goes (the host closed the editor) goes with it.
 class AboutBoxOpener
@@ -29,3 +31,4 @@ public:
 private:
     juce::Component::SafePointer<AboutComponent> box;
 };
+} // namespace olv

@@ -5,6 +5,8 @@
 
 #include <OlvImages.h>
 
+namespace olv
+{
 namespace
 {
 constexpr const char* productVersion = "3.10.0";
@@ -149,3 +151,4 @@ void AboutComponent::timerCallback()
     if (clickedOutside || KitClock::elapsedSince (shownAt, KitClock::now()) >= showTimeMs)
         delete this; // ends the modal state and takes the window down
 }
+} // namespace olv

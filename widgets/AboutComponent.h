@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace olv
+{
 class MyEffect;
 
 // The About box: a borderless, modal, always-on-top window that deletes itself
@@ -70,3 +72,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutComponent)
 };
+} // namespace olv

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace olv
+{
 // The About box's link targets and credits. The maker's addresses are
 // placeholders in the reserved ".example" domain until the maker gives real ones.
 namespace AboutTexts
@@ -56,3 +58,4 @@ inline constexpr Credits tambrelQuillaneCredits {
     "    The Olv Tools testers\n",
 };
 } // namespace AboutTexts
+} // namespace olv

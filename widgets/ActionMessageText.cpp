@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace olv
+{
 juce::String ActionMessageText::fixed (double value)
 {
     if (std::isnan (value))
@@ -15,3 +17,4 @@ juce::String ActionMessageText::fixed (double value)
     const auto written = std::to_chars (text, text + sizeof (text), value, std::chars_format::fixed, 6);
     return juce::String (text, (size_t) (written.ptr - text));
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace olv
+{
 // A product's depth and speed parameters of its four agitation generators; the
 // panels' knobs and labels stand for the generator the effect has selected.
 struct AgitationParameters
@@ -19,3 +21,4 @@ private:
         return (size_t) juce::jlimit (0, 3, effect.getSelectedAgitation());
     }
 };
+} // namespace olv

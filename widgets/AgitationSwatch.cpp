@@ -1,5 +1,7 @@
 #include "widgets/AgitationSwatch.h"
 
+namespace olv
+{
 juce::Colour AgitationSwatch::colourOf (int agitationNumber)
 {
     switch (agitationNumber)
@@ -23,3 +25,4 @@ juce::Image AgitationSwatch::make (int agitationNumber)
     swatch.clear (swatch.getBounds(), colourOf (agitationNumber));
     return swatch;
 }
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace olv
+{
 namespace
 {
 // Requests keep a weak reference to the implementation that shows them.
@@ -133,3 +135,4 @@ void AsyncDialogs::Scope::openURL (const juce::URL& url)
 {
     implementation().openURL (url);
 }
+} // namespace olv

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+namespace olv
+{
 // The one way the kit asks the user anything: pop-up menus, OK/Cancel questions,
 // alerts, file choosers, and opening a file or URL with the desktop. Everything
 // is asynchronous and answered on the message thread. Requests go through a
@@ -117,3 +119,4 @@ public:
     // The default: JUCE's asynchronous menus, alert windows, choosers and launchers.
     static std::unique_ptr<Implementation> createDefault();
 };
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include "framework/NumericHelpers.h"
 
+namespace olv
+{
 namespace
 {
 // An integer token as "%d" takes it whole: an optional sign, then digits only.
@@ -34,3 +36,4 @@ bool read (const juce::String& message, int& index, double& value)
     return true;
 }
 } // namespace ChangeAgitationMessage
+} // namespace olv

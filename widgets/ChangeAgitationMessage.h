@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace olv
+{
 // The "ChangeAgitation <index> <value>" message an agitation selector sends when
 // its menu picks another generator, as the panels read it.
 namespace ChangeAgitationMessage
@@ -11,3 +13,4 @@ namespace ChangeAgitationMessage
 // not checked against any table.
 bool read (const juce::String& message, int& index, double& value);
 } // namespace ChangeAgitationMessage
+} // namespace olv

@@ -1,5 +1,7 @@
 #include "widgets/ControlHighlight.h"
 
+namespace olv
+{
 namespace
 {
 const juce::Colour highlightColours[] = { juce::Colours::red, juce::Colours::cornflowerblue, juce::Colours::lightgreen,
@@ -44,3 +46,4 @@ void ControlHighlight::paintOutline (juce::Graphics& g, int width, int height) c
     g.setColour (colour);
     g.drawRect (0, 0, width, height, 1);
 }
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace olv
+{
 // The control highlight a widget carries for the host's or OSC's pointing at a
 // parameter: transparent black when off, else one of four colours by index.
 class ControlHighlight
@@ -26,3 +28,4 @@ public:
 private:
     juce::Colour colour { juce::Colours::transparentBlack };
 };
+} // namespace olv

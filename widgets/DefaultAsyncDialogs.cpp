@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 
+namespace olv
+{
 namespace
 {
 // JUCE 7's asynchronous calls only: no modal loop runs anywhere in the kit.
@@ -239,3 +241,4 @@ std::unique_ptr<AsyncDialogs::Implementation> AsyncDialogs::createDefault()
 {
     return std::make_unique<DefaultAsyncDialogs>();
 }
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace olv
+{
 // The rubber band of the kit's elastic drags (sliders, pads, the elastic overlay,
 // the space view) and the law by which the dragged point follows the pointer.
 namespace ElasticLine
@@ -16,3 +18,4 @@ void draw (juce::Graphics&, juce::Point<float> from, juce::Point<float> to);
 // keeps a nearly steady pace and then settles.
 float factor (float distance, float scale, juce::uint32 elapsedMs);
 } // namespace ElasticLine
+} // namespace olv

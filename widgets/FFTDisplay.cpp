@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace olv
+{
 namespace
 {
 constexpr size_t initialCapacity = 16384;
@@ -228,3 +230,4 @@ void FFTDisplay::SetControlHighliteInfo (bool on, short colour)
     highlight.set (on, colour);
     repaint();
 }
+} // namespace olv

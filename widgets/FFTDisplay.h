@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace olv
+{
 // One or two magnitude spectra drawn as curves over a frequency axis that the
 // user switches between linear and logarithmic (numOctaves octaves, 10 by
 // default) by clicking the "Lin"/"Log" label; 96 dB span the height. Frequencies
@@ -71,3 +73,4 @@ private:
     bool resizing = false; // for 200 ms after a bounds change: setSpectrum does not repaint
     ControlHighlight highlight;
 };
+} // namespace olv

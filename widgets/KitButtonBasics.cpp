@@ -2,6 +2,8 @@
 
 #include "framework/MyArialFont.h"
 
+namespace olv
+{
 void KitButtonBasics::applyParams (juce::Button& button, const juce::String& offText, bool isToggle,
                                    bool triggerOnMouseDown)
 {
@@ -59,3 +61,4 @@ void KitButtonBasics::drawText (juce::Graphics& g, const juce::Button& button, c
     g.setColour (colour);
     g.drawFittedText (text, textBounds (button, font, box), juce::Justification::centred, 2);
 }
+} // namespace olv

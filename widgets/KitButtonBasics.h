@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace olv
+{
 // What the kit's drawn buttons share: their set-up from two texts and two
 // flags, their font, and the text box laid out as JUCE's own button text.
 namespace KitButtonBasics
@@ -34,3 +36,4 @@ juce::Rectangle<int> textBounds (const juce::Button&, const juce::Font&, TextBox
 void drawText (juce::Graphics&, const juce::Button&, const juce::String& text, const juce::Font&, juce::Colour,
                TextBox);
 } // namespace KitButtonBasics
+} // namespace olv

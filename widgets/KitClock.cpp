@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace olv
+{
 namespace
 {
 // Read on the message thread only, but tests may set it from their own thread.
@@ -29,3 +31,4 @@ void KitClock::useSystemClock()
 {
     manual.store (false);
 }
+} // namespace olv

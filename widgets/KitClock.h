@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace olv
+{
 // The one millisecond source of the kit's timing rules (wheel gestures, elastic
 // steps, pads, the About box). Stamps are unsigned 32-bit and compared by
 // unsigned difference, so a wrap of the counter does no harm. Tests drive it.
@@ -22,3 +24,4 @@ void advance (juce::uint32 ms);
 // Back to JUCE's millisecond counter.
 void useSystemClock();
 } // namespace KitClock
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace olv
+{
 namespace
 {
 // Constant-initialised, so a switch set from a static initialiser (tests) holds.
@@ -27,3 +29,4 @@ bool KitOpenGL::isAttachmentEnabled()
 {
     return attachmentEnabled.load();
 }
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include <juce_opengl/juce_opengl.h>
 
+namespace olv
+{
 // The one way a kit or product component attaches an OpenGL context to itself, so
 // that a single process-wide switch can keep every component in software painting.
 // Tests switch attachment off: a child with an attached context comes out blank in
@@ -18,3 +20,4 @@ bool attachContext (juce::OpenGLContext&, juce::Component&, juce::OpenGLRenderer
 void setAttachmentEnabled (bool);
 bool isAttachmentEnabled();
 } // namespace KitOpenGL
+} // namespace olv

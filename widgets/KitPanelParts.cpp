@@ -2,6 +2,8 @@
 
 #include "framework/MyArialFont.h"
 
+namespace olv
+{
 std::unique_ptr<juce::Label> KitPanelParts::makeCaption (const juce::String& text)
 {
     auto label = std::make_unique<juce::Label> (juce::String(), text);
@@ -33,3 +35,4 @@ std::unique_ptr<MyJuceSimpleTextButton> KitPanelParts::makeButton (const juce::S
     button->textColourOn = juce::Colours::white;
     return button;
 }
+} // namespace olv

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace olv
+{
 // The parts the kit's small grey panels (MIDI learn, OSC settings) are built
 // from: captions and value fields in the shared Arial 12, and text buttons.
 namespace KitPanelParts
@@ -25,3 +27,4 @@ std::unique_ptr<juce::Label> makeField (const juce::String& text = {});
 std::unique_ptr<MyJuceSimpleTextButton> makeButton (const juce::String& offText, const juce::String& onText,
                                                     bool toggles, bool triggeredOnMouseDown);
 } // namespace KitPanelParts
+} // namespace olv

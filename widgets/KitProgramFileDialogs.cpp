@@ -1,5 +1,7 @@
 #include "widgets/KitProgramFileDialogs.h"
 
+namespace olv
+{
 void KitProgramFileDialogs::chooseFileToSave (FileCallback done)
 {
     scope.chooseFileToSave ({ "Save Program", juce::File(), filePattern }, std::move (done));
@@ -19,3 +21,4 @@ void KitProgramFileDialogs::install()
 {
     ProgramFileDialogs::setDefaultFactory ([] { return std::make_unique<KitProgramFileDialogs>(); });
 }
+} // namespace olv

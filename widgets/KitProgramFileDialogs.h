@@ -3,6 +3,8 @@
 #include "framework/ProgramFileDialogs.h"
 #include "widgets/AsyncDialogs.h"
 
+namespace olv
+{
 // The framework's program-file dialogs (and its OSC alert) on the kit's dialog
 // seam. The owner, an effect or its OSC endpoint, owns the scope: what it
 // opened goes when the owner goes, and a later answer runs nothing.
@@ -20,3 +22,4 @@ public:
 private:
     AsyncDialogs::Scope scope;
 };
+} // namespace olv

@@ -1,5 +1,7 @@
 #include "widgets/ManualOpener.h"
 
+namespace olv
+{
 namespace
 {
 bool isFrenchCode (const juce::String& code)
@@ -76,3 +78,4 @@ bool ManualOpener::open (AsyncDialogs::Scope& scope) const
     scope.openFile (manual);
     return true;
 }
+} // namespace olv

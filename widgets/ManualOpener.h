@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace olv
+{
 // Opens a product's user manual for the documentation buttons of the main
 // panels: "<Product>-fr.pdf" or "<Product>-en.pdf" in Documentation/Olv Tools
 // under the common application-data folder. The French manual when the user is
@@ -49,3 +51,4 @@ private:
     juce::File baseFolder;
     LanguageSources language;
 };
+} // namespace olv

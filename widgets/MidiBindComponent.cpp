@@ -5,6 +5,8 @@
 #include "widgets/KitPanelParts.h"
 #include "widgets/MyEditor.h"
 
+namespace olv
+{
 using namespace KitPanelParts;
 
 MidiBindComponent::MidiBindComponent (MyEditor* o)
@@ -143,3 +145,4 @@ void MidiBindComponent::openMidiView()
                                             self->midiView.reset();
                                     });
 }
+} // namespace olv

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace olv
+{
 class MyEditor;
 class MyEffect;
 class MidiView;
@@ -69,3 +71,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiBindComponent)
 };
+} // namespace olv

@@ -3,6 +3,8 @@
 #include "widgets/MidiBindComponent.h"
 #include "widgets/OSCConfigComponent.h"
 
+namespace olv
+{
 namespace MidiOscPanels
 {
 void showMidiLearn (MidiBindComponent& midi, OSCConfigComponent& osc)
@@ -20,3 +22,4 @@ void showOscSettings (MidiBindComponent& midi, OSCConfigComponent& osc)
     osc.openIn (osc.getBounds());
 }
 } // namespace MidiOscPanels
+} // namespace olv

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace olv
+{
 class MidiBindComponent;
 class OSCConfigComponent;
 
@@ -12,3 +14,4 @@ void showMidiLearn (MidiBindComponent& midi, OSCConfigComponent& osc);
 // Learn mode off, if it was on.
 void showOscSettings (MidiBindComponent& midi, OSCConfigComponent& osc);
 } // namespace MidiOscPanels
+} // namespace olv

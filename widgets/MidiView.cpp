@@ -2,6 +2,8 @@
 
 #include "widgets/MidiViewComponent.h"
 
+namespace olv
+{
 MidiView::MidiView (MyEffect* effect, juce::Component*, Closed onClosed)
     : juce::DocumentWindow ("MIDI Binding", juce::Colours::lightgrey, juce::DocumentWindow::closeButton, true)
 {
@@ -39,3 +41,4 @@ MidiViewComponent& MidiView::getTableComponent()
 {
     return *static_cast<MidiViewComponent*> (getContentComponent());
 }
+} // namespace olv

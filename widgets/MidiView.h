@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace olv
+{
 class MyEffect;
 class MidiViewComponent;
 
@@ -28,3 +30,4 @@ public:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiView)
 };
+} // namespace olv

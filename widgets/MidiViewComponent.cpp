@@ -3,6 +3,8 @@
 #include "framework/MyArialFont.h"
 #include "framework/MyEffect.h"
 
+namespace olv
+{
 namespace
 {
 constexpr int tableInset = 8;
@@ -178,3 +180,4 @@ void MidiViewComponent::applyChoice (int row, int columnId, int value)
 
     table->repaint();
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace olv
+{
 class MyEffect;
 
 // The binding table: one row per parameter with its channel, kind and number.
@@ -50,3 +52,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiViewComponent)
 };
+} // namespace olv

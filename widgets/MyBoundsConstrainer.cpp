@@ -1,5 +1,7 @@
 #include "widgets/MyBoundsConstrainer.h"
 
+namespace olv
+{
 void MyBoundsConstrainer::setRatioComponent (juce::Component* content, juce::Component* main)
 {
     jassert (content != nullptr && main != nullptr);
@@ -59,3 +61,4 @@ void MyBoundsConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juce:
     ComponentBoundsConstrainer::checkBounds (bounds, previousBounds, limits, isStretchingTop, isStretchingLeft,
                                              isStretchingBottom, isStretchingRight);
 }
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace olv
+{
 // The constrainer of the editor window: free resizing, or, while Shift is held
 // and the bottom-right corner is dragged, resizing that keeps one content
 // component at the aspect ratio it had when the drag started, with the margins
@@ -31,3 +33,4 @@ private:
     juce::Component* ratioComponent = nullptr;
     juce::Component* mainComponent = nullptr;
 };
+} // namespace olv

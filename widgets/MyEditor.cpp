@@ -6,6 +6,8 @@
 #include "widgets/KitProgramFileDialogs.h"
 #include "widgets/X11TreeQuery.h"
 
+namespace olv
+{
 MyEditor::MyEditor (MyEffect* e)
     : juce::AudioProcessorEditor (e)
     , effect (e)
@@ -153,3 +155,4 @@ void MyEditor::layOutPanel (juce::Component& panel, int resizerSize)
     if (width > 0 && height > 0)
         effect->setEditorSize ((int64_t) ((float) width / uiScale), (int64_t) ((float) height / uiScale));
 }
+} // namespace olv

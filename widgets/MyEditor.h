@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace olv
+{
 class MyEffect;
 
 // The editor base of every product. The effect reaches its open editor only
@@ -75,3 +77,4 @@ protected:
 private:
     void applyScale();
 };
+} // namespace olv

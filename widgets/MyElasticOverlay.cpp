@@ -2,6 +2,8 @@
 
 #include "widgets/ElasticLine.h"
 
+namespace olv
+{
 MyElasticOverlay::MyElasticOverlay (const juce::String& name)
     : juce::Component (name)
 {
@@ -31,3 +33,4 @@ void MyElasticOverlay::paint (juce::Graphics& g)
     if (display)
         ElasticLine::draw (g, { x1, y1 }, { x2, y2 });
 }
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace olv
+{
 // A transparent, click-through component that draws one elastic line between two
 // points given in screen coordinates, in the style of the pads' line. Message
 // thread only.
@@ -24,3 +26,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyElasticOverlay)
 };
+} // namespace olv

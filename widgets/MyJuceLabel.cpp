@@ -2,6 +2,8 @@
 
 #include "widgets/KitPalette.h"
 
+namespace olv
+{
 MyJuceLabel::MyJuceLabel (const juce::String& componentName, const juce::String& initialText)
     : juce::Label (componentName, initialText)
 {
@@ -110,3 +112,4 @@ juce::TextEditor* MyJuceLabel::createEditorComponent()
     editor->setLookAndFeel (&editorLook);
     return editor;
 }
+} // namespace olv

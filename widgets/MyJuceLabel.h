@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace olv
+{
 // The text field that shows a parameter's value next to its slider, and a
 // control in its own right: a vertical drag steps the value, a double-click
 // edits it, and a Shift-click on a sync-able label switches tempo sync. It only
@@ -53,3 +55,4 @@ private:
     ControlHighlight highlight;
     juce::LookAndFeel_V2 editorLook;
 };
+} // namespace olv

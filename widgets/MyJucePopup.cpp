@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace olv
+{
 namespace
 {
 // (int) of a float out of the int range, or NaN, is undefined: saturate instead.
@@ -201,3 +203,4 @@ void MyJucePopup::paint (juce::Graphics& g)
     }
     highlight.paintOutline (g, getWidth(), getHeight());
 }
+} // namespace olv

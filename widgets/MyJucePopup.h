@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace olv
+{
 // The kit's choice control: a label showing the current item (or the item drawn
 // as a menu entry with its picture) that opens a menu of all items on a click.
 // A choice is reported by a change message; the owner reads the index, raw or
@@ -72,3 +74,4 @@ private:
     juce::Colour menuText;
     AsyncDialogs::Scope dialogs; // dismisses an open menu when the popup goes
 };
+} // namespace olv

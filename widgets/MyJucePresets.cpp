@@ -3,6 +3,8 @@
 #include "framework/MyArialFont.h"
 #include "framework/MyEffect.h"
 
+namespace olv
+{
 namespace
 {
 enum MenuItem
@@ -300,3 +302,4 @@ void MyJucePresets::paint (juce::Graphics& g)
 
     highlight.paintOutline (g, getWidth(), getHeight());
 }
+} // namespace olv

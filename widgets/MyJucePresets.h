@@ -7,6 +7,8 @@
 #include "widgets/AsyncDialogs.h"
 #include "widgets/ControlHighlight.h"
 
+namespace olv
+{
 class MyEffect;
 
 // The sixteen presets of the current program: two columns of eight numbered
@@ -89,3 +91,4 @@ private:
     ControlHighlight highlight;
     AsyncDialogs::Scope dialogs;
 };
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include "widgets/KitButtonBasics.h"
 
+namespace olv
+{
 MyJuceSimpleTextButton::MyJuceSimpleTextButton (const juce::String& name)
     : juce::Button (name)
 {
@@ -73,3 +75,4 @@ void MyJuceSimpleTextButton::paintButton (juce::Graphics& g, bool, bool shouldDr
 
     highlight.paintOutline (g, getWidth(), getHeight());
 }
+} // namespace olv

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace olv
+{
 // The flat, drawn text button of every panel: a rounded rectangle and a text that
 // follows the toggle state. A momentary button clicks at every release that
 // follows a press on it, wherever the pointer is; triggered on mouse down it
@@ -53,3 +55,4 @@ private:
     // has already gone up at a release: the event's keys are kept for it.
     std::optional<juce::ModifierKeys> eventModifiers;
 };
+} // namespace olv

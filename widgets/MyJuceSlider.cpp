@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace olv
+{
 namespace
 {
 constexpr int timerMs = 50;
@@ -318,3 +320,4 @@ bool MyJuceSlider::getElas (float* x1, float* y1, float* x2, float* y2)
     *y2 = origin.y + lastPointer.y;
     return true;
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace olv
+{
 // The kit's linear slider for one normalised value, horizontal or vertical. It
 // handles the mouse and the wheel itself: a click puts the value at the pointer,
 // a Command-click glides it elastically toward the pointer, an Option-click
@@ -78,3 +80,4 @@ private:
     juce::Point<float> lastPointer;
     juce::ListenerList<juce::Slider::Listener> listeners;
 };
+} // namespace olv

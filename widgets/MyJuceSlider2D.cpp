@@ -4,6 +4,8 @@
 #include "widgets/KitClock.h"
 #include "widgets/KitOpenGL.h"
 
+namespace olv
+{
 namespace
 {
 // Period of the elastic glide and of the wheel gesture's end check.
@@ -333,3 +335,4 @@ void MyJuceSlider2D::mouseWheelMove (const juce::MouseEvent& e, const juce::Mous
     lastWheelTime = KitClock::now();
     startTimer (tickMs);
 }
+} // namespace olv

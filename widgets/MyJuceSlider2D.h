@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace olv
+{
 // A rectangular pad on which a ball shows two normalised values: X from 0 at the
 // left edge to 1 at the right, Y from 0 at the bottom to 1 at the top. It shares
 // the linear slider's gestures (click, Command-drag glide, Shift axis lock,
@@ -114,3 +116,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyJuceSlider2D)
 };
+} // namespace olv

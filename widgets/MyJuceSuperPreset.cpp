@@ -2,6 +2,8 @@
 
 #include "framework/MyArialFont.h"
 
+namespace olv
+{
 namespace
 {
 constexpr int dragStep = 4; // pixels a move must exceed to step the number
@@ -106,3 +108,4 @@ void MyJuceSuperPreset::paint (juce::Graphics& g)
                           (int) (r.getHeight() - 2.0f), juce::Justification::centred, 1);
     }
 }
+} // namespace olv

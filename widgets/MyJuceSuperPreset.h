@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace olv
+{
 // The eight slots that choose the presets the super slider moves between. Each
 // shows a preset number (1 to 16) or "off"; a vertical drag on a slot steps its
 // number by one for every move of more than 4 pixels (up raises, down lowers to
@@ -42,3 +44,4 @@ private:
     juce::Colour slotColour { juce::Colours::grey };
     juce::Colour selectedColour { juce::Colours::darkgrey };
 };
+} // namespace olv

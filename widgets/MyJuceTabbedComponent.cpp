@@ -1,5 +1,7 @@
 #include "widgets/MyJuceTabbedComponent.h"
 
+namespace olv
+{
 MyJuceTabbedComponent::MyJuceTabbedComponent (juce::TabbedButtonBar::Orientation orientation)
     : juce::TabbedComponent (orientation)
 {
@@ -44,3 +46,4 @@ void MyJuceTabbedComponent::SetControlHighliteInfo (bool on, short colour)
     highlight.set (on, colour);
     repaint();
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include "widgets/ControlHighlight.h"
 
+namespace olv
+{
 // A tabbed component that announces every tab change the user makes with a
 // synchronous change message; a change made by the program can be silent.
 class MyJuceTabbedComponent : public juce::TabbedComponent, public juce::ChangeBroadcaster
@@ -31,3 +33,4 @@ private:
     bool notify = true; // whether the next tab change is broadcast
     ControlHighlight highlight;
 };
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include "widgets/KitButtonBasics.h"
 
+namespace olv
+{
 namespace
 {
 const juce::Colour textButtonHighlights[] = { juce::Colours::red, juce::Colours::blue, juce::Colours::green,
@@ -78,3 +80,4 @@ void MyJuceTextButton::paintButton (juce::Graphics& g, bool, bool)
                                {});
     highlight.paintOutline (g, getWidth(), getHeight());
 }
+} // namespace olv

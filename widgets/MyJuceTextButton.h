@@ -4,6 +4,8 @@
 
 #include "widgets/ControlHighlight.h"
 
+namespace olv
+{
 // An image button with a text over its images that follows the toggle state
 // (the player strip's transport buttons). The owner gives it its images with
 // setImages; while on, the down image and overlay are drawn.
@@ -36,3 +38,4 @@ public:
 private:
     ControlHighlight highlight; // holds the colour and draws the outline
 };
+} // namespace olv

@@ -1,5 +1,7 @@
 #include "widgets/MyJuceVuMeter.h"
 
+namespace olv
+{
 MyJuceVuMeter::MyJuceVuMeter (const juce::String& name)
     : juce::Component (name)
 {
@@ -71,3 +73,4 @@ void MyJuceVuMeter::SetControlHighliteInfo (bool on, short colour)
     highlight.set (on, colour);
     repaint();
 }
+} // namespace olv

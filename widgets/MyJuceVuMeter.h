@@ -4,6 +4,8 @@
 
 #include "widgets/ControlHighlight.h"
 
+namespace olv
+{
 // A level meter drawn from a picture of the fully lit meter: the part above (or,
 // lying, right of) the level is masked black, and a red line marks the peak.
 // Taller than wide means vertical. Message thread only.
@@ -40,3 +42,4 @@ private:
     float peak = -1.0f; // none
     ControlHighlight highlight;
 };
+} // namespace olv

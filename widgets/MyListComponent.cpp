@@ -2,6 +2,8 @@
 
 #include "framework/MyArialFont.h"
 
+namespace olv
+{
 const juce::Colour MyListComponent::textColour { 0xFFFFD69C };
 
 MyListComponent::MyListComponent (const juce::String& name)
@@ -113,3 +115,4 @@ void MyListComponent::SetControlHighliteInfo (bool on, short colour)
     highlight.set (on, colour);
     repaint();
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include "widgets/ControlHighlight.h"
 
+namespace olv
+{
 // A single-column list of text rows in the kit's palette. A row stays marked
 // after a click; dragging a row onto another row of the same list tells the
 // owner by the action message "Drag <row>", or "Copy <row>" with Shift held at
@@ -60,3 +62,4 @@ protected:
 private:
     ControlHighlight highlight;
 };
+} // namespace olv

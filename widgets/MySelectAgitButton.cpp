@@ -5,6 +5,8 @@
 #include "widgets/AgitationSwatch.h"
 #include "widgets/KitButtonBasics.h"
 
+namespace olv
+{
 MySelectAgitButton::MySelectAgitButton (const juce::String& name)
     : juce::Button (name)
 {
@@ -122,3 +124,4 @@ void MySelectAgitButton::paintButton (juce::Graphics& g, bool, bool shouldDrawBu
 
     highlight.paintOutline (g, getWidth(), getHeight());
 }
+} // namespace olv

@@ -5,6 +5,8 @@
 #include "widgets/AsyncDialogs.h"
 #include "widgets/ControlHighlight.h"
 
+namespace olv
+{
 // One agitation-assignment parameter: a left click switches agitation on or off,
 // a pop-up click opens the menu of generators. The fill shows the generator's
 // colour, full while on and darkened while off, recomputed at every paint (so
@@ -60,3 +62,4 @@ private:
     ControlHighlight highlight;
     AsyncDialogs::Scope dialogs;
 };
+} // namespace olv

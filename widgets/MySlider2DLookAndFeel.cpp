@@ -3,6 +3,8 @@
 #include "widgets/MyJuceSlider2D.h"
 #include "widgets/Slider2DRessources.h"
 
+namespace olv
+{
 MySlider2DLookAndFeel::MySlider2DLookAndFeel()
 {
     setImage (juce::ImageCache::getFromMemory (Slider2DRessources::boulenormalnew_png,
@@ -67,3 +69,4 @@ int MySlider2DLookAndFeel::getSliderThumbRadius (juce::Slider&)
 {
     return ballSize / 2;
 }
+} // namespace olv

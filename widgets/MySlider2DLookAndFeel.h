@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace olv
+{
 // The 2-D pad's look: its background, its ball and the pad geometry that maps the
 // two values to the ball centre. The ball's centre can reach half a ball from each
 // edge, so origin = ball size / 2 and range = pad size − ball size (at least 1).
@@ -38,3 +40,4 @@ private:
     int ballSize = 0;
     int originX = 0, rangeX = 1, originY = 0, rangeY = 1;
 };
+} // namespace olv

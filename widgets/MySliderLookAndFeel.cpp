@@ -1,5 +1,7 @@
 #include "widgets/MySliderLookAndFeel.h"
 
+namespace olv
+{
 MySliderLookAndFeel::MySliderLookAndFeel() = default;
 
 void MySliderLookAndFeel::setImage (const juce::Image& image)
@@ -153,3 +155,4 @@ void MySliderLookAndFeel::drawVertical (juce::Graphics& g, int width, int height
         g.drawLine (cx, (float) ty, cx, 0.0f, 2.0f);
     }
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace olv
+{
 // The linear slider's look: a two-colour line split at the value, an optional
 // thumb image, the control highlight and an optional secondary range. It also
 // keeps the track's pixel start and length as last painted, which the slider's
@@ -67,3 +69,4 @@ private:
     bool secondaryOn = false;
     float secondaryStart = 0.0f, secondaryEnd = 0.0f;
 };
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include "framework/MyArialFont.h"
 
+namespace olv
+{
 juce::Label* MySliderValueBoxLookAndFeel::createSliderTextBox (juce::Slider& slider)
 {
     auto* box = juce::LookAndFeel_V2::createSliderTextBox (slider);
@@ -21,3 +23,4 @@ MySliderValueBox::~MySliderValueBox()
 {
     setLookAndFeel (nullptr);
 }
+} // namespace olv

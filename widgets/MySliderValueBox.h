@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace olv
+{
 // The value box's look: JUCE's text box in the kit's Arial 11 bold, black on
 // light grey while editing.
 class MySliderValueBoxLookAndFeel : public juce::LookAndFeel_V2
@@ -20,3 +22,4 @@ public:
 private:
     MySliderValueBoxLookAndFeel look;
 };
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include "framework/MyArialFont.h"
 
+namespace olv
+{
 MyXYControler::MyXYControler (const juce::String& name)
     : juce::Component (name)
 {
@@ -80,3 +82,4 @@ bool MyXYControler::keyPressed (const juce::KeyPress&)
 {
     return false;
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace olv
+{
 // A relative-drag pad: it keeps no value; while dragged it tells its action
 // listeners how far the pointer moved since the last report, each message led by
 // the component's name:
@@ -38,3 +40,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyXYControler)
 };
+} // namespace olv

@@ -5,6 +5,8 @@
 #include "widgets/KitPanelParts.h"
 #include "widgets/MyEditor.h"
 
+namespace olv
+{
 using namespace KitPanelParts;
 
 OSCConfigComponent::OSCConfigComponent (MyEditor* e)
@@ -250,3 +252,4 @@ void OSCConfigComponent::reportUnboundPort (int requestedPort)
 
     dialogs.showAlert ("OSC", "No UDP port could be opened from port " + juce::String (requestedPort));
 }
+} // namespace olv

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace olv
+{
 class MyEditor;
 class CodecOSCReceiver;
 
@@ -85,3 +87,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OSCConfigComponent)
 };
+} // namespace olv

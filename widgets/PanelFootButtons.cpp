@@ -4,6 +4,8 @@
 #include "widgets/MidiOscPanels.h"
 #include "widgets/MyJuceSimpleTextButton.h"
 
+namespace olv
+{
 bool PanelFootButtons::handle (juce::Button* b, MyEffect& effect) const
 {
     if (b == nullptr)
@@ -43,3 +45,4 @@ bool PanelFootButtons::handle (juce::Button* b, MyEffect& effect) const
     }
     return false;
 }
+} // namespace olv

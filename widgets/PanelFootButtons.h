@@ -1,14 +1,16 @@
 #pragma once
 
-class MidiBindComponent;
-class MyEffect;
-class MyJuceSimpleTextButton;
-class OSCConfigComponent;
-
 namespace juce
 {
 class Button;
 }
+
+namespace olv
+{
+class MidiBindComponent;
+class MyEffect;
+class MyJuceSimpleTextButton;
+class OSCConfigComponent;
 
 // The buttons every product panel has at its foot and beside its preset
 // column. Save, Load and Midi are triggered on mouse down, so they report the
@@ -28,3 +30,4 @@ struct PanelFootButtons
     // False when b is none of them.
     bool handle (juce::Button* b, MyEffect& effect) const;
 };
+} // namespace olv

@@ -3,6 +3,8 @@
 #include "framework/MyEffect.h"
 #include "widgets/MyJuceLabel.h"
 
+namespace olv
+{
 namespace PanelRefresh
 {
 void showText (MyJuceLabel& label, MyEffect& effect, int index)
@@ -28,3 +30,4 @@ void showHistory (juce::Button& undo, juce::Button& redo, MyEffect& effect)
         redo.setEnabled (effect.canRedo());
 }
 } // namespace PanelRefresh
+} // namespace olv

@@ -1,12 +1,14 @@
 #pragma once
 
-class MyEffect;
-class MyJuceLabel;
-
 namespace juce
 {
 class Button;
 }
+
+namespace olv
+{
+class MyEffect;
+class MyJuceLabel;
 
 // Small steps of a product panel's refresh, each setting a child silently from
 // the effect.
@@ -19,3 +21,4 @@ void showSyncMode (MyJuceLabel& label, MyEffect& effect, int index);
 // Undo and redo enabled exactly while the history allows them; set only when it differs.
 void showHistory (juce::Button& undo, juce::Button& redo, MyEffect& effect);
 } // namespace PanelRefresh
+} // namespace olv

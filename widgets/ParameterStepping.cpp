@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace olv
+{
 namespace ConverterFamilies
 {
 const ConverterFamily interSpeed { IncInterSpeed, DecInterSpeed, InterSpeedStrToFloat };
@@ -42,3 +44,4 @@ void step (MyEffect& effect, long index, bool up, const ConverterFamily* family)
     effect.setParameterNotifyingHost (i, value);
 }
 } // namespace ParameterStepping
+} // namespace olv

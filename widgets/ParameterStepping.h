@@ -1,5 +1,7 @@
 #pragma once
 
+namespace olv
+{
 class MyEffect;
 
 // One text step of a parameter, as a product editor does it while a value label
@@ -28,3 +30,4 @@ namespace ParameterStepping
 // does nothing.
 void step (MyEffect& effect, long index, bool up, const ConverterFamily* family);
 } // namespace ParameterStepping
+} // namespace olv

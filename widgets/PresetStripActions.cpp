@@ -3,6 +3,8 @@
 #include "framework/MyEffect.h"
 #include "widgets/MyJucePresets.h"
 
+namespace olv
+{
 namespace PresetStripActions
 {
 void apply (MyEffect& effect, const MyJucePresets& strip, int presetParameter)
@@ -29,3 +31,4 @@ void apply (MyEffect& effect, const MyJucePresets& strip, int presetParameter)
     }
 }
 } // namespace PresetStripActions
+} // namespace olv

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace olv
+{
 class MyEffect;
 class MyJucePresets;
 
@@ -11,3 +13,4 @@ namespace PresetStripActions
 {
 void apply (MyEffect& effect, const MyJucePresets& strip, int presetParameter);
 } // namespace PresetStripActions
+} // namespace olv

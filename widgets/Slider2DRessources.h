@@ -2,6 +2,8 @@
 
 #include <OlvImages.h>
 
+namespace olv
+{
 // The pad's ball pictures under the names owners use; the data is drawn at build time
 // (resources/) and embedded in olv_images.
 namespace Slider2DRessources
@@ -21,3 +23,4 @@ using OlvImages::boulered_pngSize;
 using OlvImages::bouleyellow_png;
 using OlvImages::bouleyellow_pngSize;
 } // namespace Slider2DRessources
+} // namespace olv

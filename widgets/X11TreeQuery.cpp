@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 
+namespace olv
+{
 namespace
 {
 // Loaded at run time as JUCE loads Xlib, so the binary links no X library.
@@ -87,3 +89,4 @@ void X11TreeQuery::install()
         return;
     juce::X11Symbols::getInstance()->xQueryTree = queryTree;
 }
+} // namespace olv

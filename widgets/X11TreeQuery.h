@@ -1,5 +1,7 @@
 #pragma once
 
+namespace olv
+{
 // JUCE walks the X window tree with XQueryTree whenever one of its windows gains
 // or loses focus: from the focused window up to the root, one request a step.
 // A window of another client on that path (the host's, a window manager frame)
@@ -14,3 +16,4 @@ namespace X11TreeQuery
 {
 void install();
 } // namespace X11TreeQuery
+} // namespace olv

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 
@@ -61,3 +63,4 @@ size_t checkedStateLength (const void* data, size_t size)
         size -= kMarkerSize;
     return size;
 }
+} // namespace olv

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace olv
+{
 using namespace Steinberg;
 
 namespace
@@ -304,3 +306,4 @@ tresult Vst3GuardedComponent::processGrantedChannels (Vst::ProcessData& data)
     }
     return result;
 }
+} // namespace olv

@@ -6,6 +6,8 @@
 #include <array>
 #include <atomic>
 
+namespace olv
+{
 // Stands between a host and JUCE's VST3 audio component, for two things the
 // wrapper does not survive:
 // - a host that keeps handing a bus more channels than the arrangement it was
@@ -76,3 +78,4 @@ private:
     // Channels of each bus's arrangement while active; -1 when unknown.
     ChannelCounts inputChannels, outputChannels;
 };
+} // namespace olv

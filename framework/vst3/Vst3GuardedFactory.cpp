@@ -2,6 +2,8 @@
 
 #include "framework/vst3/Vst3GuardedComponent.h"
 
+namespace olv
+{
 using namespace Steinberg;
 
 namespace
@@ -112,3 +114,4 @@ tresult PLUGIN_API Vst3GuardedFactory::setHostContext (FUnknown* context)
 {
     return third != nullptr ? third->setHostContext (context) : kNotImplemented;
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+namespace olv
+{
 // The plug-in factory a host sees: JUCE's, except that the audio components it
 // makes come wrapped in Vst3GuardedComponent.
 class Vst3GuardedFactory final : public Steinberg::IPluginFactory3
@@ -35,3 +37,4 @@ private:
     Steinberg::IPluginFactory3* const third;
     std::atomic<Steinberg::uint32> references { 1 };
 };
+} // namespace olv

@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+namespace olv
+{
 namespace
 {
 const juce::Colour fieldText (0xFFFFD69C);
@@ -720,3 +722,4 @@ void EditLayoutComponent::padMessage (const juce::StringArray& tokens)
     canvas->update();
     setCoordinatesDisplay();
 }
+} // namespace olv

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+namespace olv
+{
 class MyEditor;
 class MyJuceLabel;
 class MyJuceSimpleTextButton;
@@ -156,3 +158,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditLayoutComponent)
 };
+} // namespace olv

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace olv
+{
 namespace
 {
 constexpr int kImageSize = 100;
@@ -272,3 +274,4 @@ void EditLayoutControl::paintSpeakers (juce::Graphics& g)
     g.drawMultiLineText (text, (int) (px > w - 50.0f ? px - 44.0f : px + 11.0f), (int) (py - 6.0f), 200,
                          juce::Justification::left);
 }
+} // namespace olv

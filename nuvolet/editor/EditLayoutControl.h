@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace olv
+{
 struct SpeakerSets;
 
 // The layout editor's canvas: the shown layout's speakers over a picture of one
@@ -66,3 +68,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditLayoutControl)
 };
+} // namespace olv

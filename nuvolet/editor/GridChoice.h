@@ -1,5 +1,7 @@
 #pragma once
 
+namespace olv
+{
 // The grid a Nuvolet view draws over its square: none, rectangular or polar,
 // never both.
 struct GridChoice
@@ -25,3 +27,4 @@ struct GridChoice
     // 1 rectangular, 2 polar, 0 none.
     int current() const { return rectangular ? 1 : (polar ? 2 : 0); }
 };
+} // namespace olv

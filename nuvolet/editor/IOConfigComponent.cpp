@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace olv
+{
 namespace
 {
 struct SurroundConfiguration
@@ -396,3 +398,4 @@ void IOConfigComponent::endWith (int result)
     if (window != nullptr)
         window->exitModalState (result);
 }
+} // namespace olv

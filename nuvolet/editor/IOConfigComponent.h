@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+namespace olv
+{
 class IOConfig;
 class MyJuceLabel;
 class MyJuceSimpleTextButton;
@@ -106,3 +108,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IOConfigComponent)
 };
+} // namespace olv

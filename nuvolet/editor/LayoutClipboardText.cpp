@@ -2,6 +2,8 @@
 
 #include "nuvolet/engine/SpeakersManager.h"
 
+namespace olv
+{
 namespace LayoutClipboardText
 {
 namespace
@@ -52,3 +54,4 @@ void pasteAllLayouts (const juce::String& text, SpeakersManager& bank)
     }
 }
 } // namespace LayoutClipboardText
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace olv
+{
 class SpeakersManager;
 
 // The text one layout or the whole bank travels in through the clipboard: a
@@ -25,3 +27,4 @@ juce::String oneLayoutDocument (const juce::String& text);
 // not parse leaves its slot as it was, and a short text changes the first slots only.
 void pasteAllLayouts (const juce::String& text, SpeakersManager&);
 } // namespace LayoutClipboardText
+} // namespace olv

@@ -4,6 +4,8 @@
 #include "nuvolet/editor/LayoutClipboardText.h"
 #include "nuvolet/engine/SpeakersManager.h"
 
+namespace olv
+{
 namespace
 {
 enum MenuItem
@@ -86,3 +88,4 @@ void LayoutListComponent::showClipboardMenu()
                           }
                       });
 }
+} // namespace olv

@@ -3,6 +3,8 @@
 #include "widgets/AsyncDialogs.h"
 #include "widgets/MyListComponent.h"
 
+namespace olv
+{
 class EditLayoutComponent;
 
 // The layout editor's list of the 32 slots, named from its working bank. A click
@@ -28,3 +30,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LayoutListComponent)
 };
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include "widgets/MyJuceLabel.h"
 
+namespace olv
+{
 // A value label that opens a menu when pressed, and a drag on it opens none.
 // Its change messages are coalesced, so a quick click may report only its
 // release: the menu opens at the press, or at the release of a press of which
@@ -32,3 +34,4 @@ public:
 private:
     bool pressSeen = false;
 };
+} // namespace olv

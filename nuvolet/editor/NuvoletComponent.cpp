@@ -24,6 +24,8 @@
 
 #include <cstring>
 
+namespace olv
+{
 using namespace NuvoletUnits;
 
 const char* const NuvoletComponent::olvtoolsNew_png = OlvImages::olvtoolsNew_png;
@@ -1159,3 +1161,4 @@ void NuvoletComponent::openManual()
 {
     ManualOpener ("Nuvolet").open (dialogs);
 }
+} // namespace olv

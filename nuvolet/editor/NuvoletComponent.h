@@ -10,6 +10,8 @@
 #include <memory>
 #include <utility>
 
+namespace olv
+{
 class MyEditor;
 class Nuvolet;
 class MyJuceSlider;
@@ -153,3 +155,4 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (NuvoletComponent)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NuvoletComponent)
 };
+} // namespace olv

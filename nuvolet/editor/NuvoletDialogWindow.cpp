@@ -1,5 +1,7 @@
 #include "nuvolet/editor/NuvoletDialogWindow.h"
 
+namespace olv
+{
 NuvoletDialogWindow::NuvoletDialogWindow (const juce::String& title, juce::Component& content, bool resizable)
     : juce::DialogWindow (title, juce::Colours::lightgrey, true, false)
 {
@@ -43,3 +45,4 @@ void NuvoletDialogWindow::closeButtonPressed()
     exitModalState (0);
     setVisible (false);
 }
+} // namespace olv

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+namespace olv
+{
 // The window Nuvolet's dialogs show in, made anew at each showing: light grey,
 // Escape closing it, a native title bar of 20 without buttons, always on top
 // inside a host. It enters the modal state with a callback instead of running a
@@ -29,3 +31,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NuvoletDialogWindow)
 };
+} // namespace olv

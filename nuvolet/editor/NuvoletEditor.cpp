@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace olv
+{
 using namespace NuvoletUnits;
 
 NuvoletEditor::NuvoletEditor (MyEffect* e)
@@ -157,3 +159,4 @@ void NuvoletEditor::step (long index, bool up)
     converter->parse (text, &value);
     effect->setParameterNotifyingHost (i, value);
 }
+} // namespace olv

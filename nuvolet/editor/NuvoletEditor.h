@@ -3,6 +3,8 @@
 #include "nuvolet/editor/NuvoletComponent.h"
 #include "widgets/MyEditor.h"
 
+namespace olv
+{
 // The Nuvolet plug-in's editor: a thin shell around its one panel, with a resize
 // corner, the stored size, and the framework's stepping and highlight calls.
 class NuvoletEditor : public MyEditor
@@ -35,3 +37,4 @@ private:
 
     NuvoletComponent panel;
 };
+} // namespace olv

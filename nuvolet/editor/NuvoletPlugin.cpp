@@ -4,6 +4,7 @@
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+    using namespace olv;
     auto* effect = new Nuvolet (2, 2);
     effect->setEditorFactory (&NuvoletEditor::create);
     return effect;
@@ -14,5 +15,6 @@ extern "C" Steinberg::IPluginFactory* PLUGIN_API juceGetPluginFactory();
 
 extern "C" SMTG_EXPORT_SYMBOL Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory()
 {
+    using namespace olv;
     return Vst3GuardedFactory::wrap (juceGetPluginFactory());
 }

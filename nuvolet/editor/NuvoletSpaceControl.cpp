@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace olv
+{
 using namespace NuvoletUnits;
 
 namespace
@@ -529,3 +531,4 @@ void NuvoletSpaceControl::menuChosen (int result)
     }
     repaint();
 }
+} // namespace olv

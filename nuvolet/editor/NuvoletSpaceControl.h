@@ -9,6 +9,8 @@
 
 #include <array>
 
+namespace olv
+{
 class Nuvolet;
 
 // The listening space seen from above: the speakers of the current layout, the
@@ -122,3 +124,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NuvoletSpaceControl)
 };
+} // namespace olv

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace olv
+{
 void SpatAlgo::setNumSpeakers (int n)
 {
     numSpeakers.store (std::clamp (n, 0, kMaxSpeakers), std::memory_order_relaxed);
@@ -178,3 +180,4 @@ float AlgoDBAP::computeAmplitude (float a, int i, const speakerPoint* speakers, 
     terms.evaluate (n, a, speakers, source, s, zWeight, is3DMode());
     return terms.gain (i);
 }
+} // namespace olv

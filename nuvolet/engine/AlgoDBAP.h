@@ -2,6 +2,8 @@
 
 #include "nuvolet/engine/SpatAlgo.h"
 
+namespace olv
+{
 struct SpeakerSets;
 
 // Distance-based amplitude panning. Every speaker's gain falls with the a·w-th
@@ -39,3 +41,4 @@ public:
 private:
     std::atomic<float> exponentFactor { 8.0f };
 };
+} // namespace olv

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace olv
+{
 namespace
 {
 uint64_t TruncateToSamples (double samples)
@@ -72,3 +74,4 @@ void Grain::incrementCorrection (float inc)
     if (inc > fadeIncrement)
         fadeIncrement = inc;
 }
+} // namespace olv

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace olv
+{
 // One grain: a stretch of the recorded input played back with a linear
 // attack-sustain-release envelope, a rate offset, a direction, a random gain and
 // a straight-line motion across the listening square. It holds no audio and no
@@ -153,3 +155,4 @@ inline bool Grain::processSample (uint64_t now)
     y += yIncrement;
     return startSuccessor;
 }
+} // namespace olv

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <limits>
 
+namespace olv
+{
 namespace
 {
 constexpr double kFixedOne = 4294967296.0; // 2^32: read positions in 32.32 fixed point
@@ -395,3 +397,4 @@ void GrainManager::renderRange (const Grain& g, float* out, uint32_t t0, uint32_
         out[t] = (a + f * (c - a)) * (out[t] * amplitude);
     }
 }
+} // namespace olv

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 constexpr int64_t kPrefetchDistance = 64; // samples: four cache lines
@@ -530,3 +532,4 @@ void GrainManager::run()
         wait (kCheckIntervalMs);
     }
 }
+} // namespace olv

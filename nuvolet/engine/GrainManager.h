@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace olv
+{
 // Up to 50 grain voices played out of the processor's input rings. Each voice
 // owns two grains that take turns: when one enters its release the other is
 // drawn anew, so a voice sounds as an endless chain of overlapping grains.
@@ -207,3 +209,4 @@ private:
     float spareOutput[kBufferLength] = {};
     uint8_t spareFlags[kNumGrainSlots] = {};
 };
+} // namespace olv

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace olv
+{
 namespace
 {
 constexpr int kGroup = 4;
@@ -103,3 +105,4 @@ void GrainMixer::mix (const Grain* grains, int count, const float* gain, int num
 {
     MixGroups (grains, count, gain, numSpeakers, accumulators, stride, std::clamp (n, 0, kMaxLength), glideTable);
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace olv
+{
 // Sums sounding grains into the speakers. Every grain-to-speaker gain glides
 // from where it was towards the block's target by 1 % per sample, in closed
 // form: c(t) = target + (c0 - target) * 0.99^(t + 1), so no sample waits on the
@@ -38,3 +40,4 @@ public:
 private:
     float glideTable[kMaxLength + 1];
 };
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace olv
+{
 namespace
 {
 IOMaps identityMaps()
@@ -115,3 +117,4 @@ bool IOConfig::setMaps (const uint32_t* inputEntries, const uint32_t* outputEntr
     maps.publish (next);
     return true;
 }
+} // namespace olv

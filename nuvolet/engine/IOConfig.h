@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace olv
+{
 // The two routing maps: entry c of the input map is the source that host input
 // channel c feeds, entry c of the output map the speaker that host output channel
 // c carries.
@@ -68,3 +70,4 @@ private:
     std::atomic<int> numSources { 0 };
     std::atomic<int> numSpeakers { 0 };
 };
+} // namespace olv

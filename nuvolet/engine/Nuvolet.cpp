@@ -13,6 +13,8 @@
 #include <cstring>
 #include <new>
 
+namespace olv
+{
 namespace
 {
 
@@ -647,3 +649,4 @@ juce::AudioProcessor* createPluginFilter (int numInputs, int numOutputs)
 {
     return new Nuvolet (numInputs, numOutputs);
 }
+} // namespace olv

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace olv
+{
 struct NuvoletProgramOld;
 
 // The granular spatialiser's processor. It records every source into a long
@@ -308,3 +310,4 @@ private:
 
 // The factory for hosts that name their channel counts.
 juce::AudioProcessor* createPluginFilter (int numInputs, int numOutputs);
+} // namespace olv

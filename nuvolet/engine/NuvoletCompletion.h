@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace olv
+{
 // Whether the processor is complete. A base built before the framework's, whose
 // constructor starts the 50 ms timer: a host without a run loop of its own
 // builds and destroys the processor on its thread while the plug-in's JUCE
@@ -15,3 +17,4 @@ protected:
 private:
     std::atomic<bool> complete { false };
 };
+} // namespace olv

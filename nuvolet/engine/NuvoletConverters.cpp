@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace olv
+{
 namespace NuvoletUnits
 {
 namespace
@@ -186,3 +188,4 @@ float invertY (float v)
     return 1.0f - v;
 }
 } // namespace NuvoletUnits
+} // namespace olv

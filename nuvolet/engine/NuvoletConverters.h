@@ -1,5 +1,7 @@
 #pragma once
 
+namespace olv
+{
 // The unit converters only the granular spatialiser uses, in the framework's
 // shapes (see framework/ValueConverters.h): display text, text to normalised
 // value (clamped to [0, 1]; a text without a finite leading number leaves the
@@ -52,3 +54,4 @@ int getNumGrainForUtils();
 // A screen y (down) as a space y (towards the front).
 float invertY (float v);
 } // namespace NuvoletUnits
+} // namespace olv

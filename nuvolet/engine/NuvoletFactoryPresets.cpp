@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace olv
+{
 using namespace NuvoletUnits;
 
 namespace
@@ -115,3 +117,4 @@ void Nuvolet::InitPreset (NuvoletPreset* p, int k)
         if (IsNuvoletSyncParameter (i))
             enableSyncControl (i, p->sync, true);
 }
+} // namespace olv

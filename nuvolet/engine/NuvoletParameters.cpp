@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace olv
+{
 using namespace NuvoletUnits;
 
 namespace
@@ -433,3 +435,4 @@ void Nuvolet::setIndexedParameter (int i, float v)
 
     updateEditor();
 }
+} // namespace olv

@@ -6,6 +6,8 @@
 #include "framework/NumericHelpers.h"
 #include "framework/RandomGenerator.h"
 
+namespace olv
+{
 namespace
 {
 // Values that glide; the others (layouts, hold, pitch modes, agitation
@@ -103,3 +105,4 @@ void Nuvolet::MakeSuperSlider()
 {
     presets.MakeSuperSlider();
 }
+} // namespace olv

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 // The preset value slot of each parameter, -1 for none.
@@ -184,3 +186,4 @@ NuvoletProgram::NuvoletProgram()
     }
     std::snprintf (name, sizeof (name), "%s", "Init Nuvolet");
 }
+} // namespace olv

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace olv
+{
 // Nuvolet's program and preset records. They are copied whole into state chunks
 // (host order) and into the preset text, so their layouts are fixed: the
 // static_asserts below make a change fail the build.
@@ -145,3 +147,4 @@ int NuvoletAgitationIdSlot (int parameter);
 // The parameters whose tempo-sync record is enabled: Interpolation speed,
 // Duration, Delay and the four agitation speeds.
 bool IsNuvoletSyncParameter (int parameter);
+} // namespace olv

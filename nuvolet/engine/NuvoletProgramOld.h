@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace olv
+{
 // The program record of state version 102, read only to be converted. Its fields
 // sit at the offsets they keep in NuvoletProgram; what differs is the shorter
 // tempo-sync areas (50 records) and the missing motion parameters (50 to 53),
@@ -100,3 +102,4 @@ static_assert (offsetof (NuvoletProgramOld, unused3) == 15540, "layout");
 static_assert (offsetof (NuvoletProgramOld, editorWidth) == 15564, "layout");
 static_assert (offsetof (NuvoletProgramOld, editorHeight) == 15568, "layout");
 static_assert (std::is_trivially_copyable<NuvoletProgramOld>::value, "copied as bytes");
+} // namespace olv

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace olv
+{
 using namespace NuvoletUnits;
 
 namespace
@@ -245,3 +247,4 @@ float Nuvolet::SearchSyncValue (int i, float v)
     }
     return snapped;
 }
+} // namespace olv

@@ -19,6 +19,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 
@@ -466,3 +468,4 @@ bool Nuvolet::compareStateInformation (void* data, int size)
         std::equal (p.agitationAmpl, p.agitationAmpl + 4, other.agitationAmpl) &&
         std::equal (p.agitationSpeed, p.agitationSpeed + 4, other.agitationSpeed) && other.agitation == p.agitation;
 }
+} // namespace olv

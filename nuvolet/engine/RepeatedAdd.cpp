@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 // The sign and the biased exponent of x.
@@ -108,3 +110,4 @@ uint32_t RepeatedAdd (float& v, float step, uint32_t count, float* out, float st
     }
     return k;
 }
+} // namespace olv

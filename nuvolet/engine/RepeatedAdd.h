@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace olv
+{
 // The values of the float loop
 //
 //     for (k = 0; k < count; ++k) { v += step; out[k] = v; if (v reached stopAt) break; }
@@ -17,3 +19,4 @@
 // one; pass an infinity of the step's sign for no stop. out may be null. Returns
 // the additions made (count, or fewer when stopped); v holds the last value.
 uint32_t RepeatedAdd (float& v, float step, uint32_t count, float* out, float stopAt);
+} // namespace olv

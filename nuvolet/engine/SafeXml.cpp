@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 const char* skipPast (const char* p, const char* end)
@@ -141,3 +143,4 @@ std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
     return parseText (text);
 }
 } // namespace SafeXml
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace olv
+{
 // XML from files and the clipboard, read without trusting it: a size cap, no
 // document type declarations or entity declarations (JUCE would resolve external
 // ones relative to the file and expand nested ones without limit), no processing
@@ -30,3 +32,4 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
 // readTextFile, then parseText.
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
 } // namespace SafeXml
+} // namespace olv

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace olv
+{
 namespace
 {
 int clampSources (int n)
@@ -74,3 +76,4 @@ bool SourcesManager::sourceSetNotAllowed (int slot) const
         return false;
     return bank->getNumSpeakersInSet (slot) > getNumSources();
 }
+} // namespace olv

@@ -5,6 +5,8 @@
 #include <array>
 #include <atomic>
 
+namespace olv
+{
 class SpeakersManager;
 
 // How many recorded inputs the grains draw from: the speaker count of the chosen
@@ -47,3 +49,4 @@ private:
     std::atomic<int> numActive;
     std::atomic<SpeakersManager*> speakers { nullptr };
 };
+} // namespace olv

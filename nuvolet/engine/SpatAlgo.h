@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+namespace olv
+{
 struct speakerPoint;
 
 // Interface of a spatialisation algorithm: speaker gains for one sound point.
@@ -37,3 +39,4 @@ protected:
     std::atomic<int> numSpeakers { 0 };
     std::atomic<bool> mode3D { false };
 };
+} // namespace olv

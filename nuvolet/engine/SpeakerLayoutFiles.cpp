@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 const char* const kBankTag = "SpeakerSet";
@@ -422,3 +424,4 @@ bool SpeakersManager::SaveDefaultSpeakersSet() const
         return false;
     return saveAllSpeakersSet (folder.getChildFile (kUserBankName));
 }
+} // namespace olv

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 struct NamedPosition
@@ -543,3 +545,4 @@ juce::StringArray SpeakersManager::getNames() const
     std::lock_guard<std::mutex> lock (bankLock);
     return names;
 }
+} // namespace olv

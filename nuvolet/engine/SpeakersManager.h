@@ -12,6 +12,8 @@
 #include <thread>
 #include <type_traits>
 
+namespace olv
+{
 // One speaker of a layout. Copied whole into layouts, state chunks and the editor.
 struct speakerPoint
 {
@@ -344,3 +346,4 @@ private:
     // Answers that arrive after the manager is gone find this expired.
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };
+} // namespace olv

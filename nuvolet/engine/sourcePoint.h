@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <type_traits>
 
+namespace olv
+{
 // One sound point handed to the panner and published by the grain manager for the
 // space view. Coordinates are those of the listening square: every axis 0 to 1,
 // x left to right, y back to front, z the height (0.5 the middle).
@@ -25,3 +27,4 @@ static_assert (offsetof (sourcePoint, x) == 0 && offsetof (sourcePoint, y) == 4 
                    offsetof (sourcePoint, shape) == 20,
                "sourcePoint field offsets");
 static_assert (std::is_trivially_copyable<sourcePoint>::value, "sourcePoint is a plain record");
+} // namespace olv

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace olv
+{
 namespace
 {
 constexpr int kMinWorkFrames = 2048;
@@ -601,3 +603,4 @@ juce::String AudioFilterStreamer::getRecordTime() const
     std::snprintf (text, sizeof (text), "%3d:%2d:%3d", minutes, seconds, millis);
     return text;
 }
+} // namespace olv

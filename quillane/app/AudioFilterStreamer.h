@@ -9,6 +9,8 @@
 #include <atomic>
 #include <memory>
 
+namespace olv
+{
 class MyEffect;
 class MyAudioReader;
 class MyAudioWriter;
@@ -162,3 +164,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioFilterStreamer)
 };
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace olv
+{
 ComponentFilter::ComponentFilter (juce::AudioProcessor* e)
     : effect (e)
 {
@@ -120,3 +122,4 @@ void ComponentFilter::resized()
         editor->setSize (w, h);
     player->setSize (w, stripHeight);
 }
+} // namespace olv

@@ -7,6 +7,8 @@
 #include <memory>
 #include <utility>
 
+namespace olv
+{
 // The application window's content: the player strip above the effect's editor.
 // It re-sends the strip's commands to the window and turns the speed slider's
 // position into a speed. Message thread only.
@@ -66,3 +68,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ComponentFilter)
 };
+} // namespace olv

@@ -7,6 +7,8 @@
 #include "quillane/app/MyAudioReader.h"
 #include "quillane/app/PlayerRessources.h"
 
+namespace olv
+{
 namespace
 {
 juce::Image picture (const void* data, int size)
@@ -393,3 +395,4 @@ void ComponentPlayer::paintOverChildren (juce::Graphics& g)
     g.setFont (MyArialFont::sShared.getArialFont (12.0f, true, false));
     g.drawSingleLineText (hint, 50, 24);
 }
+} // namespace olv

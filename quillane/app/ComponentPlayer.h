@@ -15,6 +15,8 @@
 #include <array>
 #include <memory>
 
+namespace olv
+{
 // The transport strip at the top of the application window: waveform view and
 // zoom bar, begin/start/loop buttons, player gain, bypass, processor load, level
 // meters and, in variable-speed mode, the play mode and speed controls. It talks
@@ -120,3 +122,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ComponentPlayer)
 };
+} // namespace olv

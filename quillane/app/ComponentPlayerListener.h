@@ -1,5 +1,7 @@
 #pragma once
 
+namespace olv
+{
 // What the player strip tells its owner besides its command texts: the play mode
 // the user picked and the speed slider's position.
 class myComponentPlayerListener
@@ -23,3 +25,4 @@ public:
 protected:
     myComponentPlayerListener* playerListener = nullptr;
 };
+} // namespace olv

@@ -5,6 +5,7 @@
 
 juce::AudioProcessor* createPluginFilter()
 {
+    using namespace olv;
     auto* effect = new QuillaneStereo();
     effect->setEditorFactory (&QuillaneEditor::create);
     return effect;

@@ -1,5 +1,7 @@
 #include "quillane/app/DeviceWatch.h"
 
+namespace olv
+{
 bool DeviceWatch::running() const
 {
     auto* device = manager.getCurrentAudioDevice();
@@ -44,3 +46,4 @@ void DeviceWatch::retry()
     manager.closeAudioDevice();
     manager.setAudioDeviceSetup (lastSetup, false);
 }
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+namespace olv
+{
 // Notices, at the window's refresh, that the audio device which ran has gone
 // away (its server quit, the card went), and then tries every retryTicks ticks
 // to open the same device again, until it or another chosen device runs.
@@ -42,3 +44,4 @@ private:
     bool lost = false;
     int ticksToRetry = 0;
 };
+} // namespace olv

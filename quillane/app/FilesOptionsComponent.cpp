@@ -1,5 +1,7 @@
 #include "quillane/app/FilesOptionsComponent.h"
 
+namespace olv
+{
 namespace
 {
 OptionsRadioGroup::Choice recordChoice (const char* text)
@@ -49,3 +51,4 @@ void FilesOptionsComponent::buttonClicked (juce::Button*)
     if (clash)
         splitFiles.setToggleState (false, juce::dontSendNotification);
 }
+} // namespace olv

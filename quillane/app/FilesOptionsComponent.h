@@ -2,6 +2,8 @@
 
 #include "quillane/app/OptionsRadioGroup.h"
 
+namespace olv
+{
 // The "Record" tab: record mode, bits per sample and split files. Split files
 // and Append exclude each other; choosing Append with split on turns split off
 // and says why.
@@ -23,3 +25,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilesOptionsComponent)
 };
+} // namespace olv

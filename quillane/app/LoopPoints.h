@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace olv
+{
 // A loop's begin and end in frames, published together: a reader never pairs
 // the begin of one loop with the end of another. One writer (the message
 // thread); any number of readers, which never wait on a lock (a read retries
@@ -44,3 +46,4 @@ private:
     std::atomic<int64_t> begin { 0 };
     std::atomic<int64_t> end { 0 };
 };
+} // namespace olv

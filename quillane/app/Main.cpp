@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace olv
+{
 namespace
 {
 // One line for a terminal or a log, then a failing status.
@@ -62,9 +64,11 @@ static juce::JUCEApplicationBase* juce_CreateApplication()
 {
     return new JUCEHelloWorldApplication();
 }
+} // namespace olv
 
 int main (int argc, char* argv[])
 {
+    using namespace olv;
     // Checked before JUCE starts: it would otherwise try a display of its own choosing.
     if (! displayNamed())
         return needsDisplay ("DISPLAY is not set");

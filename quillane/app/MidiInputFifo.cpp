@@ -1,5 +1,7 @@
 #include "quillane/app/MidiInputFifo.h"
 
+namespace olv
+{
 void MidiInputFifo::push (const juce::MidiMessage& message)
 {
     const int size = message.getRawDataSize();
@@ -44,3 +46,4 @@ void MidiInputFifo::reset()
     const std::lock_guard<std::mutex> lock (producers);
     fifo.reset();
 }
+} // namespace olv

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <mutex>
 
+namespace olv
+{
 // Short MIDI messages from the MIDI input threads to the audio thread. The
 // input threads are serialised among themselves by a mutex the audio thread
 // never takes; the audio thread drains without a lock or an allocation into a
@@ -39,3 +41,4 @@ private:
     std::array<Event, capacity> events {};
     std::mutex producers;
 };
+} // namespace olv

@@ -8,6 +8,8 @@
 #include <limits>
 #include <thread>
 
+namespace olv
+{
 namespace
 {
 // The reader thread produces while more than this many ring frames are free.
@@ -710,3 +712,4 @@ void MyAudioReader::fade (juce::AudioBuffer<float>& buffer, int channels, int n,
         }
     }
 }
+} // namespace olv

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace olv
+{
 // Plays one sound file. The thread "theThread" decodes the file ahead of
 // playback into a ring; the audio thread takes one device block per call of
 // processBlock, applies transport changes with a one-block fade and reports the
@@ -223,3 +225,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyAudioReader)
 };
+} // namespace olv

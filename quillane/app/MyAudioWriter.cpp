@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+namespace olv
+{
 namespace
 {
 constexpr int kTransferFrames = 16384;
@@ -279,3 +281,4 @@ void MyAudioWriter::readFromAudioReaderMulti (juce::AudioBuffer<float>& buffer, 
                 d[i] = (float) s[i] * (1.0f / 2147483648.0f);
         }
 }
+} // namespace olv

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <memory>
 
+namespace olv
+{
 // Records what the device plays into a WAV file, and optionally splits the
 // take into one mono file per channel when it ends.
 //
@@ -112,3 +114,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyAudioWriter)
 };
+} // namespace olv

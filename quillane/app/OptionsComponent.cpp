@@ -1,5 +1,7 @@
 #include "quillane/app/OptionsComponent.h"
 
+namespace olv
+{
 namespace
 {
 const juce::Colour tabColour { 0xFFEDEDED };
@@ -109,3 +111,4 @@ void OptionsComponent::close()
     dialog->exitModalState (0);
     dialog.reset();
 }
+} // namespace olv

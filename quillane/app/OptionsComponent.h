@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+namespace olv
+{
 // The Options dialog: the device selector ("Audio", owned by the caller), the
 // record options ("Record") and the sample-rate options ("Sample Rate") in one
 // tabbed component, shown in a dialog window that is modal for input while it
@@ -48,3 +50,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OptionsComponent)
 };
+} // namespace olv

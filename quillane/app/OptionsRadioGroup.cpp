@@ -1,5 +1,7 @@
 #include "quillane/app/OptionsRadioGroup.h"
 
+namespace olv
+{
 OptionsRadioGroup::OptionsRadioGroup (juce::Component& owner, const juce::String& title, int radioGroupId,
                                       const std::vector<Choice>& choices)
     : box ({}, title)
@@ -40,3 +42,4 @@ int OptionsRadioGroup::selected() const
             return (int) i;
     return 0;
 }
+} // namespace olv

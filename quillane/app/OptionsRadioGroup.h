@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+namespace olv
+{
 // A group box of radio toggles for one option of the Options dialog; the
 // option's value is the index of the toggle that is on. The owner adds the
 // children and calls place() from its resized().
@@ -35,3 +37,4 @@ private:
     juce::GroupComponent box;
     std::vector<std::unique_ptr<juce::ToggleButton>> toggles;
 };
+} // namespace olv

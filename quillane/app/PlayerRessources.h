@@ -2,6 +2,8 @@
 
 #include <OlvImages.h>
 
+namespace olv
+{
 // The player strip's pictures under the names the strip uses; the data is drawn at
 // build time (resources/) and embedded in olv_images.
 namespace PlayerRessources
@@ -25,3 +27,4 @@ using OlvImages::startnormal_jpgSize;
 using OlvImages::vumetrev_jpg;
 using OlvImages::vumetrev_jpgSize;
 } // namespace PlayerRessources
+} // namespace olv

@@ -4,6 +4,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+namespace olv
+{
 namespace
 {
 // Only async-signal-safe calls: the SIGINT handler then marks the quit.
@@ -21,3 +23,4 @@ void QuitOnSignals::install()
     for (const int signal : { SIGTERM, SIGHUP })
         sigaction (signal, &action, nullptr);
 }
+} // namespace olv

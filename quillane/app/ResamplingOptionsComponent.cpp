@@ -1,5 +1,7 @@
 #include "quillane/app/ResamplingOptionsComponent.h"
 
+namespace olv
+{
 ResamplingOptionsComponent::ResamplingOptionsComponent()
     : sampleRate (*this, "Sample Rate", 1236,
                   { { "From input file", "try to use the sample rate of the input file" },
@@ -14,3 +16,4 @@ void ResamplingOptionsComponent::resized()
     sampleRate.place ({ 60, 20, 330, 70 }, { 70, 40, 300, 22 });
     quality.place ({ 60, 120, 330, 70 }, { 70, 140, 180, 22 });
 }
+} // namespace olv

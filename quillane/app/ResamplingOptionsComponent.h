@@ -2,6 +2,8 @@
 
 #include "quillane/app/OptionsRadioGroup.h"
 
+namespace olv
+{
 // The "Sample Rate" tab: whether a file plays at its own rate or is resampled
 // to the card's, and the resampling quality.
 class ResamplingOptionsComponent : public juce::Component
@@ -17,3 +19,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ResamplingOptionsComponent)
 };
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace olv
+{
 namespace
 {
 constexpr int edgeGrab = 5; // pixels around a loop edge that grab it
@@ -424,3 +426,4 @@ void SoundEditorComponent::mouseDoubleClick (const juce::MouseEvent&)
     repaint();
     sendChangeMessage();
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
+namespace olv
+{
 // The waveform of the loaded file over the visible time range, with the loop
 // selection, the play position and optional time labels. The mouse edits the
 // loop (a change message; the owner reads getLoop) and a plain click reports a
@@ -96,3 +98,4 @@ private:
     bool menuPress = false; // the gesture opened the menu and edits nothing
     AsyncDialogs::Scope dialogs;
 };
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include "quillane/app/SoundFileReader.h"
 
+namespace olv
+{
 SoundFileFormat::SoundFileFormat (const juce::String& name, const juce::StringArray& extensions)
     : juce::AudioFormat (name, extensions)
 {
@@ -26,3 +28,4 @@ void SoundFileFormat::registerAll (juce::AudioFormatManager& manager)
     manager.registerFormat (new SoundFileFormat ("Ogg-Vorbis file", { ".ogg" }), false);
     manager.registerFormat (new SoundFileFormat ("MP3 file", { ".mp3" }), false);
 }
+} // namespace olv

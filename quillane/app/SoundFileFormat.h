@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace olv
+{
 // One of the containers the player reads (WAV, AIFF, FLAC, Ogg Vorbis, MP3),
 // decoded by libsndfile, a decoder made for damaged and hostile files. Any of
 // them opens what libsndfile finds in the stream, whatever the extension, as
@@ -39,3 +41,4 @@ public:
     // The player's five formats, each with JUCE's name and extensions.
     static void registerAll (juce::AudioFormatManager& manager);
 };
+} // namespace olv

@@ -8,6 +8,8 @@
 #include <limits>
 #include <mutex>
 
+namespace olv
+{
 namespace
 {
 // libsndfile keeps the error of a failed open in one global: one open at a time.
@@ -240,3 +242,4 @@ bool SoundFileReader::readSamples (int* const* dest, int numDest, int offset, ju
             std::memset (dest[c] + offset + done, 0, sizeof (int) * (size_t) (count - done));
     return ok;
 }
+} // namespace olv

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace olv
+{
 // Reads one sound file through libsndfile, from a JUCE stream it owns. Integer
 // files are read as 32-bit integers, the others as floats, in which non-finite
 // values become 0 and the rest is kept within ±65536 (a damaged float file must
@@ -45,3 +47,4 @@ private:
     std::vector<int> intChunk;
     std::vector<float> floatChunk;
 };
+} // namespace olv

@@ -14,6 +14,8 @@
 #include "widgets/MyBoundsConstrainer.h"
 #include "widgets/MyEditor.h"
 
+namespace olv
+{
 namespace
 {
 // The menu bar is the window's own on Linux; JUCE's default menu bar height.
@@ -676,3 +678,4 @@ void StandaloneFilterWindow::optionsDialogClosed (int notedInputChannels)
     optionsDialog.reset();
     deviceSelector.reset();
 }
+} // namespace olv

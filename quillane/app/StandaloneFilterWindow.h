@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace olv
+{
 class MyEffect;
 class AudioFilterStreamer;
 class DeviceWatch;
@@ -100,3 +102,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneFilterWindow)
 };
+} // namespace olv

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace olv
+{
 double StoredPlayerValues::finiteIn (double value, double fallback, double lo, double hi)
 {
     return std::clamp (std::isfinite (value) ? value : fallback, lo, hi);
@@ -38,3 +40,4 @@ StoredPlayerValues StoredPlayerValues::read (const juce::PropertySet& settings, 
         v.effectState.reset();
     return v;
 }
+} // namespace olv

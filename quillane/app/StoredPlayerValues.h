@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace olv
+{
 // The player's values as read back from its settings file. The file may hold
 // anything (edited by hand, or left by a run that crashed and never wrote
 // again), so each value is made finite and clamped to its range, and a stored
@@ -26,3 +28,4 @@ struct StoredPlayerValues
     // number the text can hold: JUCE's reader allocates whatever it states.
     static bool decodeState (const juce::String& text, juce::MemoryBlock& out);
 };
+} // namespace olv

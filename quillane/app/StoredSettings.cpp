@@ -1,5 +1,7 @@
 #include "quillane/app/StoredSettings.h"
 
+namespace olv
+{
 JUCE_IMPLEMENT_SINGLETON (StoredSettings)
 
 namespace
@@ -80,3 +82,4 @@ void StoredSettings::init (const juce::String& name)
     const juce::PropertiesFile olderProps (older, olderOptions);
     props->addAllPropertiesFrom (olderProps);
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace olv
+{
 // The process-wide owner of the application's settings file. Message thread
 // only. The file lives at ~/.config/Olv/<name>.settings; a file of the same
 // name directly in ~/.config, from older versions, is imported once when the
@@ -31,3 +33,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (StoredSettings)
 };
+} // namespace olv

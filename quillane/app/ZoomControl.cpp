@@ -1,5 +1,7 @@
 #include "quillane/app/ZoomControl.h"
 
+namespace olv
+{
 ZoomControl::ZoomControl()
 {
     setWantsKeyboardFocus (false);
@@ -119,3 +121,4 @@ void ZoomControl::mouseDoubleClick (const juce::MouseEvent&)
     sendChangeMessage();
     repaint();
 }
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace olv
+{
 // The thin bar under the waveform view: the part of the file the view shows, as
 // fractions of the file, and the play position. Dragging its edges or its middle
 // changes the range; every change is a change message. Message thread only.
@@ -37,3 +39,4 @@ private:
     int rangeX = 0, rangeWidth = 0;
     int grabOffset = 0;
 };
+} // namespace olv

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 constexpr int firstTickMs = 40;
@@ -219,3 +221,4 @@ void MyJuceQuillaneDisplay::renderOpenGL()
     if (juce::OpenGLContext::getCurrentContext() != nullptr)
         juce::OpenGLHelpers::clear (juce::Colours::black);
 }
+} // namespace olv

@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace olv
+{
 // The spectral effect's large black field. As a 2-D pad its ball sets the
 // frequency shift (X) and scale (Y); behind the ball it scrolls a picture of the
 // processor's spectra: each repaint shifts the accumulated picture one pixel
@@ -95,3 +97,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyJuceQuillaneDisplay)
 };
+} // namespace olv

@@ -12,6 +12,8 @@
 
 #include <OlvImages.h>
 
+namespace olv
+{
 const char* const QuillaneComponent::vumetre_jpg = OlvImages::vumetre_jpg;
 const int QuillaneComponent::vumetre_jpgSize = OlvImages::vumetre_jpgSize;
 const char* const QuillaneComponent::olvtoolsNew_png = OlvImages::olvtoolsNew_png;
@@ -575,3 +577,4 @@ void QuillaneComponent::paintOverChildren (juce::Graphics& g)
         sliders[(size_t) row]->DrawElas (g);
     display->DrawElas (g, 0, 0);
 }
+} // namespace olv

@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace olv
+{
 class MyEditor;
 
 // The spectral effect's main panel: the spectrum display with the four
@@ -222,3 +224,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillaneComponent)
 };
+} // namespace olv

@@ -11,6 +11,8 @@
 #include "widgets/PanelFootButtons.h"
 #include "widgets/PresetStripActions.h"
 
+namespace olv
+{
 namespace
 {
 using P = QuillaneStereo::Param;
@@ -270,3 +272,4 @@ bool QuillaneComponent::keyPressed (const juce::KeyPress& key)
         return effect().redo();
     return false;
 }
+} // namespace olv

@@ -8,6 +8,8 @@
 #include "framework/NumericHelpers.h"
 #include "widgets/PanelRefresh.h"
 
+namespace olv
+{
 namespace
 {
 using P = QuillaneStereo::Param;
@@ -307,3 +309,4 @@ int QuillaneComponent::SetControlHighliteInfo (long index, short on, short colou
     repaint();
     return 0;
 }
+} // namespace olv

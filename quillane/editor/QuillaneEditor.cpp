@@ -6,6 +6,8 @@
 #include "quillane/effect/QuillaneConverters.h"
 #include "quillane/effect/QuillaneStereo.h"
 
+namespace olv
+{
 namespace
 {
 // The transposition converters take the music-scale switch as a third argument.
@@ -166,3 +168,4 @@ void QuillaneEditor::setFrozen (bool frozen)
 {
     panel.setFrozen (frozen);
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 #include "widgets/MyEditor.h"
 #include "widgets/ParameterStepping.h"
 
+namespace olv
+{
 // The window of the spectral effect: a thin shell around the main panel that
 // keeps the size stored with the effect's program, steps parameters for the
 // value labels, turns typed text into values and a host's highlight request
@@ -48,3 +50,4 @@ private:
 
     QuillaneComponent panel;
 };
+} // namespace olv

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <mutex>
 
+namespace olv
+{
 namespace
 {
 // FFTW's planner and plan destruction share global state.
@@ -136,3 +138,4 @@ bool FFTWBackend::inverse (float* data, long M, long rows)
     }
     return true;
 }
+} // namespace olv

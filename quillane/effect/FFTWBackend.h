@@ -4,6 +4,8 @@
 
 struct fftwf_plan_s;
 
+namespace olv
+{
 // The real transforms of RealFFT.h (same rows of 2^M floats, same packed layout,
 // forward unscaled, inverse scaled by 1/N) run through FFTW's single-precision
 // r2c / c2r transforms. Opt-in: our FFT stays the default and the reference.
@@ -57,3 +59,4 @@ private:
     Planning planning;
     Order orders[kMaxOrder + 1];
 };
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+namespace olv
+{
 class QuillaneStereo;
 
 // The spectral worker: woken by every audio block, and at least every 100 ms,
@@ -24,3 +26,4 @@ public:
 
     static constexpr int maxWaitMs = 100;
 };
+} // namespace olv

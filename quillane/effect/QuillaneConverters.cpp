@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace olv
+{
 namespace
 {
 // (e^4 - 1) · kShiftScale = 4000 Hz and (e^4 - 1) · kSEchScale = 60 s.
@@ -212,3 +214,4 @@ void IncThreshold (char* text, bool)
 {
     stepText (text, 0.1, 0.5, 2.0);
 }
+} // namespace olv

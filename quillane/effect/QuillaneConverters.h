@@ -7,6 +7,8 @@
 
 #include "framework/NumericHelpers.h"
 
+namespace olv
+{
 // Output gain, -96 to +24 dB (the framework's Gain24 law and texts).
 void FloatToGainACStr (float x, char* text);
 void GainACStrToFloat (const char* text, float* x);
@@ -46,3 +48,4 @@ void ThresholdStrToFloat (const char* text, float* x);
 void DecThreshold (char* text, bool large);
 void IncThreshold (char* text, bool large);
 float FloatToThreshold (float x);
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 
+namespace olv
+{
 namespace
 {
 constexpr SyncControl kNewPresetSync { 0, 0, 0, 1, 4 };
@@ -59,3 +61,4 @@ void InitPreset (QuillanePreset& preset, int k)
     for (int p : { 2, 6, 20 })
         preset.sync[p].able = 1;
 }
+} // namespace olv

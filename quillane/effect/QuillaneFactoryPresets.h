@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace olv
+{
 // Factory row k (0 to 15) into preset; the state is left to the caller.
 void InitPreset (QuillanePreset& preset, int k);
 
@@ -18,3 +20,4 @@ float ParseFactoryText (const char* text, Parser parser)
     parser (buffer, &v);
     return v;
 }
+} // namespace olv

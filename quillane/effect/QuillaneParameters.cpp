@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 
@@ -488,3 +490,4 @@ float QuillaneStereo::convertKeyBoardValue (int i, int key, int referenceKey)
     ScaleTStrToFloat (text, &v);
     return v;
 }
+} // namespace olv

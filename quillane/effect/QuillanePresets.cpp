@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 // Tempo-sync records the super slider takes from its dominant preset.
@@ -110,3 +112,4 @@ void QuillaneStereo::setSuperState (long slot, long preset)
 {
     MyEffect::setSuperState (slot, preset); // anything outside 0 to 15 is an empty slot
 }
+} // namespace olv

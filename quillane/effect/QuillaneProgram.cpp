@@ -14,6 +14,8 @@
 #include <cstring>
 #include <initializer_list>
 
+namespace olv
+{
 namespace
 {
 using StateByteOrder::swapFloat;
@@ -258,3 +260,4 @@ void InitProgram (QuillaneProgram& program)
 
     std::strncpy (program.name, "Init Quillane", sizeof (program.name) - 1);
 }
+} // namespace olv

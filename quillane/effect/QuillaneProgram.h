@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace olv
+{
 constexpr int kQuillaneNumParameters = 38;
 constexpr int kQuillaneNumPresets = 16;
 constexpr int kQuillaneNumAgitTargets = 8; // parameters 22 to 29
@@ -99,3 +101,4 @@ float presetValueForParameter (const QuillanePreset& preset, int parameter);
 
 // A whole program at its defaults: factory presets with state 0, "Init Quillane".
 void InitProgram (QuillaneProgram& program);
+} // namespace olv

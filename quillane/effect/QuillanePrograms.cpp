@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 constexpr int kSyncedParameters[] = { 6, 20, 33, 34, 35, 2 };
@@ -136,3 +138,4 @@ float QuillaneStereo::SearchSyncValue (int i, float v)
     copySyncToProgram (i);
     return snapped;
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 constexpr uint32_t kOldestVersion = 102;
@@ -149,3 +151,4 @@ bool QuillaneStereo::compareStateInformation (void* data, int size)
         other.lockScale == p.lockScale && other.lockShift == p.lockShift && other.musicScale == p.musicScale &&
         other.grain == p.grain && other.threshold == p.threshold && other.mode == p.mode;
 }
+} // namespace olv

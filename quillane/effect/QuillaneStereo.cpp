@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace olv
+{
 namespace
 {
 constexpr int kStopWaitMs = 1000;
@@ -521,3 +523,4 @@ int QuillaneStereo::modeIndex() const
 {
     return FloatToIndexPopup (values[pMode].load (relaxed), 4);
 }
+} // namespace olv

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace olv
+{
 // The spectral effect's processor. Audio blocks only move samples through two
 // rings; the worker thread (or, offline, the audio thread) runs the spectral
 // engine one hop at a time between them. A block plays the output that earlier
@@ -239,3 +241,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillaneStereo)
 };
+} // namespace olv

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace olv
+{
 // A real row of N = 2^M points (M >= 5) is read as N/2 complex points
 // z[n] = x[2n] + i x[2n+1] and transformed by a decimation-in-time complex FFT
 // of order Mc = M - 1: a bit reversal merged with the first radix-2 pass, one
@@ -857,3 +859,4 @@ void riffts (float* data, long M, long rows)
     for (long r = 0; r < rows; ++r, data += 1L << M)
         riffts1 (data, M, tables);
 }
+} // namespace olv

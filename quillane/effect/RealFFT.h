@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace olv
+{
 // In-place FFT of real rows of N = 2^M floats, 1 <= M <= kFftMaxOrder.
 //
 // Forward: X[k] = sum x[n] e^(-2 pi i k n / N), unscaled, stored packed in the
@@ -50,3 +52,4 @@ void riffts (float* data, long M, long rows);
 void fftAttachUser();
 void fftDetachUser();
 long fftUserCount();
+} // namespace olv

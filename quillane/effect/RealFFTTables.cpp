@@ -4,6 +4,8 @@
 #include <mutex>
 #include <new>
 
+namespace olv
+{
 std::atomic<float*> UtblArray[64];
 std::atomic<std::int16_t*> BRLowArray[32];
 std::atomic<float*> PassTwiddleArray[64];
@@ -220,3 +222,4 @@ long fftUserCount()
     std::lock_guard<std::mutex> lock (tableMutex());
     return compteurFFT;
 }
+} // namespace olv

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <new>
 
+namespace olv
+{
 namespace
 {
 
@@ -920,3 +922,4 @@ void SpectralProcessor::onsetStep()
     onsetFlux.store (flux, relaxed);
     onsetThreshold.store (threshold, relaxed);
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace olv
+{
 class FFTWBackend;
 
 // Quillane's spectral engine: a phase vocoder over frames of N = 2^M samples
@@ -238,3 +240,4 @@ private:
     std::atomic<float> onsetThreshold { 0.0f };
     std::atomic<uint32_t> snapshotCounter { 0 };
 };
+} // namespace olv

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace olv
+{
 namespace
 {
 constexpr int kChunk = 256;
@@ -90,3 +92,4 @@ OLV_WIDE_SIMD_EXACT void SpectralRemap::apply (int bins, const float* mag, const
     std::fill (synthMag + cleared, synthMag + std::max (cleared, bins), 0.0f);
     std::fill (synthFreq + cleared, synthFreq + std::max (cleared, bins), 0.0f);
 }
+} // namespace olv

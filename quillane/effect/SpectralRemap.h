@@ -1,5 +1,7 @@
 #pragma once
 
+namespace olv
+{
 // The frequency remap of one channel's glided spectrum, with its jitter.
 //
 // For k = 1 ... bins - 1 in increasing order, bin k lands on
@@ -24,3 +26,4 @@ struct SpectralRemap
     void apply (int bins, const float* mag, const float* freq, const float* mask, const float* phase, float* synthMag,
                 float* synthFreq, float* synthPhase) const;
 };
+} // namespace olv

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace olv
+{
 // The stride-1 loops are left to the compiler's vectoriser (-O2 or more; the
 // square root needs -fno-math-errno, set for this library). Its runtime alias
 // checks accept an output that is exactly an input.
@@ -270,3 +272,4 @@ OLV_WIDE_SIMD void sines (const float* x, float* y, long n)
         [] (float v) { return static_cast<float> (std::sin (static_cast<double> (v))); });
 }
 } // namespace VectorOps
+} // namespace olv

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace olv
+{
 // Element-wise operations on float arrays for the spectral processing, one
 // function per vector routine the design names:
 //
@@ -39,3 +41,4 @@ void arcTangents (const float* yIn, const float* xIn, float* z, long n);
 void cosines (const float* x, float* y, long n);
 void sines (const float* x, float* y, long n);
 } // namespace VectorOps
+} // namespace olv

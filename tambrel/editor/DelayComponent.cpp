@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace olv
+{
 const char* const DelayComponent::olvtoolsNew_png = OlvImages::olvtoolsNew_png;
 const int DelayComponent::olvtoolsNew_pngSize = OlvImages::olvtoolsNew_pngSize;
 const char* const DelayComponent::tambrel_png = OlvImages::tambrel_png;
@@ -479,3 +481,4 @@ void DelayComponent::initDefaultValues()
     pad->defaultXValue = e.getIndexedDefaultValue (P::pCenter);
     pad->defaultYValue = e.getIndexedDefaultValue (P::pWidth);
 }
+} // namespace olv

@@ -21,6 +21,8 @@
 #include <array>
 #include <memory>
 
+namespace olv
+{
 class MyEditor;
 class MyEffect;
 
@@ -188,3 +190,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DelayComponent)
 };
+} // namespace olv

@@ -12,6 +12,8 @@
 #include "widgets/PanelFootButtons.h"
 #include "widgets/PresetStripActions.h"
 
+namespace olv
+{
 namespace
 {
 using P = Tambrel::Param;
@@ -203,3 +205,4 @@ void DelayComponent::actionListenerCallback (const juce::String& message)
     if (ChangeAgitationMessage::read (message, index, value))
         effect().setParameterNotifyingHost (index, (float) value);
 }
+} // namespace olv

@@ -7,6 +7,8 @@
 #include "tambrel/Tambrel.h"
 #include "widgets/PanelRefresh.h"
 
+namespace olv
+{
 namespace
 {
 using P = Tambrel::Param;
@@ -175,3 +177,4 @@ void DelayComponent::updateDelayView()
     if (n > 0)
         delayView->setValues (positions, amplitudes, juce::jmin (n, MyDelayView::maxTaps));
 }
+} // namespace olv

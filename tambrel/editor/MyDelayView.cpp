@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace olv
+{
 MyDelayView::MyDelayView (const juce::String&)
     : lineColour (juce::Colours::lightgoldenrodyellow.withAlpha (0.8f))
 {
@@ -44,3 +46,4 @@ void MyDelayView::paint (juce::Graphics& g)
         g.drawLine (x, (1.0f - amplitudes[(size_t) i]) * h, x, h, 1.0f);
     }
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace olv
+{
 // The strip under the pad that shows the delay's taps: one vertical line per tap,
 // at its delay as a fraction of the delay line, as high as its amplitude, over a
 // background picture rescaled once per layout.
@@ -36,3 +38,4 @@ private:
     juce::Image background;
     juce::Image working;
 };
+} // namespace olv

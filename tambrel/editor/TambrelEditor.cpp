@@ -5,6 +5,8 @@
 #include "tambrel/Tambrel.h"
 #include "tambrel/TambrelConverters.h"
 
+namespace olv
+{
 TambrelEditor::TambrelEditor (MyEffect* e)
     : MyEditor (e)
     , panel (this)
@@ -116,3 +118,4 @@ void TambrelEditor::updateParametersFromFilter()
 {
     panel.updateParametersFromFilter();
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 #include "widgets/MyEditor.h"
 #include "widgets/ParameterStepping.h"
 
+namespace olv
+{
 // The window of the Tambrel plug-in: a thin shell around the main panel that
 // keeps the size stored with the effect's program, steps parameters for the
 // value labels and turns a host's highlight request into the kit's colours.
@@ -39,3 +41,4 @@ public:
 private:
     DelayComponent panel;
 };
+} // namespace olv

@@ -3,6 +3,7 @@
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+    using namespace olv;
     auto* effect = new Tambrel();
     effect->setEditorFactory (&TambrelEditor::create);
     return effect;

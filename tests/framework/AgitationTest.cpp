@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 // Indices of TestEffect::agitationConfig().
@@ -634,3 +636,4 @@ TEST (AgitationConcurrency, SetterAgitatorAndAudioThreadsShareTheLists)
         EXPECT_TRUE (value >= 0.0f && value <= 1.0f);
     }
 }
+} // namespace olv

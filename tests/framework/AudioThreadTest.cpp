@@ -5,6 +5,8 @@
 #include <functional>
 #include <thread>
 
+namespace olv
+{
 namespace
 {
 // A product that marks its block as products do and runs a probe at three points:
@@ -143,3 +145,4 @@ TEST (AudioThread, TwoProcessorsDoNotMarkEachOther)
     EXPECT_FALSE (firstSeenInSecond) << "the first is inside its block, on another thread";
     EXPECT_FALSE (second.isAudioThread());
 }
+} // namespace olv

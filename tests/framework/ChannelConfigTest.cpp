@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace olv
+{
 namespace
 {
 // The framework slot that each host channel's pointer landed in, -1 for none.
@@ -144,3 +146,4 @@ TEST (ChannelConfiguration, LatencyOfFrameBasedEffects)
     }
     MyEffect::setHostTypeForTesting (-1);
 }
+} // namespace olv

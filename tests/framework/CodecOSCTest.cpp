@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 OSCDef makeDef (int16_t on, int16_t localPort, const char* localIP, const char* remoteIP, int16_t remotePort,
@@ -494,3 +496,4 @@ TEST_F (CodecOSCBindThreadTest, AStrayAddressByteIsDroppedAndTheEndpointAnswers)
     ASSERT_TRUE (ask.send (m));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return client.count() == 1; }, 5000));
 }
+} // namespace olv

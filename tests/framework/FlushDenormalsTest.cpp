@@ -4,6 +4,8 @@
 
 #include <cfloat>
 
+namespace olv
+{
 namespace
 {
 
@@ -31,3 +33,4 @@ TEST (FlushDenormals, FlushesInsideTheScopeAndRestoresAfter)
 #endif
 
 } // namespace
+} // namespace olv

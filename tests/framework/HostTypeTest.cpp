@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+namespace olv
+{
 TEST (MyPluginHostType, DetectsHostsFromTheApplicationPath)
 {
     struct Case
@@ -150,3 +152,4 @@ TEST (HostQueries, OfflineHostsAreOfflineEvenInRealtime)
     }
     MyEffect::setHostTypeForTesting (-1);
 }
+} // namespace olv

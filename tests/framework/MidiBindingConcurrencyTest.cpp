@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+namespace olv
+{
 // Records written here keep channel == number, and note is 60 or 60 + channel: a
 // record mixed from two of them, or half-written, breaks that.
 namespace
@@ -160,3 +162,4 @@ TEST (MidiBindingConcurrency, RestoresOnTheHostThreadArePublishedWhole)
     for (const auto& b : bindingsOf (written))
         EXPECT_EQ (b.number, 9u);
 }
+} // namespace olv

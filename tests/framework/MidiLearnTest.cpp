@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 // Parameters of every shape the bindings treat differently.
@@ -634,3 +636,4 @@ TEST (ControlHighlight, OscIdentifyRaisesTheFlagAndRequestsOneEditorUpdate)
     effect.editorBeingDeleted (open.get());
     open.reset();
 }
+} // namespace olv

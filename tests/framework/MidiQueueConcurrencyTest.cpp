@@ -8,6 +8,8 @@
 #include <atomic>
 #include <thread>
 
+namespace olv
+{
 TEST (MidiQueueConcurrency, EveryEventArrivesOnceAndInOrderWhileBothSidesRun)
 {
     MidiEventQueue queue;
@@ -87,3 +89,4 @@ TEST (MidiQueueConcurrency, AudioLoopFeedsTheBindingsWhileTheTimerDrains)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return effect.getIndexedParameter (1) == 0.75f; }));
     EXPECT_EQ (effect.midiCollector.getNumDropped(), 0);
 }
+} // namespace olv

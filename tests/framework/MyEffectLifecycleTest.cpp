@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 struct ChangeCounter : juce::ChangeListener
@@ -279,3 +281,4 @@ TEST (AllocationCounter, CountsAllocationsOfTheCallingThread)
     delete object;
     EXPECT_EQ (scope.count(), 2);
 }
+} // namespace olv

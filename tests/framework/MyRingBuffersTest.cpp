@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 // Per-channel sample blocks plus the pointer array that Put and Get take.
@@ -440,3 +442,4 @@ TEST (MyRingBuffers, OneWriterOneReaderThread)
     EXPECT_FALSE (mismatch);
     EXPECT_EQ (expected, kTotal);
 }
+} // namespace olv

@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+namespace olv
+{
 namespace
 {
 
@@ -320,3 +322,4 @@ TEST (NumericHelpers, TextStepperBoundsTheSumAndKeepsTextsWithoutAFiniteNumber)
 }
 
 } // namespace
+} // namespace olv

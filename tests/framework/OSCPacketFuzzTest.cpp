@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 namespace
 {
 #define OSC_BYTES(literal) fuzz::bytesOf (literal, sizeof (literal) - 1)
@@ -129,3 +131,4 @@ TEST (OSCPacketFuzzTest, MutatedDatagramsReachTheHandlerOnlyWhenSound)
                    return {};
                });
 }
+} // namespace olv

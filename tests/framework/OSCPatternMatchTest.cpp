@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 namespace
 {
 bool juceMatches (const juce::String& pattern, const juce::String& address)
@@ -110,3 +112,4 @@ TEST (OSCPatternMatchTest, ManyStarsStillMatchAndFail)
     const juce::String longPart = juce::String::repeatedString ("{a,}", 100) + "isAlive";
     EXPECT_FALSE (OSCPatternMatch::matches ("/OlvTools/" + longPart, "/OlvTools/isAlive"));
 }
+} // namespace olv

@@ -17,6 +17,8 @@
 #include <netinet/in.h>
 #include <limits>
 
+namespace olv
+{
 using osctest::describe;
 
 namespace
@@ -669,3 +671,4 @@ TEST_F (OSCProtocolTest, RandomMalformedMessagesRunClean)
     EXPECT_EQ (effect->uuid.length(), 32);
 }
 } // namespace
+} // namespace olv

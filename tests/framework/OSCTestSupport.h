@@ -11,6 +11,8 @@
 #include <mutex>
 #include <vector>
 
+namespace olv
+{
 namespace osctest
 {
 // "/address s:text f:0.5 i:3"; floats with up to six decimals, so the texts
@@ -207,3 +209,4 @@ private:
     int bundleCount = 0;
 };
 } // namespace osctest
+} // namespace olv

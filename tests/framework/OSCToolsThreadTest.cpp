@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <sys/types.h>
 
+namespace olv
+{
 namespace
 {
 bool haveTool (const char* name)
@@ -116,3 +118,4 @@ TEST_F (OSCToolsThreadTest, LibloClientTalksToAnInstance)
     EXPECT_FLOAT_EQ (effect->getIndexedParameter (1), 0.25f);
 }
 } // namespace
+} // namespace olv

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace olv
+{
 namespace
 {
 constexpr ParameterUnit kPercent { FloatToPerCentStr, PerCentStrToFloat };
@@ -175,3 +177,4 @@ TEST (MyEffectRows, TheBaseAnswersTheHostFromTheProductsRows)
     EXPECT_EQ (mode.getNumSteps(), 3);
     EXPECT_FALSE (mode.isAutomatable());
 }
+} // namespace olv

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace olv
+{
 namespace
 {
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
@@ -210,3 +212,4 @@ TEST (ParameterBookkeeping, ResetStateSetsEveryDefault)
     for (int i = 0; i < 7; ++i)
         EXPECT_FLOAT_EQ (effect.getIndexedParameter (i), effect.getIndexedDefaultValue (i)) << i;
 }
+} // namespace olv

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 namespace
 {
 struct Listener : juce::ChangeListener
@@ -120,3 +122,4 @@ TEST (MyArialFont, IsSharedWhileAnyEffectLivesAndUsesAnInstalledFace)
     }
     EXPECT_FALSE (MyArialFont::sShared.isInitialised());
 }
+} // namespace olv

@@ -12,6 +12,8 @@
 #include <limits>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 TestEffect::Config withPresetSize (int size)
@@ -267,3 +269,4 @@ TEST_F (SuperSlider, SlotValuesOutOfRangeAreStoredEmpty)
 
     EXPECT_EQ (RepairSuperSlot (1LL << 40), -1) << "program records hold 32-bit slots, the live ones 64";
 }
+} // namespace olv

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 juce::MemoryBlock stateOf (TestEffect& effect)
@@ -272,3 +274,4 @@ TEST (ProgramFile, WithoutTheKitTheDefaultDialogsShowNothingAndTakeTheKitsOnceIn
     EXPECT_EQ (made, 1);
     ProgramFileDialogs::setDefaultFactory (nullptr);
 }
+} // namespace olv

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 std::vector<float> Draw (int n)
@@ -253,3 +255,4 @@ TEST (RandomGenerator, ConcurrentDrawsStayInRange)
     for (int b : bad)
         EXPECT_EQ (b, 0);
 }
+} // namespace olv

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 std::vector<uint8_t> bytesOf (const juce::MemoryBlock& block)
@@ -289,3 +291,4 @@ TEST (StateChunks, ResetStateSetsEveryDefaultAndInitialisesPresets)
     EXPECT_TRUE (MyEffect::compareValue (0.5f, 0.50001f, 0.001f));
     EXPECT_FALSE (MyEffect::compareValue (0.5f, 0.6f, 0.05f));
 }
+} // namespace olv

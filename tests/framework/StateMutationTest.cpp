@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+namespace olv
+{
 // Hostile state data: truncations, random bytes and bit flips of a valid state.
 // Every case is copied into a buffer of exactly its size, so the sanitizers see
 // any read past the end; the effect must stay usable and its values in range.
@@ -119,3 +121,4 @@ TEST (StateMutation, ChunkReaderAndBindingReaderSurviveMutatedStates)
     EXPECT_FLOAT_EQ (effect.getIndexedParameter (3), 0.3f);
     EXPECT_EQ (effect.getMidiBinding (6)->channel, 7u);
 }
+} // namespace olv

@@ -9,6 +9,8 @@
 
 #include <atomic>
 
+namespace olv
+{
 namespace
 {
 // Stands in for a long read: chunks of work with the exit checked between them.
@@ -113,3 +115,4 @@ TEST (StopThreadLifecycle, AgitatorInsideALongStepEndsByItself)
     effect.reset();
     EXPECT_EQ (log.kills(), 0);
 }
+} // namespace olv

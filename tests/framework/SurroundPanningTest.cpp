@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 constexpr float U = 7.0f; // a slot the law must leave untouched
@@ -285,3 +287,4 @@ TEST (SurroundPanning, CorrectDividesAllSixteenGains)
     CorrectAmplSurround (&r1, nullptr);
     CorrectAmplSurround (nullptr, nullptr);
 }
+} // namespace olv

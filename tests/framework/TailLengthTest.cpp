@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace olv
+{
 namespace
 {
 uint32_t vst3TailSamples (double seconds, double rate)
@@ -67,3 +69,4 @@ TEST (TailLength, BeforeTheHostGivesARateTheTailFitsAtTheHighestRate)
          { -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
         EXPECT_DOUBLE_EQ (TailLength::secondsAt (bad), seconds);
 }
+} // namespace olv

@@ -13,6 +13,8 @@
 #include <limits>
 #include <thread>
 
+namespace olv
+{
 namespace
 {
 constexpr int timeIndex = 3; // TestEffect's syncable "Time", 10 s at value 1
@@ -644,3 +646,4 @@ TEST (TempoSyncConcurrency, AudioTempoChangesRaceEditorStepsAndHostAutomation)
     EXPECT_LE (effect.GetSyncNombre (timeIndex), (int) kMaxSyncCount);
     EXPECT_LE (effect.GetSyncNote (timeIndex), (int) kMaxSyncNote);
 }
+} // namespace olv

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+namespace olv
+{
 namespace
 {
 
@@ -93,3 +95,4 @@ TEST (TextHelpers, RepairUtf8FieldKeepsTheLongestValidPrefix)
 }
 
 } // namespace
+} // namespace olv

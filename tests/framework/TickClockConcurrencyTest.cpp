@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 // Far above any audio tick count here, so a reading of the millisecond clock
@@ -74,3 +76,4 @@ TEST (TickClockConcurrency, ReadersNeverSeeASwitchThatDidNotHappen)
     EXPECT_TRUE (effect.isFollowingAudioClock());
     EXPECT_NEAR (effect.TickCount(), (kBlocks + 1) * 64 * 60.0 / 48000.0, 1e-6);
 }
+} // namespace olv

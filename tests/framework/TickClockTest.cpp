@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace olv
+{
 namespace
 {
 double fakeMilliseconds = 0.0;
@@ -119,3 +121,4 @@ TEST (TickClockSource, UnpreparedProcessorCountsAtTheDefaultRate)
     EXPECT_TRUE (std::isfinite (ticks));
     EXPECT_NEAR (ticks, 0.6, 1e-9); // 441 samples at 44.1 kHz
 }
+} // namespace olv

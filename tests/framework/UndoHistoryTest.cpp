@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 // Counts the gestures the host hears, per parameter.
@@ -198,3 +200,4 @@ TEST (UndoHistory, AnEndWithoutItsBeginIsNotUndone)
     EXPECT_TRUE (history.redo (apply));
     EXPECT_EQ (applied, std::vector<int> { 1 });
 }
+} // namespace olv

@@ -10,6 +10,8 @@
 #include <limits>
 #include <string>
 
+namespace olv
+{
 namespace
 {
 
@@ -377,3 +379,4 @@ TEST (ValueConverters, TextsFitTheDisplayBuffer)
 }
 
 } // namespace
+} // namespace olv

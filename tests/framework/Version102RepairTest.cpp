@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 TEST (Version102Repair, LaterGeneratorsStartClearAndOnlyTheirRecordsChange)
 {
     const SyncControl stale { 1, 1, 7, 9, 3 };
@@ -34,3 +36,4 @@ TEST (Version102Repair, LaterGeneratorsStartClearAndOnlyTheirRecordsChange)
             EXPECT_TRUE (r.able == stale.able && r.on == stale.on && r.count == stale.count && r.note == stale.note);
     }
 }
+} // namespace olv

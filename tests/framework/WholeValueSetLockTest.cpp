@@ -7,6 +7,8 @@
 #include <future>
 #include <thread>
 
+namespace olv
+{
 namespace
 {
 
@@ -90,3 +92,4 @@ TEST (WholeValueSetLock, OtherThreadsWaitAndAFailedTryReleasesNothing)
 }
 
 } // namespace
+} // namespace olv

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 using Kind = WholeValueSet::Kind;
@@ -341,3 +343,4 @@ TEST (WholeValueSetConcurrency, RequestsFromSeveralBlocksAllArriveInTheirOrder)
     EXPECT_EQ (counter.count, 3 * perThread);
     EXPECT_EQ (fx.wholeValueSet.getNumRefused(), 0);
 }
+} // namespace olv

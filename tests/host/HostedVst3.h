@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace olv
+{
 inline juce::String& hostedBundlePath()
 {
     static juce::String path;
@@ -71,3 +73,4 @@ inline int runHostChecks (int argc, char** argv, const char* program)
     juce::ScopedJuceInitialiser_GUI juceInit;
     return RUN_ALL_TESTS();
 }
+} // namespace olv

@@ -28,6 +28,8 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
+namespace olv
+{
 namespace
 {
 juce::String nuvoletBundle, tambrelModule;
@@ -177,9 +179,11 @@ TEST (JuceHostEditorCycles, DISABLED_TambrelsEditorOpensAndClosesFiftyTimesEithe
     for (const auto closing : { Closing::deleteWindow, Closing::hideWindow })
         cycleTheEditor (format, tambrelModule, closing, 50);
 }
+} // namespace olv
 
 int main (int argc, char** argv)
 {
+    using namespace olv;
     ::testing::InitGoogleTest (&argc, argv);
     if (argc < 3)
     {

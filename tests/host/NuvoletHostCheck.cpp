@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 
@@ -561,12 +563,16 @@ TEST_F (HostedNuvolet, AStateWithADamagedEndLoadsWhatItsOwnPartHolds)
     instance->releaseResources();
 }
 } // namespace
+} // namespace olv
 
 int main (int argc, char** argv)
 {
+    using namespace olv;
     return runHostChecks (argc, argv, "nuvolet_host_check");
 }
 
+namespace olv
+{
 TEST_F (HostedNuvolet, ReportsTheLongestTailItsSampleCountCarries)
 {
     expectTheLongestTailAtEveryRate (*instance);
@@ -599,3 +605,4 @@ TEST_F (HostedNuvolet, OpensItsEditorAtTheNaturalSizeAndKeepsItsConstraints)
     EXPECT_EQ (editor->getHeight(), 700);
     editor.reset();
 }
+} // namespace olv

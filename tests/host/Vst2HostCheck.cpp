@@ -22,6 +22,8 @@
 // Last: Xlib defines macros (None, Bool) that clash with the headers above.
 #include <X11/Xlib.h>
 
+namespace olv
+{
 namespace
 {
 std::string pluginPath;
@@ -305,9 +307,11 @@ TEST_F (HostedTambrel, OpensItsEditorInTheHostsWindowAndAsksForARestoredSize)
     XCloseDisplay (display);
 }
 } // namespace
+} // namespace olv
 
 int main (int argc, char** argv)
 {
+    using namespace olv;
     // Before the plug-in opens the display: a bare X server lacks these atoms.
     makeWindowManagerAtoms();
     logXErrorsAndCarryOn();

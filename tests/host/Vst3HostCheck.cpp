@@ -2,6 +2,8 @@
 // does, and checks what the host sees of its parameters.
 #include "tests/host/HostedVst3.h"
 
+namespace olv
+{
 namespace
 {
 
@@ -80,8 +82,10 @@ TEST_F (HostedTestEffect, ReportsTheLongestTailItsSampleCountCarries)
     expectTheLongestTailAtEveryRate (*instance);
 }
 } // namespace
+} // namespace olv
 
 int main (int argc, char** argv)
 {
+    using namespace olv;
     return runHostChecks (argc, argv, "vst3_host_check");
 }

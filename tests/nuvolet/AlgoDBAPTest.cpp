@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -376,3 +378,4 @@ TEST (AlgoDBAPTest, GainsAllocateNothing)
     EXPECT_EQ (scope.count(), 0);
     EXPECT_GT (sum, 0.0f);
 }
+} // namespace olv

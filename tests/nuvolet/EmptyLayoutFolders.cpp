@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 namespace
 {
 juce::File& Folder()
@@ -38,3 +40,4 @@ void UseEmptyLayoutFolders()
 {
     SpeakersManager::setDataFolders (Folder().getChildFile ("user"), Folder().getChildFile ("common"));
 }
+} // namespace olv

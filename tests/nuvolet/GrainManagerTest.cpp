@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 constexpr int kVoices = GrainManager::kNumVoices;
@@ -776,3 +778,4 @@ TEST (GrainManagerConcurrency, ThreadAudioAndParametersTogether)
     EXPECT_EQ (m.getNumActiveGrains(), 7u);
     EXPECT_EQ (m.getNumGrain(), 7u);
 }
+} // namespace olv

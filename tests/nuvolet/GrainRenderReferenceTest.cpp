@@ -33,6 +33,8 @@
 #include <thread>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 constexpr int kSlots = GrainManager::kNumGrainSlots;
@@ -335,3 +337,4 @@ TEST (GrainRenderReference, BlockRenderMatchesTheSampleBySamplePath)
         CompareRenders (speakers);
     }
 }
+} // namespace olv

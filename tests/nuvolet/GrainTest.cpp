@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 struct Step
@@ -284,3 +286,4 @@ TEST (Grain, IncrementCorrectionOnlyRaises)
     g.incrementCorrection (0.5f);
     EXPECT_FLOAT_EQ (g.fadeIncrement, 0.5f);
 }
+} // namespace olv

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 bool IsUtf8Field (const char* field, size_t size)
@@ -60,3 +62,4 @@ TEST (LayoutTextFuzz, MutatedLayoutsKeepEveryNameUtf8)
                    return LayoutProblem (m, 5);
                });
 }
+} // namespace olv

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace olv
+{
 namespace
 {
 float SlotValue (int slot)
@@ -193,3 +195,4 @@ TEST (NuvoletChannelCounts, ALayoutTooLargeForTheNewCountGivesWayToTheBest)
     }
 }
 } // namespace
+} // namespace olv

@@ -9,6 +9,8 @@
 
 #include <thread>
 
+namespace olv
+{
 namespace
 {
 std::unique_ptr<Nuvolet> MakeNuvolet()
@@ -93,3 +95,4 @@ TEST (NuvoletConcurrency, RestoresAndProgramChangesRaceABlockAskingForPresets)
     const std::vector<juce::MemoryBlock> states { StateWith (0.2f, 0.9f), StateWith (0.6f, 0.1f) };
     RaceRestoresAgainstABlock (MakeNuvolet, states, { 2, 0, 4 }, 24);
 }
+} // namespace olv

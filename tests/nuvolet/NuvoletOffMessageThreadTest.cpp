@@ -17,6 +17,8 @@
 #include <memory>
 #include <thread>
 
+namespace olv
+{
 // The default bank is a pipe, so the processor's first member stops reading it
 // until the test writes; meanwhile this thread dispatches several timer ticks.
 TEST (NuvoletOffMessageThread, ATickWhileTheProcessorIsBuiltDoesNotReachIt)
@@ -51,3 +53,4 @@ TEST (NuvoletOffMessageThread, ATickWhileTheProcessorIsBuiltDoesNotReachIt)
     host.join();
     UseEmptyLayoutFolders();
 }
+} // namespace olv

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+namespace olv
+{
 namespace
 {
 struct Row
@@ -377,3 +379,4 @@ TEST_F (NuvoletParameters, TempoSyncReadsUnitTextsWithoutAllocation)
                                        { Nuvolet::pInterpolationSpeed, Nuvolet::pDuration, Nuvolet::pDelay,
                                          Nuvolet::pAgitation1Speed, Nuvolet::pAgitation4Speed });
 }
+} // namespace olv

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <thread>
 
+namespace olv
+{
 namespace
 {
 std::atomic<double> clockMs { 1.0e6 };
@@ -421,3 +423,4 @@ TEST (NuvoletPresetsConcurrency, ProgramChangeIsNotOverwrittenByARunningGlide)
     agitator.join();
 }
 } // namespace
+} // namespace olv

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 bool AllFinite (const juce::AudioBuffer<float>& b)
@@ -435,3 +437,4 @@ TEST (NuvoletLifecycle, BuildAndDestroyWithTheManagerThreadRunning)
     }
 }
 } // namespace
+} // namespace olv

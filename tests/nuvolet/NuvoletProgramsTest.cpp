@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 bool AllZero (const uint8_t* bytes, size_t n)
@@ -216,3 +218,4 @@ TEST (NuvoletPrograms, SyncModeCopiesIntoTheProgram)
     EXPECT_EQ (std::memcmp (&before, &fx.getProgram (0).sync[Nuvolet::pSpread], sizeof (before)), 0);
 }
 } // namespace
+} // namespace olv

@@ -11,6 +11,8 @@
 
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 fuzz::Bytes NuvoletStateBytes (Nuvolet& fx)
@@ -77,3 +79,4 @@ TEST (NuvoletStateFuzz, MutatedStatesLoadSoundAndRoundTrip)
                    return {};
                });
 }
+} // namespace olv

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 constexpr size_t kHeaderEnd = 16;
@@ -236,3 +238,4 @@ TEST_F (NuvoletStateMutation, BitFlipsInValidBlocksNeverBreakTheEffect)
     expectFiniteRender ("after bit flips", 0);
 }
 } // namespace
+} // namespace olv

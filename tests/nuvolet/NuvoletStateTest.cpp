@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 constexpr size_t kFullSize = 227968;
@@ -915,3 +917,4 @@ TEST (NuvoletStateConcurrency, ARestoreIsNotOverwrittenByARunningGlide)
     EXPECT_EQ (fx.interpolationProgress.load(), 1.0f);
 }
 } // namespace
+} // namespace olv

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace olv
+{
 struct NuvoletRig
 {
     explicit NuvoletRig (int inputs = 2, int outputs = 2, double rate = 48000.0)
@@ -77,3 +79,4 @@ struct NuvoletRig
     bool bypass = false;
     juce::AudioBuffer<float> lastInput;
 };
+} // namespace olv

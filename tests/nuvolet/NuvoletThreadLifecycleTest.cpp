@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace olv
+{
 TEST (NuvoletThreadLifecycle, ManagerEndsByItselfWhileDrawingVoices)
 {
     ForcedKillLog log;
@@ -45,3 +47,4 @@ TEST (NuvoletThreadLifecycle, ProcessorEndsItsManagerWithAudioRunning)
     }
     EXPECT_EQ (log.kills(), 0);
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 TEST (NuvoletWithoutEditor, OffersNoEditorAndIgnoresTheLayoutEditorRequest)
 {
     Nuvolet fx (2, 2, false);
@@ -12,3 +14,4 @@ TEST (NuvoletWithoutEditor, OffersNoEditorAndIgnoresTheLayoutEditorRequest)
     EXPECT_EQ (fx.getActiveEditor(), nullptr);
     fx.openLayoutEditor(); // no editor open: nothing happens
 }
+} // namespace olv

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 uint32_t Bits (float f)
@@ -102,3 +104,4 @@ TEST (RepeatedAdd, MatchesTheLoopBitForBit)
     ExpectSameAsLoop (0.0f, 1.0e-4f, 10000, 0.3f);
     ExpectSameAsLoop (0.9f, -1.0e-4f, 10000, 0.3f);
 }
+} // namespace olv

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 class SourcesManagerTest : public testing::Test
@@ -251,3 +253,4 @@ TEST (IOConfigConcurrency, AudioThreadSeesWholeMapsOnly)
     audio.join();
     EXPECT_EQ (bad.load(), 0);
 }
+} // namespace olv

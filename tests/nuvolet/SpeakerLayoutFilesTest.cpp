@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 // Answers questions without a GUI and keeps what was asked.
@@ -740,3 +742,4 @@ TEST_F (LayoutQuestionsTest, ImportingALayoutOfAnotherSizeIntoTheSlotInUseIsRefu
     EXPECT_EQ (questions->told.size(), 1u);
     EXPECT_TRUE (questions->asked.empty());
 }
+} // namespace olv

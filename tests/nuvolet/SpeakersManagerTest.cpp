@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 struct ExpectedSpeaker
@@ -562,3 +564,4 @@ TEST (SpeakersManagerConcurrency, ConcurrentUpdatesAreNeverLost)
     EXPECT_EQ (record.snapshot().a, 3 * kPerWriter);
     EXPECT_EQ (record.snapshot().b, 3 * kPerWriter);
 }
+} // namespace olv

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+namespace olv
+{
 struct StateChunk
 {
     size_t offset; // of the chunk's bytes, after its length word
@@ -33,3 +35,4 @@ inline std::vector<StateChunk> ChunksOf (const juce::MemoryBlock& block)
     }
     return chunks;
 }
+} // namespace olv

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 // Both transforms are float; their differences are measured against the
@@ -309,3 +311,4 @@ TEST (FFTWBackend, SpectralProcessorAgreesOnEitherBackend)
     EXPECT_TRUE (fallbackExact);
 }
 } // namespace
+} // namespace olv

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 namespace
 {
 std::unique_ptr<QuillaneStereo> MakeQuillane()
@@ -67,3 +69,4 @@ TEST (QuillaneConcurrency, RestoresAndProgramChangesRaceABlockAskingForPresets)
     const std::vector<juce::MemoryBlock> states { StateWith (0.1f, 0.9f), StateWith (0.7f, 0.2f) };
     RaceRestoresAgainstABlock (MakeQuillane, states, { 0 }, 40);
 }
+} // namespace olv

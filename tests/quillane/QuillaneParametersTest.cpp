@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+namespace olv
+{
 namespace
 {
 std::string text (void (*format) (float, char*), float v)
@@ -322,3 +324,4 @@ TEST_F (QuillaneParameters, TempoSyncReadsUnitTextsWithoutAllocation)
                                        { QuillaneStereo::pInterSpeed, QuillaneStereo::pSpeed,
                                          QuillaneStereo::pAgitSpeed1, QuillaneStereo::pAgitSpeed2 + 2 });
 }
+} // namespace olv

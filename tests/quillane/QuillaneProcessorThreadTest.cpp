@@ -8,6 +8,8 @@
 #include <atomic>
 #include <thread>
 
+namespace olv
+{
 using namespace QuillaneTest;
 
 namespace
@@ -381,3 +383,4 @@ TEST (QuillaneConcurrency, StopProcessHaltsTheWorkerBetweenHops)
         EXPECT_LT (rig.fx->getPendingInput(), 64u);
     }
 }
+} // namespace olv

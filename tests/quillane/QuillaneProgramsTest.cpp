@@ -9,6 +9,8 @@
 #include <future>
 #include <thread>
 
+namespace olv
+{
 namespace
 {
 // The tick clock's millisecond source, moved by the tests.
@@ -330,3 +332,4 @@ TEST_F (QuillanePrograms, AProgramLoadResetsTheFreezeSyncRecord)
     EXPECT_EQ (record.note, 4u);
     EXPECT_FALSE (fx.GetSyncMode (QuillaneStereo::pFreeze));
 }
+} // namespace olv

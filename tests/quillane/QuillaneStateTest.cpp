@@ -10,6 +10,8 @@
 #include <limits>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 using Bytes = std::vector<uint8_t>;
@@ -387,3 +389,4 @@ TEST (QuillaneState, MutatedStatesNeverBreakTheProcessor)
     fx.setStateInformation (valid.data(), (int) valid.size());
     EXPECT_EQ (firstDifference (stateOf (fx), valid), -1);
 }
+} // namespace olv

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace olv
+{
 // Drives a QuillaneStereo with generated stereo blocks, offline or with the real
 // worker thread, and finds the delay of its output.
 namespace QuillaneTest
@@ -138,3 +140,4 @@ struct Rig
     }
 };
 } // namespace QuillaneTest
+} // namespace olv

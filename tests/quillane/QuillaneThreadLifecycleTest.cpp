@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 using namespace QuillaneTest;
 
 TEST (QuillaneThreadLifecycle, WorkerInsideSlowHopsEndsByItself)
@@ -28,3 +30,4 @@ TEST (QuillaneThreadLifecycle, WorkerInsideSlowHopsEndsByItself)
     }
     EXPECT_EQ (log.kills(), 0);
 }
+} // namespace olv

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 constexpr double kTwoPi = 6.283185307179586476925;
@@ -428,3 +430,4 @@ TEST (RealFFTTables, ConcurrentInitAndTransforms)
     EXPECT_EQ (UtblArray[11].load(), nullptr);
 }
 } // namespace
+} // namespace olv

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <new>
 
+namespace olv
+{
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
@@ -696,3 +698,4 @@ void ReferenceSpectralProcessor::onsetStep()
     onsetFlux.store (flux, relaxed);
     onsetThreshold.store (threshold, relaxed);
 }
+} // namespace olv

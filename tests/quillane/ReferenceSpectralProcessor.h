@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace olv
+{
 // The spectral engine as it was before its per-bin work was restructured for
 // speed, kept unchanged as the reference the engine is compared with: same
 // interface and arithmetic, our FFT only. Not used by the product.
@@ -124,3 +126,4 @@ private:
     std::atomic<float> onsetThreshold { 0.0f };
     std::atomic<uint32_t> snapshotCounter { 0 };
 };
+} // namespace olv

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 constexpr double kPi = 3.14159265358979323846;
@@ -907,3 +909,4 @@ TEST (SpectralConcurrency, SettersAndDisplayRunWhileFramesAreProcessed)
             ASSERT_TRUE (std::isfinite (v));
 }
 } // namespace
+} // namespace olv

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace olv
+{
 // The engine against the kept copy of its per-bin path from before that path
 // was restructured for speed: the same seeded multi-hop render through both
 // must give the same sound.
@@ -155,3 +157,4 @@ INSTANTIATE_TEST_SUITE_P (
         ReferenceCase { "Stereo2048GlideOff", 2048, 2, 30, false, 0, 0.5f, 0.5f, 0.5f, 100.0f, 1.2f, 0.5f, 1.0f }),
     [] (const ::testing::TestParamInfo<ReferenceCase>& info) { return info.param.name; });
 } // namespace
+} // namespace olv

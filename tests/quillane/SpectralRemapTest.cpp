@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 constexpr int kBins = 16;
@@ -130,3 +132,4 @@ TEST (SpectralRemapRule, EachBinTakesItsOwnDrawAsAFactor)
         EXPECT_FLOAT_EQ (s.synthFreq[(size_t) k - 2], (100.0f * (float) k - 20.0f) * rho) << k;
     }
 }
+} // namespace olv

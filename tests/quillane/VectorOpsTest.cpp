@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 std::vector<float> randomValues (std::size_t n, float lo, float hi, unsigned seed)
@@ -294,3 +296,4 @@ TEST (VectorOps, ArcTangentsInPlace)
     EXPECT_EQ (y, separate);
 }
 } // namespace
+} // namespace olv

@@ -11,6 +11,8 @@
 #define OLV_COUNT_ALLOCATIONS 1
 #endif
 
+namespace olv
+{
 namespace
 {
 thread_local bool countingThisThread = false;
@@ -47,6 +49,7 @@ int64_t Scope::count() const
     return allocationsThisThread - start;
 }
 } // namespace AllocationCounter
+} // namespace olv
 
 #if OLV_COUNT_ALLOCATIONS
 // glibc 2.36 has no malloc hooks: interpose the allocator and forward to glibc.
@@ -60,18 +63,21 @@ extern "C"
 
     void* malloc (size_t size)
     {
+        using namespace olv;
         noteAllocation();
         return __libc_malloc (size);
     }
 
     void* calloc (size_t n, size_t size)
     {
+        using namespace olv;
         noteAllocation();
         return __libc_calloc (n, size);
     }
 
     void* realloc (void* p, size_t size)
     {
+        using namespace olv;
         noteAllocation();
         return __libc_realloc (p, size);
     }
@@ -84,6 +90,7 @@ extern "C"
 
 void* operator new (std::size_t size)
 {
+    using namespace olv;
     noteAllocation();
     if (void* p = __libc_malloc (size == 0 ? 1 : size))
         return p;
@@ -97,12 +104,14 @@ void* operator new[] (std::size_t size)
 
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
+    using namespace olv;
     noteAllocation();
     return __libc_malloc (size == 0 ? 1 : size);
 }
 
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
+    using namespace olv;
     noteAllocation();
     return __libc_malloc (size == 0 ? 1 : size);
 }

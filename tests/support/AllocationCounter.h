@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace olv
+{
 // Counts heap allocations made by the calling thread while a scope is open. The
 // test executables interpose malloc, calloc, realloc, free and the global
 // operator new/delete; under a sanitizer the sanitizer owns those, and counting
@@ -22,3 +24,4 @@ private:
     bool wasCounting;
 };
 } // namespace AllocationCounter
+} // namespace olv

@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+namespace olv
+{
 // While it lives, one spinning thread per core (and at least four) competes
 // with the threads under test, so that these get their time slices late, as on
 // a loaded machine.
@@ -40,3 +42,4 @@ private:
     std::atomic<unsigned long long> sink { 0 }; // keeps the spinning from being optimised away
     std::vector<std::thread> spinners;
 };
+} // namespace olv

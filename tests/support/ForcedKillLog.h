@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdio>
 
+namespace olv
+{
 // While it lives, counts juce::Thread's "killing thread by force" notices: the
 // line stopThread writes just before it kills a thread that did not end in
 // time. Other log lines go on to stderr.
@@ -34,3 +36,4 @@ private:
     juce::Logger* previous;
     std::atomic<int> count { 0 };
 };
+} // namespace olv

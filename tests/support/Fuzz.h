@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace olv
+{
 namespace fuzz
 {
 using Bytes = std::vector<uint8_t>;
@@ -119,3 +121,4 @@ inline void run (const char* name, const std::vector<Bytes>& seeds, const std::v
     std::printf ("[ fuzz ] %s: %zu fixed cases, %d inputs, %d failures\n", name, fixedCases.size(), count, failures);
 }
 } // namespace fuzz
+} // namespace olv

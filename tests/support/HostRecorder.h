@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace olv
+{
 // What the host hears of the effect's parameters: gestures and value changes,
 // in order, as "begin 7", "set 7", "end 7".
 class HostRecorder : public juce::AudioProcessorListener
@@ -50,3 +52,4 @@ private:
     std::mutex mutex;
     std::vector<std::string> events;
 };
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace olv
+{
 // Runs the message loop in short slices until the condition holds or the time
 // is up; returns the condition's last answer. Timers and async updates are driven
 // this way instead of by sleeping.
@@ -33,3 +35,4 @@ inline void pumpMessagesFor (int ms)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
 }
+} // namespace olv

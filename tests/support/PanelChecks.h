@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace olv
+{
 // What the product panels' tests look at in a panel and in a HostRecorder's events.
 namespace PanelChecks
 {
@@ -65,3 +67,4 @@ inline int aboutBoxesOnDesktop()
     return n;
 }
 } // namespace PanelChecks
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 
+namespace olv
+{
 void parkPointerInTheCorner()
 {
     Display* display = XOpenDisplay (nullptr);
@@ -21,3 +23,4 @@ void parkPointerInTheCorner()
     XSync (display, False);
     XCloseDisplay (display);
 }
+} // namespace olv

@@ -11,6 +11,8 @@
 
 #include <initializer_list>
 
+namespace olv
+{
 inline void ExpectPlainTextsWithoutAllocation (MyEffect& effect, std::initializer_list<int> indices, float v = 0.4f)
 {
     for (int i : indices)
@@ -33,3 +35,4 @@ inline void ExpectPlainTextsWithoutAllocation (MyEffect& effect, std::initialize
         EXPECT_NEAR (back, v, 0.01f) << text;
     }
 }
+} // namespace olv

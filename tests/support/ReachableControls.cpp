@@ -13,6 +13,8 @@
 #include <memory>
 #include <typeinfo>
 
+namespace olv
+{
 namespace
 {
 bool isControl (juce::Component& c)
@@ -186,3 +188,4 @@ std::vector<std::string> ReachableControls::unreachable (const std::vector<Targe
     }
     return lines;
 }
+} // namespace olv

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace olv
+{
 // Whether a click on each control of a panel reaches it: a press at the centre
 // of the control's visible part, sent through the window's peer (see
 // SyntheticMouse), so that JUCE's hit-testing picks the component. A modal
@@ -49,3 +51,4 @@ juce::Component* pressedBy (juce::Component& c, juce::Point<float> at);
 // component takes (a child of the control counts as the control).
 std::vector<std::string> unreachable (const std::vector<Target>&);
 } // namespace ReachableControls
+} // namespace olv

@@ -3,6 +3,8 @@
 #include "tests/support/MessageLoop.h"
 #include "tests/support/RealPointer.h"
 
+namespace olv
+{
 RealMenus::RealMenus()
 {
     AsyncDialogs::setImplementation (AsyncDialogs::createDefault());
@@ -81,3 +83,4 @@ bool RealMenus::clickItem (const juce::String& text)
     RealPointer::click (*item, item->getLocalBounds().getCentre().toFloat());
     return true;
 }
+} // namespace olv

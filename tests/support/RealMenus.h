@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace olv
+{
 // JUCE's own pop-up menus, shown for real in place of the scripted answers,
 // for tests that drive them with the X pointer (RealPointer). Suites whose name
 // contains "RealMenu" run, under CTest, on an X display of their own, since the
@@ -35,3 +37,4 @@ public:
     // The pointer onto the item and a left click; false when there is no such item.
     static bool clickItem (const juce::String& text);
 };
+} // namespace olv

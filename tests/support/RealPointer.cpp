@@ -5,6 +5,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+namespace olv
+{
 namespace
 {
 // A connection of our own: the fake input must not wait behind JUCE's requests.
@@ -127,3 +129,4 @@ void RealPointer::click (juce::Component& c, juce::Point<float> p, int number)
     press (number);
     release (number);
 }
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace olv
+{
 // The X server's own pointer and buttons, driven through its test extension as
 // a user's hand drives them: JUCE receives real X events, and what the live
 // pointer and button state decide (JUCE's pop-up menus poll both) sees them
@@ -30,3 +32,4 @@ void release (int button = 1);
 // moveTo, press and release.
 void click (juce::Component& c, juce::Point<float> p, int button = 1);
 } // namespace RealPointer
+} // namespace olv

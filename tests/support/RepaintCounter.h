@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace olv
+{
 // Counts the repaint requests of a component with no window: JUCE hands every
 // repaint of a visible component to its cached image first, so a counting
 // cached image sees them all. Makes the component visible; removed on destruction.
@@ -45,3 +47,4 @@ private:
     juce::Component& component;
     std::shared_ptr<int> requests = std::make_shared<int> (0);
 };
+} // namespace olv

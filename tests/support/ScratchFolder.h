@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace olv
+{
 // Test processes run in parallel, so a temporary name must be unique to its
 // user: "first free name" races when two processes pick the same one and the
 // first to finish deletes the other's files.
@@ -30,3 +32,4 @@ public:
 private:
     juce::File folder;
 };
+} // namespace olv

@@ -1,5 +1,7 @@
 #include "tests/support/ScriptedDialogs.h"
 
+namespace olv
+{
 juce::StringArray ScriptedDialogs::Request::itemTexts() const
 {
     juce::StringArray texts;
@@ -272,3 +274,4 @@ void ScriptedDialogs::dismiss (AsyncDialogs::RequestId id)
         if (r.id == id)
             r.dismissed = true;
 }
+} // namespace olv

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+namespace olv
+{
 // Records every request of the kit's dialog seam, with its texts and items, and
 // answers it when the test says so. Installs itself for its lifetime.
 class ScriptedDialogs : public AsyncDialogs::Implementation
@@ -95,3 +97,4 @@ private:
 
     std::vector<Request> log;
 };
+} // namespace olv

@@ -1,5 +1,7 @@
 #include "tests/support/Snapshots.h"
 
+namespace olv
+{
 juce::File snapshotFolder (const juce::String& area)
 {
     return juce::File (OLV_SNAPSHOT_DIR).getChildFile (area);
@@ -28,3 +30,4 @@ bool hasInk (const juce::Image& image)
                 return true;
     return false;
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 // switches attachment on for its own scope.
 #include "widgets/KitOpenGL.h"
 
+namespace olv
+{
 namespace
 {
 const bool softwarePainting = []
@@ -12,3 +14,4 @@ const bool softwarePainting = []
     return true;
 }();
 } // namespace
+} // namespace olv

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace olv
+{
 template <typename Program>
 std::string SyncRecordsProblem (const Program& p, int programIndex)
 {
@@ -20,3 +22,4 @@ std::string SyncRecordsProblem (const Program& p, int programIndex)
                 return "program " + std::to_string (programIndex) + " keeps a preset sync record out of range";
     return {};
 }
+} // namespace olv

@@ -1,5 +1,7 @@
 #include "tests/support/SyntheticMouse.h"
 
+namespace olv
+{
 namespace
 {
 using Source = juce::MouseInputSource;
@@ -157,3 +159,4 @@ juce::Component* SyntheticMouse::componentAt (juce::Component& c, float x, float
     const auto p = top.getLocalPoint (&c, juce::Point<float> { x, y });
     return top.contains (p) ? top.getComponentAt (p) : nullptr;
 }
+} // namespace olv

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace olv
+{
 // Synthetic mouse and wheel events, delivered as a window system delivers them:
 // through the peer of the target's top-level window, so JUCE's hit-testing,
 // setInterceptsMouseClicks, stacking order, enter and exit decide which
@@ -52,3 +54,4 @@ juce::Component* componentAt (juce::Component&, float x, float y);
 juce::MouseEvent makeEvent (juce::Component&, juce::Point<float> position, juce::ModifierKeys, int clicks = 1,
                             bool dragged = false);
 } // namespace SyntheticMouse
+} // namespace olv

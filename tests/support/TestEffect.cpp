@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
@@ -338,3 +340,4 @@ void TestEffect::DoAgitation()
     agitationSteps.fetch_add (1, relaxed);
     MyEffect::DoAgitation();
 }
+} // namespace olv

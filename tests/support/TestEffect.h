@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace olv
+{
 // A small product for framework tests: a configurable parameter table, one
 // syncable parameter whose plain text is seconds, a preset record of a given
 // size and agitation parameters. Not shipped.
@@ -117,3 +119,4 @@ private:
     std::unique_ptr<std::atomic<float>[]> values;
     std::vector<std::vector<uint8_t>> presets;
 };
+} // namespace olv

@@ -2,5 +2,6 @@
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+    using namespace olv;
     return new TestEffect();
 }

@@ -11,13 +11,17 @@
 #include <cstring>
 #include <memory>
 
+namespace olv
+{
 namespace
 {
 constexpr int skippedExitCode = 77;
 }
+} // namespace olv
 
 int main (int argc, char** argv)
 {
+    using namespace olv;
     bool listingOnly = false;
     for (int i = 1; i < argc; ++i)
         listingOnly = listingOnly || std::strcmp (argv[i], "--gtest_list_tests") == 0;

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace olv
+{
 inline juce::MemoryBlock WrittenState (MyEffect& fx)
 {
     juce::MemoryBlock block;
@@ -164,3 +166,4 @@ void RaceRestoresAgainstABlock (Make make, const std::vector<juce::MemoryBlock>&
     EXPECT_GT (blockCalls.load(), 0);
     EXPECT_EQ (fx->wholeValueSet.getNumRefused(), 0);
 }
+} // namespace olv

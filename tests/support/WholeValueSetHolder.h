@@ -6,6 +6,8 @@
 #include <future>
 #include <thread>
 
+namespace olv
+{
 // Holds a processor's whole-value-set lock on a thread of its own, as a long
 // operation of another thread would, until released (at the latest when it goes).
 class WholeValueSetHolder
@@ -67,3 +69,4 @@ private:
     std::promise<void> held, releaseSignal;
     std::thread thread;
 };
+} // namespace olv

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+namespace olv
+{
 void makeWindowManagerAtoms()
 {
     static Display* display = XOpenDisplay (nullptr);
@@ -85,3 +87,4 @@ void RecordedXErrors::clear()
     const std::lock_guard<std::mutex> hold (recordedLock);
     recorded.clear();
 }
+} // namespace olv

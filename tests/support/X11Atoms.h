@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace olv
+{
 // Makes the window-manager atoms that JUCE only looks up (never creates) on
 // its own connection, before JUCE opens its display. On a bare X server with no
 // window manager the first desktop window would otherwise end the process with
@@ -34,3 +36,4 @@ public:
 private:
     void (*previous)() = nullptr; // Xlib's handler type, whose event type is unnamed here
 };
+} // namespace olv

@@ -9,6 +9,7 @@
 
 int main()
 {
+    using namespace olv;
     makeWindowManagerAtoms();
     std::puts ("ready");
     std::fflush (stdout);

@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 
+namespace olv
+{
 namespace
 {
 // A connection of the test's own, beside JUCE's.
@@ -64,3 +66,4 @@ bool X11Desktop::isAbove (juce::Component& a, juce::Component& b)
         XFree (children);
     return ia >= 0 && ib >= 0 && ia > ib;
 }
+} // namespace olv

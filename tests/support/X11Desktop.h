@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace olv
+{
 // What a user does and sees on the X server itself, for tests of windows on
 // the desktop: keys sent to a window as the server delivers them, and the
 // stacking order of top-level windows on a server without a window manager.
@@ -15,3 +17,4 @@ void sendKey (juce::Component& onDesktop, const char* keyName, bool down);
 // True when a's window is stacked above b's (both on the desktop).
 bool isAbove (juce::Component& a, juce::Component& b);
 } // namespace X11Desktop
+} // namespace olv

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 constexpr int kLine = MultiTapEngine::kLineLength;
@@ -801,3 +803,4 @@ TEST (MultiTapEngineConcurrency, SettersAndTapViewWhileProcessing)
     view.join();
     EXPECT_TRUE (finite);
 }
+} // namespace olv

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 using namespace TambrelTest;
 
 namespace
@@ -93,3 +95,4 @@ TEST (TambrelConcurrency, RestoresAndProgramChangesRaceABlockAskingForPresets)
                                                   StateWith (0.0f, 0.5f) };
     RaceRestoresAgainstABlock (MakeTambrel3, states, { 1, 0, 4, 2 }, 60);
 }
+} // namespace olv

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+namespace olv
+{
 namespace
 {
 struct RateGuard
@@ -219,3 +221,4 @@ TEST (TambrelConverters, TextsIgnoreADecimalCommaLocale)
     std::setlocale (LC_NUMERIC, saved.c_str());
 }
 } // namespace
+} // namespace olv

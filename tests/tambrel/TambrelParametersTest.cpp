@@ -11,6 +11,8 @@
 #include <initializer_list>
 #include <limits>
 
+namespace olv
+{
 using namespace TambrelTest;
 
 namespace
@@ -372,3 +374,4 @@ TEST_F (TambrelParameters, TempoSyncReadsUnitTextsWithoutAllocation)
     ExpectPlainTextsWithoutAllocation (
         *t, { Tambrel::pInterSpeed, Tambrel::pFirst, Tambrel::pRange, Tambrel::pAgitSpeed1, Tambrel::pAgitSpeed4 });
 }
+} // namespace olv

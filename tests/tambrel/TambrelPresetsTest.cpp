@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace olv
+{
 using namespace TambrelTest;
 
 namespace
@@ -339,3 +341,4 @@ TEST_F (TambrelPresets, MovingTheSuperSliderStopsTheGlide)
     Step (*t, 100.0);
     EXPECT_EQ (t->getNDelay(), taps);
 }
+} // namespace olv

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+namespace olv
+{
 using namespace TambrelTest;
 
 namespace
@@ -248,3 +250,4 @@ TEST (TambrelProcess, TapsThatJoinTheCountStaySilentUntilTheyHaveADelay)
     }
     EXPECT_LT (peak, 1e-4f);
 }
+} // namespace olv

@@ -11,6 +11,8 @@
 
 #include <cstring>
 
+namespace olv
+{
 using namespace TambrelTest;
 
 namespace
@@ -117,3 +119,4 @@ TEST (TambrelStateFuzz, MutatedProgramsLoadSoundAndRoundTrip)
                  sizeof (TambrelProgram::name));
     fuzz::run ("Tambrel programs", { program }, { badName }, 0x7a4c, 150, StateCheck (false));
 }
+} // namespace olv

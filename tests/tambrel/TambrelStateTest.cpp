@@ -13,6 +13,8 @@
 #include <random>
 #include <thread>
 
+namespace olv
+{
 using namespace TambrelTest;
 
 namespace
@@ -507,3 +509,4 @@ TEST (TambrelStateConcurrency, SavedProgramsAgreeWithThemselvesWhileAgitationMov
     EXPECT_GT (blocks.load(), 100);
     EXPECT_EQ (disagreeing, 0) << "in " << saves << " saves";
 }
+} // namespace olv

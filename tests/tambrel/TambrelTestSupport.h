@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace olv
+{
 // A Tambrel as a host would set it up (mono in, stereo out at 44.1 kHz), with a
 // tick clock the test moves by hand.
 namespace TambrelTest
@@ -55,3 +57,4 @@ inline std::vector<uint8_t> Bank (Tambrel& t)
     return std::vector<uint8_t> (p, p + block.getSize());
 }
 } // namespace TambrelTest
+} // namespace olv

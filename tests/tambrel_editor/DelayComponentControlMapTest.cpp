@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <functional>
 
+namespace olv
+{
 using P = Tambrel::Param;
 
 using namespace PanelChecks;
@@ -243,3 +245,4 @@ TEST_F (DelayComponentControlMapTest, ShiftClickSwitchesSyncOnlyWhereTheLabelIsS
     panel().getFirstLabel().dispatchPendingMessages();
     EXPECT_TRUE (effect->GetSyncMode (P::pFirst));
 }
+} // namespace olv

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace olv
+{
 using P = Tambrel::Param;
 using Kind = ScriptedDialogs::Kind;
 
@@ -342,3 +344,4 @@ TEST_F (DelayComponentEventsTest, TickFeedsTheTapViewAndKeepsItsTapsWhenThereAre
     editor->timerCallback();
     EXPECT_EQ (panel().getDelayView().getCount(), effect->getNDelay());
 }
+} // namespace olv

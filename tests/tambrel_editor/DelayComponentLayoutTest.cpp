@@ -1,5 +1,7 @@
 #include "tests/tambrel_editor/TambrelEditorFixture.h"
 
+namespace olv
+{
 using Rect = juce::Rectangle<int>;
 
 namespace
@@ -178,3 +180,4 @@ TEST_F (TambrelEditorTest, TextsAndTooltipsAreTheSystemsOwn)
     p.getGeneratorPopup().setValue (1.0f, true);
     EXPECT_EQ (p.getGeneratorPopup().getCurrentText(), "Agitation 2");
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 // The view painted on a transparent image of its own size.
@@ -101,3 +103,4 @@ TEST (MyDelayView, BackgroundAtItsOwnSizeUntilTheLayoutRescalesIt)
     EXPECT_EQ (view.getWorkingImage().getBounds(), juce::Rectangle<int> (0, 0, 241, 36));
     EXPECT_EQ (paintView (view).getPixelAt (230, 20), juce::Colours::darkblue);
 }
+} // namespace olv

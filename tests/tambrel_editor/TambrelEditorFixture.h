@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace olv
+{
 // A Tambrel that records what the panel asks of it, and can stand for an engine
 // with a given set of taps.
 class SpyTambrel : public Tambrel
@@ -110,3 +112,4 @@ protected:
     TambrelEditor* editor = nullptr;
     HostRecorder host;
 };
+} // namespace olv

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <thread>
 
+namespace olv
+{
 using P = Tambrel::Param;
 
 TEST_F (TambrelEditorTest, OpensAtTheStoredSizeRaisedToTheNaturalOneAndStoresItBack)
@@ -213,3 +215,4 @@ TEST_F (TambrelEditorTest, TextThatGrowsWhileSteppedStaysInsideTheBuffer)
     ParameterStepping::step (*effect, P::pMix, true, &growing);
     EXPECT_FLOAT_EQ (effect->getIndexedParameter (P::pMix), 0.25f);
 }
+} // namespace olv

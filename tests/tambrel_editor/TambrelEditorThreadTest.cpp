@@ -4,6 +4,8 @@
 #include <cmath>
 #include <thread>
 
+namespace olv
+{
 using P = Tambrel::Param;
 
 // Starts the audio thread beside the agitator thread, so make test-tsan runs it.
@@ -76,3 +78,4 @@ TEST_F (TambrelEditorThreadTest, RestoredSizeReachesTheOpenEditorAtItsNextTick)
     EXPECT_EQ (editor->getWidth(), 700);
     EXPECT_EQ (editor->getHeight(), 500);
 }
+} // namespace olv

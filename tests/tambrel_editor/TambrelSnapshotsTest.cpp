@@ -3,6 +3,8 @@
 
 #include <OlvImages.h>
 
+namespace olv
+{
 using P = Tambrel::Param;
 
 // Pictures of what a user sees, in snapshots/tambrel/ under the build folder.
@@ -41,3 +43,4 @@ TEST_F (TambrelEditorTest, SnapshotsOfTheEditorAndTheTapView)
         EXPECT_TRUE (hasInk (juce::ImageFileFormat::loadFrom (writeSnapshot (view, "tambrel", name))));
     }
 }
+} // namespace olv

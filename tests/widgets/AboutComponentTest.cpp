@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 namespace
 {
 using Kind = ScriptedDialogs::Kind;
@@ -188,3 +190,4 @@ TEST (AboutComponent, BuildNumberKeepsTheDigitsAfterTheFirstColon)
         EXPECT_EQ (AboutComponent::buildNumber (text), digits) << text;
     EXPECT_EQ (AboutComponent::versionText ("260"), "3.10.0   (Build 260)");
 }
+} // namespace olv

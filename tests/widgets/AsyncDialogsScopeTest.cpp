@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace olv
+{
 TEST (AsyncDialogsScope, AnswersReachTheRequesterOnceAndOnlyWhileItsScopeLives)
 {
     ScriptedDialogs dialogs;
@@ -45,9 +47,12 @@ TEST (KitClock, ManualTimeMovesOnlyWhenToldAndDifferencesSurviveAWrap)
     EXPECT_EQ (KitClock::elapsedSince (stamp, KitClock::now()), 0x200u);
     KitClock::useSystemClock();
 }
+} // namespace olv
 
 #include "widgets/ControlHighlight.h"
 
+namespace olv
+{
 TEST (KitControlHighlight, OnOffAndOutOfRangeIndices)
 {
     ControlHighlight h;
@@ -69,3 +74,4 @@ TEST (KitControlHighlight, OnOffAndOutOfRangeIndices)
     EXPECT_FALSE (h.get (&on, &colour));
     EXPECT_EQ (on, 9);
 }
+} // namespace olv

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+namespace olv
+{
 // Puts the process into a decimal-comma locale for its lifetime, both ways a
 // host can: the C locale (de_DE.UTF-8 when the machine has it; `make test`
 // makes it) and the C++ global locale (a numpunct with ',' as the decimal mark,
@@ -56,3 +58,4 @@ private:
     std::string savedC;
     std::locale savedCpp;
 };
+} // namespace olv

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+namespace olv
+{
 // The default implementation under Xvfb: real menus, alert windows and choosers.
 namespace
 {
@@ -205,3 +207,4 @@ TEST (ScriptedDialogs, AnAnswerAfterTheScopeDiedRunsNothingForEveryKind)
     }
     EXPECT_EQ (answers, 0);
 }
+} // namespace olv

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 // A product editor whose panel is 561 x 600; records every size it is given.
@@ -92,3 +94,4 @@ TEST (EditorSizeConcurrency, TheEditorNeverSeesHalfOfOneSizeAndHalfOfAnother)
     EXPECT_EQ (panel->sizes.back(), juce::Point<int> (2999, 3099));
     editor.reset();
 }
+} // namespace olv

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 class FFTDisplayTest : public ::testing::Test
@@ -344,3 +346,4 @@ TEST_F (FFTDisplayTest, Snapshots)
                 writeSnapshot (display, "widgets", name);
             }
 }
+} // namespace olv

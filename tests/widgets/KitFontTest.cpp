@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 namespace
 {
 // The text in white on black at the kit's value-text height; the ink is the
@@ -40,3 +42,4 @@ TEST (KitFont, BoldAndPlainKitTextDifferInInk)
         EXPECT_GT (boldInk, plainInk * 11 / 10) << text;
     }
 }
+} // namespace olv

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <memory>
 
+namespace olv
+{
 namespace
 {
 // The tests paint in software; these turn attachment on for their own scope.
@@ -84,3 +86,4 @@ TEST (KitOpenGL, APadInAWindowRendersThroughARealContextAndIsDestroyedCleanly)
     EXPECT_EQ (window.getNumChildComponents(), 0);
     window.removeFromDesktop();
 }
+} // namespace olv

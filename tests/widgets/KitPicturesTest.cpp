@@ -4,6 +4,8 @@
 #include <OlvImages.h>
 #include <gtest/gtest.h>
 
+namespace olv
+{
 namespace
 {
 struct Picture
@@ -79,3 +81,4 @@ TEST (KitPictures, EveryEmbeddedPictureDecodesAtItsSizeAndBallsAreRoundOnTranspa
     sheet.setSize (1320, 308);
     writeSnapshot (sheet, "widgets", "KitPictures");
 }
+} // namespace olv

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 
+namespace olv
+{
 namespace
 {
 class BareEditor : public MyEditor
@@ -78,3 +80,4 @@ TEST (KitProgramFileDialogs, TheOSCWarningIsAnAlertOfTheSeam)
     EXPECT_EQ (alert->title, "Local IP address");
     EXPECT_TRUE (alert->message.startsWith ("203.0.113.77 not available on this machine\n"));
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 // The name a widget's snapshot in a state gets: <base>_<state>_<width>x<height>.
 inline juce::String stateSnapshotName (const juce::Component& widget, const juce::String& base,
                                        const juce::String& state)
@@ -24,3 +26,4 @@ void writeStateSnapshots (Widget& widget, const juce::String& base)
     writeSnapshot (widget, "widgets", stateSnapshotName (widget, base, "disabled"));
     widget.setEnabled (true);
 }
+} // namespace olv

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 // The fixture of the kit's widget tests: an effect exists (the kit's fonts are
 // made only while one does), and each widget's pictures are taken at the size
 // the Nuvolet panel gives it at 561 × 600 and at twice that.
@@ -44,3 +46,4 @@ protected:
 
     TestEffect effect;
 };
+} // namespace olv

@@ -6,6 +6,8 @@
 
 #include <map>
 
+namespace olv
+{
 namespace
 {
 // The manual's folder under a temporary base, with the files a case asks for.
@@ -110,3 +112,4 @@ TEST (ManualOpener, TheLanguageCodeIsTheTextBeforeTheFirstSeparator)
     EXPECT_EQ (ManualOpener::languageCodeOf ("C"), "C");
     EXPECT_EQ (ManualOpener::languageCodeOf (""), "");
 }
+} // namespace olv

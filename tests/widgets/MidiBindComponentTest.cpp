@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 namespace
 {
 using Rig = PanelRig<MidiBindComponent>;
@@ -358,3 +360,4 @@ TEST (MidiBindComponent, DestroyedWithItsBindingWindowOpenDeletesTheWindowFirst)
     dialogs.answerLate (0, 3);
     EXPECT_EQ (rig.effect.getMidiBinding (0)->type, (uint32_t) MidiBinding::none);
 }
+} // namespace olv

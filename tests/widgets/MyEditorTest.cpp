@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 // The smallest product editor: what the base leaves open, and a window into
@@ -225,3 +227,4 @@ TEST (MyBoundsConstrainer, TheRatioIsTheOneMeasuredWhenTheDragStarted)
     EXPECT_EQ (proposed, juce::Rectangle<int> (0, 0, 900, 800));
     EXPECT_DOUBLE_EQ (unset.getRatio(), 2.0);
 }
+} // namespace olv

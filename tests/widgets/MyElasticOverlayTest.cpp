@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 namespace
 {
 // Counts the repaints an overlay asks for, through its parent's paint.
@@ -82,3 +84,4 @@ TEST (MyElasticOverlay, HidingAHiddenLineAsksForNoRepaint)
     EXPECT_EQ (repaints, 2);
     overlay.setCachedComponentImage (nullptr);
 }
+} // namespace olv

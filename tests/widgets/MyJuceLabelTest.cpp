@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 namespace sm = SyntheticMouse;
@@ -262,3 +264,4 @@ TEST_F (LabelTest, Snapshots)
             l.setLookAndFeel (nullptr);
         }
 }
+} // namespace olv

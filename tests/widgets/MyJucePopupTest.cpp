@@ -13,6 +13,8 @@
 #include <limits>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 namespace sm = SyntheticMouse;
@@ -449,3 +451,4 @@ TEST (MyJucePopupOnTheDesktop, AClickOpensARealMenuThatThePopupsDeathCloses)
     window.removeFromDesktop();
     AsyncDialogs::setImplementation (nullptr);
 }
+} // namespace olv

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+namespace olv
+{
 namespace SM = SyntheticMouse;
 
 namespace
@@ -395,3 +397,4 @@ TEST_F (Pad, SnapshotsShowTheBallTheElasticLineAndTheHighlight)
     }
     parent.removeChildComponent (&pad);
 }
+} // namespace olv

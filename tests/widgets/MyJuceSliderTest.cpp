@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 namespace sm = SyntheticMouse;
@@ -620,3 +622,4 @@ TEST_F (SliderTest, EachGestureReachesTheHostAsOneGestureOnTheEffect)
     slider.removeListener (&panel);
     effect.juce::AudioProcessor::removeListener (&host);
 }
+} // namespace olv

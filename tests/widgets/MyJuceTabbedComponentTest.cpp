@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 namespace
 {
 struct ChangeCounter : juce::ChangeListener
@@ -106,3 +108,4 @@ TEST_F (TabbedTest, Snapshots)
             writeSnapshot (tabs, "widgets", name);
         }
 }
+} // namespace olv

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 namespace
 {
 const juce::Colour lit = juce::Colours::lime;
@@ -188,3 +190,4 @@ TEST (MyJuceVuMeter, Snapshots)
                            "_level70_peak90");
     }
 }
+} // namespace olv

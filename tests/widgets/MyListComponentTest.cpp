@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 namespace
 {
 // A list in the layout editor's manner: named rows, odd rows past 8 disabled.
@@ -245,3 +247,4 @@ TEST_F (ListTest, Snapshots)
         EXPECT_TRUE (file.existsAsFile());
     }
 }
+} // namespace olv

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 namespace
 {
 juce::Label* textBoxOf (juce::Slider& slider)
@@ -61,3 +63,4 @@ TEST (MySliderValueBox, Snapshots)
         box.hideTextBox (true);
     }
 }
+} // namespace olv

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 namespace SM = SyntheticMouse;
 
 namespace
@@ -166,3 +168,4 @@ TEST_F (Controller, ItsTextIsDrawnCentredInWhiteOverTheBlackFill)
         pad.SetControlHighliteInfo (false, 0);
     }
 }
+} // namespace olv

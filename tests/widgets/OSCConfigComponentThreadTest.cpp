@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 namespace
 {
 using Rig = PanelRig<OSCConfigComponent>;
@@ -288,3 +290,4 @@ TEST_F (OSCConfigComponentThreadTest, TheUserIsToldWhenNoPortCouldBeBound)
         panel.cancel();
     }
 }
+} // namespace olv

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace olv
+{
 template <typename Panel>
 class PanelTestEditor : public MyEditor
 {
@@ -87,3 +89,4 @@ inline juce::File writeScaledSnapshot (juce::Component& component, const juce::S
     } scaled (component, scale);
     return writeSnapshot (scaled, "widgets", name);
 }
+} // namespace olv

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace olv
+{
 namespace
 {
 namespace mouse = SyntheticMouse;
@@ -389,3 +391,4 @@ TEST_F (PresetStrip, Snapshots)
     strip.setEnabled (false);
     snapshotAtPanelSizes (strip, "MyJucePresets_disabled", 50, 144);
 }
+} // namespace olv

@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+namespace olv
+{
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -86,3 +88,4 @@ TEST (ReachableControls, APartlyCoveredControlIsClickedAtTheCentreOfItsVisiblePa
     // An area outside the label shows nothing of it.
     EXPECT_FALSE (ReachableControls::visibleCentre (p.label, { 300, 0, 20, 20 }).has_value());
 }
+} // namespace olv

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 namespace mouse = SyntheticMouse;
@@ -355,3 +357,4 @@ TEST_F (SelectAgitButtonOnTheDesktop, TheRealMenuShowsTheSwatchesInTheKitsLook)
     EXPECT_TRUE (
         pumpMessagesUntil ([&] { return delivered && juce::Desktop::getInstance().getNumComponents() == before; }));
 }
+} // namespace olv

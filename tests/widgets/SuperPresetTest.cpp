@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 namespace mouse = SyntheticMouse;
@@ -131,3 +133,4 @@ TEST_F (SuperPreset, Snapshots)
     snapshotAtPanelSizes (selector, "MyJuceSuperPreset_pressed", 546, 13);
     mouse::release (selector, selector.getSlotBounds (4).getCentreX(), 6);
 }
+} // namespace olv

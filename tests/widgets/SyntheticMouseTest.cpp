@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace olv
+{
 namespace mouse = SyntheticMouse;
 
 namespace
@@ -104,3 +106,4 @@ TEST (SyntheticMouse, ClicksInARowAreSingleUnlessADoubleClickAndTheDraggedCompon
     EXPECT_EQ (w.left.events, (Events { "enter 0 (20,20)", "down 1 (20,20)", "up 1 (20,20)", "down 1 (20,20)" }));
     mouse::release (w.left, 20, 20);
 }
+} // namespace olv

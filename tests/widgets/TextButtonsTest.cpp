@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 namespace mouse = SyntheticMouse;
@@ -354,3 +356,4 @@ TEST_F (TextButtons, Snapshots)
     image.setEnabled (false);
     snapshotAtPanelSizes (image, "MyJuceTextButton_disabled", 24, 16);
 }
+} // namespace olv

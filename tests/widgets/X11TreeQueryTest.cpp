@@ -9,6 +9,8 @@
 #include "tests/support/X11Atoms.h"
 #include "widgets/MyEditor.h"
 
+namespace olv
+{
 namespace
 {
 class BareEditor : public MyEditor
@@ -85,3 +87,4 @@ TEST (X11TreeQuery, JucesWindowWalkOverAnotherClientsWindowsRaisesNoXError)
     XDestroyWindow (other, frame);
     XCloseDisplay (other);
 }
+} // namespace olv

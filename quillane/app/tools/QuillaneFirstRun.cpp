@@ -9,6 +9,8 @@
 #include <cmath>
 #include <iostream>
 
+namespace olv
+{
 namespace
 {
 constexpr double demoRate = 44100.0;
@@ -78,9 +80,11 @@ void seedSettings (const juce::File& demo)
     StoredSettings::deleteInstance(); // writes the file
 }
 } // namespace
+} // namespace olv
 
 int main (int argc, char* argv[])
 {
+    using namespace olv;
     // The property file posts its change messages and runs its save timer here.
     juce::MessageManager::getInstance();
     const juce::File demo (argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])

@@ -4,6 +4,8 @@
 #include "nuvolet/editor/NuvoletDialogWindow.h"
 #include "widgets/MyXYControler.h"
 
+namespace olv
+{
 using Kind = ScriptedDialogs::Kind;
 
 namespace
@@ -624,3 +626,4 @@ TEST_F (LayoutEditorTest, DeletedWithAQuestionPendingItAnswersNothing)
     pumpMessagesFor (20);
     EXPECT_FALSE (folder.file ("user").getChildFile ("defaultUserLayout.ala").exists());
 }
+} // namespace olv

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 struct Messages : juce::ActionListener
@@ -192,3 +194,4 @@ TEST_F (EditLayoutControlTest, TheInfluencePictureFollowsTheSelectedSpeaker)
     canvas.update();
     EXPECT_EQ (canvas.getShownSpeaker(), 1);
 }
+} // namespace olv

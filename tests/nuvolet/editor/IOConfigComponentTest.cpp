@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 using Side = IOConfigComponent::Side;
 using Map = std::vector<uint32_t>;
 
@@ -404,3 +406,4 @@ TEST_F (RoutingDialogTest, TheChildrenTakeTheirPlacesFromTheCounts)
     EXPECT_EQ (dialog.getChildComponent (1)->getBounds(), juce::Rectangle<int> (168, 6, 64, 14)); // "Output"
     EXPECT_EQ (dialog.getSurroundLabel (IOConfigComponent::inputSide).getTooltip(), "standart surround configurations");
 }
+} // namespace olv

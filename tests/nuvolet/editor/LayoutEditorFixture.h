@@ -21,6 +21,8 @@
 #include <cstring>
 #include <memory>
 
+namespace olv
+{
 class LayoutEditorTest : public testing::Test
 {
 protected:
@@ -74,3 +76,4 @@ inline bool sameSpeakers (const SpeakerSets& a, const SpeakerSets& b, float tole
     }
     return true;
 }
+} // namespace olv

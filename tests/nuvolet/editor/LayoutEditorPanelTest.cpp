@@ -11,6 +11,8 @@
 
 #include <array>
 
+namespace olv
+{
 using P = Nuvolet;
 using Kind = ScriptedDialogs::Kind;
 
@@ -254,3 +256,4 @@ TEST_F (LayoutEditorPanelTest, ClosingTheEditorWithAQuestionPendingAndAnsweringL
         EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     }
 }
+} // namespace olv

@@ -1,6 +1,8 @@
 #include "tests/nuvolet/editor/LayoutEditorFixture.h"
 #include "tests/support/Snapshots.h"
 
+namespace olv
+{
 namespace
 {
 void expectInk (const juce::File& file)
@@ -87,3 +89,4 @@ TEST_F (LayoutEditorSnapshots, TheCanvasAndTheListAloneAtTheirSizeAndTwice)
         expectInk (writeSnapshot (list, "nuvolet", "layout_list_" + juce::String (scale) + "x"));
     }
 }
+} // namespace olv

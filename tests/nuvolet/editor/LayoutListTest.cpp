@@ -3,6 +3,8 @@
 #include "nuvolet/editor/LayoutClipboardText.h"
 #include "tests/nuvolet/editor/LayoutEditorFixture.h"
 
+namespace olv
+{
 namespace
 {
 void rightClick (LayoutListComponent& list, int row)
@@ -175,3 +177,4 @@ TEST_F (LayoutEditorTest, DragAndCopyMessagesMoveAndCopyTheSlot)
     for (int s = 0; s < SpeakersManager::kNumSlots; ++s)
         EXPECT_EQ (bank().getSpeakersSetName (s), before.getSpeakersSetName (s));
 }
+} // namespace olv

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 namespace
 {
 struct Shown
@@ -75,3 +77,4 @@ TEST (NuvoletDialogWindow, DeletedWhileModalItCallsNothingAndLeavesTheContent)
     EXPECT_EQ (shown.content.getParentComponent(), nullptr);
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
+} // namespace olv

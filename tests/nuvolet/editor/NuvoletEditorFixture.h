@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace olv
+{
 // The gesture brackets that reach the host, in order.
 struct GestureLog : juce::AudioProcessorListener
 {
@@ -95,3 +97,4 @@ protected:
     GestureLog log;
     std::unique_ptr<NuvoletEditor> editor;
 };
+} // namespace olv

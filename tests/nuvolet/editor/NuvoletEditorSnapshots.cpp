@@ -2,6 +2,8 @@
 #include "tests/support/Snapshots.h"
 #include "tests/support/SyntheticMouse.h"
 
+namespace olv
+{
 namespace
 {
 // Plays a while with many grains, so that grains and levels show.
@@ -63,3 +65,4 @@ TEST_F (NuvoletEditorTest, SnapshotsOfTheSpaceViewWithAmplitudesAndAnInfluence)
         SyntheticMouse::move (view, 1.0f, 1.0f);
     }
 }
+} // namespace olv

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 
+namespace olv
+{
 namespace
 {
 template <typename T>
@@ -69,3 +71,4 @@ TEST (NuvoletEditorState, AnOpenEditorTakesTheStoredSizeWithinBounds)
     }
     editor.reset();
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace olv
+{
 TEST_F (NuvoletEditorTest, StoredSizesAreCheckedAndWrittenBack)
 {
     struct Case
@@ -131,3 +133,4 @@ TEST_F (NuvoletEditorTest, OpenLayoutEditorClicksEditLayoutWhilePressed)
     EXPECT_TRUE (probe.downAtClick);
     panel().getEditLayoutButton().removeListener (&probe);
 }
+} // namespace olv

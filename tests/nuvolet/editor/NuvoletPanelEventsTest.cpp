@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace olv
+{
 using P = Nuvolet;
 using Events = std::vector<std::string>;
 
@@ -271,3 +273,4 @@ TEST_F (NuvoletEditorTest, TheAboutButtonOpensABoxThatGoesWithTheEditor)
     editor.reset();
     EXPECT_EQ (box.getComponent(), nullptr);
 }
+} // namespace olv

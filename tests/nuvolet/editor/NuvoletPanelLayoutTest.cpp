@@ -1,6 +1,8 @@
 #include "nuvolet/editor/CursorQuillaneRessource.h"
 #include "tests/nuvolet/editor/NuvoletEditorFixture.h"
 
+namespace olv
+{
 namespace
 {
 struct Place
@@ -204,3 +206,4 @@ TEST (NuvoletPanelPictures, DecodeWithinTheirBoxes)
     EXPECT_GT (cursor.getPixelAt (8, 2).getAlpha(), 0);
     EXPECT_EQ (cursor.getPixelAt (17, 17).getAlpha(), 0);
 }
+} // namespace olv

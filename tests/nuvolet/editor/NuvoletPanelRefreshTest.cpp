@@ -2,6 +2,8 @@
 #include "tests/support/SyntheticMouse.h"
 #include "widgets/MyJuceSuperPreset.h"
 
+namespace olv
+{
 using P = Nuvolet;
 
 namespace
@@ -198,3 +200,4 @@ TEST_F (NuvoletEditorTest, DestroyingTheEditorWhileTheOSCHighlightIsPendingIsCle
     pumpMessagesFor (2300);
     SUCCEED();
 }
+} // namespace olv

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace olv
+{
 using ReachableControls::Target;
 
 namespace
@@ -97,3 +99,4 @@ TEST_F (NuvoletEditorTest, EveryControlOfTheRoutingDialogTakesAClickInItsWindow)
     EXPECT_TRUE (found (targets, dialog.getResetButton()));
     EXPECT_THAT (ReachableControls::unreachable (targets), testing::IsEmpty());
 }
+} // namespace olv

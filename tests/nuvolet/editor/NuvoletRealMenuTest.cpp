@@ -10,6 +10,8 @@
 
 #include <optional>
 
+namespace olv
+{
 using Side = IOConfigComponent::Side;
 
 namespace
@@ -196,3 +198,4 @@ TEST_F (NuvoletPanelRealMenuTest, TheSpaceViewMenuShowsAtThePointerAndOnlyAClick
     }
 }
 } // namespace
+} // namespace olv

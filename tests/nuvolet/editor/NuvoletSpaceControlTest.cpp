@@ -7,6 +7,8 @@
 #include <atomic>
 #include <thread>
 
+namespace olv
+{
 namespace
 {
 struct ActionLog : juce::ActionListener
@@ -252,3 +254,4 @@ TEST (NuvoletSpaceViewConcurrency, UpdatesAndPaintsWhileGrainsPlay)
     stop.store (true);
     audio.join();
 }
+} // namespace olv

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <thread>
 
+namespace olv
+{
 namespace
 {
 // The first n entries are 0..n-1 in some order, and the whole map a permutation.
@@ -96,3 +98,4 @@ TEST (RoutingDialogConcurrency, TheAudioThreadSeesOnlyWholeMapsWhileTheDialogEdi
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! results.empty(); }));
     EXPECT_EQ (results, std::vector<bool> { false });
 }
+} // namespace olv

@@ -12,6 +12,8 @@
 #include "widgets/MyJuceLabel.h"
 #include "widgets/MyJuceSimpleTextButton.h"
 
+namespace olv
+{
 namespace RoutingDialogDriver
 {
 inline juce::MouseEvent cellEvent (IOConfigComponent& dialog, IOConfigComponent::Side side, int column, int row)
@@ -68,3 +70,4 @@ inline bool isPermutation (const uint32_t* map)
     return true;
 }
 } // namespace RoutingDialogDriver
+} // namespace olv

@@ -4,6 +4,8 @@
 #include "tests/nuvolet/editor/NuvoletEditorFixture.h"
 #include "tests/nuvolet/editor/RoutingDialogDriver.h"
 
+namespace olv
+{
 namespace
 {
 constexpr int kRoutingButton = 31;
@@ -158,3 +160,4 @@ TEST_F (NuvoletEditorTest, AnOutputExchangeConfirmedByOKSwapsTwoOutputsOfTheRend
     EXPECT_TRUE (sameSamples (edited, 3, reference, 3, n, n));
     EXPECT_FALSE (sameSamples (reference, 0, reference, 1, n, n)) << "the two outputs differ";
 }
+} // namespace olv

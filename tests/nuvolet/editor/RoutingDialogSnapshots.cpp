@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace olv
+{
 namespace
 {
 void snapshot (int inputs, int outputs, const juce::String& name, juce::Rectangle<int> bounds,
@@ -40,3 +42,4 @@ TEST (RoutingDialogSnapshots, TwoInSixOutAndOneInTwoOut)
               [] (IOConfigComponent& dialog)
               { RoutingDialogDriver::hoverCell (dialog, IOConfigComponent::inputSide, 0, 0); });
 }
+} // namespace olv

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 namespace mouse = SyntheticMouse;
 
 namespace
@@ -215,3 +217,4 @@ TEST (ComponentFilter, CommandPlusThenMinusBringsTheEditorBackAndKeepsItsStoredS
     }
     content.removeFromDesktop();
 }
+} // namespace olv

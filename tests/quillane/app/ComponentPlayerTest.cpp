@@ -11,6 +11,8 @@
 #include <cmath>
 #include <functional>
 
+namespace olv
+{
 namespace mouse = SyntheticMouse;
 
 namespace
@@ -481,3 +483,4 @@ TEST (ComponentPlayer, OpeningAFileRevealsTheTransportAndTheRecordControlsStayHi
     EXPECT_FALSE (p.getRecordButton().isVisible());
     EXPECT_FALSE (p.getRecordTimeLabel().isVisible());
 }
+} // namespace olv

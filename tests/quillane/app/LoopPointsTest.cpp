@@ -7,6 +7,8 @@
 #include <atomic>
 #include <thread>
 
+namespace olv
+{
 TEST (LoopPointsThreads, ReadersSeeWholeRecordsOnly)
 {
     LoopPoints points;
@@ -31,3 +33,4 @@ TEST (LoopPointsThreads, ReadersSeeWholeRecordsOnly)
     reader.join();
     EXPECT_EQ (torn, 0);
 }
+} // namespace olv

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+namespace olv
+{
 namespace
 {
 struct CodeCase
@@ -176,3 +178,4 @@ TEST (OptionsComponent, Snapshots)
         }
     }
 }
+} // namespace olv

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 namespace
 {
 // What the window puts behind the strip: its light grey background.
@@ -185,3 +187,4 @@ TEST (PlayerSnapshots, WaveformWithItsZoomBar)
         writeSnapshot (waveform, "quillane_app", s.name);
     }
 }
+} // namespace olv

@@ -11,6 +11,8 @@
 #include <memory>
 #include <ostream>
 
+namespace olv
+{
 // Writes a 16-bit WAV of a tone whose loudness swells and falls once per second,
 // so a waveform shows its shape. Returns the file.
 inline juce::File writeToneFile (const juce::File& file, double seconds, double rate = 44100.0, int channels = 2)
@@ -34,6 +36,7 @@ inline juce::File writeToneFile (const juce::File& file, double seconds, double 
     writer->writeFromAudioSampleBuffer (buffer, 0, frames);
     return file;
 }
+} // namespace olv
 
 // Readable failures: gtest prints a StringArray as its texts.
 namespace juce
@@ -44,6 +47,8 @@ inline void PrintTo (const StringArray& texts, std::ostream* os)
 }
 } // namespace juce
 
+namespace olv
+{
 // Every action message a broadcaster sends, in order.
 struct MessageLog : juce::ActionListener
 {
@@ -65,3 +70,4 @@ struct PlayerTest
 {
     TestEffect effect;
 };
+} // namespace olv

@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstdlib>
 
+namespace olv
+{
 namespace
 {
 // JACK connects the device's ports one by one after it opens, and the device
@@ -205,3 +207,4 @@ TEST (QuillaneJackEndToEnd, ZTheServerKilledWhilePlaying)
     EXPECT_EQ (f.dialogs.count (ScriptedDialogs::Kind::Alert), alertsBefore + 1);
     KitOpenGL::setAttachmentEnabled (true);
 }
+} // namespace olv

@@ -9,6 +9,8 @@
 
 #include <clocale>
 
+namespace olv
+{
 namespace
 {
 juce::String titleFor (StandaloneFilterWindow& w, const juce::File& f)
@@ -370,3 +372,4 @@ TEST_P (QuillaneWindowCommands, Table)
 
 INSTANTIATE_TEST_SUITE_P (Locales, QuillaneWindowCommands, ::testing::Values ("C", "de_DE.UTF-8"),
                           [] (const auto& info) { return std::string (info.index == 0 ? "C" : "DecimalComma"); });
+} // namespace olv

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <vector>
 
+namespace olv
+{
 using SoundFiles::Format;
 
 namespace
@@ -367,3 +369,4 @@ TEST (ReaderInfos, FileInfosText)
                "type : WAV file\nsample rate : 44100 Hz\n1 channel\n32 bits (float) \n"
                "44100 samples\n1 seconds\n");
 }
+} // namespace olv

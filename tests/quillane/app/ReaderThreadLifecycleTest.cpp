@@ -17,6 +17,8 @@
 
 #include <cmath>
 
+namespace olv
+{
 namespace
 {
 juce::File wideFile (const ScratchFolder& scratch)
@@ -82,3 +84,4 @@ TEST (ReaderThreadLifecycle, WaveformThreadEndsByItselfWhileReadingAFile)
     }
     EXPECT_EQ (log.kills(), 0);
 }
+} // namespace olv

@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 constexpr double kRate = 44100.0;
@@ -419,3 +421,4 @@ TEST (RecorderInStreamer, ATakeEndsWhenPlayingStopsWhateverStoppedIt)
         EXPECT_EQ (readBack (recorder->getRecordFile()).frames, c.blocksRecorded * block);
     }
 }
+} // namespace olv

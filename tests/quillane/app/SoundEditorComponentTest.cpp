@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace olv
+{
 namespace mouse = SyntheticMouse;
 
 namespace
@@ -362,3 +364,4 @@ TEST (SoundEditorComponent, WithoutAFileOrWithAnEmptyOneTheMouseDoesNoHarm)
     deliverPostedMessages();
     EXPECT_EQ (empty.log.messages, juce::StringArray ({ "Position " + juce::String (0.0) }));
 }
+} // namespace olv

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace olv
+{
 using fuzz::Bytes;
 
 namespace
@@ -255,3 +257,4 @@ TEST (SoundFileFuzz, DamagedFilesNeverCrashTheDecoder)
                    return reader != nullptr ? Problem (*reader, mostFrames) : std::string();
                });
 }
+} // namespace olv

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+namespace olv
+{
 // Sound files generated at test time, in every format the player reads. MP3 is
 // encoded from a WAV with the lame command.
 namespace SoundFiles
@@ -118,3 +120,4 @@ inline int64_t lengthOf (const juce::File& file)
     return r != nullptr ? r->lengthInSamples : -1;
 }
 } // namespace SoundFiles
+} // namespace olv

@@ -13,6 +13,8 @@
 #include <clocale>
 #include <functional>
 
+namespace olv
+{
 namespace
 {
 struct MenuEntry
@@ -351,3 +353,4 @@ TEST_F (QuillaneWindow, StartQuestionKeepsOrLeavesLiveInput)
     EXPECT_FALSE (w.getStreamer()->isInputExternal());
     EXPECT_EQ (dialogs.count (ScriptedDialogs::Kind::Question), 2);
 }
+} // namespace olv

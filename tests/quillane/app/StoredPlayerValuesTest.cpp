@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace olv
+{
 namespace
 {
 juce::String SettingsText (const juce::String& speed, const juce::String& begin, const juce::String& end,
@@ -103,3 +105,4 @@ TEST (StoredPlayerValues, CraftedAndMutatedSettingsFilesGiveValuesInRange)
     fuzz::run ("Player settings", { fuzz::bytesOf (sound) }, crafted, 0x5e77, 2000,
                [] (const fuzz::Bytes& input) { return StoredValuesProblem (input, 3.0); });
 }
+} // namespace olv

@@ -5,6 +5,8 @@
 
 #include <map>
 
+namespace olv
+{
 namespace
 {
 const juce::String appName = "Olv Quillane";
@@ -126,3 +128,4 @@ TEST (StoredSettings, AFileThatIsNotUtf8IsSetAsideUnread)
     ASSERT_TRUE (aside.loadFileAsData (kept));
     EXPECT_EQ (kept.getSize(), sizeof (damaged) - 1);
 }
+} // namespace olv

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace olv
+{
 // A device the tests start and whose callback they drive. Rates outside its
 // list are refused silently, as JACK does: it keeps running at its first rate.
 class TestDevice : public juce::AudioIODevice
@@ -169,3 +171,4 @@ struct DeviceBuffers
     std::vector<const float*> inputs;
     std::vector<float*> outputs;
 };
+} // namespace olv

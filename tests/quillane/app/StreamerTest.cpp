@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace olv
+{
 namespace
 {
 constexpr double kRate = 44100.0;
@@ -248,3 +250,4 @@ TEST_P (StreamerRates, RateChangeKeepsTheManagerAndItsSetup)
 
 INSTANTIATE_TEST_SUITE_P (Devices, StreamerRates, testing::Bool(),
                           [] (const testing::TestParamInfo<bool>& i) { return i.param ? "RateFollows" : "FixedRate"; });
+} // namespace olv

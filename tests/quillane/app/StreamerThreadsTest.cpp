@@ -9,6 +9,8 @@
 
 #include <thread>
 
+namespace olv
+{
 namespace
 {
 constexpr int kBlock = 512;
@@ -239,3 +241,4 @@ TEST_F (StreamerTransport, WithAStalledDeviceRequestsWaitBoundedAndStayPending)
     EXPECT_LT (millisecondsOf ([&] { streamer.startPlay(); }), 250.0);
     EXPECT_TRUE (streamer.isPlaying());
 }
+} // namespace olv

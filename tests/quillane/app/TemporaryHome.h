@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace olv
+{
 // Points HOME at a scratch folder for the test's lifetime: JUCE resolves
 // ~/.config (the settings folder) from HOME at each call.
 class TemporaryHome
@@ -33,3 +35,4 @@ private:
     std::string previous;
     bool hadHome = false;
 };
+} // namespace olv

@@ -13,6 +13,8 @@
 #include <map>
 #include <memory>
 
+namespace olv
+{
 // Writes a 16-bit WAV of sine tones, one frequency per channel.
 inline juce::File writeToneFile (const juce::File& file, int channels, int frames, double rate = 44100.0)
 {
@@ -81,3 +83,4 @@ public:
     ScriptedDialogs dialogs;
     std::unique_ptr<StandaloneFilterWindow> window;
 };
+} // namespace olv

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace olv
+{
 namespace mouse = SyntheticMouse;
 
 namespace
@@ -97,3 +99,4 @@ TEST (ZoomControl, PaintsTheRangeAndThePlayMarker)
         EXPECT_EQ (image.getPixelAt (c.x + 1, 2), c.marker);
     }
 }
+} // namespace olv

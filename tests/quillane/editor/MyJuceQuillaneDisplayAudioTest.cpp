@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace olv
+{
 namespace
 {
 // The column whose bins hold frequency f at `count` bins (f · 2 · count / rate).
@@ -108,3 +110,4 @@ TEST (DisplayContext, IsAttachedThroughTheKitOnlyWhileAttachmentIsOn)
     KitOpenGL::setAttachmentEnabled (false);
 }
 } // namespace
+} // namespace olv

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 constexpr long kBins = 4096;
@@ -85,3 +87,4 @@ TEST (DisplaySnapshots, AtThePanelsSizesFrozenAndNot)
     }
 }
 } // namespace
+} // namespace olv

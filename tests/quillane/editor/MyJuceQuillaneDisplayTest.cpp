@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+namespace olv
+{
 namespace
 {
 constexpr int kSize = MyJuceQuillaneDisplay::kTrailSize;
@@ -425,3 +427,4 @@ TEST_F (DisplayTest, RendersNothingWithoutAContext)
     EXPECT_EQ (display.getTrailImage().getPixelAt (10, 10), juce::Colours::black);
 }
 } // namespace
+} // namespace olv

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace olv
+{
 using P = QuillaneStereo::Param;
 using Q = QuillaneComponent;
 
@@ -455,3 +457,4 @@ TEST_F (QuillaneControlMapTest, ChangeAgitationMessagesAreReadWithoutTheLocale)
         EXPECT_TRUE (withoutSets (host.take()).empty());
     }
 }
+} // namespace olv

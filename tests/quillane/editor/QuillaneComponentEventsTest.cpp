@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace olv
+{
 using P = QuillaneStereo::Param;
 using Q = QuillaneComponent;
 using Kind = ScriptedDialogs::Kind;
@@ -378,3 +380,4 @@ TEST_F (QuillaneEventsTest, TheColourFollowsTheSnapshotCountAtTheNextTickOnly)
         EXPECT_EQ (display.getColorIndice(), (before + steps) % 3);
     }
 }
+} // namespace olv

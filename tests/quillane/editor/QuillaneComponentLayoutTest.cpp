@@ -3,6 +3,8 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SyntheticMouse.h"
 
+namespace olv
+{
 using Rect = juce::Rectangle<int>;
 
 namespace
@@ -284,3 +286,4 @@ TEST (QuillanePictures, ThePanelsOwnPicturesDecodeAtTheirSizes)
         EXPECT_EQ (image.getPixelAt (image.getWidth() - 1, 0).getAlpha() == 0, p.transparent);
     }
 }
+} // namespace olv

@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+namespace olv
+{
 // A click at the centre of what is visible of each enabled control reaches
 // that control, at the natural size and at a larger one.
 TEST_F (QuillaneEditorTest, EveryControlTakesAClickAtTheCentreOfItsVisiblePart)
@@ -24,3 +26,4 @@ TEST_F (QuillaneEditorTest, EveryControlTakesAClickAtTheCentreOfItsVisiblePart)
         EXPECT_THAT (ReachableControls::unreachable (targets), testing::IsEmpty());
     }
 }
+} // namespace olv

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace olv
+{
 // A QuillaneStereo that records what the panel asks of it.
 class SpyQuillane : public QuillaneStereo
 {
@@ -147,3 +149,4 @@ protected:
     HostRecorder host;
     long position = 0;
 };
+} // namespace olv

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace olv
+{
 using P = QuillaneStereo::Param;
 
 TEST_F (QuillaneEditorTest, OpensAtTheStoredSizeRaisedToTheNaturalOneAndStoresItBack)
@@ -442,3 +444,4 @@ TEST_F (QuillaneEditorOnTheDesktop, ThePanelTakesTheFocusWhenShownAndAfterAClick
     SyntheticMouse::click (panel().getSlider (QuillaneComponent::mixRow), 10.0f, 6.0f);
     EXPECT_TRUE (panel().hasKeyboardFocus (false));
 }
+} // namespace olv

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <thread>
 
+namespace olv
+{
 using P = QuillaneStereo::Param;
 
 // The worker and agitator threads beside the editor's, so make test-tsan runs it.
@@ -100,3 +102,4 @@ TEST_F (QuillaneEditorThreadTest, TheGlideSwitchSetFromTheAgitatorThreadFreezesT
         EXPECT_EQ (display.isFrozen(), on);
     }
 }
+} // namespace olv

@@ -1,6 +1,8 @@
 #include "tests/quillane/editor/QuillaneEditorFixture.h"
 #include "tests/support/Snapshots.h"
 
+namespace olv
+{
 using P = QuillaneStereo::Param;
 
 namespace
@@ -56,3 +58,4 @@ TEST_F (QuillaneEditorTest, SnapshotsOfTheEditorWithATrailFromProcessedAudio)
         }
     }
 }
+} // namespace olv
