@@ -5,7 +5,7 @@
 # Allowed outside: the entry points (main, createPluginFilter()), the test
 # executables' allocator (malloc and friends, operator new/delete), what the
 # compiler emits for the runtime, and instances of std, JUCE, GoogleTest and
-# Google Benchmark templates.
+# Google Benchmark templates, and the VST3 SDK's interfaces that the guard implements.
 # Usage: check-own-namespace.sh [--skip <path part>]... <archive or object>...
 set -u
 skips=()
@@ -23,7 +23,7 @@ done
 # wrappers), then a function-local entity, then a nested name's qualifiers.
 special='_Z(T[VISTHW]|TC|GV|GR|Th[n]?[0-9]+_|Tv[n]?[0-9]+_[n]?[0-9]+_)*Z?(N[rVKRO]*)?'
 ours="^${special}3olv"
-foreign="^${special}(St|S[absiod]|4juce|7testing|9benchmark|9__gnu_cxx|10__cxxabiv1)"
+foreign="^${special}(St|S[absiod]|4juce|7testing|9benchmark|9Steinberg|9__gnu_cxx|10__cxxabiv1)"
 entries='^(main|malloc|calloc|realloc|free|_Z18createPluginFilterv|_Z(nw|na|dl|da)[A-Za-z0-9_]*|_ZZ(4main|18createPluginFilterv)E.*)$'
 # The typeinfo of a compound type (a function pointer's, for std::function)
 # names no class of its own: a class of ours in it shows by its own symbols.

@@ -298,6 +298,8 @@ TEST (SoundEditorComponentRealMenu, TheTimeMenuOpensAtTheMouse)
         w.view.setTopLeftPosition (100, 200);
         w.view.addToDesktop (0);
         w.view.setVisible (true);
+        // A real menu closes in a window that has not the keyboard focus.
+        w.view.toFront (true);
         pumpMessagesFor (50);
         auto* peer = w.view.getPeer();
         ASSERT_NE (peer, nullptr);
