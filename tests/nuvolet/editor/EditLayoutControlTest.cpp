@@ -54,6 +54,14 @@ protected:
         messages.texts.clear();
         return out;
     }
+    // JUCE repeats a move over a component that repainted under the pointer, and
+    // each move over a speaker picks it again: a hover may say so more than once.
+    juce::StringArray hovered()
+    {
+        auto out = flush();
+        out.removeDuplicates (false);
+        return out;
+    }
 
     SpeakerSets layout {};
     EditLayoutControl canvas;
@@ -79,7 +87,7 @@ TEST_F (EditLayoutControlTest, HoveringPicksWithinFourPixelsAndTheLowerIndexWins
         canvas.selectedSpeaker = -1;
         SyntheticMouse::move (canvas, c.x, c.y);
         EXPECT_EQ (canvas.selectedSpeaker, c.picked);
-        const auto sent = flush();
+        const auto sent = hovered();
         if (c.picked < 0)
             EXPECT_TRUE (sent.isEmpty());
         else
@@ -101,7 +109,7 @@ TEST_F (EditLayoutControlTest, DragAndReleaseBeyondTheEdgeStayOnTheEdge)
     canvas.selectedSpeaker = 0;
     // The pointer comes to the speaker first, and hovering picks it.
     SyntheticMouse::move (canvas, 100.0f, 100.0f);
-    EXPECT_EQ (flush(), juce::StringArray ("Selected 0"));
+    EXPECT_EQ (hovered(), juce::StringArray ("Selected 0"));
     SyntheticMouse::press (canvas, 100.0f, 100.0f);
     KitClock::advance (51);
     SyntheticMouse::drag (canvas, -30.0f, 250.0f);
