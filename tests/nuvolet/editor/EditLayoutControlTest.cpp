@@ -102,6 +102,8 @@ TEST_F (EditLayoutControlTest, APressMovesTheSelectedSpeakerAndSendsNothing)
     EXPECT_FLOAT_EQ (layout.speakers[2].x, 0.75f);
     EXPECT_FLOAT_EQ (layout.speakers[2].y, 0.75f);
     EXPECT_TRUE (flush().isEmpty());
+    // The button is the whole display's: left down, its release would reach the next test's canvas.
+    SyntheticMouse::release (canvas, 150.0f, 50.0f);
 }
 
 TEST_F (EditLayoutControlTest, DragAndReleaseBeyondTheEdgeStayOnTheEdge)
@@ -109,7 +111,8 @@ TEST_F (EditLayoutControlTest, DragAndReleaseBeyondTheEdgeStayOnTheEdge)
     canvas.selectedSpeaker = 0;
     // The pointer comes to the speaker first, and hovering picks it.
     SyntheticMouse::move (canvas, 100.0f, 100.0f);
-    EXPECT_EQ (hovered(), juce::StringArray ("Selected 0"));
+    const auto hover = hovered();
+    EXPECT_EQ (hover, juce::StringArray ("Selected 0")) << hover.joinIntoString (" | ");
     SyntheticMouse::press (canvas, 100.0f, 100.0f);
     KitClock::advance (51);
     SyntheticMouse::drag (canvas, -30.0f, 250.0f);

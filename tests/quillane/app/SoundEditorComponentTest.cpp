@@ -1,6 +1,8 @@
 #include "quillane/app/SoundEditorComponent.h"
 
 #include "tests/quillane/app/PlayerTestSupport.h"
+#include "tests/support/RealMenus.h"
+#include "tests/support/RealPointer.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SyntheticMouse.h"
 #include "tests/support/X11Desktop.h"
@@ -292,36 +294,16 @@ TEST (SoundEditorComponent, TheRightButtonOpensTheTimeMenuThroughTheDialogSeam)
 // own menu at the mouse; its keys choose an item.
 TEST (SoundEditorComponentRealMenu, TheTimeMenuOpensAtTheMouse)
 {
+    if (! RealMenus::usable())
+        GTEST_SKIP() << "needs an X display of its own";
     AsyncDialogs::setImplementation (nullptr); // JUCE's menus
     {
         Waveform w;
-        w.view.setTopLeftPosition (100, 200);
-        w.view.addToDesktop (0);
-        w.view.setVisible (true);
-        // A real menu closes in a window that has not the keyboard focus.
-        w.view.toFront (true);
-        pumpMessagesFor (50);
-        auto* peer = w.view.getPeer();
-        ASSERT_NE (peer, nullptr);
         const juce::Point<float> at (700.0f, 10.0f);
-        const auto time = juce::Time::currentTimeMillis();
-        const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
-        for (const auto& [mods, t] : { std::pair { right, time }, std::pair { juce::ModifierKeys(), time + 10 } })
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
-                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                    t);
-        juce::ModifierKeys::currentModifiers = {};
-
-        juce::Component* menu = nullptr;
-        EXPECT_TRUE (pumpMessagesUntil (
-            [&]
-            {
-                auto& desktop = juce::Desktop::getInstance();
-                for (int i = 0; i < desktop.getNumComponents(); ++i)
-                    if (auto* c = desktop.getComponent (i); c != &w.view && c->isShowing())
-                        menu = c;
-                return menu != nullptr;
-            }));
+        // The real pointer, as a user's right-click: the menu opens at its release.
+        RealPointer::showWindow (w.view, { 100, 200 });
+        RealPointer::click (w.view, at, 3);
+        auto* menu = RealMenus::waitForMenu();
         ASSERT_NE (menu, nullptr);
         // At the click, not at the view's left edge.
         const auto click = w.view.localPointToGlobal (at.roundToInt());
