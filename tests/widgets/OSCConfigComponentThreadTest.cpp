@@ -247,6 +247,11 @@ TEST_F (OSCConfigComponentThreadTest, TheUserIsToldWhenNoPortCouldBeBound)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        // The last case's reader thread still waits on its socket: a bind that
+        // cannot succeed stops it first, as any new bind does.
+        effect.on = true;
+        effect.listenAddress = "192.0.2.1";
+        effect.setLocalPort (effect.localPort);
         effect.socket.reset();
         effect.listenAddress = c.listenAddress;
         effect.remoteIP = {}; // nothing is sent anywhere

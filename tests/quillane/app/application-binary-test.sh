@@ -83,6 +83,15 @@ rm -f "$settings"
 app_pid=$!
 sleep 3
 kill -0 "$app_pid" 2>/dev/null || fail "the application did not stay up for 3 s at its second start"
+# The signal is sent once the player (not the start script before its exec)
+# catches SIGHUP and SIGINT: on a busy machine that can take longer than 3 s.
+for _ in $(seq 600); do
+    caught=$(awk '/^SigCgt/ { print $2 }' "/proc/$app_pid/status" 2>/dev/null)
+    case "$(readlink "/proc/$app_pid/exe" 2>/dev/null)" in
+        */Quillane) [ -n "$caught" ] && [ $((16#$caught & 3)) -eq 3 ] && break ;;
+    esac
+    sleep 0.1
+done
 kill -HUP "$app_pid"
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app_pid" 2>/dev/null && fail "the application did not quit within 10 s of SIGHUP"
