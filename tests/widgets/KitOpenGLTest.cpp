@@ -1,4 +1,5 @@
 #include "tests/support/MessageLoop.h"
+#include "widgets/FFTDisplay.h"
 #include "widgets/KitOpenGL.h"
 #include "widgets/MyJuceSlider2D.h"
 
@@ -83,6 +84,28 @@ TEST (KitOpenGL, APadInAWindowRendersThroughARealContextAndIsDestroyedCleanly)
     pad->closed = &closed;
     pad.reset(); // detaches: the render thread stops before the pad goes
     EXPECT_TRUE (closed.load());
+    EXPECT_EQ (window.getNumChildComponents(), 0);
+    window.removeFromDesktop();
+}
+
+TEST (KitOpenGL, TheSpectrumDisplayRendersThroughItsContextUnlessAttachmentIsOff)
+{
+    {
+        FFTDisplay software;
+        EXPECT_EQ (software.getOpenGLContext().getTargetComponent(), nullptr) << "tests paint in software";
+    }
+
+    AttachmentOn on;
+    juce::Component window;
+    window.setSize (200, 100);
+    auto display = std::make_unique<FFTDisplay>();
+    EXPECT_EQ (display->getOpenGLContext().getTargetComponent(), display.get());
+    display->setBounds (0, 0, 200, 100);
+    window.addAndMakeVisible (*display);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return display->getOpenGLContext().isAttached(); }, 20000));
+    display.reset(); // detaches before the display goes
     EXPECT_EQ (window.getNumChildComponents(), 0);
     window.removeFromDesktop();
 }
