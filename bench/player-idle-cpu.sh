@@ -71,6 +71,10 @@ if ! kill -0 "$app_pid" 2>/dev/null; then
     exit 1
 fi
 
+# Each JUCE window ticks at the display's refresh rate, shown or not: list them.
+if [ -n "${OLV_IDLE_CPU_WINDOWS:-}" ] && command -v xwininfo > /dev/null 2>&1; then
+    xwininfo -root -children | grep -E '^ +0x' | sed 's/^/  window /'
+fi
 ticks=$(getconf CLK_TCK)
 # utime + stime of a /proc stat line (fields 14 and 15, after the name in parentheses).
 cpu_of() { sed -e 's/^.*) //' "$1" 2>/dev/null | awk '{ print $12 + $13 }'; }
