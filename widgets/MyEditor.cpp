@@ -21,10 +21,13 @@ MyEditor::MyEditor (MyEffect* e)
     tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 5000);
     uiScale = juce::Desktop::getInstance().getGlobalScaleFactor();
     effect->initAllParameterChanged (true);
+    if (effect->wrapperType == juce::AudioProcessor::wrapperType_VST)
+        hostWindowHolder = std::make_unique<X11HostWindowHolder> (*this);
 }
 
 MyEditor::~MyEditor()
 {
+    hostWindowHolder.reset();
     effect->removeChangeListener (this);
     // JUCE asserts when the default look dies while it is the default. With a
     // later editor open, its look is the default and stays so.
