@@ -185,15 +185,16 @@ TEST_F (RoutingDialogTest, TheMenuShowsEachConfigurationWithItsChannelsInTheKitL
     EXPECT_EQ (menu->menu.look.highlightedBackground, juce::Colour (0xFF8B0000));
     scripted.answerMenu (0);
 
-    // Drag steps and the release of the label open nothing.
+    // The press opens the menu; the label's drag steps and its release open no other.
     auto& label = dialog.getSurroundLabel (IOConfigComponent::outputSide);
     const int before = scripted.count (ScriptedDialogs::Kind::Menu);
     SyntheticMouse::press (label, 10.0f, 8.0f);
     SyntheticMouse::drag (label, 10.0f, -20.0f);
-    label.dispatchPendingMessages(); // coalesced: the drag step is what is read
-    SyntheticMouse::release (label, 10.0f, -20.0f);
+    SyntheticMouse::drag (label, 10.0f, -40.0f);
+    SyntheticMouse::release (label, 10.0f, -40.0f);
     label.dispatchPendingMessages();
-    EXPECT_EQ (scripted.count (ScriptedDialogs::Kind::Menu), before);
+    EXPECT_EQ (scripted.count (ScriptedDialogs::Kind::Menu), before + 1);
+    scripted.answerMenu (0);
 }
 
 TEST_F (RoutingDialogTest, AQuickClickOnSurroundOpensOneMenuEvenWhenOnlyItsReleaseIsSeen)
@@ -203,8 +204,9 @@ TEST_F (RoutingDialogTest, AQuickClickOnSurroundOpensOneMenuEvenWhenOnlyItsRelea
     {
         auto& label = dialog.getSurroundLabel (side);
         const int before = scripted.count (ScriptedDialogs::Kind::Menu);
+        // Press and release before the message loop turns, as a quick click comes.
         SyntheticMouse::click (label, 10.0f, 8.0f);
-        label.dispatchPendingMessages(); // coalesced: only the release is read
+        label.dispatchPendingMessages();
         EXPECT_EQ (scripted.count (ScriptedDialogs::Kind::Menu), before + 1);
         scripted.answerMenu (0);
     }
