@@ -199,7 +199,7 @@ TEST_F (DelayComponentEventsTest, UndoAndRedoActOnceAndAreEnabledAsTheHistorySay
     p.updateParametersFromFilter();
     ASSERT_FALSE (p.getRedoButton().isEnabled());
     spy().calls.clear();
-    p.buttonClicked (&p.getRedoButton());
+    SyntheticMouse::click (p.getRedoButton(), 5.0f, 5.0f);
     EXPECT_TRUE (spy().calls.empty());
 }
 

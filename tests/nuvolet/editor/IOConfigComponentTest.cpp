@@ -99,21 +99,25 @@ TEST_F (RoutingDialogTest, OnlyTheCellLastHoveredIsEditedAndDragsEditNothing)
 {
     attach();
     auto& grid = dialog.getGrid (IOConfigComponent::outputSide);
-    // No movement yet: a press edits nothing.
+    // No movement seen yet: a press edits nothing. A real press always comes with
+    // the pointer's arrival, so only the handler itself can be asked this.
     dialog.mouseDown (SyntheticMouse::makeEvent (grid, { 40.0f, 8.0f }, SyntheticMouse::none));
     EXPECT_EQ (whole (io().getMaps().outputMap), identity());
 
     // A movement over the dialog's background clears the hovered cell.
     RoutingDialogDriver::hoverCell (dialog, IOConfigComponent::outputSide, 2, 0);
-    dialog.mouseMove (SyntheticMouse::makeEvent (dialog, { 5.0f, 5.0f }, SyntheticMouse::none));
-    dialog.mouseDown (SyntheticMouse::makeEvent (dialog, { 5.0f, 5.0f }, SyntheticMouse::none));
+    ASSERT_EQ (SyntheticMouse::componentAt (dialog, 5.0f, 5.0f), &dialog);
+    SyntheticMouse::move (dialog, 5.0f, 5.0f);
+    SyntheticMouse::click (dialog, 5.0f, 5.0f);
     EXPECT_EQ (whole (io().getMaps().outputMap), identity());
 
     // The press edits the hovered cell; dragging on over other cells adds nothing.
-    RoutingDialogDriver::pressCell (dialog, IOConfigComponent::outputSide, 1, 0);
+    const auto first = RoutingDialogDriver::cellCentre (1, 0);
+    RoutingDialogDriver::hoverCell (dialog, IOConfigComponent::outputSide, 1, 0);
+    SyntheticMouse::press (grid, first.x, first.y);
     for (float x : { 40.0f, 56.0f, 72.0f })
-        dialog.mouseDrag (SyntheticMouse::makeEvent (grid, { x, 40.0f }, SyntheticMouse::none, 1, true));
-    dialog.mouseUp (SyntheticMouse::makeEvent (grid, { 72.0f, 40.0f }, SyntheticMouse::none));
+        SyntheticMouse::drag (grid, x, 40.0f);
+    SyntheticMouse::release (grid, 72.0f, 40.0f);
     Map expected = identity();
     std::swap (expected[0], expected[1]);
     EXPECT_EQ (whole (io().getMaps().outputMap), expected);
