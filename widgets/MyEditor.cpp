@@ -36,10 +36,13 @@ MyEditor::MyEditor (MyEffect* e)
     tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 5000);
     uiScale = juce::Desktop::getInstance().getGlobalScaleFactor();
     effect->initAllParameterChanged (true);
+    if (effect->wrapperType == juce::AudioProcessor::wrapperType_VST)
+        hostWindowHolder = std::make_unique<X11HostWindowHolder> (*this);
 }
 
 MyEditor::~MyEditor()
 {
+    hostWindowHolder.reset();
     effect->removeChangeListener (this);
     auto& looks = openEditorLooks();
     looks.erase (std::remove (looks.begin(), looks.end(), lookAndFeel.get()), looks.end());

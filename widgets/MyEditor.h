@@ -4,6 +4,7 @@
 
 #include "framework/EditorLink.h"
 #include "widgets/MyBoundsConstrainer.h"
+#include "widgets/X11HostWindowHolder.h"
 
 #include <cstdint>
 #include <memory>
@@ -76,5 +77,8 @@ protected:
 
 private:
     void applyScale();
+
+    // Inside a VST 2 host's window only: see X11HostWindowHolder.
+    std::unique_ptr<X11HostWindowHolder> hostWindowHolder;
 };
 } // namespace olv

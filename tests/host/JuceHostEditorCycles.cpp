@@ -170,10 +170,10 @@ TEST (JuceHostEditorCycles, NuvoletsEditorOpensAndClosesFiftyTimesEitherWay)
         cycleTheEditor (format, nuvoletBundle, closing, 50);
 }
 
-// Disabled while it fails: JUCE's VST 2 hosting clears (X_ClearArea) the child
-// window it found at opening after Tambrel's JUCE has destroyed that window,
-// in either way of closing, within 50 cycles.
-TEST (JuceHostEditorCycles, DISABLED_TambrelsEditorOpensAndClosesFiftyTimesEitherWay)
+// JUCE's VST 2 hosting clears the child window it found at opening, from its own
+// X connection and without waiting; Tambrel's editor window must not be that
+// child, or it meets the request after the editor has gone.
+TEST (JuceHostEditorCycles, TambrelsEditorOpensAndClosesFiftyTimesEitherWay)
 {
     juce::VSTPluginFormat format;
     for (const auto closing : { Closing::deleteWindow, Closing::hideWindow })
