@@ -65,6 +65,34 @@ TEST_F (NuvoletEditorTest, AValueLabelPressTwoStepsAndReleaseBracketTwoSteps)
     EXPECT_FLOAT_EQ (effect().getIndexedParameter (P::pSpread), expected);
 }
 
+TEST_F (NuvoletEditorTest, AQuickClickOrDragOnAValueLabelIsOneGestureAndAClickRecordsNoUndoStep)
+{
+    auto& label = *panel().getValueLabel (P::pSpread);
+    struct Case
+    {
+        const char* name;
+        std::vector<float> dragYs;
+        bool changes;
+    };
+    const Case cases[] = { { "a quick click", {}, false }, { "a quick drag of two steps", { 1.0f, -5.0f }, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        effect().setParameterNotifyingHost (P::pSpread, 0.5f);
+        log.take();
+        const auto records = effect().getUndoHistory().getRecords().size();
+        // Every event before the message loop turns, as a quick hand gives them.
+        SyntheticMouse::press (label, 20.0f, 7.0f);
+        for (float y : c.dragYs)
+            SyntheticMouse::drag (label, 20.0f, y);
+        SyntheticMouse::release (label, 20.0f, c.dragYs.empty() ? 7.0f : c.dragYs.back());
+        label.dispatchPendingMessages();
+        EXPECT_EQ (brackets (log.take()), (Events { "begin 9", "end 9" }));
+        EXPECT_EQ (effect().getIndexedParameter (P::pSpread) > 0.5f, c.changes);
+        EXPECT_EQ (effect().getUndoHistory().getRecords().size(), records + (c.changes ? 2u : 0u));
+    }
+}
+
 TEST_F (NuvoletEditorTest, TogglesAndAgitationButtonsSetTheirParameterInOneGesture)
 {
     struct Case
