@@ -569,6 +569,9 @@ private:
     bool isSyncActive (int i) const; // table, able and on
     float readPlainNumber (int i, float v, bool& endless); // the leading number of the plain text
     void reapplySyncParameter (int i); // with syncUpdating already raised
+    // The value of a record's length at the current tempo, with the given sign;
+    // not finite when the product's parser refuses the text.
+    float syncRecordValue (int i, const SyncControl& record, bool negative);
 
     // Undo: sets a recorded value again between host gestures.
     void applyUndoRecord (const undoStruct& record);

@@ -11,6 +11,9 @@ namespace olv
 {
 namespace
 {
+// How far, in normalised value, a value may lie from its record's length and
+// still be on it: rounding in floats and texts, far below any step a user makes.
+constexpr float kOnSyncLength = 1.0e-6f;
 } // namespace
 
 //==============================================================================
@@ -98,23 +101,26 @@ bool MyEffect::SetSyncMode (int i, bool on)
     return true;
 }
 
-void MyEffect::reapplySyncParameter (int i)
+float MyEffect::syncRecordValue (int i, const SyncControl& record, bool negative)
 {
-    const SyncControl record = syncControls.get (i);
-
     float y = getSyncValueFromMs (i, SyncLengthMs (record, getSyncTempo()));
     if (isInHerz (i))
-        y = std::abs (y) > 0.0001f ? 1.0f / y : 10000.0f;
-
-    // The length has no sign: keep the one of the value in place.
-    bool endless = false;
-    if (readPlainNumber (i, getIndexedParameter (i), endless) < 0.0f)
+        y = std::abs (y) > 0.0001f ? 1.0f / y : 10000.0f; // the zero length has no period
+    if (negative)
         y = -y;
 
     char text[kDisplayTextSize];
     FormatDisplayText (text, "%f", (double) y);
+    return getValueFromPlainText (i, text);
+}
 
-    const float v = getValueFromPlainText (i, text);
+void MyEffect::reapplySyncParameter (int i)
+{
+    // The length has no sign: keep the one of the value in place.
+    bool endless = false;
+    const bool negative = readPlainNumber (i, getIndexedParameter (i), endless) < 0.0f;
+
+    const float v = syncRecordValue (i, syncControls.get (i), negative);
     if (std::isfinite (v))
         setIndexedParameter (i, Clip (0.0f, 1.0f, v));
 }
@@ -169,8 +175,18 @@ float MyEffect::SearchSyncValue (int i, float v)
     if (endless)
         x = 100000.0f;
 
+    // A value on the length its record holds stays there: snapping down again
+    // would step it one note value lower at every save and load, since its way
+    // back through the product's texts rounds it a little short of the length.
+    if (! endless)
+    {
+        const float held = syncRecordValue (i, syncControls.get (i), negative);
+        if (std::isfinite (held) && std::abs (v - held) <= kOnSyncLength)
+            return Clip (0.0f, 1.0f, held);
+    }
+
     SyncControl length {};
-    const float snappedMs = SnapSyncLength (getSyncMsFromValue (i, x), getSyncTempo(), length);
+    SnapSyncLength (getSyncMsFromValue (i, x), getSyncTempo(), length);
     syncControls.update (i,
                          [&length] (SyncControl& r)
                          {
@@ -178,22 +194,7 @@ float MyEffect::SearchSyncValue (int i, float v)
                              r.note = length.note;
                          });
 
-    char text[kDisplayTextSize];
-    if (endless)
-    {
-        std::snprintf (text, sizeof (text), "--");
-    }
-    else
-    {
-        float y = getSyncValueFromMs (i, snappedMs);
-        if (herz)
-            y = std::abs (y) > 0.0001f ? 1.0f / y : 10000.0f; // the zero length has no period
-        if (negative)
-            y = -y;
-        FormatDisplayText (text, "%9.4f", (double) y);
-    }
-
-    const float snapped = getValueFromPlainText (i, text);
+    const float snapped = endless ? getValueFromPlainText (i, "--") : syncRecordValue (i, length, negative);
     return std::isfinite (snapped) ? Clip (0.0f, 1.0f, snapped) : v;
 }
 

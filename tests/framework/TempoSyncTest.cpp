@@ -250,6 +250,56 @@ TEST (TempoSyncSnapping, SnapsDownToNoteValuesOrWholeBarsAtTheHostTempo)
     }
 }
 
+// A snapped value is a length already: snapping it again keeps it, or every
+// save and load would step a synced time down one note value (triplets and
+// dotted lengths are not exact in floats, nor through the value's text).
+TEST (TempoSyncSnapping, ASnappedValueSnapsToItself)
+{
+    struct Tempo
+    {
+        double bpm;
+        int numerator, denominator;
+    };
+    const Tempo tempi[] = { { 120, 4, 4 }, { 60, 4, 4 }, { 90, 7, 8 }, { 133, 3, 4 }, { 200, 6, 8 } };
+
+    auto sweep = [] (auto& synced)
+    {
+        auto& effect = synced.effect;
+        int failures = 0;
+        for (int k = 0; k <= 4000 && failures < 3; ++k)
+        {
+            effect.setIndexedParameter (timeIndex, (float) k / 4000.0f);
+            const float snapped = effect.getIndexedParameter (timeIndex);
+            const auto display = effect.getIndexedParameterText (timeIndex);
+            effect.setIndexedParameter (timeIndex, snapped);
+            if (effect.getIndexedParameter (timeIndex) != snapped ||
+                effect.getIndexedParameterText (timeIndex) != display)
+            {
+                ADD_FAILURE() << "value " << k << "/4000 snaps to " << snapped << " (" << display << "), then to "
+                              << effect.getIndexedParameter (timeIndex) << " ("
+                              << effect.getIndexedParameterText (timeIndex) << ")";
+                ++failures;
+            }
+        }
+    };
+
+    for (const auto& t : tempi)
+    {
+        SCOPED_TRACE (juce::String (t.bpm) + " bpm " + juce::String (t.numerator) + "/" + juce::String (t.denominator));
+        {
+            SyncedOnHost<TestEffect> synced (t.bpm, t.numerator, t.denominator);
+            ASSERT_TRUE (synced.syncOn);
+            sweep (synced);
+        }
+        {
+            SCOPED_TRACE ("a frequency");
+            SyncedOnHost<FrequencyEffect> synced (t.bpm, t.numerator, t.denominator);
+            ASSERT_TRUE (synced.syncOn);
+            sweep (synced);
+        }
+    }
+}
+
 TEST_F (TempoSync, SwitchingSyncOnSnapsAtOnceAndOffLeavesTheValue)
 {
     setSeconds (effect, 0.3f);

@@ -4,6 +4,8 @@
 // sound inputs to start from, the hostile inputs found so far as fixed cases,
 // and a check that returns what went wrong (empty when nothing did). The count
 // is small in `make test`; `make fuzz` sets OLV_FUZZ_COUNT for the long runs.
+// With OLV_FUZZ_FAILURES naming a folder, each failing input is also written
+// there whole, to be made a fixed case.
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
@@ -91,6 +93,16 @@ inline std::string hex (const Bytes& b)
     return b.size() > 64 ? s + "..." : s;
 }
 
+inline void keepFailure (const char* name, const std::string& label, const Bytes& input)
+{
+    const char* folder = std::getenv ("OLV_FUZZ_FAILURES");
+    if (folder == nullptr || *folder == 0)
+        return;
+    const auto file = juce::File (folder).getChildFile (juce::String (name).replaceCharacter (' ', '-') + "-" +
+                                                        juce::String (label).replaceCharacter (' ', '-') + ".bin");
+    file.replaceWithData (input.data(), input.size());
+}
+
 using Check = std::function<std::string (const Bytes& input)>;
 
 // Fixed cases first, then mutations of the seeds; stops at the first few
@@ -106,6 +118,7 @@ inline void run (const char* name, const std::vector<Bytes>& seeds, const std::v
         {
             ADD_FAILURE() << name << " " << label << ": " << problem << " (" << input.size() << " bytes " << hex (input)
                           << ")";
+            keepFailure (name, label, input);
             ++failures;
         }
     };

@@ -5,6 +5,8 @@
 #include "tests/support/Fuzz.h"
 #include "tests/tambrel/TambrelTestSupport.h"
 
+#include "tambrel/TambrelConverters.h"
+
 #include "framework/TempoSync.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +87,14 @@ void PutWord (fuzz::Bytes& b, size_t at, uint32_t v)
 {
     std::memcpy (b.data() + at, &v, 4);
 }
+
+void PutBigEndianFloat (fuzz::Bytes& b, size_t at, float v)
+{
+    uint32_t word = 0;
+    std::memcpy (&word, &v, 4);
+    for (size_t k = 0; k < 4; ++k)
+        b[at + k] = (uint8_t) (word >> (24 - 8 * k));
+}
 } // namespace
 
 TEST (TambrelStateFuzz, MutatedBanksLoadSoundAndRoundTrip)
@@ -117,6 +127,27 @@ TEST (TambrelStateFuzz, MutatedProgramsLoadSoundAndRoundTrip)
     auto badName = program;
     std::memset (badName.data() + kFirstProgramAt + offsetof (TambrelProgram, name), 0xff,
                  sizeof (TambrelProgram::name));
-    fuzz::run ("Tambrel programs", { program }, { badName }, 0x7a4c, 150, StateCheck (false));
+
+    // Range synced above a triplet eighth (333.3 ms at 60 bpm, shown as "333 ms"):
+    // the load snaps it to the triplet, and each later load stepped it one note
+    // value lower.
+    auto triplet = Customised();
+    triplet->setIndexedParameter (Tambrel::pFirst, 0.0f);
+    ASSERT_TRUE (triplet->SetSyncMode (Tambrel::pRange, true));
+    auto tripletProgram = ProgramState (*triplet);
+    PutBigEndianFloat (tripletProgram, kFirstProgramAt + offsetof (TambrelProgram, last),
+                       (float) (340.0 / DelayLineMs()));
+
+    // The same fault, as the long run found it: the seed with five edits.
+    auto found = program;
+    found[3032] = 0x80;
+    found.erase (found.begin() + 2167, found.begin() + 2169);
+    found.insert (found.begin() + 2167, 0x80);
+    found.insert (found.begin() + 2165, 0x80);
+    found.insert (found.begin() + 75, 0xa0);
+    for (size_t k = 0; k < 4; ++k)
+        found[37 + k] = (uint8_t) "\x7f\xff\xff\x7f"[k];
+
+    fuzz::run ("Tambrel programs", { program }, { badName, tripletProgram, found }, 0x7a4c, 150, StateCheck (false));
 }
 } // namespace olv
