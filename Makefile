@@ -28,7 +28,7 @@ endef
 PACKAGES = cmake ninja-build g++ make juce-modules-source fst-dev pkg-config xvfb xauth \
            fonts-liberation ccache locales libgtest-dev libgmock-dev libbenchmark-dev \
            liblo-tools libfftw3-dev ardour clang-format jackd2 libjack-jackd2-dev lame \
-           openbox xdotool x11-utils libsndfile1-dev
+           openbox xdotool x11-utils libsndfile1-dev libfontconfig-dev
 
 .PHONY: run test test-sanitize test-tsan bench fuzz deps configure build build-run install clean test-locale format format-check
 

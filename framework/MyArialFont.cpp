@@ -1,5 +1,7 @@
 #include "framework/MyArialFont.h"
 
+#include "framework/FontFolderList.h"
+
 namespace olv
 {
 int MyArialFont::initCount = 0;
@@ -34,7 +36,7 @@ MyArialFont::MyTypeFace& MyArialFont::resolved() const
 {
     if (holder->typeface == nullptr)
     {
-        holder->familyName = chooseFamily (juce::Font::findAllTypefaceNames());
+        holder->familyName = chooseFamily (FontFolderList::familiesBeside ("Arial"));
         holder->typeface =
             juce::Typeface::createSystemTypefaceFor (juce::Font (holder->familyName, 12.0f, juce::Font::plain));
     }

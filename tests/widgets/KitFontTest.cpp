@@ -1,7 +1,10 @@
+#include "framework/FontFolderList.h"
 #include "framework/MyArialFont.h"
 #include "tests/support/TestEffect.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace olv
 {
@@ -41,5 +44,50 @@ TEST (KitFont, BoldAndPlainKitTextDifferInInk)
         // Heavier strokes: clearly more ink, not the same face drawn twice.
         EXPECT_GT (boldInk, plainInk * 11 / 10) << text;
     }
+}
+
+// JUCE makes its font list once per process, so the check runs in a process of
+// its own, where the kit's font is the first font made.
+TEST (FontFolderList, TheFirstFontListIsMadeFromTheKitFontsFolderAlone)
+{
+    if (std::getenv ("OLV_FIRST_FONT_LIST") == nullptr)
+    {
+        juce::ChildProcess child;
+        ASSERT_TRUE (child.start (juce::StringArray { "/usr/bin/env", "OLV_FIRST_FONT_LIST=1",
+                                                      juce::File ("/proc/self/exe").getLinkedTarget().getFullPathName(),
+                                                      "--gtest_filter=FontFolderList.*" }));
+        const auto output = child.readAllProcessOutput();
+        EXPECT_EQ (child.getExitCode(), 0u) << output;
+        if (output.contains ("[  SKIPPED ] 1 test"))
+            GTEST_SKIP() << output;
+        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+        return;
+    }
+
+    const TestEffect effect;
+    const auto family = MyArialFont::sShared.getFamilyName();
+    EXPECT_TRUE (family == "Arial" || family == "Liberation Sans") << family;
+    EXPECT_EQ (std::getenv ("JUCE_FONT_PATH"), nullptr) << "the environment is given back";
+
+    // A family the matcher finds in another folder is not in JUCE's list.
+    const auto kitFolder = FontFolderList::folderOf ("Arial");
+    ASSERT_TRUE (juce::File (kitFolder).isDirectory()) << kitFolder;
+    const auto families = juce::Font::findAllTypefaceNames();
+    EXPECT_TRUE (families.contains (family)) << families.joinIntoString (", ");
+    int elsewhere = 0;
+    for (const char* other : { "DejaVu Sans", "Noto Sans", "FreeSans", "DejaVu Serif" })
+    {
+        const auto folder = FontFolderList::folderOf (other);
+        if (folder.isEmpty() || folder == kitFolder)
+            continue;
+        ++elsewhere;
+        EXPECT_FALSE (families.contains (other)) << other << " in " << folder;
+    }
+    if (elsewhere == 0)
+        GTEST_SKIP() << "every family the check knows lies in " << kitFolder;
+
+    // Kit text draws in both weights from that list.
+    EXPECT_GT (ink (drawText ("Load", false)), 0);
+    EXPECT_GT (ink (drawText ("Load", true)), ink (drawText ("Load", false)) * 11 / 10);
 }
 } // namespace olv
