@@ -46,14 +46,18 @@ ProgramFileDialogs& MyEffect::getProgramFileDialogs()
     return *programFileDialogs;
 }
 
-// An empty file is a cancelled chooser: nothing to do.
+// An empty file is a cancelled chooser: nothing to do. A name typed without an
+// extension gets the program's, or the load chooser would not list the file.
 void MyEffect::save()
 {
     getProgramFileDialogs().chooseFileToSave (
         [this] (const juce::File& f)
         {
-            if (f != juce::File())
-                writeProgramFile (f);
+            if (f == juce::File())
+                return;
+            const juce::String extension (
+                juce::String (ProgramFileDialogs::filePattern).fromFirstOccurrenceOf (".", false, false));
+            writeProgramFile (f.getFileExtension().isEmpty() ? f.withFileExtension (extension) : f);
         });
 }
 

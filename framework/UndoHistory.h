@@ -20,10 +20,15 @@ struct undoStruct
 class UndoHistory
 {
 public:
-    // Drops the redo part (every record after the position), then appends.
+    // Opens a gesture; nothing is recorded yet. A second begin on a parameter whose
+    // gesture is open is ignored.
     void recordBegin (int parameter, float value);
-    // Appends without dropping anything.
+    // Closes the gesture. One that changed nothing records nothing and keeps the redo
+    // part; the first change of the open gestures drops the redo part and records
+    // the begin of every gesture still open (one undo step restores them all), then
+    // each end appends its record. An end without an open begin records nothing.
     void recordEnd (int parameter, float value);
+    // Also forgets the open gestures: their ends then record nothing.
     void clear();
 
     bool canUndo() const { return position >= 0 && ! records.empty(); }
@@ -82,6 +87,14 @@ public:
     const std::vector<undoStruct>& getRecords() const { return records; }
 
 private:
+    struct OpenGesture
+    {
+        int parameter;
+        float value;
+        bool recorded; // its begin record is in the history
+    };
+
+    std::vector<OpenGesture> open;
     std::vector<undoStruct> records;
     int position = -1; // last record in effect; -1 when none is
 };

@@ -1,6 +1,7 @@
 #include "widgets/FFTDisplay.h"
 
 #include "framework/MyArialFont.h"
+#include "widgets/KitOpenGL.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,10 +41,13 @@ FFTDisplay::FFTDisplay()
     , secondLevels (initialCapacity, 0.0f)
 {
     setWantsKeyboardFocus (false);
+    KitOpenGL::attachContext (openGLContext, *this);
 }
 
 FFTDisplay::~FFTDisplay()
 {
+    // The render thread paints this component: it stops before anything goes.
+    openGLContext.detach();
     stopTimer();
 }
 
@@ -137,7 +141,10 @@ void FFTDisplay::build (const float* a, const float* b, long n)
         return;
 
     const auto s = (float) (1.0 / ((double) n * 200.0));
-    mode = b != nullptr ? 2 : 1;
+    const int newMode = b != nullptr ? 2 : 1;
+    bool changed = newMode != mode;
+    mode = newMode;
+    const int pointsBefore = numPoints;
     numPoints = 0;
     long lastLo = -1, lastHi = -1;
     for (int x = 0; x < numColumns; ++x)
@@ -160,14 +167,23 @@ void FFTDisplay::build (const float* a, const float* b, long n)
         }
         lastLo = lo;
         lastHi = hi;
-        xPositions[(size_t) numPoints] = (float) x;
-        firstLevels[(size_t) numPoints] = levelOf (peakOf (a, lo, hi, s));
-        if (b != nullptr)
-            secondLevels[(size_t) numPoints] = levelOf (peakOf (b, lo, hi, s));
+        const auto i = (size_t) numPoints;
+        const float first = levelOf (peakOf (a, lo, hi, s));
+        const float second = b != nullptr ? levelOf (peakOf (b, lo, hi, s)) : secondLevels[i];
+        changed = changed || xPositions[i] != (float) x || firstLevels[i] != first || secondLevels[i] != second;
+        xPositions[i] = (float) x;
+        firstLevels[i] = first;
+        secondLevels[i] = second;
         ++numPoints;
     }
-    if (! resizing)
+    // The same curves again (a source that sends while nothing sounds) leave the
+    // picture; curves held back while resizing are shown by the next spectrum.
+    heldBack = heldBack || changed || numPoints != pointsBefore;
+    if (heldBack && ! resizing)
+    {
+        heldBack = false;
         repaint();
+    }
 }
 
 void FFTDisplay::paint (juce::Graphics& g)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_opengl/juce_opengl.h>
 
 #include "widgets/ControlHighlight.h"
 
@@ -11,8 +12,9 @@ namespace olv
 // One or two magnitude spectra drawn as curves over a frequency axis that the
 // user switches between linear and logarithmic (numOctaves octaves, 10 by
 // default) by clicking the "Lin"/"Log" label; 96 dB span the height. Frequencies
-// are fractions of the highest one shown (0 to 1). It paints in software.
-// Message thread only.
+// are fractions of the highest one shown (0 to 1). Its painting goes through an
+// OpenGL context attached to it (KitOpenGL). A spectrum that draws the same
+// curves as the last one repaints nothing. Message thread only.
 class FFTDisplay : public juce::Component, public juce::Timer
 {
 public:
@@ -54,6 +56,7 @@ public:
     size_t getPointCapacity() const { return xPositions.size(); }
     bool isLogarithmic() const { return logarithmic; }
     bool isResizing() const { return resizing; }
+    juce::OpenGLContext& getOpenGLContext() { return openGLContext; }
 
     juce::Colour curveColour { 127, 175, 255 }; // of a single spectrum
     bool showAxisSwitch = true; // the "Log"/"Lin" label is drawn and clickable
@@ -71,6 +74,8 @@ private:
     juce::Image background, scaledBackground;
     bool logarithmic = false;
     bool resizing = false; // for 200 ms after a bounds change: setSpectrum does not repaint
+    bool heldBack = false; // curves built while resizing and not yet repainted
     ControlHighlight highlight;
+    juce::OpenGLContext openGLContext;
 };
 } // namespace olv

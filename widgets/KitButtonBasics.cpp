@@ -17,6 +17,8 @@ void KitButtonBasics::applyParams (juce::Button& button, const juce::String& off
 
 bool KitButtonBasics::clickAtRelease (juce::Button& button, const std::function<void()>& click)
 {
+    if (! button.isEnabled())
+        return true;
     button.setState (juce::Button::buttonNormal);
     juce::Component::SafePointer<juce::Button> alive (&button);
     click();

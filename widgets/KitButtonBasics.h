@@ -16,7 +16,8 @@ void applyParams (juce::Button&, const juce::String& offText, bool isToggle, boo
 
 // The release of a momentary button: back to normal first, so the base class's
 // release clicks no second time and the listeners see isDown() false, then one
-// click wherever the pointer is. false when the click deleted the button.
+// click wherever the pointer is; a disabled button does not click. false when
+// the click deleted the button.
 bool clickAtRelease (juce::Button&, const std::function<void()>& click);
 
 // Plain shared Arial of min(0.8 × basis, 15) points.

@@ -1,18 +1,27 @@
 #include "widgets/KitOpenGL.h"
 
+#include "widgets/GLRendererQuery.h"
+
 #include <atomic>
 
 namespace olv
 {
 namespace
 {
+enum Mode
+{
+    never,
+    byRenderer,
+    always
+};
+
 // Constant-initialised, so a switch set from a static initialiser (tests) holds.
-std::atomic<bool> attachmentEnabled { true };
+std::atomic<int> mode { byRenderer };
 } // namespace
 
 bool KitOpenGL::attachContext (juce::OpenGLContext& context, juce::Component& component, juce::OpenGLRenderer* renderer)
 {
-    if (! attachmentEnabled.load())
+    if (! isAttachmentEnabled())
         return false;
     if (renderer != nullptr)
         context.setRenderer (renderer);
@@ -22,11 +31,17 @@ bool KitOpenGL::attachContext (juce::OpenGLContext& context, juce::Component& co
 
 void KitOpenGL::setAttachmentEnabled (bool enabled)
 {
-    attachmentEnabled.store (enabled);
+    mode.store (enabled ? always : never);
+}
+
+void KitOpenGL::useRendererDecision()
+{
+    mode.store (byRenderer);
 }
 
 bool KitOpenGL::isAttachmentEnabled()
 {
-    return attachmentEnabled.load();
+    const int m = mode.load();
+    return m == always || (m == byRenderer && GLRendererQuery::current().hardware);
 }
 } // namespace olv

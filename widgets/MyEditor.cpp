@@ -6,8 +6,22 @@
 #include "widgets/KitProgramFileDialogs.h"
 #include "widgets/X11TreeQuery.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace olv
 {
+namespace
+{
+// The looks of the open editors, oldest first (message thread): closing the newest
+// hands the default look back to the one before, not to JUCE's.
+std::vector<juce::LookAndFeel*>& openEditorLooks()
+{
+    static std::vector<juce::LookAndFeel*> looks;
+    return looks;
+}
+} // namespace
+
 MyEditor::MyEditor (MyEffect* e)
     : juce::AudioProcessorEditor (e)
     , effect (e)
@@ -16,6 +30,7 @@ MyEditor::MyEditor (MyEffect* e)
     KitProgramFileDialogs::install();
     X11TreeQuery::install();
     lookAndFeel = std::make_unique<juce::LookAndFeel_V3>();
+    openEditorLooks().push_back (lookAndFeel.get());
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
     effect->addChangeListener (this);
     tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 5000);
@@ -29,10 +44,12 @@ MyEditor::~MyEditor()
 {
     hostWindowHolder.reset();
     effect->removeChangeListener (this);
+    auto& looks = openEditorLooks();
+    looks.erase (std::remove (looks.begin(), looks.end(), lookAndFeel.get()), looks.end());
     // JUCE asserts when the default look dies while it is the default. With a
     // later editor open, its look is the default and stays so.
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == lookAndFeel.get())
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        juce::LookAndFeel::setDefaultLookAndFeel (looks.empty() ? nullptr : looks.back());
     lookAndFeel.reset();
     tooltipWindow.reset();
     resizer.reset();

@@ -49,45 +49,54 @@ bool MyJuceLabel::GetControlHighliteInfo (short* on, short* colour) const
     return highlight.get (on, colour);
 }
 
+void MyJuceLabel::tellOwner (float code)
+{
+    stepCode = code;
+    // Synchronous: a press and its release often come before the message loop turns,
+    // and the owner must see the begin of a gesture before its end.
+    sendSynchronousChangeMessage();
+}
+
 void MyJuceLabel::mouseDown (const juce::MouseEvent& e)
 {
+    if (! isEnabled())
+        return;
     lastDragY = e.position.y;
     if (e.mods.isShiftDown() && syncAble)
     {
         syncMode = ! syncMode;
         // No typing while synced: the value then counts in note values.
         setEditable (false, ! syncMode, false);
-        stepCode = syncToggled;
+        tellOwner (syncToggled);
     }
     else
     {
-        stepCode = beginGesture;
+        tellOwner (beginGesture);
     }
-    sendChangeMessage();
 }
 
 void MyJuceLabel::mouseDrag (const juce::MouseEvent& e)
 {
-    if (stepCode == syncToggled)
+    if (! pressed())
         return;
     const float y = e.position.y;
-    if (y < lastDragY - stepDistance)
-        stepCode = stepUp;
-    else if (y > lastDragY + stepDistance)
-        stepCode = stepDown;
-    else
+    if (y >= lastDragY - stepDistance && y <= lastDragY + stepDistance)
         return;
+    const float code = y < lastDragY ? stepUp : stepDown;
     // The rest of a long move counts from here, not toward a second step.
     lastDragY = y;
-    sendChangeMessage();
+    tellOwner (code);
 }
 
-void MyJuceLabel::mouseUp (const juce::MouseEvent&)
+void MyJuceLabel::mouseUp (const juce::MouseEvent& e)
 {
-    if (stepCode == syncToggled)
+    if (! pressed())
         return;
-    stepCode = endGesture;
-    sendChangeMessage();
+    juce::Component::SafePointer<MyJuceLabel> alive (this);
+    tellOwner (endGesture);
+    // JUCE's own release opens the editor of a label edited on a single click.
+    if (alive != nullptr)
+        juce::Label::mouseUp (e);
 }
 
 void MyJuceLabel::paint (juce::Graphics& g)

@@ -9,9 +9,10 @@ namespace olv
 // The text field that shows a parameter's value next to its slider, and a
 // control in its own right: a vertical drag steps the value, a double-click
 // edits it, and a Shift-click on a sync-able label switches tempo sync. It only
-// reports: a change message, after which the owner reads stepCode. The messages
-// are asynchronous and coalesced, so the owner sees the latest code. Typed text
-// reaches the owner through the JUCE label listener. Message thread only.
+// reports: a change message, after which the owner reads stepCode. Each message
+// is synchronous, so the owner sees every code in order. A disabled label reports
+// nothing. Typed text reaches the owner through the JUCE label listener. Message
+// thread only.
 class MyJuceLabel : public juce::Label, public juce::ChangeBroadcaster
 {
 public:
@@ -50,6 +51,10 @@ protected:
     juce::TextEditor* createEditorComponent() override;
 
 private:
+    void tellOwner (float code);
+    // Between a press that began a gesture and its release.
+    bool pressed() const { return stepCode == beginGesture || stepCode == stepUp || stepCode == stepDown; }
+
     float lastDragY = 0.0f;
     float stepDistance = 5.0f; // pixels per step
     ControlHighlight highlight;

@@ -148,10 +148,7 @@ const juce::Image* MyJucePopup::imageOf (int i) const
 void MyJucePopup::mouseDown (const juce::MouseEvent&)
 {
     if (! isEnabled())
-    {
-        sendChangeMessage();
         return;
-    }
 
     AsyncDialogs::MenuRequest request;
     for (int i = 0; i < items.size(); ++i)

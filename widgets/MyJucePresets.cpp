@@ -147,7 +147,7 @@ void MyJucePresets::lightCell (int cell)
 
 void MyJucePresets::mouseMove (const juce::MouseEvent& e)
 {
-    if (menuShown)
+    if (menuShown || ! isEnabled())
         return;
     const int cell = cellAt (e.getPosition());
     if (cell >= 0 && cell != pressedCell)
@@ -166,6 +166,9 @@ void MyJucePresets::mouseDown (const juce::MouseEvent& e)
     lightCell (-1);
     pendingAction = recall;
     menuShown = false;
+    textLinePressed = false;
+    if (! isEnabled())
+        return;
 
     if (e.mods.isRightButtonDown())
     {
@@ -180,6 +183,7 @@ void MyJucePresets::mouseDown (const juce::MouseEvent& e)
     if (textLine.contains (e.getPosition().toFloat()))
     {
         lastAction = stopGlide;
+        textLinePressed = true;
         sendChangeMessage();
         return;
     }
@@ -199,7 +203,7 @@ void MyJucePresets::mouseDown (const juce::MouseEvent& e)
 
 void MyJucePresets::mouseDrag (const juce::MouseEvent& e)
 {
-    if (menuShown)
+    if (menuShown || textLinePressed || ! isEnabled())
         return;
     if (! getLocalBounds().contains (e.getPosition()))
     {
@@ -213,7 +217,7 @@ void MyJucePresets::mouseDrag (const juce::MouseEvent& e)
 
 void MyJucePresets::mouseUp (const juce::MouseEvent&)
 {
-    if (menuShown || pressedCell < 0)
+    if (menuShown || textLinePressed || pressedCell < 0)
         return;
 
     const int cell = pressedCell;
@@ -279,7 +283,8 @@ void MyJucePresets::paint (juce::Graphics& g)
         {
             g.setColour (isLit ? c2 : c1);
             g.fillRoundedRectangle (r, 2.0f);
-            g.setColour (juce::Colours::white);
+            // White reads on the stored cell's dark grey, not on the lit cell's light grey.
+            g.setColour (isLit ? juce::Colours::black : juce::Colours::white);
         }
         // Any other state: no fill, the number in the colour last set.
         g.drawFittedText (juce::String (i + 1).paddedLeft (' ', 2), (int) r.getX(), (int) (r.getY() + 2.0f),

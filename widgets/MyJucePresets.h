@@ -85,6 +85,7 @@ private:
     int pressedCell = -1; // also the cell tracked by hover
     int pendingAction = 0;
     bool menuShown = false; // from the menu's opening to the next press
+    bool textLinePressed = false; // the press stopped the glide: its drag and release do nothing
     float rowHeight = 0.0f, halfWidth = 0.0f;
     juce::Colour c0 { juce::Colours::grey }, c1 { juce::Colours::darkgrey }, c2 { juce::Colours::lightgrey },
         c3 { juce::Colours::black };

@@ -135,7 +135,12 @@ bool MyJuceSlider::GetControlHighliteInfo (short* on, short* colour)
 
 void MyJuceSlider::mouseDown (const juce::MouseEvent& e)
 {
+    if (! isEnabled())
+        return;
+    juce::Component::SafePointer<MyJuceSlider> alive (this);
     sendDragStart();
+    if (alive == nullptr)
+        return;
 
     if (e.mods.isAltDown())
     {
@@ -172,8 +177,9 @@ void MyJuceSlider::elasticStep (const juce::MouseEvent& e)
     const auto now = KitClock::now();
     if (now == elasticStamp)
         return; // the counter has not moved: the factor stays
-    const auto thumb = isHorizontal() ? juce::Point<float> (thumbPositionH, (float) look.getThumbCentre())
-                                      : juce::Point<float> ((float) look.getThumbCentre(), thumbPositionV);
+    // The thumb sits on the track's centre line, with or without a thumb picture.
+    const auto thumb = isHorizontal() ? juce::Point<float> (thumbPositionH, (float) getHeight() * 0.5f)
+                                      : juce::Point<float> ((float) getWidth() * 0.5f, thumbPositionV);
     const double d = e.position.getDistanceFrom (thumb);
     const double s = isHorizontal() ? getHeight() : getWidth();
     // Nearer the pointer, a larger share of the distance per millisecond.
@@ -237,8 +243,9 @@ void MyJuceSlider::mouseDrag (const juce::MouseEvent& e)
 
 void MyJuceSlider::mouseUp (const juce::MouseEvent&)
 {
+    juce::Component::SafePointer<MyJuceSlider> alive (this);
     sendDragEnd();
-    if (! elastic)
+    if (alive == nullptr || ! elastic)
         return;
     if (auto* parent = getParentComponent())
         parent->repaint();
@@ -248,10 +255,13 @@ void MyJuceSlider::mouseUp (const juce::MouseEvent&)
 
 void MyJuceSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (wheel.deltaY == 0.0f)
+    if (wheel.deltaY == 0.0f || ! isEnabled())
         return;
+    juce::Component::SafePointer<MyJuceSlider> alive (this);
     if (! wheelGesture)
         sendDragStart();
+    if (alive == nullptr)
+        return;
 
     double step = wheel.deltaY * (e.mods.isCommandDown() ? 0.05 : 0.5);
     if (wheel.isReversed)
@@ -270,9 +280,12 @@ void MyJuceSlider::timerCallback()
     if (wheelGesture && ! elastic && KitClock::elapsedSince (lastWheelTime, KitClock::now()) >= wheelGestureEndMs)
     {
         // With a button held the gesture ends at its mouse up instead.
+        wheelGesture = false;
+        juce::Component::SafePointer<MyJuceSlider> alive (this);
         if (! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
             sendDragEnd();
-        wheelGesture = false;
+        if (alive == nullptr)
+            return;
     }
 
     if (elastic)

@@ -187,10 +187,16 @@ bool MyJuceSlider2D::keyPressed (const juce::KeyPress&)
 
 void MyJuceSlider2D::mouseDown (const juce::MouseEvent& e)
 {
+    if (! isEnabled())
+        return;
+    // A listener may delete the pad from any of its calls.
+    juce::Component::SafePointer<MyJuceSlider2D> alive (this);
     if (e.mods.isAltDown() && ! e.mods.isCommandDown())
     {
         // The listeners hear drag start and end now and the reset from the message loop.
         sendDragStart();
+        if (alive == nullptr)
+            return;
         setXValue (defaultXValue, true, false);
         setYValue (defaultYValue, true, false);
         sendDragEnd();
@@ -210,7 +216,8 @@ void MyJuceSlider2D::mouseDown (const juce::MouseEvent& e)
     lastY = e.position.y;
     axisLock = noLock;
     sendDragStart();
-    mouseDrag (e);
+    if (alive != nullptr)
+        mouseDrag (e);
 }
 
 void MyJuceSlider2D::mouseDrag (const juce::MouseEvent& e)
@@ -261,17 +268,22 @@ void MyJuceSlider2D::mouseDrag (const juce::MouseEvent& e)
     }
 
     const float width = (float) getWidth(), height = (float) getHeight();
+    juce::Component::SafePointer<MyJuceSlider2D> alive (this);
     if (px != ballX)
     {
         const float target = juce::jlimit (0.0f, width, px);
         ballX = elasticDrag ? juce::jlimit (0.0f, width, ballX + (target - ballX) * elasticFactor) : target;
         setXValue (lookAndFeel->xValueAt (ballX), true, true);
+        if (alive == nullptr)
+            return;
     }
     if (py != ballY)
     {
         const float target = juce::jlimit (0.0f, height, py);
         ballY = elasticDrag ? juce::jlimit (0.0f, height, ballY + (target - ballY) * elasticFactor) : target;
         setYValue (lookAndFeel->yValueAt (ballY), true, true);
+        if (alive == nullptr)
+            return;
     }
 
     lastX = px;
@@ -283,8 +295,9 @@ void MyJuceSlider2D::mouseDrag (const juce::MouseEvent& e)
 
 void MyJuceSlider2D::mouseUp (const juce::MouseEvent&)
 {
+    juce::Component::SafePointer<MyJuceSlider2D> alive (this);
     sendDragEnd();
-    if (! elasticDrag)
+    if (alive == nullptr || ! elasticDrag)
         return;
     if (auto* parent = getParentComponent())
         parent->repaint();
@@ -297,10 +310,13 @@ void MyJuceSlider2D::timerCallback()
 {
     if (wheelGesture && KitClock::elapsedSince (lastWheelTime, KitClock::now()) >= wheelGestureMs)
     {
+        wheelGesture = false;
         // With a button down, the mouse up ends the drag.
+        juce::Component::SafePointer<MyJuceSlider2D> alive (this);
         if (! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
             sendDragEnd();
-        wheelGesture = false;
+        if (alive == nullptr)
+            return;
     }
 
     if (elasticDrag)
@@ -319,17 +335,26 @@ void MyJuceSlider2D::timerCallback()
 
 void MyJuceSlider2D::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    if (! isEnabled())
+        return;
+    juce::Component::SafePointer<MyJuceSlider2D> alive (this);
     if (! wheelGesture)
         sendDragStart();
+    if (alive == nullptr)
+        return;
     const double step = e.mods.isCommandDown() ? 0.05 : 0.5;
 
     if (wheel.deltaX != 0.0f)
         setXValue (juce::jlimit (0.0, 1.0, xValue + wheel.deltaX * step), true, true);
+    if (alive == nullptr)
+        return;
     if (wheel.deltaY != 0.0f)
     {
         const double delta = wheel.deltaY * step;
         setYValue (juce::jlimit (0.0, 1.0, yValue + (wheel.isReversed ? -delta : delta)), true, true);
     }
+    if (alive == nullptr)
+        return;
 
     wheelGesture = true;
     lastWheelTime = KitClock::now();

@@ -36,12 +36,16 @@ void MyJuceSuperPreset::resized()
 
 void MyJuceSuperPreset::SetState (long slot, long state)
 {
+    if (slot < 0 || slot >= numSlots)
+        return;
     states[(size_t) slot] = (short) state;
     repaint();
 }
 
 long MyJuceSuperPreset::GetState (long slot) const
 {
+    if (slot < 0 || slot >= numSlots)
+        return off;
     return states[(size_t) slot];
 }
 
@@ -50,6 +54,11 @@ void MyJuceSuperPreset::mouseDown (const juce::MouseEvent& e)
     pressX = e.x;
     pressY = e.y;
     selected = -1;
+    if (! isEnabled())
+    {
+        repaint();
+        return;
+    }
     // With overlapping slots the highest-numbered one wins.
     const float x = (float) e.x, y = (float) e.y;
     for (int i = 0; i < numSlots; ++i)

@@ -22,7 +22,7 @@ public:
     void setBounds (int x, int y, int width, int height);
 
     // state: a preset index 0 to 15, or -1 for off; kept as a 16-bit number and
-    // not checked, nor is the slot (owners pass 0 to 7).
+    // not checked. A slot outside 0 to 7 is ignored, and reads as off.
     void SetState (long slot, long state);
     long GetState (long slot) const;
 

@@ -59,11 +59,13 @@ void MyJuceVuMeter::paint (juce::Graphics& g)
 
     if (peak >= 0.0f)
     {
+        // A whole row (or column) of pixels: a 1-pixel line on a pixel edge would
+        // only tint two rows half red. Peak 1 sits on the top (right) edge.
         g.setColour (juce::Colours::red);
         if (vertical)
-            g.drawLine (0.0f, (1.0f - peak) * h, w, (1.0f - peak) * h, 1.0f);
+            g.fillRect (0, juce::jlimit (0, getHeight() - 1, (int) ((1.0f - peak) * h)), getWidth(), 1);
         else
-            g.drawLine (peak * w, 0.0f, peak * w, h, 1.0f);
+            g.fillRect (juce::jlimit (0, getWidth() - 1, (int) (peak * w)), 0, 1, getHeight());
     }
     highlight.paintOutline (g, getWidth(), getHeight());
 }

@@ -63,7 +63,7 @@ juce::String MySelectAgitButton::changeAgitationMessage (int index, float value)
 void MySelectAgitButton::mouseDown (const juce::MouseEvent& e)
 {
     // The pop-up click is the right button here: Control is Command.
-    if (e.mods.isPopupMenu())
+    if (e.mods.isPopupMenu() && isEnabled())
         showGeneratorMenu();
     else
         juce::Button::mouseDown (e);

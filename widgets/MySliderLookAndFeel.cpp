@@ -122,8 +122,8 @@ void MySliderLookAndFeel::drawHorizontal (juce::Graphics& g, int width, int heig
     if (secondaryOn)
     {
         g.setColour (secondaryColour);
-        g.drawLine (secondaryStart * (float) width, (float) (ty + 4), (float) width * secondaryEnd, (float) (ty + 4),
-                    4.0f);
+        // On the track's centre line, thumb picture or not.
+        g.drawLine (secondaryStart * (float) width, cy, (float) width * secondaryEnd, cy, 4.0f);
     }
 }
 

@@ -581,7 +581,7 @@ void EditLayoutComponent::showSpeakerMenu()
 
 void EditLayoutComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (source == speakerNumber.get() && speakerNumberPress.opensMenu (speakerNumber->stepCode))
+    if (source == speakerNumber.get() && speakerNumber->stepCode == MyJuceLabel::beginGesture)
         showSpeakerMenu();
 }
 

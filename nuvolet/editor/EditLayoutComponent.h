@@ -1,6 +1,5 @@
 #pragma once
 
-#include "nuvolet/editor/MenuLabelPress.h"
 #include "nuvolet/engine/SpeakersManager.h"
 #include "widgets/AsyncDialogs.h"
 #include "widgets/MyBoundsConstrainer.h"
@@ -150,7 +149,6 @@ private:
     std::unique_ptr<juce::Label> secondCaption;
     std::unique_ptr<MyJuceLabel> secondField;
     std::unique_ptr<MyJuceLabel> speakerNumber;
-    MenuLabelPress speakerNumberPress;
     std::unique_ptr<juce::Label> weightCaption;
     std::unique_ptr<MyJuceSlider> weightSlider;
     std::unique_ptr<MyXYControler> sizePad, rotatePad, translatePad;

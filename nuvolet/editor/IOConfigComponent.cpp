@@ -323,9 +323,9 @@ void IOConfigComponent::exchange (Side side, int column, int row)
 
 void IOConfigComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    // One menu per click on a label; drag steps open none.
+    // Only the press opens a menu; drag steps and the release do not.
     for (auto side : { inputSide, outputSide })
-        if (source == surroundLabels[side].get() && surroundPresses[side].opensMenu (surroundLabels[side]->stepCode))
+        if (source == surroundLabels[side].get() && surroundLabels[side]->stepCode == MyJuceLabel::beginGesture)
             showConfigurationMenu (side);
 }
 

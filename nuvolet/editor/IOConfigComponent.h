@@ -1,6 +1,5 @@
 #pragma once
 
-#include "nuvolet/editor/MenuLabelPress.h"
 #include "widgets/AsyncDialogs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -98,7 +97,6 @@ private:
     std::unique_ptr<juce::Label> inputCaption, outputCaption;
     std::array<std::unique_ptr<juce::Component>, 2> grids;
     std::array<std::unique_ptr<MyJuceLabel>, 2> surroundLabels;
-    std::array<MenuLabelPress, 2> surroundPresses;
     std::unique_ptr<MyJuceSimpleTextButton> cancelButton, okButton, resetButton;
 
     AsyncDialogs::Scope dialogs; // the "Surround" menus go with the dialog

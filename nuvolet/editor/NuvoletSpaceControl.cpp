@@ -271,7 +271,7 @@ void NuvoletSpaceControl::paint (juce::Graphics& g)
             g.setColour (juce::Colours::white);
         }
         if (text.isNotEmpty())
-            g.drawMultiLineText (text, tx, ty + (int) font.getAscent(), 200, juce::Justification::left);
+            g.drawMultiLineText (text, tx, ty, 200, juce::Justification::left);
     }
 
     if (grainManager != nullptr)

@@ -185,10 +185,23 @@ int AudioFilterStreamer::processChunk (const float* const* inputs, int numInputs
 
     // Only the main-bus channels: a wrapper of 32 channels or more would allocate.
     juce::AudioBuffer<float> buffer (w.getArrayOfWritePointers(), channels, n);
-    if (bypass.load (relaxed))
-        effect->processBlockBypassed (buffer, midiBlock);
+    // Stopped, with no live input: once the effect has given silence for longer
+    // than it can hold a sound, it is fed no more silence until sound can come
+    // again (a play, the live input, a MIDI event), so an idle player does no work.
+    const bool canSound = liveInput.load (relaxed) || (r != nullptr && ! r->isStoppedOrPaused());
+    if (! canSound && midiBlock.isEmpty() && quietSamples >= idleAfterSamples())
+    {
+        for (int c = 0; c < channels; ++c)
+            w.clear (c, 0, n);
+    }
     else
-        effect->processBlock (buffer, midiBlock);
+    {
+        if (bypass.load (relaxed))
+            effect->processBlockBypassed (buffer, midiBlock);
+        else
+            effect->processBlock (buffer, midiBlock);
+        quietSamples = ! canSound && isSilent (buffer) ? quietSamples + n : 0;
+    }
 
     const int copied = juce::jmin (juce::jmin (busOut, numOutputs), channels);
     for (int c = 0; c < copied; ++c)
@@ -208,6 +221,26 @@ void AudioFilterStreamer::fillFromInput (const float* const* inputs, int numInpu
         else
             w.clear (c, 0, n);
     }
+}
+
+int64_t AudioFilterStreamer::idleAfterSamples() const
+{
+    // Twice the effect's delay and two seconds more: an echo of the last sound
+    // has come out by then, and a sound the effect holds (a frozen spectrum)
+    // keeps it from ever being silent.
+    return 2 * (int64_t) effect->getLatencySamples() + (int64_t) (2.0 * sampleRate.load (relaxed));
+}
+
+bool AudioFilterStreamer::isSilent (const juce::AudioBuffer<float>& buffer)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        const auto range =
+            juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (c), buffer.getNumSamples());
+        if (range.getStart() != 0.0f || range.getEnd() != 0.0f)
+            return false;
+    }
+    return true;
 }
 
 void AudioFilterStreamer::updateMeters (float* const* outputs, int numOutputs, int n)

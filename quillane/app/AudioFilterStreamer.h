@@ -119,6 +119,8 @@ private:
                       int n);
     void fillFromInput (const float* const* inputs, int numInputs, int channels, int offset, int n);
     void updateMeters (float* const* outputs, int numOutputs, int n);
+    int64_t idleAfterSamples() const;
+    static bool isSilent (const juce::AudioBuffer<float>&);
     void applySrMode();
     // Under the effect's callback lock, with the buffer sized for the new channels.
     void setEffectPlayConfig (int ins, int outs, double rate, int block);
@@ -151,6 +153,8 @@ private:
     std::atomic<float> linearGain { 1.0f };
     std::atomic<bool> liveInput { false }, bypass { false }, dialogOpen { false }, ready { false };
     std::atomic<bool> deviceRunning { false };
+    // Audio thread: how long the stopped effect has given silence, in samples.
+    int64_t quietSamples = 0;
 
     int recordMode = 2, recordBits = 0;
     bool splitFiles = false;

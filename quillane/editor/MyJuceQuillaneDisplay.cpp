@@ -35,6 +35,7 @@ MyJuceQuillaneDisplay::MyJuceQuillaneDisplay()
     , curveImage (makePicture())
     , trailGraphics (trail)
     , curveGraphics (curveImage)
+    , previousTrail (makePicture())
 {
     externalTimer = true;
     noBackgroundFill = true;
@@ -87,6 +88,8 @@ void MyJuceQuillaneDisplay::resetTables()
     levels.fill (bottom);
     rebuildCurve();
     curveImage.clear (curveImage.getBounds());
+    curveDrawn = false;
+    trailSettled = false;
 }
 
 void MyJuceQuillaneDisplay::SetSpectrum (const float* spectrum, long count)
@@ -95,6 +98,7 @@ void MyJuceQuillaneDisplay::SetSpectrum (const float* spectrum, long count)
         return;
 
     const float scale = 12.0f / std::pow ((float) count, 1.85f);
+    const auto before = levels;
     for (int i = 0; i < kNumColumns - 1; ++i)
     {
         // Neighbouring columns share their border bin; below 512 bins several
@@ -112,6 +116,10 @@ void MyJuceQuillaneDisplay::SetSpectrum (const float* spectrum, long count)
     // The filled area always closes along the bottom edge.
     levels[kNumColumns - 1] = bottom;
 
+    // The tick hands over the same spectrum while the processor has nothing new
+    // (a stopped player): the same curve is neither drawn nor stamped again.
+    if (curveDrawn && levels == before)
+        return;
     rebuildCurve();
     drawCurve();
 }
@@ -134,16 +142,28 @@ void MyJuceQuillaneDisplay::drawCurve()
     curveGraphics.fillPath (curve);
     curveGraphics.setColour (getCurrentStrokeColour());
     curveGraphics.strokePath (curve, juce::PathStrokeType (1.0f));
+    strokeColour = getCurrentStrokeColour();
+    curveDrawn = true;
+    trailSettled = false;
 }
 
 void MyJuceQuillaneDisplay::incColorIndice()
 {
     colourIndex = (colourIndex + 1) % kNumStrokeColours;
+    redrawInNewColour();
 }
 
 void MyJuceQuillaneDisplay::setFrozen (bool isFrozen)
 {
     frozen = isFrozen;
+    redrawInNewColour();
+}
+
+void MyJuceQuillaneDisplay::redrawInNewColour()
+{
+    // The curve stays as it is until a stroke colour the stamp does not have yet.
+    if (curveDrawn && getCurrentStrokeColour() != strokeColour)
+        drawCurve();
 }
 
 juce::Colour MyJuceQuillaneDisplay::getStrokeColour (int index)
@@ -186,6 +206,33 @@ void MyJuceQuillaneDisplay::shiftTrail()
         std::memcpy (pixels.getPixelPointer (shiftX, y), pixels.getPixelPointer (0, y - shiftY), rowBytes);
 }
 
+void MyJuceQuillaneDisplay::stepTrail()
+{
+    // A settled trail is where the fading and the stamping of the same curve
+    // meet: another step would give the same pixels.
+    if (trailSettled)
+        return;
+    {
+        const juce::Image::BitmapData from (trail, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData to (previousTrail, juce::Image::BitmapData::writeOnly);
+        std::memcpy (to.data, from.data, (size_t) from.lineStride * (size_t) from.height);
+    }
+    shiftTrail(); // the uncovered strips keep their pixels
+    trailGraphics.setColour (fadeColour);
+    trailGraphics.fillAll();
+    trailGraphics.setOpacity (1.0f);
+    trailGraphics.drawImageAt (curveImage, 0, 0);
+
+    const juce::Image::BitmapData now (trail, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData was (previousTrail, juce::Image::BitmapData::readOnly);
+    trailSettled = std::memcmp (now.data, was.data, (size_t) now.lineStride * (size_t) now.height) == 0;
+}
+
+bool MyJuceQuillaneDisplay::isChanging() const
+{
+    return ! trailSettled || juce::jlimit (0.0f, 1.0f, handleOpacity + opacityStep) != handleOpacity;
+}
+
 void MyJuceQuillaneDisplay::paint (juce::Graphics& g)
 {
     if (! trail.isValid())
@@ -194,12 +241,7 @@ void MyJuceQuillaneDisplay::paint (juce::Graphics& g)
 
     // The same steps with or without a context: without one this is the
     // ordinary software paint.
-    shiftTrail(); // the uncovered strips keep their pixels
-    trailGraphics.setColour (fadeColour);
-    trailGraphics.fillAll();
-    trailGraphics.setOpacity (1.0f);
-    trailGraphics.drawImageAt (curveImage, 0, 0);
-
+    stepTrail();
     g.drawImage (trail, 0, 0, getWidth(), getHeight(), 0, 0, kTrailSize, kTrailSize);
 
     handleOpacity = juce::jlimit (0.0f, 1.0f, handleOpacity + opacityStep);
@@ -212,7 +254,8 @@ void MyJuceQuillaneDisplay::timerCallback()
 {
     stopTimer();
     MyJuceSlider2D::timerCallback();
-    repaint();
+    if (isChanging())
+        repaint();
     startTimer (repaintMs);
 }
 

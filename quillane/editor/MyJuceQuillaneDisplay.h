@@ -15,7 +15,9 @@ namespace olv
 // top, so older spectra drift away and fade.
 //
 // The picture is a fixed 512 × 512 whatever the display's size, stretched once
-// per repaint. It paints the same with or without an OpenGL context; the
+// per repaint. Repaints come from the tick only while something still moves: a
+// picture whose last repaint changed none of its pixels, with no new curve and
+// the ball fully faded in or out, is left as it is (a stopped player sits idle). It paints the same with or without an OpenGL context; the
 // context's own renderer only clears the surface.
 //
 // Threads: message thread only. With a context, JUCE paints it on the render
@@ -53,8 +55,11 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     // First tick 40 ms after a resize, then every 80 ms: the trail keeps drifting
-    // and fading between spectra.
+    // and fading between spectra, until it stands still.
     void timerCallback() override;
+    // The next repaint would change what is shown: the trail still drifts or
+    // fades, a new curve waits to be stamped, or the ball fades.
+    bool isChanging() const;
 
     void renderOpenGL() override;
     void newOpenGLContextCreated() override {}
@@ -84,8 +89,13 @@ private:
     std::array<float, kNumColumns> levels {};
     std::array<int, kNumColumns> columns {};
     juce::Path curve;
+    // The trail before the last repaint's step, to tell a picture that stands still.
+    juce::Image previousTrail;
+    bool trailSettled = false; // the last step changed no pixel, and no new curve came since
 
     int colourIndex = 0;
+    bool curveDrawn = false; // the curve image holds the levels (none since the last reset)
+    juce::Colour strokeColour; // the stroke of the curve image as it was last drawn
     bool frozen = false;
     float handleOpacity = 0.0f;
     float opacityStep = -0.04f;
@@ -94,6 +104,8 @@ private:
     void shiftTrail();
     void rebuildCurve();
     void drawCurve();
+    void stepTrail();
+    void redrawInNewColour();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyJuceQuillaneDisplay)
 };

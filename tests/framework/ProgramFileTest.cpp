@@ -242,6 +242,8 @@ TEST (ProgramFile, SaveAndLoadGoThroughTheChooserAndReportFailures)
 
 TEST (ProgramFile, WithoutTheKitTheDefaultDialogsShowNothingAndTakeTheKitsOnceInstalled)
 {
+    // An editor of an earlier test in this process may have installed the kit's.
+    ProgramFileDialogs::setDefaultFactory (nullptr);
     const int windows = juce::Desktop::getInstance().getNumComponents();
     auto dialogs = ProgramFileDialogs::createDefault(); // before any kit is there
     std::vector<juce::File> answers;

@@ -182,22 +182,85 @@ TEST_F (UndoHistoryOnEffect, GesturesReachTheHostAlwaysAndUndoIsOneGesture)
     EXPECT_TRUE (effect.getUndoHistory().getRecords().empty());
 }
 
-TEST (UndoHistory, AnEndWithoutItsBeginIsNotUndone)
+TEST_F (UndoHistoryOnEffect, AGestureThatChangesNothingRecordsNothingAndKeepsRedo)
 {
-    UndoHistory history;
-    std::vector<int> applied;
-    auto apply = [&] (const undoStruct& r) { applied.push_back (r.parameter); };
+    gesture (gain, 0.2f, 0.5f);
+    ASSERT_TRUE (effect.undo());
+    const auto records = effect.getUndoHistory().getRecords().size();
+    host.begins.clear();
+    host.ends.clear();
 
-    history.recordBegin (1, 0.5f);
-    history.clear(); // a preset gesture while parameter 1 was held
-    history.recordEnd (1, 0.7f);
-    ASSERT_TRUE (history.canUndo());
+    // A click on a control: begun and ended on the same value.
+    effect.beginParameterChangeGesture (gain);
+    effect.endParameterChangeGesture (gain);
+    // A drag that comes back to where it began.
+    const float mixBefore = value (mix);
+    effect.beginParameterChangeGesture (mix);
+    effect.setParameterNotifyingHost (mix, 0.9f);
+    effect.setParameterNotifyingHost (mix, mixBefore);
+    effect.endParameterChangeGesture (mix);
 
-    EXPECT_FALSE (history.undo (apply));
-    EXPECT_TRUE (applied.empty());
-    EXPECT_EQ (history.getPosition(), -1);
-    EXPECT_TRUE (history.canRedo());
-    EXPECT_TRUE (history.redo (apply));
-    EXPECT_EQ (applied, std::vector<int> { 1 });
+    EXPECT_EQ (host.begins[gain], 1) << "the host still hears every gesture";
+    EXPECT_EQ (host.ends[gain], 1);
+    EXPECT_EQ (effect.getUndoHistory().getRecords().size(), records);
+    ASSERT_TRUE (effect.redo());
+    EXPECT_FLOAT_EQ (value (gain), 0.5f);
+}
+
+TEST (UndoHistory, OnlyGesturesThatChangeSomethingAreRecorded)
+{
+    // 'b' begin, 'e' end, 'c' clear (a preset gesture while a parameter is held).
+    struct Call
+    {
+        char op;
+        int parameter;
+        float value;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Call> calls;
+        size_t records;
+        int undoSteps;
+    };
+    const Case cases[] = {
+        { "an end without its begin", { { 'e', 1, 0.7f } }, 0, 0 },
+        { "an end after a clear forgot its begin", { { 'b', 1, 0.5f }, { 'c', 0, 0 }, { 'e', 1, 0.7f } }, 0, 0 },
+        { "a second begin of an open gesture is ignored",
+          { { 'b', 1, 0.5f }, { 'b', 1, 0.6f }, { 'e', 1, 0.6f } },
+          2,
+          1 },
+        { "two parameters begun together, the first changed: one step for both",
+          { { 'b', 1, 0.5f }, { 'b', 2, 0.1f }, { 'e', 1, 0.7f }, { 'e', 2, 0.1f } },
+          4,
+          1 },
+        { "two parameters, only the second changed",
+          { { 'b', 1, 0.5f }, { 'b', 2, 0.1f }, { 'e', 1, 0.5f }, { 'e', 2, 0.3f } },
+          2,
+          1 },
+        { "two gestures one after the other",
+          { { 'b', 1, 0.5f }, { 'e', 1, 0.6f }, { 'b', 1, 0.6f }, { 'e', 1, 0.8f } },
+          4,
+          2 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        UndoHistory history;
+        for (const auto& call : c.calls)
+        {
+            if (call.op == 'b')
+                history.recordBegin (call.parameter, call.value);
+            else if (call.op == 'e')
+                history.recordEnd (call.parameter, call.value);
+            else
+                history.clear();
+        }
+        EXPECT_EQ (history.getRecords().size(), c.records);
+        int steps = 0;
+        while (history.undo ([] (const undoStruct&) {}))
+            ++steps;
+        EXPECT_EQ (steps, c.undoSteps);
+    }
 }
 } // namespace olv

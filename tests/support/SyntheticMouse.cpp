@@ -136,14 +136,20 @@ void SyntheticMouse::exit (juce::Component& c)
 
 void SyntheticMouse::wheel (juce::Component& c, float deltaY, juce::ModifierKeys mods, float x, float y)
 {
-    auto& peer = windowOf (c);
-    juce::ModifierKeys::currentModifiers = mods.withoutMouseButtons();
     juce::MouseWheelDetails details {};
     details.deltaX = 0.0f;
     details.deltaY = deltaY;
     details.isReversed = false;
     details.isSmooth = false;
     details.isInertial = false;
+    wheel (c, details, mods, x, y);
+}
+
+void SyntheticMouse::wheel (juce::Component& c, const juce::MouseWheelDetails& details, juce::ModifierKeys mods,
+                            float x, float y)
+{
+    auto& peer = windowOf (c);
+    juce::ModifierKeys::currentModifiers = mods;
     peer.handleMouseWheel (Source::InputSourceType::mouse, peerPosition (c, { x, y }), tick (stepMs), details);
 }
 

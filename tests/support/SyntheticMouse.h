@@ -40,7 +40,11 @@ void move (juce::Component&, float x, float y, juce::ModifierKeys = none);
 void enter (juce::Component&);
 void exit (juce::Component&);
 // One wheel notch is deltaY = 1 / 8 in JUCE's units on Linux; the kit reads the sign.
+// A button in the keys is one held down while the wheel turns (pressed there first).
 void wheel (juce::Component&, float deltaY, juce::ModifierKeys = none, float x = 1.0f, float y = 1.0f);
+// Any wheel event: both axes, a reversed or smooth wheel.
+void wheel (juce::Component&, const juce::MouseWheelDetails&, juce::ModifierKeys = none, float x = 1.0f,
+            float y = 1.0f);
 
 // What each event does first: the component's top-level window on the desktop,
 // shown and in front.

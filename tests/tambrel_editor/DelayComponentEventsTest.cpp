@@ -199,7 +199,7 @@ TEST_F (DelayComponentEventsTest, UndoAndRedoActOnceAndAreEnabledAsTheHistorySay
     p.updateParametersFromFilter();
     ASSERT_FALSE (p.getRedoButton().isEnabled());
     spy().calls.clear();
-    p.buttonClicked (&p.getRedoButton());
+    SyntheticMouse::click (p.getRedoButton(), 5.0f, 5.0f);
     EXPECT_TRUE (spy().calls.empty());
 }
 
@@ -343,5 +343,62 @@ TEST_F (DelayComponentEventsTest, TickFeedsTheTapViewAndKeepsItsTapsWhenThereAre
     spy().fakeTaps = -1;
     editor->timerCallback();
     EXPECT_EQ (panel().getDelayView().getCount(), effect->getNDelay());
+}
+
+TEST_F (DelayComponentEventsTest, AValueLabelGestureIsBegunAndEndedOnceAndAClickRecordsNothing)
+{
+    openEditor();
+    auto& gain = panel().getRowLabel (0);
+    const auto gainIndex = std::to_string (P::pGain);
+    const std::vector<std::string> oneGesture { "begin " + gainIndex, "end " + gainIndex };
+
+    // One undoable change of Mix, undone: redo can bring it back.
+    effect->setParameterNotifyingHost (P::pMix, 0.2f);
+    effect->beginParameterChangeGesture (P::pMix);
+    effect->setParameterNotifyingHost (P::pMix, 0.6f);
+    effect->endParameterChangeGesture (P::pMix);
+    ASSERT_TRUE (effect->undo());
+    const auto records = effect->getUndoHistory().getRecords().size();
+    host.take();
+
+    struct Click
+    {
+        const char* name;
+        juce::ModifierKeys mods;
+    };
+    const Click clicks[] = { { "a quick click", SyntheticMouse::none },
+                             { "a Shift-click on a label that cannot sync", SyntheticMouse::shift } };
+    for (const auto& c : clicks)
+    {
+        SCOPED_TRACE (c.name);
+        const float before = effect->getIndexedParameter (P::pGain);
+        // Press and release before the message loop turns, as a quick click comes.
+        SyntheticMouse::click (gain, 5.0f, 5.0f, c.mods);
+        gain.dispatchPendingMessages();
+        EXPECT_EQ (host.takeOf (P::pGain), oneGesture);
+        EXPECT_EQ (effect->getIndexedParameter (P::pGain), before);
+        EXPECT_EQ (effect->getUndoHistory().getRecords().size(), records) << "a click records nothing";
+        EXPECT_TRUE (effect->canRedo());
+    }
+
+    ASSERT_TRUE (effect->redo());
+    EXPECT_NEAR (effect->getIndexedParameter (P::pMix), 0.6f, 1e-6) << "redo replays the undone change";
+    host.take();
+
+    // A drag that steps the value is one gesture, and one undo step.
+    effect->setParameterNotifyingHost (P::pGain, 0.5f);
+    refresh();
+    host.take();
+    const float before = effect->getIndexedParameter (P::pGain);
+    SyntheticMouse::press (gain, 5.0f, 10.0f);
+    SyntheticMouse::drag (gain, 5.0f, 2.0f);
+    SyntheticMouse::release (gain, 5.0f, 2.0f);
+    gain.dispatchPendingMessages();
+    // The host hears the value itself from the effect's next tick; the gesture around it now.
+    EXPECT_EQ (host.takeOf (P::pGain), oneGesture);
+    EXPECT_GT (effect->getIndexedParameter (P::pGain), before);
+    EXPECT_FALSE (effect->canRedo());
+    ASSERT_TRUE (effect->undo());
+    EXPECT_EQ (effect->getIndexedParameter (P::pGain), before);
 }
 } // namespace olv

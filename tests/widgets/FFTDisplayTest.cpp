@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace olv
@@ -309,6 +310,61 @@ TEST_F (FFTDisplayTest, AResizeClearsTheLevelsGrowsTheArraysAndHoldsRepaintsFor2
     EXPECT_FALSE (display.isTimerRunning());
     display.setSpectrum (m.data(), 10);
     EXPECT_EQ (repaints.count(), 1);
+}
+
+TEST_F (FFTDisplayTest, OnlyASpectrumThatChangesTheCurvesRepaints)
+{
+    FFTDisplay display;
+    layOut (display, 40, 96);
+    std::vector<float> a (11, 20.0f), b (11, 2.0f), silence (11, 0.0f);
+    RepaintCounter repaints (display);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> send;
+        bool repaints;
+    };
+    const std::vector<Case> cases = {
+        { "a first spectrum", [&] { display.setSpectrum (a.data(), 10); }, true },
+        { "the same again", [&] { display.setSpectrum (a.data(), 10); }, false },
+        { "silence", [&] { display.setSpectrum (silence.data(), 10); }, true },
+        { "silence again and again",
+          [&]
+          {
+              for (int i = 0; i < 10; ++i)
+                  display.setSpectrum (silence.data(), 10);
+          },
+          false },
+        { "two spectra", [&] { display.setSpectrum (a.data(), b.data(), 10); }, true },
+        { "the same two", [&] { display.setSpectrum (a.data(), b.data(), 10); }, false },
+        { "a new second spectrum", [&] { display.setSpectrum (a.data(), a.data(), 10); }, true },
+        { "back to one", [&] { display.setSpectrum (a.data(), 10); }, true },
+        { "the loudest bin moves",
+          [&]
+          {
+              a[7] = 200.0f;
+              display.setSpectrum (a.data(), 10);
+          },
+          true },
+    };
+    for (const auto& c : cases)
+    {
+        repaints.reset();
+        c.send();
+        EXPECT_EQ (repaints.count() > 0, c.repaints) << c.name;
+    }
+
+    // What was built while resizing is shown by the next spectrum, the same or not.
+    display.setBounds (0, 0, 50, 96);
+    ASSERT_TRUE (display.isResizing());
+    display.setSpectrum (b.data(), 10);
+    display.timerCallback();
+    repaints.reset();
+    display.setSpectrum (b.data(), 10);
+    EXPECT_GT (repaints.count(), 0);
+    repaints.reset();
+    display.setSpectrum (b.data(), 10);
+    EXPECT_EQ (repaints.count(), 0);
 }
 
 TEST_F (FFTDisplayTest, ABackgroundPictureIsDrawnAtTheDisplaysSize)

@@ -33,6 +33,14 @@ void clickButton (juce::Button& button)
 }
 
 const juce::Rectangle<int> learnArea { 100, 200, MidiBindComponent::defaultWidth, MidiBindComponent::defaultHeight };
+
+// A click in the middle of a table cell, which JUCE's table hands to the view.
+void clickCell (MidiViewComponent& view, int row, int column)
+{
+    auto& table = view.getTable();
+    const auto middle = table.getCellPosition (column, row, true).getCentre().toFloat();
+    SyntheticMouse::click (table, middle.x, middle.y);
+}
 } // namespace
 
 TEST (MidiBindComponent, LearnsAControlChangeFromTheAudioPathAtTheNextTick)
@@ -290,9 +298,10 @@ TEST (MidiViewComponent, ColumnMenusOfferValuesWithIdsOfValuePlusOneAndWriteTheR
         SCOPED_TRACE (c.name);
         ScriptedDialogs dialogs;
         MidiViewComponent table (&effect);
+        table.setSize (420, 200);
         *effect.getMidiBinding (2) = c.before;
 
-        table.cellClicked (2, c.column, SyntheticMouse::makeEvent (table, { 1.0f, 1.0f }, SyntheticMouse::none));
+        clickCell (table, 2, c.column);
         if (! c.offersMenu)
         {
             EXPECT_EQ (dialogs.count (Kind::Menu), 0);
@@ -347,7 +356,7 @@ TEST (MidiBindComponent, DestroyedWithItsBindingWindowOpenDeletesTheWindowFirst)
 
     // A menu of the table is still open too.
     auto& table = panel.getMidiView()->getTableComponent();
-    table.cellClicked (0, MidiViewComponent::typeColumn, SyntheticMouse::makeEvent (table, { 1, 1 }, {}));
+    clickCell (table, 0, MidiViewComponent::typeColumn);
     ASSERT_EQ (dialogs.numPending(), 1);
 
     rig.editor->panel.reset();

@@ -106,6 +106,28 @@ TEST (MyEditor, ItsLookIsTheDefaultWhileItLivesAndTheLatestEditorsWins)
     EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), gone);
 }
 
+TEST (MyEditor, ClosingTheNewestEditorHandsTheLookBackToTheNewestStillOpen)
+{
+    // Two instances in one host, or two products: each panel keeps the kit's look.
+    TestEffect effect;
+    auto first = std::make_unique<BareEditor> (&effect);
+    juce::Component firstsChild;
+    first->addChildComponent (firstsChild);
+    auto second = std::make_unique<BareEditor> (&effect);
+    auto third = std::make_unique<BareEditor> (&effect);
+
+    second.reset(); // not the newest: the newest keeps the default
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), third->look());
+    third.reset();
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), first->look());
+    EXPECT_EQ (&firstsChild.getLookAndFeel(), first->look());
+
+    first->removeChildComponent (&firstsChild);
+    const auto* last = first->look();
+    first.reset();
+    EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), last) << "none open: JUCE's own";
+}
+
 TEST (MyEditor, ScaleStepsStopAfterThirtyOneUpAndThirtyTwoDown)
 {
     const DesktopScale restore;

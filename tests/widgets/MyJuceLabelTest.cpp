@@ -91,13 +91,20 @@ TEST_F (LabelTest, StepCodesOfPressDragAndRelease)
     }
 }
 
-TEST_F (LabelTest, MessagesAreCoalescedSoAnUnflushedPressAndReleaseGiveOnlyTheEnd)
+TEST_F (LabelTest, EveryCodeReachesTheOwnerInOrderBeforeTheMessageLoopTurns)
 {
+    // A quick click: the owner must see the begin before the end.
+    sm::press (label, 10, 7);
+    sm::release (label, 10, 7);
+    EXPECT_EQ (log.codes, (std::vector<float> { 2, -2 }));
+
+    log.codes.clear();
     sm::press (label, 10, 7);
     sm::drag (label, 10, -3);
     sm::release (label, 10, -3);
+    EXPECT_EQ (log.codes, (std::vector<float> { 2, 1, -2 }));
     flush();
-    EXPECT_EQ (log.codes, (std::vector<float> { -2 }));
+    EXPECT_EQ (log.codes.size(), 3u) << "nothing is left to deliver later";
 }
 
 TEST_F (LabelTest, AShiftClickSwitchesSyncModeItsColourAndDoubleClickEditing)
@@ -263,5 +270,36 @@ TEST_F (LabelTest, Snapshots)
             writeSnapshot (l, "widgets", stateSnapshotName (l, base, "temposynced"));
             l.setLookAndFeel (nullptr);
         }
+}
+
+TEST_F (LabelTest, ALabelEditedOnASingleClickOpensItsEditorAtTheRelease)
+{
+    struct Case
+    {
+        const char* name;
+        bool singleClick;
+        bool dragged;
+        bool opens;
+    };
+    const Case cases[] = {
+        { "single-click editing, a click", true, false, true },
+        { "single-click editing, a drag", true, true, false },
+        { "double-click editing only, a click", false, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        label.setEditable (c.singleClick, true, false);
+        log.codes.clear();
+        sm::press (label, 10, 7);
+        if (c.dragged)
+            sm::drag (label, 10, 0);
+        sm::release (label, 10, c.dragged ? 0.0f : 7.0f);
+        EXPECT_EQ (label.isBeingEdited(), c.opens);
+        flush();
+        ASSERT_FALSE (log.codes.empty());
+        EXPECT_EQ (log.codes.back(), MyJuceLabel::endGesture) << "the gesture still ends";
+        label.hideEditor (true);
+    }
 }
 } // namespace olv

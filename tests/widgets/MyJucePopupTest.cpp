@@ -258,12 +258,12 @@ TEST_F (PopupTest, AChoiceShowsTheItemAndSendsAMessageEvenWhenUnchanged)
     EXPECT_EQ (popup.getText(), "5.1");
 }
 
-TEST_F (PopupTest, ADisabledPopupSendsAMessageAndOpensNoMenu)
+TEST_F (PopupTest, ADisabledPopupSendsNothingAndOpensNoMenu)
 {
     fill ({ "a", "b" });
     popup.setEnabled (false);
     EXPECT_EQ (openMenu(), nullptr);
-    EXPECT_EQ (delivered(), 1);
+    EXPECT_EQ (delivered(), 0);
 }
 
 TEST_F (PopupTest, AMenuOpenWhenThePopupDiesIsDismissedAndALateAnswerDoesNothing)

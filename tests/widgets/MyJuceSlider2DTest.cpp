@@ -1,4 +1,5 @@
 #include "tests/support/Snapshots.h"
+#include "tests/widgets/DeletedByListener.h"
 #include "tests/support/SyntheticMouse.h"
 #include "widgets/KitClock.h"
 #include "widgets/MyJuceSlider2D.h"
@@ -65,7 +66,7 @@ struct Pad : ::testing::Test
         details.deltaX = deltaX;
         details.deltaY = deltaY;
         details.isReversed = reversed;
-        pad.mouseWheelMove (SM::makeEvent (pad, { 10.0f, 10.0f }, mods), details);
+        SM::wheel (pad, details, mods, 10.0f, 10.0f);
     }
     // Pixels of the ball centre.
     float ballX() const { return (float) (8.0 + pad.xValue * pad.getPadLook().getRangeX()); }
@@ -289,7 +290,9 @@ TEST_F (Pad, TheWheelStepsEachAxisAndItsGestureEndsAtTheFirstTick501MsAfterTheLa
     // With a button down the wheel gesture closes but the mouse up ends the drag.
     recorder.heard.clear();
     SM::press (pad, 120, 109);
-    wheel (0.0f, 0.1f, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    juce::MouseWheelDetails up {};
+    up.deltaY = 0.1f;
+    SM::wheel (pad, up, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 120, 109);
     KitClock::advance (600);
     pad.timerCallback();
     EXPECT_FALSE (recorder.heard.contains ("end"));
@@ -366,6 +369,73 @@ TEST_F (Pad, ListenersAreTakenOnceLastAddedHeardFirstAndALoopStopsWhenThePadIsDe
     doomed->sendDragStart();
     EXPECT_EQ (doomed, nullptr);
     EXPECT_TRUE (bystander.heard.isEmpty());
+}
+
+TEST_F (Pad, AListenerMayDeleteThePadFromAnyCallOfAGesture)
+{
+    using Doomed = DeletedByListener<MyJuceSlider2D>;
+    using L = DeletingSliderListener;
+    auto step = [] (Doomed& d, const std::function<void (MyJuceSlider2D&)>& f)
+    {
+        if (! d.isDeleted())
+            f (d.get());
+    };
+    auto wheelOn = [] (MyJuceSlider2D& p, float dx, float dy)
+    {
+        juce::MouseWheelDetails details {};
+        details.deltaX = dx;
+        details.deltaY = dy;
+        SM::wheel (p, details, SM::none, 10.0f, 10.0f);
+    };
+    struct Case
+    {
+        const char* name;
+        L::Callback deletesOn;
+        std::function<void (Doomed&)> gesture;
+    };
+    const Case cases[] = {
+        { "press, at drag start", L::onDragStart,
+          [&] (Doomed& d) { step (d, [] (auto& p) { SM::press (p, 30, 40); }); } },
+        { "press, at the first value", L::onValue,
+          [&] (Doomed& d) { step (d, [] (auto& p) { SM::press (p, 30, 40); }); } },
+        { "Option-click, at drag start", L::onDragStart,
+          [&] (Doomed& d) { step (d, [] (auto& p) { SM::press (p, 30, 40, SM::alt); }); } },
+        { "elastic release, at drag end", L::onDragEnd,
+          [&] (Doomed& d)
+          {
+              step (d, [] (auto& p) { SM::press (p, 30, 40, SM::command); });
+              step (d, [] (auto& p) { SM::release (p, 30, 40, SM::command); });
+          } },
+        { "wheel, at drag start", L::onDragStart,
+          [&] (Doomed& d) { step (d, [&] (auto& p) { wheelOn (p, 0.1f, 0.1f); }); } },
+        { "wheel on both axes, at the first value", L::onValue,
+          [&] (Doomed& d) { step (d, [&] (auto& p) { wheelOn (p, 0.1f, 0.1f); }); } },
+        { "the tick that ends a wheel gesture, at drag end", L::onDragEnd,
+          [&] (Doomed& d)
+          {
+              step (d, [&] (auto& p) { wheelOn (p, 0.0f, 0.1f); });
+              SM::setLiveModifiers ({});
+              KitClock::advance (600);
+              step (d, [] (auto& p) { p.timerCallback(); });
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // In a window of its own that outlives it, as in a panel.
+        juce::Component window;
+        window.setSize (padWidth, padHeight);
+        Doomed doomed ("doomed");
+        doomed.get().setBounds (0, 0, padWidth, padHeight);
+        window.addAndMakeVisible (doomed.get());
+        doomed.get().setXValue (0.5f);
+        doomed.get().setYValue (0.5f);
+        L killer (c.deletesOn, [&] { doomed.destroy(); });
+        doomed.get().addListener (&killer);
+        c.gesture (doomed);
+        ASSERT_TRUE (doomed.isDeleted());
+        EXPECT_TRUE (doomed.untouchedSinceDeletion()) << "the pad wrote to itself after its deletion";
+    }
 }
 
 TEST_F (Pad, SnapshotsShowTheBallTheElasticLineAndTheHighlight)

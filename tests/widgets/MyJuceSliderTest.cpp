@@ -1,3 +1,4 @@
+#include "tests/widgets/DeletedByListener.h"
 #include "tests/widgets/KitStateSnapshots.h"
 #include "tests/support/SyntheticMouse.h"
 #include "tests/support/TestEffect.h"
@@ -174,7 +175,7 @@ TEST_F (SliderTest, ACommandDragGlidesWithTheShareOfTheDistanceTheClockGives)
         SCOPED_TRACE (c.distance);
         slider.setValue (0.0, false, false);
         log.clear();
-        sm::press (slider, c.distance, 0.0f, sm::command);
+        sm::press (slider, c.distance, 7.0f, sm::command);
         EXPECT_EQ (log.calls, (Calls { "start" })); // the first step moves nothing
         EXPECT_TRUE (slider.isTimerRunning());
         tick (50);
@@ -184,7 +185,7 @@ TEST_F (SliderTest, ACommandDragGlidesWithTheShareOfTheDistanceTheClockGives)
         tick (50);
         EXPECT_GT (slider.getValue(), first); // still gliding toward a pointer that stands still
         tick (0); // the clock has not moved: the factor stays, the thumb steps again by it
-        sm::release (slider, c.distance, 0.0f, sm::command);
+        sm::release (slider, c.distance, 7.0f, sm::command);
         EXPECT_EQ (log.calls.back(), "end");
         EXPECT_EQ (std::count (log.calls.begin(), log.calls.end(), "start"), 1);
         EXPECT_FALSE (slider.isTimerRunning());
@@ -197,8 +198,8 @@ TEST_F (SliderTest, AnElasticDragPastTheEndStaysJustBelowOne)
     // Far from the pointer the glide slows down short of the end; with the
     // pointer on the end a full step lands on the width, held at width - 1.
     slider.setValue (0.9997, false, false);
-    sm::press (slider, 165.0f, 0.0f, sm::command);
-    sm::drag (slider, 166.0f, 0.0f, sm::command);
+    sm::press (slider, 165.0f, 7.0f, sm::command);
+    sm::drag (slider, 166.0f, 7.0f, sm::command);
     tick (50);
     EXPECT_DOUBLE_EQ (slider.getValue(), 165.0 / 166.0);
     for (int i = 0; i < 200; ++i)
@@ -206,10 +207,10 @@ TEST_F (SliderTest, AnElasticDragPastTheEndStaysJustBelowOne)
         tick (50);
         ASSERT_LT (slider.getValue(), 1.0);
     }
-    sm::release (slider, 166.0f, 0.0f, sm::command);
-    sm::press (slider, 165.0f, 0.0f);
-    sm::drag (slider, 170.0f, 0.0f);
-    sm::release (slider, 170.0f, 0.0f);
+    sm::release (slider, 166.0f, 7.0f, sm::command);
+    sm::press (slider, 165.0f, 7.0f);
+    sm::drag (slider, 170.0f, 7.0f);
+    sm::release (slider, 170.0f, 7.0f);
     EXPECT_DOUBLE_EQ (slider.getValue(), 1.0);
 
     // A vertical slider holds its top end at pixel 1.
@@ -217,11 +218,11 @@ TEST_F (SliderTest, AnElasticDragPastTheEndStaysJustBelowOne)
     styleLinear (vertical, juce::Slider::LinearVertical, 16, 144);
     paintOnce (vertical);
     vertical.setValue (0.9997, false, false);
-    sm::press (vertical, 0.0f, 0.0f, sm::command);
+    sm::press (vertical, 8.0f, 0.0f, sm::command);
     KitClock::advance (50);
     vertical.timerCallback();
     EXPECT_DOUBLE_EQ (vertical.getValue(), 143.0 / 144.0);
-    sm::release (vertical, 0.0f, 0.0f, sm::command);
+    sm::release (vertical, 8.0f, 0.0f, sm::command);
 }
 
 TEST_F (SliderTest, TheElasticLineRunsFromTheThumbToThePointerOnlyWhileGliding)
@@ -255,16 +256,26 @@ TEST_F (SliderTest, TheElasticLineRunsFromTheThumbToThePointerOnlyWhileGliding)
     parent.removeChildComponent (&slider);
 }
 
-TEST_F (SliderTest, ADisabledSliderAnnouncesTheGestureButMovesOnlyByTheWheel)
+TEST_F (SliderTest, ADisabledSliderDoesNothing)
 {
     slider.setEnabled (false);
     slider.setValue (0.2, false, false);
+    slider.defaultValue = 0.7f;
     sm::press (slider, 120.0f, 7.0f);
     sm::drag (slider, 150.0f, 7.0f);
     sm::release (slider, 150.0f, 7.0f);
-    EXPECT_EQ (log.calls, (Calls { "start", "end" }));
+    sm::click (slider, 120.0f, 7.0f, sm::alt);
+    sm::click (slider, 120.0f, 7.0f, sm::command);
     sm::wheel (slider, 0.1f);
-    EXPECT_EQ (log.calls, (Calls { "start", "end", "start", "value 0.2500" }));
+    slider.handleUpdateNowIfNeeded();
+    EXPECT_TRUE (log.calls.empty());
+    EXPECT_DOUBLE_EQ (slider.getValue(), 0.2);
+    EXPECT_FALSE (slider.isTimerRunning());
+
+    // Enabled again, it acts as before.
+    slider.setEnabled (true);
+    sm::click (slider, 83.0f, 7.0f);
+    EXPECT_EQ (log.calls, (Calls { "start", "value 0.5000", "end" }));
 }
 
 TEST_F (SliderTest, WheelStepsByHalfOrAtTwentiethWithCommandAndClampsToTheRange)
@@ -290,8 +301,7 @@ TEST_F (SliderTest, WheelStepsByHalfOrAtTwentiethWithCommandAndClampsToTheRange)
         juce::MouseWheelDetails wheel {};
         wheel.deltaY = c.delta;
         wheel.isReversed = c.reversed;
-        sm::setLiveModifiers (c.mods);
-        slider.mouseWheelMove (sm::makeEvent (slider, { 5.0f, 5.0f }, c.mods), wheel);
+        sm::wheel (slider, wheel, c.mods, 5.0f, 5.0f);
         EXPECT_NEAR (slider.getValue(), c.to, 1e-9);
         tick (600);
     }
@@ -320,22 +330,23 @@ TEST_F (SliderTest, ARunOfWheelEventsIsOneGestureEndingAtTheFirstTick501msAfterT
 
 TEST_F (SliderTest, WithAButtonHeldTheWheelGestureEndsAtTheMouseUp)
 {
+    // The wheel turned while the press that set 0.5 is held.
     slider.setValue (0.3, false, false);
-    sm::setLiveModifiers (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    sm::press (slider, 83.0f, 7.0f);
     juce::MouseWheelDetails wheel {};
     wheel.deltaY = 0.1f;
-    slider.mouseWheelMove (sm::makeEvent (slider, { 5.0f, 5.0f }, juce::ModifierKeys::currentModifiers), wheel);
+    sm::wheel (slider, wheel, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 83.0f, 7.0f);
     tick (600);
-    EXPECT_EQ (log.calls, (Calls { "start", "value 0.3500" }));
-    slider.mouseUp (sm::makeEvent (slider, { 5.0f, 5.0f }, juce::ModifierKeys::currentModifiers));
-    EXPECT_EQ (log.calls, (Calls { "start", "value 0.3500", "end" }));
+    EXPECT_EQ (log.calls, (Calls { "start", "value 0.5000", "value 0.5500" }));
+    sm::release (slider, 83.0f, 7.0f);
+    EXPECT_EQ (log.calls, (Calls { "start", "value 0.5000", "value 0.5500", "end" }));
 }
 
 TEST_F (SliderTest, AWheelEventWithOnlyAHorizontalDeltaOpensNoGesture)
 {
     juce::MouseWheelDetails wheel {};
     wheel.deltaX = 0.5f;
-    slider.mouseWheelMove (sm::makeEvent (slider, { 5.0f, 5.0f }, {}), wheel);
+    sm::wheel (slider, wheel, sm::none, 5.0f, 5.0f);
     tick (600);
     EXPECT_TRUE (log.calls.empty());
     EXPECT_FALSE (slider.isTimerRunning());
@@ -397,6 +408,64 @@ TEST_F (SliderTest, ListenersAreCalledLastAddedFirstOnceEachAndStopWhenTheSlider
     owned->setValue (0.6, true, true);
     EXPECT_EQ (order, (std::vector<std::string> { "c" }));
     EXPECT_EQ (owned, nullptr);
+}
+
+TEST_F (SliderTest, AListenerMayDeleteTheSliderFromAnyCallOfAGesture)
+{
+    using Doomed = DeletedByListener<MyJuceSlider>;
+    using L = DeletingSliderListener;
+    // Each step stops once the slider is gone, as JUCE stops delivering events to it.
+    auto step = [] (Doomed& d, const std::function<void (MyJuceSlider&)>& f)
+    {
+        if (! d.isDeleted())
+            f (d.get());
+    };
+    struct Case
+    {
+        const char* name;
+        L::Callback deletesOn;
+        std::function<void (Doomed&)> gesture;
+    };
+    const Case cases[] = {
+        { "press, at drag start", L::onDragStart,
+          [&] (Doomed& d) { step (d, [] (auto& s) { sm::press (s, 83, 7); }); } },
+        { "Command-press, at drag start", L::onDragStart,
+          [&] (Doomed& d) { step (d, [] (auto& s) { sm::press (s, 83, 7, sm::command); }); } },
+        { "press, at the value", L::onValue, [&] (Doomed& d) { step (d, [] (auto& s) { sm::press (s, 83, 7); }); } },
+        { "elastic release, at drag end", L::onDragEnd,
+          [&] (Doomed& d)
+          {
+              step (d, [] (auto& s) { sm::press (s, 83, 7, sm::command); });
+              step (d, [] (auto& s) { sm::release (s, 83, 7, sm::command); });
+          } },
+        { "wheel, at drag start", L::onDragStart,
+          [&] (Doomed& d) { step (d, [] (auto& s) { sm::wheel (s, 0.1f); }); } },
+        { "wheel, at the value", L::onValue, [&] (Doomed& d) { step (d, [] (auto& s) { sm::wheel (s, 0.1f); }); } },
+        { "the tick that ends a wheel gesture, at drag end", L::onDragEnd,
+          [&] (Doomed& d)
+          {
+              step (d, [] (auto& s) { sm::wheel (s, 0.1f); });
+              sm::setLiveModifiers ({});
+              KitClock::advance (600);
+              step (d, [] (auto& s) { s.timerCallback(); });
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // In a window of its own that outlives it, as in a panel.
+        juce::Component window;
+        window.setSize (166, 14);
+        Doomed doomed ("doomed");
+        styleLinear (doomed.get(), juce::Slider::LinearHorizontal, 166, 14);
+        window.addAndMakeVisible (doomed.get());
+        doomed.get().setValue (0.2, false, false);
+        L killer (c.deletesOn, [&] { doomed.destroy(); });
+        doomed.get().addListener (&killer);
+        c.gesture (doomed);
+        ASSERT_TRUE (doomed.isDeleted());
+        EXPECT_TRUE (doomed.untouchedSinceDeletion()) << "the slider wrote to itself after its deletion";
+    }
 }
 
 namespace
@@ -474,6 +543,27 @@ TEST_F (SliderTest, TheHighlightPicksItsThumbAndItsColourAndOffRestoresTheBase)
     slider.SetControlHighliteInfo (true, 0);
     const auto shot = slider.createComponentSnapshot (slider.getLocalBounds());
     EXPECT_EQ (shot.getPixelAt (83, 7), juce::Colours::red);
+}
+
+TEST_F (SliderTest, TheSecondaryRangeLiesOnTheTrack)
+{
+    // Horizontal sliders of 14 pixels, centre line at y = 7, with and without a thumb picture.
+    for (bool withThumb : { false, true })
+    {
+        SCOPED_TRACE (withThumb ? "with a thumb" : "without a thumb");
+        MyJuceSlider s ("mix");
+        styleLinear (s, juce::Slider::LinearHorizontal, 166, 14);
+        if (withThumb)
+            s.SetImage (drawnThumb (juce::Colours::blue, 13, 12));
+        s.setValue (0.1, false, false);
+        s.getSliderLook().setSecondaryAxes (0.5f, 0.8f);
+        const auto shot = s.createComponentSnapshot (s.getLocalBounds());
+        const int x = 110; // inside the range, away from the thumb
+        EXPECT_EQ (shot.getPixelAt (x, 7), juce::Colours::lightgrey);
+        EXPECT_EQ (shot.getPixelAt (x, 6), juce::Colours::lightgrey);
+        EXPECT_NE (shot.getPixelAt (x, 11), juce::Colours::lightgrey) << "4 pixels below the track";
+        EXPECT_NE (shot.getPixelAt (40, 7), juce::Colours::lightgrey) << "outside the range";
+    }
 }
 
 namespace

@@ -37,15 +37,6 @@ juce::Image pictureOf (MyJuceVuMeter& meter)
     return meter.createComponentSnapshot (meter.getLocalBounds());
 }
 
-int redestIn (const juce::Image& image, juce::Rectangle<int> area)
-{
-    int red = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            red = std::max (red, (int) image.getPixelAt (x, y).getRed());
-    return red;
-}
-
 int redestOutside (const juce::Image& image, juce::Rectangle<int> area)
 {
     int red = 0;
@@ -90,7 +81,7 @@ TEST (MyJuceVuMeter, MasksAboveOrRightOfTheLevelAndMarksThePeakInRed)
         int w, h;
         float level, peak;
         std::vector<Probe> probes;
-        juce::Rectangle<int> peakArea; // where red shows; empty: nowhere
+        juce::Rectangle<int> peakArea; // the row or column of pure red; empty: no red anywhere
     };
     const Case cases[] = {
         // Standing: the bottom quarter shows; the mask leaves the last column.
@@ -100,7 +91,7 @@ TEST (MyJuceVuMeter, MasksAboveOrRightOfTheLevelAndMarksThePeakInRed)
           0.25f,
           0.5f,
           { { 4, 10, false }, { 4, 73, false }, { 4, 76, true }, { 4, 99, true }, { 9, 10, true } },
-          { 0, 49, 10, 2 } },
+          { 0, 50, 10, 1 } },
         { "standing without a peak", 10, 100, 0.25f, -1.0f, { { 4, 76, true }, { 4, 50, false } }, {} },
         { "standing, peak at the top", 10, 100, 1.0f, 1.0f, { { 4, 1, true }, { 4, 99, true } }, { 0, 0, 10, 1 } },
         // Lying: the left quarter shows; the mask leaves the last row.
@@ -110,7 +101,7 @@ TEST (MyJuceVuMeter, MasksAboveOrRightOfTheLevelAndMarksThePeakInRed)
           0.25f,
           0.75f,
           { { 10, 4, true }, { 23, 4, true }, { 27, 4, false }, { 60, 9, true } },
-          { 74, 0, 2, 10 } },
+          { 75, 0, 1, 10 } },
         { "lying, peak at the right edge",
           100,
           10,
@@ -133,10 +124,9 @@ TEST (MyJuceVuMeter, MasksAboveOrRightOfTheLevelAndMarksThePeakInRed)
 
         // Lit is lime and masked is black: any red is the peak line.
         EXPECT_EQ (redestOutside (image, c.peakArea), 0);
-        if (! c.peakArea.isEmpty())
-        {
-            EXPECT_GE (redestIn (image, c.peakArea), 0x70);
-        }
+        for (int y = c.peakArea.getY(); y < c.peakArea.getBottom(); ++y)
+            for (int x = c.peakArea.getX(); x < c.peakArea.getRight(); ++x)
+                EXPECT_EQ (image.getPixelAt (x, y), juce::Colours::red) << x << ", " << y;
     }
 }
 

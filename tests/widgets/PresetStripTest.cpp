@@ -145,6 +145,55 @@ TEST_F (PresetStrip, TheTextLineStopsTheGlideAtThePress)
     mouse::release (strip, 25, 136);
     EXPECT_EQ (flushChanges(), 0);
     EXPECT_EQ (strip.getTextLine(), "     ");
+
+    // Dragged from the text line onto a cell, the press still only stops the glide.
+    const auto p5 = centreOf (strip, 4);
+    mouse::press (strip, 25, 136);
+    EXPECT_EQ (flushChanges(), 1);
+    mouse::drag (strip, p5.x, p5.y);
+    EXPECT_FALSE (strip.isLit (4));
+    mouse::release (strip, p5.x, p5.y);
+    EXPECT_EQ (flushChanges(), 0);
+    EXPECT_EQ (strip.lastCell, 6);
+    EXPECT_EQ (strip.lastAction, 4);
+    EXPECT_EQ (strip.getTextLine(), "     ");
+
+    // The next press on a cell acts again.
+    mouse::click (strip, p5.x, p5.y);
+    EXPECT_EQ (flushChanges(), 1);
+    EXPECT_EQ (strip.lastCell, 4);
+}
+
+TEST_F (PresetStrip, ADisabledStripReportsNothing)
+{
+    strip.setEnabled (false);
+    strip.lastCell = 6;
+    const auto p5 = centreOf (strip, 4);
+    mouse::click (strip, p5.x, p5.y, mouse::command);
+    mouse::click (strip, 25, 136);
+    EXPECT_EQ (flushChanges(), 0);
+    EXPECT_EQ (strip.lastCell, 6);
+    EXPECT_EQ (strip.getTextLine(), "     ");
+}
+
+TEST_F (PresetStrip, ALitCellShowsItsNumberDarkWhateverItsState)
+{
+    int states[MyJucePresets::numCells] = { 1, 0 };
+    strip.setStates (states);
+    for (int cell : { 0, 1 })
+    {
+        SCOPED_TRACE (cell);
+        mouse::move (strip, centreOf (strip, cell).x, centreOf (strip, cell).y);
+        ASSERT_TRUE (strip.isLit (cell));
+        const auto image = strip.createComponentSnapshot (strip.getLocalBounds());
+        const auto r = strip.getCellBounds (cell).toNearestInt();
+        float darkest = 1.0f;
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                darkest = juce::jmin (darkest, image.getPixelAt (x, y).getBrightness());
+        EXPECT_LT (darkest, 0.35f) << "the number reads on the light grey";
+        mouse::exit (strip);
+    }
 }
 
 TEST_F (PresetStrip, DragsMoveOrCancelThePress)

@@ -133,4 +133,24 @@ TEST_F (SuperPreset, Snapshots)
     snapshotAtPanelSizes (selector, "MyJuceSuperPreset_pressed", 546, 13);
     mouse::release (selector, selector.getSlotBounds (4).getCentreX(), 6);
 }
+
+TEST_F (SuperPreset, ASlotOutsideTheEightIsIgnored)
+{
+    std::vector<long> before;
+    for (int i = 0; i < MyJuceSuperPreset::numSlots; ++i)
+        before.push_back (selector.GetState (i));
+    const auto lastBounds = selector.getSlotBounds (MyJuceSuperPreset::numSlots - 1);
+
+    for (long slot : { -1L, 8L, 9L, 1000L })
+    {
+        SCOPED_TRACE (slot);
+        selector.SetState (slot, 5);
+        EXPECT_EQ (selector.GetState (slot), -1) << "reads as off";
+    }
+    for (int i = 0; i < MyJuceSuperPreset::numSlots; ++i)
+        EXPECT_EQ (selector.GetState (i), before[(size_t) i]) << "slot " << i;
+    EXPECT_EQ (selector.getSelectedSlot(), -1);
+    EXPECT_EQ (selector.getSlotBounds (MyJuceSuperPreset::numSlots - 1), lastBounds);
+    EXPECT_EQ (selector.getSlotBounds (0).getX(), 0.0f);
+}
 } // namespace olv

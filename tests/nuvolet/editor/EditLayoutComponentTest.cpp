@@ -530,8 +530,9 @@ TEST_F (LayoutEditorTest, TheSpeakerNumberMenuSelectsASpeaker)
 TEST_F (LayoutEditorTest, AQuickClickOnTheSpeakerNumberOpensOneMenuEvenWhenOnlyItsReleaseIsSeen)
 {
     auto& number = dialog->getSpeakerNumberField();
+    // Press and release before the message loop turns, as a quick click comes.
     SyntheticMouse::click (number, 5.0f, 5.0f);
-    number.dispatchPendingMessages(); // coalesced: only the release is read
+    number.dispatchPendingMessages();
     EXPECT_EQ (dialogs.count (Kind::Menu), 1);
 }
 
@@ -625,5 +626,19 @@ TEST_F (LayoutEditorTest, DeletedWithAQuestionPendingItAnswersNothing)
     }
     pumpMessagesFor (20);
     EXPECT_FALSE (folder.file ("user").getChildFile ("defaultUserLayout.ala").exists());
+}
+
+TEST_F (LayoutEditorTest, TheNameAndCoordinateFieldsOpenOnASingleClick)
+{
+    MyJuceLabel* fields[] = { &dialog->getLayoutNameField(), &dialog->getSpeakerNameField(), &dialog->getFirstField(),
+                              &dialog->getSecondField() };
+    for (auto* field : fields)
+    {
+        SCOPED_TRACE (field->getText());
+        ASSERT_FALSE (field->isBeingEdited());
+        SyntheticMouse::click (*field, 5.0f, 5.0f);
+        EXPECT_TRUE (field->isBeingEdited());
+        field->hideEditor (true);
+    }
 }
 } // namespace olv

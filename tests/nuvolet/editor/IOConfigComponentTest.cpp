@@ -99,21 +99,25 @@ TEST_F (RoutingDialogTest, OnlyTheCellLastHoveredIsEditedAndDragsEditNothing)
 {
     attach();
     auto& grid = dialog.getGrid (IOConfigComponent::outputSide);
-    // No movement yet: a press edits nothing.
+    // No movement seen yet: a press edits nothing. A real press always comes with
+    // the pointer's arrival, so only the handler itself can be asked this.
     dialog.mouseDown (SyntheticMouse::makeEvent (grid, { 40.0f, 8.0f }, SyntheticMouse::none));
     EXPECT_EQ (whole (io().getMaps().outputMap), identity());
 
     // A movement over the dialog's background clears the hovered cell.
     RoutingDialogDriver::hoverCell (dialog, IOConfigComponent::outputSide, 2, 0);
-    dialog.mouseMove (SyntheticMouse::makeEvent (dialog, { 5.0f, 5.0f }, SyntheticMouse::none));
-    dialog.mouseDown (SyntheticMouse::makeEvent (dialog, { 5.0f, 5.0f }, SyntheticMouse::none));
+    ASSERT_EQ (SyntheticMouse::componentAt (dialog, 5.0f, 5.0f), &dialog);
+    SyntheticMouse::move (dialog, 5.0f, 5.0f);
+    SyntheticMouse::click (dialog, 5.0f, 5.0f);
     EXPECT_EQ (whole (io().getMaps().outputMap), identity());
 
     // The press edits the hovered cell; dragging on over other cells adds nothing.
-    RoutingDialogDriver::pressCell (dialog, IOConfigComponent::outputSide, 1, 0);
+    const auto first = RoutingDialogDriver::cellCentre (1, 0);
+    RoutingDialogDriver::hoverCell (dialog, IOConfigComponent::outputSide, 1, 0);
+    SyntheticMouse::press (grid, first.x, first.y);
     for (float x : { 40.0f, 56.0f, 72.0f })
-        dialog.mouseDrag (SyntheticMouse::makeEvent (grid, { x, 40.0f }, SyntheticMouse::none, 1, true));
-    dialog.mouseUp (SyntheticMouse::makeEvent (grid, { 72.0f, 40.0f }, SyntheticMouse::none));
+        SyntheticMouse::drag (grid, x, 40.0f);
+    SyntheticMouse::release (grid, 72.0f, 40.0f);
     Map expected = identity();
     std::swap (expected[0], expected[1]);
     EXPECT_EQ (whole (io().getMaps().outputMap), expected);
@@ -185,15 +189,16 @@ TEST_F (RoutingDialogTest, TheMenuShowsEachConfigurationWithItsChannelsInTheKitL
     EXPECT_EQ (menu->menu.look.highlightedBackground, juce::Colour (0xFF8B0000));
     scripted.answerMenu (0);
 
-    // Drag steps and the release of the label open nothing.
+    // The press opens the menu; the label's drag steps and its release open no other.
     auto& label = dialog.getSurroundLabel (IOConfigComponent::outputSide);
     const int before = scripted.count (ScriptedDialogs::Kind::Menu);
     SyntheticMouse::press (label, 10.0f, 8.0f);
     SyntheticMouse::drag (label, 10.0f, -20.0f);
-    label.dispatchPendingMessages(); // coalesced: the drag step is what is read
-    SyntheticMouse::release (label, 10.0f, -20.0f);
+    SyntheticMouse::drag (label, 10.0f, -40.0f);
+    SyntheticMouse::release (label, 10.0f, -40.0f);
     label.dispatchPendingMessages();
-    EXPECT_EQ (scripted.count (ScriptedDialogs::Kind::Menu), before);
+    EXPECT_EQ (scripted.count (ScriptedDialogs::Kind::Menu), before + 1);
+    scripted.answerMenu (0);
 }
 
 TEST_F (RoutingDialogTest, AQuickClickOnSurroundOpensOneMenuEvenWhenOnlyItsReleaseIsSeen)
@@ -203,8 +208,9 @@ TEST_F (RoutingDialogTest, AQuickClickOnSurroundOpensOneMenuEvenWhenOnlyItsRelea
     {
         auto& label = dialog.getSurroundLabel (side);
         const int before = scripted.count (ScriptedDialogs::Kind::Menu);
+        // Press and release before the message loop turns, as a quick click comes.
         SyntheticMouse::click (label, 10.0f, 8.0f);
-        label.dispatchPendingMessages(); // coalesced: only the release is read
+        label.dispatchPendingMessages();
         EXPECT_EQ (scripted.count (ScriptedDialogs::Kind::Menu), before + 1);
         scripted.answerMenu (0);
     }

@@ -7,9 +7,16 @@ namespace olv
 {
 namespace
 {
+// A click in the middle of a row, which JUCE's list box hands to the list.
+void clickRow (LayoutListComponent& list, int row, juce::ModifierKeys mods = SyntheticMouse::none)
+{
+    const auto middle = list.listBox.getRowPosition (row, true).getCentre().toFloat();
+    SyntheticMouse::click (list.listBox, middle.x, middle.y, mods);
+}
+
 void rightClick (LayoutListComponent& list, int row)
 {
-    list.listBoxItemClicked (row, SyntheticMouse::makeEvent (list, { 5.0f, 5.0f }, SyntheticMouse::rightButton));
+    clickRow (list, row, SyntheticMouse::rightButton);
 }
 
 // A bank unlike the built-in one: names, counts, positions, weights and speaker names.
@@ -68,7 +75,7 @@ TEST_F (LayoutEditorTest, TheClipboardMenuOffersWhatTheClipboardHolds)
     }
     // A left click opens nothing.
     const int menus = dialogs.count (ScriptedDialogs::Kind::Menu);
-    dialog->getList().listBoxItemClicked (4, SyntheticMouse::makeEvent (dialog->getList(), { 5.0f, 5.0f }, {}));
+    clickRow (dialog->getList(), 4);
     EXPECT_EQ (dialogs.count (ScriptedDialogs::Kind::Menu), menus);
     EXPECT_EQ (dialog->getSelectedLayout(), 4);
 }

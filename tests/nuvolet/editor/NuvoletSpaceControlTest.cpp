@@ -199,6 +199,37 @@ TEST_F (SpaceViewTest, HoveringASpeakerShowsItsInfluenceUntilTheMouseLeaves)
     EXPECT_EQ (view.getInfluenceSpeaker(), 1);
 }
 
+TEST_F (SpaceViewTest, ASpeakersTextStandsOnTheBaselineSixPixelsAboveIt)
+{
+    view.displayInfos = true;
+    view.update (true, true);
+    const auto image = view.createComponentSnapshot (view.getLocalBounds());
+    const auto& layout = view.getLayout();
+    int checked = 0;
+    for (int k = 0; k < layout.usedCount(); ++k)
+    {
+        const auto& s = layout.speakers[k];
+        if (s.mute != 0)
+            continue;
+        SCOPED_TRACE (k);
+        const float px = 469.0f * s.x, py = 316.0f * (1.0f - s.y);
+        const int tx = (int) (px > 469.0f - 50.0f ? px - 40.0f : px + 10.0f);
+        const int baseline = (int) (py - 6.0f);
+        // The first line's letters rise above the baseline; none of them reach below it.
+        int whiteAbove = 0;
+        for (int y = juce::jmax (0, baseline - 8); y < baseline; ++y)
+            for (int x = juce::jmax (0, tx); x < juce::jmin (469, tx + 30); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                if (c.getRed() > 230 && c.getGreen() > 230 && c.getBlue() > 230)
+                    ++whiteAbove;
+            }
+        EXPECT_GT (whiteAbove, 0);
+        ++checked;
+    }
+    EXPECT_GT (checked, 0);
+}
+
 TEST_F (NuvoletEditorTest, TheSpaceViewMenuOpensTheLayoutEditorThroughTheEffect)
 {
     ClickProbe probe;

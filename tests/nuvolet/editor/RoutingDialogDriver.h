@@ -1,8 +1,8 @@
 #pragma once
 
-// Drives the routing dialog as a user would: the pointer over a grid cell (the
-// dialog hears the grids as their mouse listener, so the events name the grid),
-// presses on the "Surround" labels and the buttons.
+// Drives the routing dialog as a user would, through its window: the pointer over
+// a grid cell (the dialog hears the grids as their mouse listener), presses on
+// the "Surround" labels and the buttons.
 #include "nuvolet/editor/IOConfigComponent.h"
 #include "nuvolet/engine/IOConfig.h"
 #include "tests/nuvolet/NuvoletTestRig.h"
@@ -16,26 +16,24 @@ namespace olv
 {
 namespace RoutingDialogDriver
 {
-inline juce::MouseEvent cellEvent (IOConfigComponent& dialog, IOConfigComponent::Side side, int column, int row)
+// The middle of a grid cell, in the grid's coordinates.
+inline juce::Point<float> cellCentre (int column, int row)
 {
     const float middle = IOConfigComponent::kCell / 2.0f;
-    return SyntheticMouse::makeEvent (
-        dialog.getGrid (side),
-        { (float) (column * IOConfigComponent::kCell) + middle, (float) (row * IOConfigComponent::kCell) + middle },
-        SyntheticMouse::none);
+    return { (float) (column * IOConfigComponent::kCell) + middle, (float) (row * IOConfigComponent::kCell) + middle };
 }
 
 inline void hoverCell (IOConfigComponent& dialog, IOConfigComponent::Side side, int column, int row)
 {
-    dialog.mouseMove (cellEvent (dialog, side, column, row));
+    const auto at = cellCentre (column, row);
+    SyntheticMouse::move (dialog.getGrid (side), at.x, at.y);
 }
 
 inline void pressCell (IOConfigComponent& dialog, IOConfigComponent::Side side, int column, int row)
 {
     hoverCell (dialog, side, column, row);
-    const auto e = cellEvent (dialog, side, column, row);
-    dialog.mouseDown (e);
-    dialog.mouseUp (e);
+    const auto at = cellCentre (column, row);
+    SyntheticMouse::click (dialog.getGrid (side), at.x, at.y);
 }
 
 // Presses and releases a "Surround" label; the menu it asked for, or null.

@@ -139,6 +139,9 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
     {
         blocks.fetch_add (1);
+        if (held != 0.0f) // a sound it holds, as a frozen spectrum is
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                buffer.setSample (c, 0, held);
         channels.store (buffer.getNumChannels());
         midiEvents.fetch_add (midi.getNumEvents());
     }
@@ -146,6 +149,7 @@ public:
 
     std::atomic<int> blocks { 0 }, bypassedBlocks { 0 }, channels { 0 }, midiEvents { 0 }, prepared { 0 };
     double rateSeenByPrepare = 0.0;
+    float held = 0.0f;
 };
 
 // Device-sized channel arrays for driving the callback directly.

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace olv
 {
@@ -171,6 +173,60 @@ TEST_F (Streamer, PlayConfigurationIsSetBeforePrepareToPlay)
     EXPECT_EQ (effect.rateSeenByPrepare, 96000.0);
     EXPECT_EQ (effect.getSampleRate(), 96000.0);
     EXPECT_EQ (effect.juce::AudioProcessor::getBlockSize(), 256);
+}
+
+TEST_F (Streamer, AStoppedPlayerStopsFeedingTheEffectSilenceUntilSoundCanCome)
+{
+    startPlaying();
+    // Two seconds of silence and twice the effect's delay, in blocks.
+    effect.setLatencySamples (3000);
+    const int quietBlocks = (int) ((2 * 3000 + 2 * kRate) / kBlock) + 1;
+    auto processedOver = [&] (int blocks)
+    {
+        const int before = effect.blocks;
+        run (blocks);
+        return effect.blocks - before;
+    };
+
+    // The pause fades out over a block or two; then the silence is counted.
+    streamer.pausePlay();
+    EXPECT_GE (processedOver (quietBlocks + 4), quietBlocks) << "a tail may still come out";
+    EXPECT_EQ (processedOver (50), 0);
+    buffers->fillOutputs (0.9f);
+    run();
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < kBlock; ++i)
+            ASSERT_EQ (out (c, i), 0.0f);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> wake, sleep;
+    };
+    const std::vector<Case> cases = {
+        { "playing", [&] { streamer.startPlay(); }, [&] { streamer.pausePlay(); } },
+        { "the live input", [&] { streamer.setInputExternal (true); }, [&] { streamer.setInputExternal (false); } },
+    };
+    for (const auto& c : cases)
+    {
+        c.wake();
+        EXPECT_EQ (processedOver (20), 20) << c.name;
+        c.sleep();
+        EXPECT_GE (processedOver (quietBlocks + 4), quietBlocks) << c.name;
+        EXPECT_EQ (processedOver (5), 0) << c.name;
+    }
+
+    // A MIDI event reaches the effect at once, and the effect rests again.
+    const int events = effect.midiEvents;
+    streamer.handleIncomingMidiMessage (nullptr, juce::MidiMessage::controllerEvent (1, 7, 1));
+    EXPECT_EQ (processedOver (3), 1);
+    EXPECT_EQ (effect.midiEvents, events + 1);
+
+    // An effect that sounds on its own is never put to rest.
+    effect.held = 0.25f;
+    streamer.handleIncomingMidiMessage (nullptr, juce::MidiMessage::controllerEvent (1, 7, 2));
+    EXPECT_EQ (processedOver (2 * quietBlocks), 2 * quietBlocks);
+    EXPECT_EQ (out (0, 0), 0.25f);
 }
 
 TEST_F (Streamer, MidiInputReachesTheEffectOnce)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -398,6 +399,84 @@ TEST_F (DisplayTest, RepaintsEvery80MsAfterAFirstTickAt40)
     SyntheticMouse::release (display, 100.0f, 100.0f);
     EXPECT_TRUE (display.isTimerRunning());
     EXPECT_EQ (display.getTimerInterval(), 80);
+}
+
+// Ticks, each followed by the repaint it asked for, until a tick asks for none:
+// how many repaints that took, or -1 when it never stood still.
+int repaintsUntilStill (MyJuceQuillaneDisplay& display, RepaintCounter& repaints)
+{
+    for (int i = 0; i < 2000; ++i)
+    {
+        repaints.reset();
+        display.timerCallback();
+        if (repaints.count() == 0)
+            return i;
+        paintOnce (display);
+    }
+    return -1;
+}
+
+TEST_F (DisplayTest, AStillPictureIsNotRepaintedUntilSomethingChanges)
+{
+    RepaintCounter repaints (display);
+    Spectrum silence (8192), tone (8192), louder (8192);
+    tone.setScaled (1600, 1.0f);
+    louder.fill (1.0e-3f);
+
+    display.SetSpectrum (tone.data.data(), tone.count);
+    ASSERT_GE (repaintsUntilStill (display, repaints), 0) << "the same curve stamped over and over settles";
+    display.SetSpectrum (silence.data.data(), silence.count);
+    const int fading = repaintsUntilStill (display, repaints);
+    EXPECT_GT (fading, 40) << "the old curve drifts away and fades first";
+    ASSERT_GE (fading, 0);
+
+    // What it stopped on is what another repaint would show.
+    const auto still = display.getTrailImage().createCopy();
+    paintOnce (display);
+    for (int y = 0; y < kSize; y += 3)
+        for (int x = 0; x < kSize; x += 3)
+            ASSERT_EQ (display.getTrailImage().getPixelAt (x, y), still.getPixelAt (x, y)) << x << ", " << y;
+
+    // The editor's ticks keep handing over the same silence: nothing is repainted.
+    repaints.reset();
+    for (int i = 0; i < 50; ++i)
+    {
+        display.SetSpectrum (silence.data.data(), silence.count);
+        display.timerCallback();
+    }
+    EXPECT_EQ (repaints.count(), 0);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Case> changes = {
+        { "a new spectrum", [&] { display.SetSpectrum (louder.data.data(), louder.count); } },
+        { "the same spectrum again after another", [&] { display.SetSpectrum (silence.data.data(), silence.count); } },
+        { "the mouse comes in: the ball fades in", [&] { SyntheticMouse::enter (display); } },
+        { "the mouse leaves: the ball fades out", [&] { SyntheticMouse::exit (display); } },
+        { "frozen: the stroke takes the cycle's colour", [&] { display.setFrozen (true); } },
+        { "a colour step while frozen", [&] { display.incColorIndice(); } },
+        { "a resize", [&] { display.setBounds (0, 0, kSize, kSize); } },
+    };
+    for (const auto& c : changes)
+    {
+        c.change();
+        repaints.reset();
+        display.timerCallback();
+        EXPECT_GT (repaints.count(), 0) << c.name;
+        paintOnce (display);
+        EXPECT_GE (repaintsUntilStill (display, repaints), 0) << c.name;
+    }
+
+    // A colour step while running changes nothing that is drawn.
+    display.setFrozen (false);
+    EXPECT_GE (repaintsUntilStill (display, repaints), 0);
+    display.incColorIndice();
+    repaints.reset();
+    display.timerCallback();
+    EXPECT_EQ (repaints.count(), 0);
 }
 
 TEST_F (DisplayTest, StaysA2DPadOnFreqShiftAndScale)

@@ -244,7 +244,7 @@ TEST_F (QuillaneEventsTest, UndoAndRedoActOnceAtTheReleaseWhileEnabled)
     // A disabled button does nothing.
     p.updateParametersFromFilter();
     ASSERT_FALSE (p.getRedoButton().isEnabled());
-    p.buttonClicked (&p.getRedoButton());
+    SyntheticMouse::click (p.getRedoButton(), 5.0f, 5.0f);
     EXPECT_TRUE (historyCalls().empty());
 }
 
