@@ -53,7 +53,7 @@ MyEffect::MyEffect (const juce::AudioProcessor::BusesProperties& buses)
     MyArialFont::sShared.initFont();
     fontAcquired = true;
 
-    startTimer (timerPeriodMs);
+    ticker.reset (new EffectTicker (timerPeriodMs, [this] { timerCallback(); }));
 
     agitatorThread.owner = this;
     checkVersionThread.owner = this;
@@ -84,16 +84,23 @@ MyEffect::~MyEffect()
     pluginManager->removePlugin (this);
 }
 
+void MyEffect::startTicks()
+{
+    ticker->open();
+}
+
 void MyEffect::stopFrameworkServices()
 {
     // The offline step checks this first, so no audio block re-enters the product.
     servicesStopped = true;
 
+    // First: a tick still running could start the agitator thread again.
+    ticker->close();
+
     // A running step finishes first: the loop checks for the exit after each step.
     stopThreadWithoutKilling (agitatorThread);
     agitatorThread.owner = nullptr;
 
-    stopTimer();
     disconnectReceiver();
 
     // An open file chooser would call back into a product being torn down.
@@ -245,8 +252,6 @@ bool MyEffect::ReadTimeInfo()
 
 void MyEffect::timerCallback()
 {
-    stopTimer();
-
     if (servicesStopped.load())
         return;
 
@@ -275,8 +280,6 @@ void MyEffect::timerCallback()
             editor->applyStoredSize();
         editor->timerCallback();
     }
-
-    startTimer (timerPeriodMs);
 }
 
 StoredEditorSize MyEffect::getEditorSize() const

@@ -6,6 +6,7 @@
 #include "framework/AgitationLists.h"
 #include "framework/CodecOSCReceiver.h"
 #include "framework/EditorLink.h"
+#include "framework/EffectTicker.h"
 #include "framework/MidiBinding.h"
 #include "framework/MidiBindingTable.h"
 #include "framework/MidiEventQueue.h"
@@ -37,21 +38,24 @@ class OlvParameter;
 
 // The processor base of every product. It adds to JUCE's processor a fixed set of
 // virtual operations, the per-parameter bookkeeping, the tick clock, the 50 ms
-// timer and the agitator thread. Flags shared between threads are relaxed atomics:
+// message-thread tick and the agitator thread. Flags shared between threads are relaxed atomics:
 // they carry single values, never records.
 class MyEffect : public juce::AudioProcessor,
                  public juce::ChangeBroadcaster,
                  public juce::ChangeListener,
-                 public juce::Timer,
                  public CodecOSCReceiver
 {
 public:
     explicit MyEffect (const juce::AudioProcessor::BusesProperties& buses);
     ~MyEffect() override;
 
-    // Every product destructor calls this first, so no thread, timer or OSC message
+    // Every product constructor calls this last: from here the message thread's
+    // ticks reach the processor, which a host may have built on another thread.
+    void startTicks();
+    // Every product destructor calls this first, so no thread, tick or OSC message
     // reaches the product while it is torn down. Idempotent.
     void stopFrameworkServices();
+    bool isTicking() const { return ticker->isRunning(); }
 
     //==========================================================================
     // JUCE processor operations
@@ -100,7 +104,8 @@ public:
     virtual void* getPresetPointer (int i) = 0;
     virtual void* getPresetPointerAP (int i) = 0;
     virtual int getPresetSize();
-    void timerCallback() override;
+    // The 50 ms tick on the message thread.
+    virtual void timerCallback();
     virtual void threadCallback();
     virtual void updateEditor();
     virtual void startProcess();
@@ -481,6 +486,7 @@ public:
     std::atomic<int> blockSize { 0 };
     std::atomic<bool> latencyChanged { false };
     std::atomic<bool> agitationControlsChanged { false };
+    EffectTicker::Owner ticker;
     MyThreadAgitator agitatorThread;
     std::atomic<float> agitationSpeeds[4] { { 1.0f }, { 1.0f }, { 1.0f }, { 1.0f } };
     std::atomic<int> currentAgitation { 0 };

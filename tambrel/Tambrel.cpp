@@ -72,6 +72,8 @@ Tambrel::Tambrel()
     wholeValueSet.prepareStateStorage();
     startLeap();
     startProcess();
+    // Last: the message thread's ticks reach only a whole processor.
+    startTicks();
 }
 
 Tambrel::~Tambrel()

@@ -174,12 +174,12 @@ Nuvolet::Nuvolet (int numIn, int numOut, bool startGrainThread)
     // Last: the manager thread only ever sees a configured engine.
     if (startGrainThread)
         grains.startThread();
-    setComplete (true);
+    // The message thread's ticks reach only a whole processor.
+    startTicks();
 }
 
 Nuvolet::~Nuvolet()
 {
-    setComplete (false);
     stopFrameworkServices();
 
     // Before the rings are freed: the manager must be out of its loop.
@@ -381,8 +381,6 @@ void Nuvolet::applyPendingRequests()
 
 void Nuvolet::timerCallback()
 {
-    if (! isComplete())
-        return;
     applyPendingRequests();
     MyEffect::timerCallback();
 }

@@ -6,7 +6,6 @@
 #include "nuvolet/engine/GrainManager.h"
 #include "nuvolet/engine/GrainMixer.h"
 #include "nuvolet/engine/IOConfig.h"
-#include "nuvolet/engine/NuvoletCompletion.h"
 #include "nuvolet/engine/NuvoletProgram.h"
 #include "nuvolet/engine/SourcesManager.h"
 #include "nuvolet/engine/SpeakersManager.h"
@@ -30,7 +29,7 @@ struct NuvoletProgramOld;
 // step, since the layout bank takes a lock. The whole-value-set operations
 // (program change, and the preset and state operations built on setAllParameter)
 // run one at a time (WholeValueSet); inside processBlock they never wait.
-class Nuvolet : private NuvoletCompletion, public MyEffect, private PresetCore<NuvoletPreset>::Hooks
+class Nuvolet : public MyEffect, private PresetCore<NuvoletPreset>::Hooks
 {
 public:
     static constexpr int kNumParameters = kNuvoletNumParameters;

@@ -117,6 +117,8 @@ QuillaneStereo::QuillaneStereo()
     wholeValueSet.prepareStateStorage();
     startLeap();
     StartProcess();
+    // Last: the message thread's ticks reach only a whole processor.
+    startTicks();
 }
 
 QuillaneStereo::~QuillaneStereo()

@@ -48,7 +48,7 @@ TEST (MyEffectLifecycle, StartsWithTheDesignedValues)
     EXPECT_NE (effect.scratchA, nullptr);
     EXPECT_NE (effect.scratchB, nullptr);
     EXPECT_FALSE (effect.isAgitatorThreadRunning());
-    EXPECT_TRUE (effect.isTimerRunning());
+    EXPECT_TRUE (effect.isTicking());
 }
 
 TEST (MyEffectLifecycle, BaseOperationsAreNeutral)
@@ -204,7 +204,7 @@ TEST (MyEffectLifecycle, StoppingServicesIsIdempotentAndEndsTheSteps)
     effect.stopFrameworkServices();
 
     EXPECT_FALSE (effect.isAgitatorThreadRunning());
-    EXPECT_FALSE (effect.isTimerRunning());
+    EXPECT_FALSE (effect.isTicking());
 
     const int calls = effect.interpolTaskCalls.load();
     effect.setNonRealtime (true);

@@ -94,6 +94,7 @@ TestEffect::TestEffect (Config c)
     enableSyncControl (config.syncableIndex, nullptr, true);
 
     InitMIDI();
+    startTicks();
 }
 
 TestEffect::~TestEffect()

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -247,6 +248,19 @@ TEST (SoundFileFuzz, DamagedFilesNeverCrashTheDecoder)
     std::vector<Bytes> fixed;
     for (const auto& h : Headers())
         fixed.push_back (h.bytes);
+
+    // FLAC stream infos that state 8 channels for the seed's 2-channel frames
+    // (one at 44111 Hz, one at 10 Hz): JUCE's FLAC reader wrote 8 channels out
+    // of each decoded frame at its first seek and crashed.
+    const auto& flac = seeds[2];
+    ASSERT_EQ (std::string (flac.begin(), flac.begin() + 4), "fLaC");
+    auto eightChannels = flac;
+    eightChannels[20] = 0xff;
+    fixed.push_back (eightChannels);
+    auto eightChannelsAt10Hz = flac;
+    const uint8_t tenHertz[] = { 0x00, 0x00, 0x00, 0xaf }; // from the maximum frame size's last byte on
+    std::copy (std::begin (tenHertz), std::end (tenHertz), eightChannelsAt10Hz.begin() + 17);
+    fixed.push_back (eightChannelsAt10Hz);
 
     // No edit of a header makes these seeds hold more frames than 8-bit mono would.
     const int64_t mostFrames = 16 * kSeedFrames;
