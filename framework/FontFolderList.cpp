@@ -9,7 +9,13 @@ namespace olv
 namespace
 {
 bool listMade = false;
+bool ours = false;
 } // namespace
+
+void FontFolderList::processIsOurs()
+{
+    ours = true;
+}
 
 juce::String FontFolderList::folderOf (const char* family)
 {
@@ -42,7 +48,7 @@ juce::StringArray FontFolderList::familiesBeside (const char* family)
     const bool first = ! listMade;
     listMade = true;
     // A path the user or the host set is theirs.
-    if (! first || std::getenv ("JUCE_FONT_PATH") != nullptr)
+    if (! first || ! ours || std::getenv ("JUCE_FONT_PATH") != nullptr)
         return juce::Font::findAllTypefaceNames();
 
     const auto folder = folderOf (family);

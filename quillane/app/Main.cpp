@@ -1,3 +1,4 @@
+#include "framework/FontFolderList.h"
 #include "quillane/app/QuitOnSignals.h"
 #include "quillane/app/StandaloneFilterWindow.h"
 #include "quillane/app/StoredSettings.h"
@@ -46,6 +47,7 @@ public:
             return;
         }
         QuitOnSignals::install();
+        FontFolderList::processIsOurs();
         StoredSettings::getInstance()->init ("Olv Quillane");
         window = std::make_unique<StandaloneFilterWindow> (juce::String(), juce::Colours::lightgrey);
     }

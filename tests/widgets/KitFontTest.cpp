@@ -46,45 +46,66 @@ TEST (KitFont, BoldAndPlainKitTextDifferInInk)
     }
 }
 
-// JUCE makes its font list once per process, so the check runs in a process of
-// its own, where the kit's font is the first font made.
-TEST (FontFolderList, TheFirstFontListIsMadeFromTheKitFontsFolderAlone)
+// JUCE makes its font list once per process, so each check runs in a process of
+// its own, where the kit's font is the first font made: one of ours, which takes
+// the kit folder's list, and a host's, where JUCE's own list is made and the
+// environment is never touched.
+TEST (FontFolderList, TheFirstFontListIsMadeFromTheKitFontsFolderAloneInAProcessOfOursOnly)
 {
-    if (std::getenv ("OLV_FIRST_FONT_LIST") == nullptr)
+    const char* role = std::getenv ("OLV_FIRST_FONT_LIST");
+    if (role == nullptr)
     {
-        juce::ChildProcess child;
-        ASSERT_TRUE (child.start (juce::StringArray { "/usr/bin/env", "OLV_FIRST_FONT_LIST=1",
-                                                      juce::File ("/proc/self/exe").getLinkedTarget().getFullPathName(),
-                                                      "--gtest_filter=FontFolderList.*" }));
-        const auto output = child.readAllProcessOutput();
-        EXPECT_EQ (child.getExitCode(), 0u) << output;
-        if (output.contains ("[  SKIPPED ] 1 test"))
-            GTEST_SKIP() << output;
-        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+        for (const char* each : { "ours", "host" })
+        {
+            SCOPED_TRACE (each);
+            juce::ChildProcess child;
+            ASSERT_TRUE (
+                child.start (juce::StringArray { "/usr/bin/env", juce::String ("OLV_FIRST_FONT_LIST=") + each,
+                                                 juce::File ("/proc/self/exe").getLinkedTarget().getFullPathName(),
+                                                 "--gtest_filter=FontFolderList.*" }));
+            const auto output = child.readAllProcessOutput();
+            EXPECT_EQ (child.getExitCode(), 0u) << output;
+            if (output.contains ("[  SKIPPED ] 1 test"))
+                GTEST_SKIP() << output;
+            EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+        }
         return;
     }
 
+    const bool ours = juce::String (role) == "ours";
+    if (ours)
+        FontFolderList::processIsOurs();
     const TestEffect effect;
     const auto family = MyArialFont::sShared.getFamilyName();
     EXPECT_TRUE (family == "Arial" || family == "Liberation Sans") << family;
     EXPECT_EQ (std::getenv ("JUCE_FONT_PATH"), nullptr) << "the environment is given back";
 
-    // A family the matcher finds in another folder is not in JUCE's list.
+    // A family the matcher finds in another folder is in JUCE's list in a host's
+    // process only.
     const auto kitFolder = FontFolderList::folderOf ("Arial");
     ASSERT_TRUE (juce::File (kitFolder).isDirectory()) << kitFolder;
     const auto families = juce::Font::findAllTypefaceNames();
     EXPECT_TRUE (families.contains (family)) << families.joinIntoString (", ");
-    int elsewhere = 0;
+    int elsewhere = 0, listedElsewhere = 0;
     for (const char* other : { "DejaVu Sans", "Noto Sans", "FreeSans", "DejaVu Serif" })
     {
         const auto folder = FontFolderList::folderOf (other);
         if (folder.isEmpty() || folder == kitFolder)
             continue;
         ++elsewhere;
-        EXPECT_FALSE (families.contains (other)) << other << " in " << folder;
+        // The matcher stands in a family for one that is not installed.
+        listedElsewhere += families.contains (other) ? 1 : 0;
+        if (ours)
+        {
+            EXPECT_FALSE (families.contains (other)) << other << " in " << folder;
+        }
     }
     if (elsewhere == 0)
         GTEST_SKIP() << "every family the check knows lies in " << kitFolder;
+    if (! ours)
+    {
+        EXPECT_GT (listedElsewhere, 0) << families.joinIntoString (", ");
+    }
 
     // Kit text draws in both weights from that list.
     EXPECT_GT (ink (drawText ("Load", false)), 0);
