@@ -60,6 +60,32 @@ struct EmbeddedEditor
     std::unique_ptr<BareEditor> editor;
 };
 
+// A host's window, on a connection of the host's own.
+struct HostSide
+{
+    HostSide()
+        : display (XOpenDisplay (nullptr))
+    {
+        if (display == nullptr)
+            return;
+        window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 400, 300, 0, 0, 0);
+        XMapWindow (display, window);
+        XSync (display, False);
+    }
+    ~HostSide()
+    {
+        if (display == nullptr)
+            return;
+        XDestroyWindow (display, window);
+        XCloseDisplay (display);
+    }
+    HostSide (const HostSide&) = delete;
+    HostSide& operator= (const HostSide&) = delete;
+
+    Display* display = nullptr;
+    Window window = 0;
+};
+
 std::vector<Window> childrenOf (Display* display, Window window, Window* parent = nullptr)
 {
     Window root = 0, parentOut = 0, *children = nullptr;
@@ -83,11 +109,10 @@ TEST (X11HostWindowHolder, TheHostsChildOutlivesTheEditorSoARequestStillOnItsWay
 {
     if (! juce::XWindowSystem::getInstance()->isX11Available())
         GTEST_SKIP() << "no X display";
-    Display* host = XOpenDisplay (nullptr);
-    ASSERT_NE (host, nullptr);
-    const Window hostWindow = XCreateSimpleWindow (host, DefaultRootWindow (host), 0, 0, 400, 300, 0, 0, 0);
-    XMapWindow (host, hostWindow);
-    XSync (host, False);
+    HostSide hostSide;
+    ASSERT_NE (hostSide.display, nullptr);
+    Display* host = hostSide.display;
+    const Window hostWindow = hostSide.window;
 
     Vst2Effect vst2;
     RecordedXErrors errors;
@@ -113,19 +138,16 @@ TEST (X11HostWindowHolder, TheHostsChildOutlivesTheEditorSoARequestStillOnItsWay
         errors.clear();
         previous = child;
     }
-    XDestroyWindow (host, hostWindow);
-    XCloseDisplay (host);
 }
 
 TEST (X11HostWindowHolder, TheHostsChildTakesTheEditorsSizeAndNoneIsMadeOutsideAHostOrFormat)
 {
     if (! juce::XWindowSystem::getInstance()->isX11Available())
         GTEST_SKIP() << "no X display";
-    Display* host = XOpenDisplay (nullptr);
-    ASSERT_NE (host, nullptr);
-    const Window hostWindow = XCreateSimpleWindow (host, DefaultRootWindow (host), 0, 0, 400, 300, 0, 0, 0);
-    XMapWindow (host, hostWindow);
-    XSync (host, False);
+    HostSide hostSide;
+    ASSERT_NE (hostSide.display, nullptr);
+    Display* host = hostSide.display;
+    const Window hostWindow = hostSide.window;
 
     {
         Vst2Effect vst2;
@@ -166,7 +188,5 @@ TEST (X11HostWindowHolder, TheHostsChildTakesTheEditorsSizeAndNoneIsMadeOutsideA
         childrenOf (host, (Window) editor.getWindowHandle(), &parent);
         EXPECT_EQ (parent, DefaultRootWindow (host));
     }
-    XDestroyWindow (host, hostWindow);
-    XCloseDisplay (host);
 }
 } // namespace olv
