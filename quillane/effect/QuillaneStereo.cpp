@@ -42,8 +42,10 @@ void MyThreadTraitement::run()
 {
     while (! threadShouldExit())
     {
+        // The processor's own step, not through its table of virtual functions:
+        // the worker starts in the constructor, while a derived part may still be built.
         if (auto* effect = owner.load(); effect != nullptr && ! effect->nonRealtime.load (relaxed))
-            effect->DoTraitement();
+            effect->QuillaneStereo::DoTraitement();
         passDone.signal();
 
         wait (maxWaitMs);
