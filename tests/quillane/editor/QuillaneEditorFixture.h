@@ -24,28 +24,36 @@ public:
 
     void SetPreset (long k, long action) override
     {
-        calls.push_back ("SetPreset " + std::to_string (k) + " " + std::to_string (action));
+        record ("SetPreset " + std::to_string (k) + " " + std::to_string (action));
         QuillaneStereo::SetPreset (k, action);
     }
     void StopInterpolation() override
     {
-        calls.push_back ("StopInterpolation");
+        record ("StopInterpolation");
         QuillaneStereo::StopInterpolation();
     }
     bool undo() override
     {
-        calls.push_back ("undo");
+        record ("undo");
         return QuillaneStereo::undo();
     }
     bool redo() override
     {
-        calls.push_back ("redo");
+        record ("redo");
         return QuillaneStereo::redo();
     }
     void updateEditor() override
     {
-        calls.push_back ("updateEditor");
+        record ("updateEditor");
         QuillaneStereo::updateEditor();
+    }
+
+    // Only what is asked on the message thread, where the panel and the tests
+    // run: the agitator's thread asks too, and the list is not shared with it.
+    void record (std::string call)
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            calls.push_back (std::move (call));
     }
 
     std::vector<std::string> calls;
