@@ -59,6 +59,9 @@ TEST_F (QuillaneEventsTest, RefreshShowsEveryParameterInItsChildAndSendsNothingB
             : e.getIndexedParameter (index) > 0.5f ? 0.2f
                                                    : 0.8f;
         e.getParameters()[index]->setValue (value);
+        // The preset's glide runs on the agitator's thread: past its middle it
+        // would set the assignments to the preset's own while this one is read.
+        e.StopInterpolation();
         tick();
 
         // The refresh runs with another parameter current and the host listening.
