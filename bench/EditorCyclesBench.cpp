@@ -216,6 +216,8 @@ struct StereoNuvolet : Nuvolet
         : Nuvolet (2, 2)
     {
     }
+    // The agitator's thread calls virtual functions: it stops before this part goes.
+    ~StereoNuvolet() override { stopFrameworkServices(); }
 };
 
 void BM_NuvoletEditorCycles (benchmark::State& state)

@@ -161,6 +161,8 @@ struct StereoNuvolet : Nuvolet
         : Nuvolet (2, 2)
     {
     }
+    // The agitator's thread calls virtual functions: it stops before this part goes.
+    ~StereoNuvolet() override { stopFrameworkServices(); }
 };
 
 // Argument 1: contexts attached whatever the renderer, as the kit did before it

@@ -15,6 +15,9 @@ namespace
 class ProbeEffect : public TestEffect
 {
 public:
+    // The agitator's thread calls virtual functions: it stops before this part goes.
+    ~ProbeEffect() override { stopFrameworkServices(); }
+
     std::function<void()> beforeBase, insideBase, afterBase;
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override

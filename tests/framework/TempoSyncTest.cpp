@@ -75,6 +75,9 @@ bool isBounded (const juce::String& text)
 class StringOnlyEffect : public TestEffect
 {
 public:
+    // The agitator's thread calls virtual functions: each of these stops it first.
+    ~StringOnlyEffect() override { stopFrameworkServices(); }
+
     void getPlainTextFromValue (int i, float v, char* text, int size) override
     {
         MyEffect::getPlainTextFromValue (i, v, text, size);
@@ -86,6 +89,8 @@ public:
 class SignedTimeEffect : public TestEffect
 {
 public:
+    ~SignedTimeEffect() override { stopFrameworkServices(); }
+
     void getPlainTextFromValue (int i, float v, char* text, int size) override
     {
         if (i != timeIndex)
@@ -109,6 +114,8 @@ public:
 class FrequencyEffect : public TestEffect
 {
 public:
+    ~FrequencyEffect() override { stopFrameworkServices(); }
+
     bool isInHerz (int i) override { return i == timeIndex; }
 };
 

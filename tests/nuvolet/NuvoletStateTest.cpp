@@ -851,6 +851,8 @@ public:
         : Nuvolet (2, 2, false)
     {
     }
+    // The agitator's thread calls virtual functions: it stops before this part goes.
+    ~ParkingNuvolet() override { stopFrameworkServices(); }
 
     // The next value a whole set applies on thread `on` waits until resumed.
     void parkNextSetValue (std::thread::id on)

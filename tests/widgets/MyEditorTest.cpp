@@ -41,6 +41,9 @@ public:
 class RawTextEffect : public TestEffect
 {
 public:
+    // The agitator's thread calls virtual functions: it stops before this part goes.
+    ~RawTextEffect() override { stopFrameworkServices(); }
+
     float getIndexedParameterValueFromText (int, juce::String text) override { return text.getFloatValue(); }
 };
 

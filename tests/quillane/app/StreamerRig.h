@@ -130,6 +130,9 @@ public:
 class SpyEffect : public TestEffect
 {
 public:
+    // The agitator's thread calls virtual functions: it stops before this part goes.
+    ~SpyEffect() override { stopFrameworkServices(); }
+
     void prepareToPlay (double rate, int block) override
     {
         rateSeenByPrepare = getSampleRate();

@@ -161,6 +161,9 @@ namespace
 class OutOfRangeQuillane : public SpyQuillane
 {
 public:
+    // The agitator's thread calls virtual functions: it stops before this part goes.
+    ~OutOfRangeQuillane() override { stopFrameworkServices(); }
+
     float getIndexedParameterValueFromText (int i, juce::String text) override
     {
         if (text == "7")
