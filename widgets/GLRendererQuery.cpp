@@ -48,6 +48,13 @@ struct Glx
     }
 };
 
+// JUCE's table of X functions holds stubs that answer nothing until its window
+// system is made, which a process may not have done yet (no window so far).
+bool xFunctionsLoaded()
+{
+    return juce::XWindowSystem::getInstance()->isX11Available();
+}
+
 bool hasExtension (Display* display, const char* name)
 {
     int opcode = 0, event = 0, error = 0;
@@ -106,6 +113,8 @@ bool GLRendererQuery::isSoftwareRasteriser (const juce::String& renderer)
 
 juce::String GLRendererQuery::rendererOfAContext()
 {
+    if (! xFunctionsLoaded())
+        return {};
     auto* x = juce::X11Symbols::getInstance();
     Display* display = x->xOpenDisplay (nullptr);
     if (display == nullptr)
@@ -117,6 +126,8 @@ juce::String GLRendererQuery::rendererOfAContext()
 
 GLRendererQuery::Renderer GLRendererQuery::query()
 {
+    if (! xFunctionsLoaded())
+        return { false, "no X library" };
     auto* x = juce::X11Symbols::getInstance();
     Display* display = x->xOpenDisplay (nullptr);
     if (display == nullptr)
