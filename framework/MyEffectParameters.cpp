@@ -58,7 +58,10 @@ void MyEffect::setParameterNotifyingHost (int i, float v)
 
     currentParameter.store (i, relaxed);
 
-    if (const auto* bound = getMidiBinding (i); bound != nullptr && bound->type != MidiBinding::none)
+    // The live bindings belong to the message thread: a host's own thread (a
+    // program change or a state load there) only makes the parameter current.
+    const auto* bound = juce::MessageManager::existsAndIsCurrentThread() ? getMidiBinding (i) : nullptr;
+    if (bound != nullptr && bound->type != MidiBinding::none)
     {
         const auto& binding = *bound;
         currentControlMessage.type = binding.type;
