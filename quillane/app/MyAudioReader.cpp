@@ -229,20 +229,34 @@ void MyAudioReader::setTimePosition (double seconds)
 
 void MyAudioReader::setSrMode (double ratio)
 {
-    srRatio.store (ratio, relaxed);
+    const bool changed = srRatio.exchange (ratio, relaxed) != ratio;
     parametersChanged.store (true);
+    if (changed)
+        refillIfStopped();
 }
 
 void MyAudioReader::setPlayMode (int mode)
 {
-    playMode.store (mode, relaxed);
+    const bool changed = playMode.exchange (mode, relaxed) != mode;
     parametersChanged.store (true);
+    if (changed)
+        refillIfStopped();
 }
 
 void MyAudioReader::setVariableSpeed (double v)
 {
-    speed.store (v, relaxed);
+    const bool changed = speed.exchange (v, relaxed) != v;
     parametersChanged.store (true);
+    if (changed && playMode.load (relaxed) == variableSpeedPlay)
+        refillIfStopped();
+}
+
+void MyAudioReader::refillIfStopped()
+{
+    // Playing or paused, the ring's frames are heard first and the new rate
+    // follows them, as any change made while playing does.
+    if (getState() == stopped)
+        requestInitBuffer (false, refillPosition.load (relaxed));
 }
 
 void MyAudioReader::prepareAudioSide (int maxBlock)

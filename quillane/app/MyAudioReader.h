@@ -79,6 +79,9 @@ public:
     void startPlay (bool wait);
     void setTimePosition (double seconds);
 
+    // The file frames per output frame, the play mode and the variable speed.
+    // While stopped, the ring is filled again with them: a reader's thread fills
+    // it from the start, before the streamer sets them.
     void setSrMode (double ratio);
     void setSrQuality (int) {}
     void setPlayMode (int mode);
@@ -133,6 +136,7 @@ public:
 
 private:
     void openFile (bool acceptsMultichannel);
+    void refillIfStopped();
     void buildSincTable (int quality);
     void sizeReadBlock();
 

@@ -275,6 +275,48 @@ TEST_P (ReaderHighRate, SpeedTwoOnA192kFileFor44kDevice)
     }
 }
 
+// The streamer sets the rate and the play mode just after it made the reader,
+// whose thread may have filled the ring by then: a start plays at them at once.
+// (MP3 has no 88.2 kHz.)
+TEST_P (ReaderHighRate, ARateOrSpeedSetWhileStoppedIsHeardFromTheStart)
+{
+    const double fileRate = 2.0 * kRate;
+    const auto file = dcFile ("filled", 2, 2 * (int64_t) fileRate, fileRate);
+    struct Case
+    {
+        const char* what;
+        double ratio;
+        int mode;
+        double speed;
+    };
+    for (const Case c : { Case { "rate converted", 2.0, MyAudioReader::normalPlay, 1.0 },
+                          Case { "variable speed", 1.0, MyAudioReader::variableSpeedPlay, 1.5 } })
+    {
+        SCOPED_TRACE (c.what);
+        OfflinePlayer p (file, 1024);
+        ASSERT_NE (p.reader, nullptr);
+        // The thread's first fill, at the rate a new reader starts with.
+        p.reader->setOffline (false);
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        while (p.reader->getRingFill() < 8192 && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep (1);
+        ASSERT_GE (p.reader->getRingFill(), 8192u);
+
+        p.reader->setSrMode (c.ratio);
+        p.reader->setPlayMode (c.mode);
+        p.reader->setVariableSpeed (c.speed);
+        p.reader->setOffline (true);
+        p.reader->startPlay (true);
+        for (int k = 0; k < 12; ++k)
+            p.next();
+
+        // The first block ramps up from the new reader's rate; the rest is at the set one.
+        const double perBlock = 1024.0 * c.ratio * (c.mode == MyAudioReader::variableSpeedPlay ? c.speed : 1.0);
+        for (size_t k = 2; k < p.times.size(); ++k)
+            ASSERT_NEAR ((p.times[k] - p.times[k - 1]) * fileRate, perBlock, 0.5) << k;
+    }
+}
+
 //==============================================================================
 class ReaderLengths : public testing::TestWithParam<Format>
 {
