@@ -84,7 +84,7 @@ ControlHighlight|ProgramFile|cLogfile|GrainRenderReference|LayoutFiles|StateMuta
 RoutingDialogTest|SpaceView|Streamer|Component(Filter|Player)|Reader|QuillaneWindow|PlayerSnapshots|Recorder|\
 SoundEditorComponent|DisplayFedByTheProcessor|QuillaneControlMap|QuillaneEditor|QuillaneEvents|\
 Quillane(Parameters|Programs|State)|RealFFTTables|DelayComponent|TambrelEditor|DefaultAsyncDialogs|KitOpenGL|\
-KitProgramFileDialogs|ListTest|SelectAgitButton
+KitProgramFileDialogs|ListTest|SelectAgitButton|Clipboard
 NOTHING :=
 TSAN_REGEX = $(subst $(NOTHING) $(NOTHING),,$(TSAN_TESTS))
 test-tsan: deps test-locale

@@ -12,7 +12,10 @@ set(OLV_TEST_UNIT "suite" CACHE STRING "What one CTest entry runs: a whole test 
 set_property(CACHE OLV_TEST_UNIT PROPERTY STRINGS suite case)
 
 set(OLV_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/OlvTestSuitesAtCTest.cmake")
-# Suites that drive the X pointer and JUCE's real menus run on a display of their own.
+# Suites that drive the X pointer and JUCE's real menus, or use the clipboard,
+# run on a display of their own: the pointer, the focus and the clipboard belong
+# to the whole X server.
+set(OLV_OWN_DISPLAY_SUITES "RealMenu|Clipboard")
 get_filename_component(OLV_OWN_DISPLAY_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/../tests/support/run-on-own-display.sh"
                        ABSOLUTE)
 
@@ -27,9 +30,10 @@ function(olv_register_gtest target)
     set(only_suites "")
     if(OLV_TEST_UNIT STREQUAL "case")
         # A case that skips itself ends with the test main's code for it.
-        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-*RealMenu*"
-                             PROPERTIES TIMEOUT ${ARG_TIMEOUT} SKIP_RETURN_CODE 77)
-        set(only_suites "RealMenu")
+        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                             TEST_FILTER "-*RealMenu*:*Clipboard*" PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+                             SKIP_RETURN_CODE 77)
+        set(only_suites "${OLV_OWN_DISPLAY_SUITES}")
     endif()
 
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
@@ -39,6 +43,7 @@ set(OLV_GTEST_TARGET \"${target}\")
 set(OLV_GTEST_TIMEOUT ${ARG_TIMEOUT})
 set(OLV_GTEST_WORKING_DIR \"${CMAKE_CURRENT_BINARY_DIR}\")
 set(OLV_OWN_DISPLAY_SCRIPT \"${OLV_OWN_DISPLAY_SCRIPT}\")
+set(OLV_OWN_DISPLAY_SUITES \"${OLV_OWN_DISPLAY_SUITES}\")
 set(OLV_GTEST_ONLY_SUITES \"${only_suites}\")
 include(\"${OLV_TEST_SUITES_SCRIPT}\")
 ")

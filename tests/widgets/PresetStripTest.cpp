@@ -298,8 +298,8 @@ TEST_F (PresetStrip, WhileTheMenuIsOpenTheMouseIsIgnoredUntilTheNextPress)
     EXPECT_EQ (strip.lastCell, 7);
 }
 
-// The clipboard belongs to the X server that every test process shares, so
-// whatever uses it runs in one test, one step after the other.
+// The clipboard belongs to the X server: CTest runs this suite on one of its
+// own, and its steps run in one test, one after the other.
 class PresetStripClipboard : public PresetStrip
 {
 protected:

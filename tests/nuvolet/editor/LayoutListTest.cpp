@@ -41,7 +41,12 @@ void makeDistinct (SpeakersManager& bank)
 }
 } // namespace
 
-TEST_F (LayoutEditorTest, TheClipboardMenuOffersWhatTheClipboardHolds)
+// The clipboard belongs to the X server: CTest runs this suite on one of its own.
+class LayoutListClipboard : public LayoutEditorTest
+{
+};
+
+TEST_F (LayoutListClipboard, TheClipboardMenuOffersWhatTheClipboardHolds)
 {
     const auto name = bank().getSpeakersSetName (3);
     struct Case
@@ -80,7 +85,7 @@ TEST_F (LayoutEditorTest, TheClipboardMenuOffersWhatTheClipboardHolds)
     EXPECT_EQ (dialog->getSelectedLayout(), 4);
 }
 
-TEST_F (LayoutEditorTest, OneLayoutTravelsThroughTheClipboardToAnotherRow)
+TEST_F (LayoutListClipboard, OneLayoutTravelsThroughTheClipboardToAnotherRow)
 {
     makeDistinct (bank());
     rightClick (dialog->getList(), 3);
@@ -94,7 +99,7 @@ TEST_F (LayoutEditorTest, OneLayoutTravelsThroughTheClipboardToAnotherRow)
     EXPECT_TRUE (sameSpeakers (dialog->getShownLayout(), slot (3)));
 }
 
-TEST_F (LayoutEditorTest, TheWholeBankTravelsThroughTheClipboard)
+TEST_F (LayoutListClipboard, TheWholeBankTravelsThroughTheClipboard)
 {
     makeDistinct (bank());
     SpeakersManager expected (2);
@@ -113,7 +118,7 @@ TEST_F (LayoutEditorTest, TheWholeBankTravelsThroughTheClipboard)
     }
 }
 
-TEST_F (LayoutEditorTest, ABankTextOfThreeDocumentsChangesSlotsZeroToTwoOnly)
+TEST_F (LayoutListClipboard, ABankTextOfThreeDocumentsChangesSlotsZeroToTwoOnly)
 {
     SpeakersManager other (2);
     makeDistinct (other);
@@ -133,7 +138,7 @@ TEST_F (LayoutEditorTest, ABankTextOfThreeDocumentsChangesSlotsZeroToTwoOnly)
     }
 }
 
-TEST_F (LayoutEditorTest, ThePasteUsesTheTextReadWhenTheMenuWasBuilt)
+TEST_F (LayoutListClipboard, ThePasteUsesTheTextReadWhenTheMenuWasBuilt)
 {
     makeDistinct (bank());
     juce::SystemClipboard::copyTextToClipboard ("One Layout\n" + bank().getXMLString (2));
