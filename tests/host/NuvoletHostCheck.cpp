@@ -580,6 +580,12 @@ TEST_F (HostedNuvolet, ReportsTheLongestTailItsSampleCountCarries)
 
 TEST_F (HostedNuvolet, OpensItsEditorAtTheNaturalSizeAndKeepsItsConstraints)
 {
+#if defined(__SANITIZE_THREAD__)
+    // Under ThreadSanitizer one software paint of the editor takes longer than
+    // its 50 ms tick, and the paints due meanwhile keep the plug-in's message
+    // loop, run from this host's, busy: the case ran for over 20 minutes.
+    GTEST_SKIP() << "the editor paints too slowly under ThreadSanitizer";
+#endif
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     editor->addToDesktop (0);
