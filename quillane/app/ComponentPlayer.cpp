@@ -7,6 +7,8 @@
 #include "quillane/app/MyAudioReader.h"
 #include "quillane/app/PlayerRessources.h"
 
+#include <cmath>
+
 namespace olv
 {
 namespace
@@ -250,7 +252,12 @@ void ComponentPlayer::setVuMeter (int channel, float value)
 
 void ComponentPlayer::setProcessorLoad (double load)
 {
-    processorLoad = load;
+    // JUCE's bar repaints at each of its 30 ms ticks while the value moves, or
+    // stands at 1 or more: the device's load moves a little at every block, so
+    // the bar takes only what its pixels show, short of full.
+    const double pixels = juce::jmax (1, loadBar.getWidth());
+    const double shown = std::round (juce::jlimit (0.0, 1.0, std::isfinite (load) ? load : 0.0) * pixels) / pixels;
+    processorLoad = juce::jmin (shown, 1.0 - 0.5 / pixels);
 }
 
 void ComponentPlayer::buttonClicked (juce::Button* b)
