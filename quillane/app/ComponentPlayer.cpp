@@ -7,8 +7,6 @@
 #include "quillane/app/MyAudioReader.h"
 #include "quillane/app/PlayerRessources.h"
 
-#include <cmath>
-
 namespace olv
 {
 namespace
@@ -100,7 +98,6 @@ ComponentPlayer::ComponentPlayer (bool withSpeedControls)
     recordTimeLabel.setInterceptsMouseClicks (false, false);
     addChildComponent (recordTimeLabel);
 
-    loadBar.setTextToDisplay ("Cpu Usage");
     addAndMakeVisible (loadBar);
 
     const auto meterFace = picture (vumetrev_jpg, vumetrev_jpgSize);
@@ -252,12 +249,7 @@ void ComponentPlayer::setVuMeter (int channel, float value)
 
 void ComponentPlayer::setProcessorLoad (double load)
 {
-    // JUCE's bar repaints at each of its 30 ms ticks while the value moves, or
-    // stands at 1 or more: the device's load moves a little at every block, so
-    // the bar takes only what its pixels show, short of full.
-    const double pixels = juce::jmax (1, loadBar.getWidth());
-    const double shown = std::round (juce::jlimit (0.0, 1.0, std::isfinite (load) ? load : 0.0) * pixels) / pixels;
-    processorLoad = juce::jmin (shown, 1.0 - 0.5 / pixels);
+    loadBar.setLoad (load);
 }
 
 void ComponentPlayer::buttonClicked (juce::Button* b)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quillane/app/ComponentPlayerListener.h"
+#include "quillane/app/LoadBar.h"
 #include "quillane/app/SoundEditorComponent.h"
 #include "quillane/app/ZoomControl.h"
 #include "widgets/MyJuceLabel.h"
@@ -102,8 +103,7 @@ private:
     juce::Slider gainSlider { "gain slider" };
     juce::Label gainLabel { "gain", "0 dB" };
     juce::Label recordTimeLabel { "record time", "file name" };
-    double processorLoad = 0.0;
-    juce::ProgressBar loadBar { processorLoad };
+    LoadBar loadBar { "Cpu Usage" };
     std::array<std::unique_ptr<MyJuceVuMeter>, maxMeters> meters;
     MyJucePopup modePopup { "mode", "" };
     MyJuceSlider speedSlider { "variable speed" };

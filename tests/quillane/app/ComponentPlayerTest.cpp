@@ -265,46 +265,6 @@ TEST (ComponentPlayer, TheSameRefreshTwiceRepaintsNothing)
     EXPECT_GT (counter.count(), 0);
 }
 
-TEST (ComponentPlayer, TheLoadBarRepaintsOnlyForWhatItsPixelsShow)
-{
-    Strip strip;
-    auto& p = strip.player;
-    p.setVisible (true);
-    p.setProcessorLoad (0.25);
-    pumpMessagesFor (200);
-    RepaintCounter counter (p);
-    struct Case
-    {
-        const char* what;
-        std::vector<double> loads;
-        bool repaints;
-    };
-    const Case cases[] = {
-        { "moves within a pixel", { 0.2501, 0.2503, 0.2499, 0.2502 }, false },
-        { "moves by pixels", { 0.5 }, true },
-        { "stands at full load", { 1.0, 1.2, 1.0 }, true },
-        { "stays at full load", { 1.1, 1.0, 1.3 }, false },
-        { "not finite", { std::nan (""), 0.0 }, true },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        counter.reset();
-        for (double load : c.loads)
-        {
-            p.setProcessorLoad (load);
-            pumpMessagesFor (100); // three of the bar's ticks
-        }
-        // The bar's own ticks take the value, gliding up at most 0.8 a second;
-        // once there, nothing more.
-        pumpMessagesFor (1300);
-        const int afterAll = counter.count();
-        pumpMessagesFor (300);
-        EXPECT_EQ (counter.count(), afterAll) << "repaints while the value stands";
-        EXPECT_EQ (afterAll > 0, c.repaints);
-    }
-}
-
 TEST (ComponentPlayer, UpdatesFromTheWindowSendNoCommandButTheGain)
 {
     Strip strip;

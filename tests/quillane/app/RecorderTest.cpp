@@ -13,7 +13,7 @@ namespace olv
 {
 namespace
 {
-constexpr double kRate = 44100.0;
+constexpr double kTakeRate = 44100.0;
 constexpr int kBlock = 500;
 
 // Channel c of frame i: distinct per channel and frame, exact in 16 bits.
@@ -77,7 +77,7 @@ protected:
     juce::File recordFile() const { return scratch.file ("rec.wav"); }
     std::unique_ptr<MyAudioWriter> makeWriter (int mode, int channels = 2)
     {
-        auto w = std::make_unique<MyAudioWriter> (recordFile(), kRate, channels);
+        auto w = std::make_unique<MyAudioWriter> (recordFile(), kTakeRate, channels);
         w->setRecordMode (mode);
         return w;
     }
@@ -205,7 +205,7 @@ TEST_F (Recorder, SplitFilesCarryTheirSuffixes)
     for (const auto& c : cases)
     {
         ScratchFolder folder ("ql-split");
-        MyAudioWriter w (folder.file ("take.wav"), kRate, c.n);
+        MyAudioWriter w (folder.file ("take.wav"), kTakeRate, c.n);
         w.setRecordMode (MyAudioWriter::overwrite);
         w.setSplitFiles (true);
         w.setRecordBits (2);
@@ -236,7 +236,7 @@ TEST_F (Recorder, AFolderThatCannotBeWrittenGivesTheAlertAndNoRecording)
     // A folder below a plain file can be neither made nor written, whoever runs the test.
     const auto blocker = scratch.file ("not a folder");
     ASSERT_TRUE (blocker.replaceWithText ("x"));
-    MyAudioWriter w (blocker.getChildFile ("rec.wav"), kRate, 2);
+    MyAudioWriter w (blocker.getChildFile ("rec.wav"), kTakeRate, 2);
     for (int mode : { MyAudioWriter::overwrite, MyAudioWriter::append, MyAudioWriter::rename })
     {
         w.setRecordMode (mode);
@@ -257,12 +257,12 @@ TEST_F (Recorder, ABlockThatDoesNotFitIsDroppedWhole)
     // Three seconds with no timer running: the ring takes a little over one.
     juce::AudioBuffer<float> block (2, kBlock);
     block.clear();
-    for (int k = 0; k < 3 * (int) kRate / kBlock; ++k)
+    for (int k = 0; k < 3 * (int) kTakeRate / kBlock; ++k)
         w->put (block.getArrayOfReadPointers(), 2, kBlock);
     w->stopRecord();
     const auto written = w->getSamplesWritten();
-    EXPECT_GE (written, (int64_t) kRate);
-    EXPECT_LT (written, 2 * (int64_t) kRate);
+    EXPECT_GE (written, (int64_t) kTakeRate);
+    EXPECT_LT (written, 2 * (int64_t) kTakeRate);
     EXPECT_EQ (written % kBlock, 0);
     EXPECT_EQ (readBack (recordFile()).frames, written);
 }
@@ -276,7 +276,7 @@ TEST_F (Recorder, ATakeRunningWhenTheRecorderGoesIsWrittenWholeAndSplit)
         ScratchFolder folder ("ql-quit");
         const auto file = folder.file ("take.wav");
         {
-            MyAudioWriter w (file, kRate, 2);
+            MyAudioWriter w (file, kTakeRate, 2);
             w.setRecordMode (MyAudioWriter::overwrite);
             w.setSplitFiles (split);
             ASSERT_TRUE (w.startRecord());
