@@ -5,6 +5,7 @@
 #include "framework/EditorLink.h"
 #include "widgets/MyBoundsConstrainer.h"
 #include "widgets/X11HostWindowHolder.h"
+#include "widgets/X11InputDrain.h"
 
 #include <cstdint>
 #include <memory>
@@ -80,5 +81,7 @@ private:
 
     // Inside a VST 2 host's window only: see X11HostWindowHolder.
     std::unique_ptr<X11HostWindowHolder> hostWindowHolder;
+    // Input that a round trip left in Xlib's queue reaches JUCE at the next blank.
+    X11InputDrain inputDrain { *this };
 };
 } // namespace olv

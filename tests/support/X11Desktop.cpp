@@ -39,7 +39,8 @@ void X11Desktop::sendKey (juce::Component& c, const char* keyName, bool down)
     key.same_screen = True;
     key.keycode = XKeysymToKeycode (display, XStringToKeysym (keyName));
     XSendEvent (display, window, True, down ? KeyPressMask : KeyReleaseMask, &event);
-    XFlush (display);
+    // Delivered by the server to JUCE's connection before the caller goes on.
+    XSync (display, False);
 }
 
 bool X11Desktop::isAbove (juce::Component& a, juce::Component& b)

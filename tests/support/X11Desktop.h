@@ -11,7 +11,8 @@ namespace X11Desktop
 {
 // Sends a key press or release (by X key name: "space", "l", "b", ...) to the
 // component's window. JUCE keeps which keys are down from these events, as
-// buttons' shortcuts read. Run the message loop afterwards to deliver it.
+// buttons' shortcuts read. The server has sent it to JUCE's connection when
+// this returns; run the message loop afterwards to deliver it.
 void sendKey (juce::Component& onDesktop, const char* keyName, bool down);
 
 // True when a's window is stacked above b's (both on the desktop).

@@ -6,6 +6,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SyntheticMouse.h"
 #include "tests/support/X11Desktop.h"
+#include "widgets/X11InputDrain.h"
 
 #include <gtest/gtest.h>
 
@@ -299,6 +300,9 @@ TEST (SoundEditorComponentRealMenu, TheTimeMenuOpensAtTheMouse)
     AsyncDialogs::setImplementation (nullptr); // JUCE's menus
     {
         Waveform w;
+        // As in the player's window, whose editor holds one: the menu's pointer
+        // round trips may leave the keys in Xlib's queue.
+        X11InputDrain drain (w.view);
         const juce::Point<float> at (700.0f, 10.0f);
         // The real pointer, as a user's right-click: the menu opens at its release.
         RealPointer::showWindow (w.view, { 100, 200 });
