@@ -7,7 +7,10 @@
 # load average at the start and the end (the machine is shared: read the figure
 # against it).
 # With OLV_IDLE_CPU_PERF=<file>, perf records the process (call graphs) over the
-# same window, for finding where the time goes.
+# same window, for finding where the time goes. With OLV_IDLE_CPU_INNER=1 it runs
+# on the display DISPLAY names instead of an Xvfb of its own: Xvfb reports no
+# refresh rate, and JUCE then ticks each window at 100 Hz, where a 60 Hz screen
+# (an Xorg server with the dummy driver and a window manager, say) gets 60 Hz.
 # Usage: player-idle-cpu.sh <build dir> [seconds, default 30] [settle seconds, default 8]
 set -u
 build=${1:?build directory}
