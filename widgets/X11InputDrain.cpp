@@ -25,13 +25,16 @@ X11InputDrain::X11InputDrain (juce::Component& shownIn)
                   {
                       // Posted, not run here: a handled event may delete the window
                       // whose blank is being delivered, and this with it.
-                      if (eventsWaiting() > 0 && ! handlingPosted.exchange (true))
-                          juce::MessageManager::callAsync (
-                              []
-                              {
-                                  handlingPosted.store (false);
-                                  handleWaitingEvents();
-                              });
+                      if (eventsWaiting() == 0 || handlingPosted.exchange (true))
+                          return;
+                      const bool posted = juce::MessageManager::callAsync (
+                          []
+                          {
+                              handlingPosted.store (false);
+                              handleWaitingEvents();
+                          });
+                      if (! posted)
+                          handlingPosted.store (false);
                   })
 {
 }
