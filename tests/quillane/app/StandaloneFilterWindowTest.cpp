@@ -288,6 +288,9 @@ TEST_F (QuillaneWindow, ADeviceThatGoesAwayIsToldOnceAndComesBack)
     ASSERT_NE (device, nullptr);
     ASSERT_TRUE (device->isPlaying());
     pumpMessagesFor (120);
+    // The window's refresh has seen the device run (on a slow machine the 120 ms
+    // may hold none of its ticks): only a device seen running can go away.
+    w.timerCallback();
 
     auto& streamer = *w.getStreamer();
     streamer.getReader()->setOffline (true);
