@@ -105,6 +105,8 @@ public:
 protected:
     // For a subclass that attaches the context again with a renderer of its own.
     juce::OpenGLContext& getOpenGLContext() { return openGLContext; }
+    // A glide or a wheel gesture that the timer carries on.
+    bool needsTicks() const { return elasticDrag || wheelGesture; }
 
 private:
     juce::OpenGLContext openGLContext;

@@ -145,6 +145,7 @@ void MyJuceQuillaneDisplay::drawCurve()
     strokeColour = getCurrentStrokeColour();
     curveDrawn = true;
     trailSettled = false;
+    wake();
 }
 
 void MyJuceQuillaneDisplay::incColorIndice()
@@ -183,16 +184,33 @@ juce::Colour MyJuceQuillaneDisplay::getCurrentStrokeColour() const
     return getStrokeColour (frozen ? colourIndex : kFillColour);
 }
 
+void MyJuceQuillaneDisplay::mouseDown (const juce::MouseEvent& e)
+{
+    // A Command-press glides the ball on the ticks; a listener may delete this.
+    juce::Component::SafePointer<MyJuceQuillaneDisplay> alive (this);
+    MyJuceSlider2D::mouseDown (e);
+    if (alive != nullptr)
+        wake();
+}
+
 void MyJuceQuillaneDisplay::mouseEnter (const juce::MouseEvent& e)
 {
     MyJuceSlider2D::mouseEnter (e);
     opacityStep = fadeInStep;
+    wake();
 }
 
 void MyJuceQuillaneDisplay::mouseExit (const juce::MouseEvent& e)
 {
     MyJuceSlider2D::mouseExit (e);
     opacityStep = fadeOutStep;
+    wake();
+}
+
+void MyJuceQuillaneDisplay::wake()
+{
+    if (! isTimerRunning())
+        startTimer (repaintMs);
 }
 
 void MyJuceQuillaneDisplay::shiftTrail()
@@ -253,10 +271,17 @@ void MyJuceQuillaneDisplay::paint (juce::Graphics& g)
 void MyJuceQuillaneDisplay::timerCallback()
 {
     stopTimer();
+    juce::Component::SafePointer<MyJuceQuillaneDisplay> alive (this);
     MyJuceSlider2D::timerCallback();
-    if (isChanging())
+    if (alive == nullptr)
+        return;
+    const bool changing = isChanging();
+    if (changing)
         repaint();
-    startTimer (repaintMs);
+    // Nothing to move: no tick until something changes (a stopped player's
+    // display sits idle).
+    if (changing || needsTicks())
+        startTimer (repaintMs);
 }
 
 void MyJuceQuillaneDisplay::renderOpenGL()

@@ -50,12 +50,14 @@ public:
     // While frozen the stroke takes the cycle's current colour.
     void setFrozen (bool frozen);
 
+    void mouseDown (const juce::MouseEvent&) override;
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
     // First tick 40 ms after a resize, then every 80 ms: the trail keeps drifting
-    // and fading between spectra, until it stands still.
+    // and fading between spectra, until it stands still. A still picture, with
+    // no glide of the ball, stops the timer; a change starts it again.
     void timerCallback() override;
     // The next repaint would change what is shown: the trail still drifts or
     // fades, a new curve waits to be stamped, or the ball fades.
@@ -106,6 +108,7 @@ private:
     void drawCurve();
     void stepTrail();
     void redrawInNewColour();
+    void wake();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyJuceQuillaneDisplay)
 };

@@ -437,7 +437,8 @@ TEST_F (DisplayTest, AStillPictureIsNotRepaintedUntilSomethingChanges)
         for (int x = 0; x < kSize; x += 3)
             ASSERT_EQ (display.getTrailImage().getPixelAt (x, y), still.getPixelAt (x, y)) << x << ", " << y;
 
-    // The editor's ticks keep handing over the same silence: nothing is repainted.
+    // The editor's ticks keep handing over the same silence: nothing is repainted,
+    // and the display's own timer rests.
     repaints.reset();
     for (int i = 0; i < 50; ++i)
     {
@@ -445,6 +446,7 @@ TEST_F (DisplayTest, AStillPictureIsNotRepaintedUntilSomethingChanges)
         display.timerCallback();
     }
     EXPECT_EQ (repaints.count(), 0);
+    EXPECT_FALSE (display.isTimerRunning());
 
     struct Case
     {
@@ -462,7 +464,9 @@ TEST_F (DisplayTest, AStillPictureIsNotRepaintedUntilSomethingChanges)
     };
     for (const auto& c : changes)
     {
+        ASSERT_FALSE (display.isTimerRunning()) << c.name;
         c.change();
+        EXPECT_TRUE (display.isTimerRunning()) << c.name << ": the change starts the timer";
         repaints.reset();
         display.timerCallback();
         EXPECT_GT (repaints.count(), 0) << c.name;
@@ -477,6 +481,22 @@ TEST_F (DisplayTest, AStillPictureIsNotRepaintedUntilSomethingChanges)
     repaints.reset();
     display.timerCallback();
     EXPECT_EQ (repaints.count(), 0);
+
+    // A Command-press on a still picture: the ball glides on the ticks until the release.
+    ASSERT_FALSE (display.isTimerRunning());
+    SyntheticMouse::press (display, 30.0f, 30.0f, SyntheticMouse::command);
+    EXPECT_TRUE (display.isTimerRunning());
+    const double before = display.xValue;
+    for (int i = 0; i < 5; ++i)
+    {
+        juce::Thread::sleep (20); // the glide follows the clock
+        display.timerCallback();
+        EXPECT_TRUE (display.isTimerRunning()) << i;
+    }
+    EXPECT_NE (display.xValue, before) << "the ball glides towards the pointer that stands still";
+    SyntheticMouse::release (display, 30.0f, 30.0f, SyntheticMouse::command);
+    EXPECT_GE (repaintsUntilStill (display, repaints), 0);
+    EXPECT_FALSE (display.isTimerRunning());
 }
 
 TEST_F (DisplayTest, StaysA2DPadOnFreqShiftAndScale)
