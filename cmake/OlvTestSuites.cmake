@@ -12,10 +12,11 @@ set(OLV_TEST_UNIT "suite" CACHE STRING "What one CTest entry runs: a whole test 
 set_property(CACHE OLV_TEST_UNIT PROPERTY STRINGS suite case)
 
 set(OLV_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/OlvTestSuitesAtCTest.cmake")
-# Suites that drive the X pointer and JUCE's real menus, or use the clipboard,
-# run on a display of their own: the pointer, the focus and the clipboard belong
-# to the whole X server.
-set(OLV_OWN_DISPLAY_SUITES "RealMenu|Clipboard")
+# Suites that drive the X pointer and JUCE's real menus, use the clipboard, or
+# count the X events waiting on their connection run on a display of their own:
+# the pointer, the focus, the clipboard and the events other clients' windows
+# cause belong to the whole X server.
+set(OLV_OWN_DISPLAY_SUITES "RealMenu|Clipboard|X11InputDrain")
 get_filename_component(OLV_OWN_DISPLAY_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/../tests/support/run-on-own-display.sh"
                        ABSOLUTE)
 
@@ -30,8 +31,9 @@ function(olv_register_gtest target)
     set(only_suites "")
     if(OLV_TEST_UNIT STREQUAL "case")
         # A case that skips itself ends with the test main's code for it.
+        string(REPLACE "|" "*:*" own_display_filter "-*${OLV_OWN_DISPLAY_SUITES}*")
         gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                             TEST_FILTER "-*RealMenu*:*Clipboard*" PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+                             TEST_FILTER "${own_display_filter}" PROPERTIES TIMEOUT ${ARG_TIMEOUT}
                              SKIP_RETURN_CODE 77)
         set(only_suites "${OLV_OWN_DISPLAY_SUITES}")
     endif()

@@ -53,7 +53,8 @@ TEST (X11InputDrain, AnEventARoundTripLeftInXlibsQueueReachesTheWindowAtTheNextB
     keyLeftInXlibsQueue (window);
     ASSERT_GT (X11InputDrain::eventsWaiting(), 0);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return window.keys == 1; }));
-    EXPECT_EQ (X11InputDrain::eventsWaiting(), 0);
+    // Whatever came after it is taken at a later blank.
+    EXPECT_TRUE (pumpMessagesUntil ([] { return X11InputDrain::eventsWaiting() == 0; }));
 
     // With nothing waiting, a handling does nothing.
     X11InputDrain::handleWaitingEvents();
