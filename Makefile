@@ -73,25 +73,14 @@ test-sanitize: deps test-locale
 	    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
 
 # ThreadSanitizer over the tests that start threads (this tree registers every
-# case): those named for threads (*Thread*, *Lifecycle*, *Concurrency*), the
-# host checks that load a built plug-in, and the suites whose cases start one of
-# ours as they run: the player's reader, writer, device watch and waveform
-# thread, Quillane's worker, the agitator at a processor's first tick (the
-# editor and kit tests), the OSC reader, and deliveries from a test's thread.
-# A new suite that starts a thread joins this list (its lines join without spaces).
-TSAN_TESTS = Thread|Lifecycle|Concurrency|HostCheck|WholeValueSetRequests|MidiLearn|MidiBind|RandomGenerator|\
-ControlHighlight|ProgramFile|cLogfile|GrainRenderReference|LayoutFiles|StateMutation|LayoutEditor|NuvoletEditor|\
-RoutingDialogTest|SpaceView|Streamer|Component(Filter|Player)|Reader|QuillaneWindow|PlayerSnapshots|Recorder|\
-SoundEditorComponent|DisplayFedByTheProcessor|QuillaneControlMap|QuillaneEditor|QuillaneEvents|\
-Quillane(Parameters|Programs|State)|RealFFTTables|DelayComponent|TambrelEditor|DefaultAsyncDialogs|KitOpenGL|\
-KitProgramFileDialogs|ListTest|SelectAgitButton|Clipboard
-NOTHING :=
-TSAN_REGEX = $(subst $(NOTHING) $(NOTHING),,$(TSAN_TESTS))
+# case): those labelled "threads" where they are registered (STARTS_THREADS in
+# tests/CMakeLists.txt, and the host checks).
+TSAN_LABEL = ^threads$$
 test-tsan: deps test-locale
 	$(call configure,$(TSAN_DIR),$(SANITIZE_BUILD) -DOLV_SANITIZE=thread -DOLV_TEST_UNIT=case)
 	cmake --build $(TSAN_DIR) -j $(JOBS)
 	cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-	    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS) -R '$(TSAN_REGEX)'
+	    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS) -L '$(TSAN_LABEL)'
 
 bench: build
 	$(BUILD_DIR)/bench/olv_bench
