@@ -2,7 +2,7 @@
 
 #include "framework/RandomGenerator.h"
 #include "quillane/effect/RealFFT.h"
-#include "tests/quillane/ReferenceSpectralProcessor.h"
+#include "tests/quillane/RenderFile.h"
 
 #include <gtest/gtest.h>
 
@@ -15,25 +15,34 @@
 
 namespace olv
 {
-// The engine against the kept copy of its per-bin path from before that path
-// was restructured for speed: the same seeded multi-hop render through both
-// must give the same sound.
+// The engine against stored renders of its per-bin path from before that path
+// was restructured for speed: the same seeded multi-hop render must give the
+// same sound. The renders (tests/quillane/renders, one file a case) were made
+// by that path, built with the engine's flags. With OLV_WRITE_SPECTRAL_RENDERS
+// set to a folder, the test writes the engine's renders there: for a change
+// that is meant to change the sound, once it is heard to be right.
 //
-// Bound: 1e-5 of the reference's peak, per sample. The reference is built
-// with the engine's flags, and the engine keeps the operations, their order
-// and which of its loops run in the wide build (where multiply-adds may fuse)
-// as they were; the one exception is the purity's running local means, now
-// eight double sums side by side instead of one, which agree with the single
-// sum to about 1e-12 and so give the same float means but for a rare last
-// bit. The renders below come out identical. A looser bound would hide real
-// changes: the phase vocoder carries a frequency's last bit into the phases
-// of every later hop, so fusing the glide's multiply-adds alone already moves
-// these renders by 1e-5 to 1e-4 of their peak.
+// Bound: 1e-5 of the reference's peak, per sample, less what storing may have
+// moved a sample by (RenderFile::kResolution of the peak), so that the engine
+// stays within the bound of the path itself. The engine keeps the operations,
+// their order and which of its loops run in the wide build (where multiply-adds
+// may fuse) as they were; the one exception is the purity's running local
+// means, now eight double sums side by side instead of one, which agree with
+// the single sum to about 1e-12 and so give the same float means but for a rare
+// last bit. A looser bound would hide real changes: the phase vocoder carries a
+// frequency's last bit into the phases of every later hop, so fusing the
+// glide's multiply-adds alone already moves these renders by 1e-5 to 1e-4 of
+// their peak.
 namespace
 {
 constexpr double kRate = 44100.0;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kBound = 1.0e-5;
+
+juce::File renderFolder()
+{
+    return juce::File (OLV_SPECTRAL_RENDERS_DIR);
+}
 
 struct ReferenceCase
 {
@@ -119,24 +128,32 @@ protected:
     }
 };
 
-TEST_P (SpectralReference, RenderMatchesTheKeptPath)
+TEST_P (SpectralReference, RenderMatchesItsStoredRender)
 {
     const ReferenceCase& rc = GetParam();
-    const auto input = testInput (rc);
-    const auto expected = render<ReferenceSpectralProcessor> (rc, input);
-    const auto actual = render<SpectralProcessor> (rc, input);
+    const auto actual = render<SpectralProcessor> (rc, testInput (rc));
+    const auto written = juce::SystemStats::getEnvironmentVariable ("OLV_WRITE_SPECTRAL_RENDERS", {});
+    if (written.isNotEmpty())
+    {
+        ASSERT_TRUE (RenderFile::write (juce::File (written).getChildFile (rc.name + ".render"), actual));
+    }
+
+    RenderFile::Render expected;
+    ASSERT_TRUE (RenderFile::read (renderFolder().getChildFile (rc.name + ".render"), expected))
+        << "no render of " << rc.name << " in " << renderFolder().getFullPathName();
+    ASSERT_EQ (expected.channels.size(), actual.size());
     for (int c = 0; c < rc.channels; ++c)
     {
-        const auto& e = expected[size_t (c)];
+        const auto& e = expected.channels[size_t (c)];
         const auto& a = actual[size_t (c)];
-        double peak = 0.0, worst = 0.0;
+        ASSERT_EQ (e.size(), a.size()) << "channel " << c;
+        const double peak = expected.peaks[size_t (c)];
+        double worst = 0.0;
         for (size_t i = 0; i < e.size(); ++i)
-        {
-            peak = std::max (peak, std::fabs (double (e[i])));
-            worst = std::max (worst, std::fabs (double (a[i]) - double (e[i])));
-        }
+            worst = std::max (worst, std::fabs (double (a[i]) - e[i]));
         EXPECT_GT (peak, 0.05) << "channel " << c << ": the render says nothing";
-        EXPECT_LE (worst, kBound * peak) << "channel " << c << ": worst " << worst << " of peak " << peak;
+        EXPECT_LE (worst, (kBound - RenderFile::kResolution) * peak)
+            << "channel " << c << ": worst " << worst << " of peak " << peak;
     }
 }
 
