@@ -28,6 +28,9 @@ namespace
 {
 using P = Tambrel::Param;
 
+const AgitationParameters tambrelAgitation { { P::pAgitAmpl1, P::pAgitAmpl2, P::pAgitAmpl3, P::pAgitAmpl4 },
+                                             { P::pAgitSpeed1, P::pAgitSpeed2, P::pAgitSpeed3, P::pAgitSpeed4 } };
+
 const juce::Colour panelColour (0xFF4E4E56);
 const juce::Colour frameColour (0xFFBCBCC2);
 const juce::Colour separatorColour (0xFF8996A0);
@@ -126,7 +129,7 @@ std::unique_ptr<MyJuceSimpleTextButton> DelayComponent::makeButton (const char* 
 }
 
 DelayComponent::DelayComponent (MyEditor* ownerEditor)
-    : owner (ownerEditor)
+    : KitPanel (ownerEditor, tambrelAgitation)
 {
     setName ("DelayComponent");
     setWantsKeyboardFocus (false);
@@ -309,6 +312,7 @@ DelayComponent::DelayComponent (MyEditor* ownerEditor)
     midiPanel->setVisible (false);
     oscPanel->setVisible (false);
 
+    bindControls();
     initDefaultValues();
     updateParametersFromFilter();
 

@@ -4,6 +4,7 @@
 #include "tambrel/editor/MyDelayView.h"
 #include "widgets/AboutBoxOpener.h"
 #include "widgets/AsyncDialogs.h"
+#include "widgets/KitPanel.h"
 #include "widgets/ManualOpener.h"
 #include "widgets/MidiBindComponent.h"
 #include "widgets/MyJuceLabel.h"
@@ -32,13 +33,7 @@ class MyEffect;
 // and the bottom strip follow the edges while the pad and the rows stretch.
 // A user change goes to the effect through the control map; the refresh puts
 // every child back in line with the effect without sending anything back.
-class DelayComponent : public juce::Component,
-                       public juce::ChangeListener,
-                       public juce::ActionListener,
-                       public juce::Slider::Listener,
-                       public juce::Label::Listener,
-                       public juce::Button::Listener,
-                       private juce::Timer
+class DelayComponent : public KitPanel, private juce::Timer
 {
 public:
     static constexpr int naturalWidth = 550;
@@ -67,19 +62,10 @@ public:
     bool keyPressed (const juce::KeyPress&) override { return false; }
     void resized() override;
 
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
-    void actionListenerCallback (const juce::String&) override;
-    void sliderDragStarted (juce::Slider*) override;
-    void sliderDragEnded (juce::Slider*) override;
-    void sliderValueChanged (juce::Slider*) override;
-    void labelTextChanged (juce::Label*) override;
-    void buttonClicked (juce::Button*) override;
-
     void initDefaultValues();
     void updateParametersFromFilter();
     void updateDelayView();
     int SetControlHighliteInfo (long index, short on, short colour);
-    int getControlParameterIndex (juce::Component&);
 
     // The y of value row k (1 to 9) at panel height h.
     static int rowY (int row, int height);
@@ -137,14 +123,9 @@ public:
 
 private:
     MyEffect& effect() const;
-    // The depth and speed parameters of the selected generator.
-    int depthParameter() const;
-    int speedParameter() const;
-    // The parameter a change, a drag or a text edit of c reaches; -1: none.
-    int parameterOf (const juce::Component* c) const;
-    void applyGesture (int index, float value);
-    void labelStep (MyJuceLabel& label, int index);
-    void presetAction();
+    // Each control to its parameter, once the children are made.
+    void bindControls();
+    bool panelButtonClicked (juce::Button*) override; // the logo and the documentation
     void setKnobAndLabel (juce::Slider& knob, MyJuceLabel& label, int index);
     void timerCallback() override; // the end of the OSC identify highlight
     void makeValueLabel (std::unique_ptr<MyJuceLabel>& label, const char* tooltip);
@@ -152,8 +133,6 @@ private:
     void makeTitle (std::unique_ptr<juce::Label>& title, const char* text);
     void makeKnob (std::unique_ptr<juce::Slider>& knob, const char* tooltip);
     std::unique_ptr<MyJuceSimpleTextButton> makeButton (const char* tooltip);
-
-    MyEditor* owner;
 
     // In the order of creation and of deletion.
     std::unique_ptr<juce::Component> valueFrame, labelFrame, displayFrame;
