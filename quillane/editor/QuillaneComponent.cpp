@@ -31,6 +31,9 @@ namespace
 {
 using P = QuillaneStereo::Param;
 
+const AgitationParameters quillaneAgitation { { P::pAgitAmpl1, P::pAgitAmpl2, P::pAgitAmpl3, P::pAgitAmpl4 },
+                                              { P::pAgitSpeed1, P::pAgitSpeed2, P::pAgitSpeed3, P::pAgitSpeed4 } };
+
 const juce::Colour panelColour (0xFF564E47);
 const juce::Colour frameColour (0xFFC0BCBA);
 const juce::Colour separatorColour (0xFF9391A6);
@@ -170,7 +173,7 @@ std::unique_ptr<MyJucePopup> QuillaneComponent::makeMenu (const char* tooltip)
 }
 
 QuillaneComponent::QuillaneComponent (MyEditor* ownerEditor)
-    : owner (ownerEditor)
+    : KitPanel (ownerEditor, quillaneAgitation)
 {
     setName ("QuillaneComponent");
     // Its keys reach it only while it, or a child, has the focus; no child asks for it.
@@ -361,6 +364,7 @@ QuillaneComponent::QuillaneComponent (MyEditor* ownerEditor)
     // The first tick only counts snapshots taken after this.
     lastSnapshotCount = e.getSnapshotCount();
 
+    bindControls();
     updateParametersFromFilter();
     setSkin (0);
 }

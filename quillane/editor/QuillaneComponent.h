@@ -4,6 +4,7 @@
 #include "quillane/effect/QuillaneStereo.h"
 #include "widgets/AboutBoxOpener.h"
 #include "widgets/AsyncDialogs.h"
+#include "widgets/KitPanel.h"
 #include "widgets/ManualOpener.h"
 #include "widgets/MidiBindComponent.h"
 #include "widgets/MyJuceLabel.h"
@@ -33,13 +34,7 @@ class MyEditor;
 // goes to the effect through the control map; the refresh puts every child back
 // in line with the effect without sending anything back, and the 50 ms tick
 // pulls the spectrum, the meters and the glide.
-class QuillaneComponent : public juce::Component,
-                          public juce::ChangeListener,
-                          public juce::ActionListener,
-                          public juce::Label::Listener,
-                          public juce::Slider::Listener,
-                          public juce::Button::Listener,
-                          private juce::Timer
+class QuillaneComponent : public KitPanel, private juce::Timer
 {
 public:
     using P = QuillaneStereo::Param;
@@ -90,21 +85,12 @@ public:
     void parentHierarchyChanged() override;
     void visibilityChanged() override;
 
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
-    void actionListenerCallback (const juce::String&) override;
-    void sliderDragStarted (juce::Slider*) override;
-    void sliderDragEnded (juce::Slider*) override;
-    void labelTextChanged (juce::Label*) override;
-    void sliderValueChanged (juce::Slider*) override;
-    void buttonClicked (juce::Button*) override;
-
     void updateParametersFromFilter();
     void setSkin (int skin);
     void updateQuillaneDisplay();
     void setFrozen (bool frozen);
     void incColorIndice();
     int SetControlHighliteInfo (long index, short on, short colour);
-    int getControlParameterIndex (juce::Component&);
 
     // The parameter of each value slider and label; a label of the agitation
     // row gives -1 (its parameter follows the selected generator).
@@ -169,14 +155,10 @@ public:
 
 private:
     QuillaneStereo& effect() const;
-    // The depth and speed parameters of the selected generator.
-    int depthParameter() const;
-    int speedParameter() const;
-    // The parameter a value, a drag, a text edit or a click of c reaches; -1: none.
-    int parameterOf (const juce::Component* c) const;
-    void applyGesture (int index, float value);
-    void labelStep (MyJuceLabel& label, int index);
-    void presetAction();
+    // Each control to its parameter, once the children are made.
+    void bindControls();
+    bool panelButtonClicked (juce::Button*) override; // the logo, the documentation, OSC
+    bool panelChange (juce::ChangeBroadcaster*) override; // the interpolation label
     void showKnobAndLabel (juce::Slider& knob, MyJuceLabel& label, int index);
     void showSliderAndLabel (int sliderRow, int labelRow);
     void showToggle (juce::Button& button, int index);
@@ -189,7 +171,6 @@ private:
     std::unique_ptr<MyJuceSimpleTextButton> makeButton (const char* tooltip);
     std::unique_ptr<MyJucePopup> makeMenu (const char* tooltip);
 
-    MyEditor* owner;
     int skin = 0;
 
     // In the order of creation and of deletion.
