@@ -11,6 +11,7 @@ namespace olv
 namespace ConverterFamilies
 {
 const ConverterFamily interSpeed { IncInterSpeed, DecInterSpeed, InterSpeedStrToFloat };
+const ConverterFamily perCent { IncPerCent, DecPerCent, PerCentStrToFloat };
 const ConverterFamily agitationAmpl { IncAgitationAmpl, DecAgitationAmpl, AgitationAmplStrToFloat };
 const ConverterFamily agitationSpeed { IncAgitationSpeed, DecAgitationSpeed, AgitationSpeedStrToFloat };
 } // namespace ConverterFamilies

@@ -19,6 +19,7 @@ struct ConverterFamily
 namespace ConverterFamilies
 {
 extern const ConverterFamily interSpeed;
+extern const ConverterFamily perCent;
 extern const ConverterFamily agitationAmpl;
 extern const ConverterFamily agitationSpeed;
 } // namespace ConverterFamilies

@@ -30,8 +30,7 @@ void decScaleContinuous (char* text, bool large)
 } // namespace
 
 QuillaneEditor::QuillaneEditor (MyEffect* e)
-    : MyEditor (e)
-    , panel (this)
+    : PanelEditor (e)
 {
     embedPanel (panel, panel, resizerSize);
 }
@@ -48,21 +47,6 @@ juce::AudioProcessorEditor* QuillaneEditor::create (MyEffect& effect)
 QuillaneStereo& QuillaneEditor::quillane() const
 {
     return static_cast<QuillaneStereo&> (*effect);
-}
-
-void QuillaneEditor::resized()
-{
-    layOutPanel (panel, resizerSize);
-}
-
-void QuillaneEditor::setControlHighlight (juce::AudioProcessorEditor::ParameterControlHighlightInfo info)
-{
-    SetControlHighliteInfo (info.parameterIndex, info.isHighlighted ? 1 : 0, highlightIndexOf (info.suggestedColour));
-}
-
-int QuillaneEditor::getControlParameterIndex (juce::Component& c)
-{
-    return panel.getControlParameterIndex (c);
 }
 
 void QuillaneEditor::setParameter (long index, juce::String text)
@@ -86,7 +70,6 @@ void QuillaneEditor::setParameter (long index, juce::String text)
 const ConverterFamily* QuillaneEditor::familyOf (QuillaneStereo& e, long index)
 {
     static const ConverterFamily seconds { IncSEch, DecSEch, SEchStrToFloat };
-    static const ConverterFamily percent { IncPerCent, DecPerCent, PerCentStrToFloat };
     static const ConverterFamily gain { IncGainAC, DecGainAC, GainACStrToFloat };
     static const ConverterFamily threshold { IncThreshold, DecThreshold, ThresholdStrToFloat };
     static const ConverterFamily shift { IncShift, DecShift, ShiftStrToFloat };
@@ -103,7 +86,7 @@ const ConverterFamily* QuillaneEditor::familyOf (QuillaneStereo& e, long index)
         case P::pPurity:
         case P::pGrain:
         case P::pMix:
-            return &percent;
+            return &ConverterFamilies::perCent;
         case P::pGain:
             return &gain;
         case P::pThreshold:
@@ -128,35 +111,9 @@ const ConverterFamily* QuillaneEditor::familyOf (QuillaneStereo& e, long index)
     }
 }
 
-void QuillaneEditor::IncrParametre (long index)
-{
-    ParameterStepping::step (*effect, index, true, familyOf (quillane(), index));
-}
-
-void QuillaneEditor::DecrParametre (long index)
-{
-    ParameterStepping::step (*effect, index, false, familyOf (quillane(), index));
-}
-
-int QuillaneEditor::SetControlHighliteInfo (long index, short on, short colour)
-{
-    panel.setVisible (true);
-    return panel.SetControlHighliteInfo (index, on, colour);
-}
-
 void QuillaneEditor::timerCallback()
 {
     panel.updateQuillaneDisplay();
-}
-
-juce::ComponentBoundsConstrainer* QuillaneEditor::getConstrainer()
-{
-    return &constrainer;
-}
-
-void QuillaneEditor::updateParametersFromFilter()
-{
-    panel.updateParametersFromFilter();
 }
 
 void QuillaneEditor::incColorIndice()

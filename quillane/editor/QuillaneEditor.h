@@ -1,8 +1,7 @@
 #pragma once
 
 #include "quillane/editor/QuillaneComponent.h"
-#include "widgets/MyEditor.h"
-#include "widgets/ParameterStepping.h"
+#include "widgets/PanelEditor.h"
 
 namespace olv
 {
@@ -10,11 +9,9 @@ namespace olv
 // keeps the size stored with the effect's program, steps parameters for the
 // value labels, turns typed text into values and a host's highlight request
 // into the kit's colours.
-class QuillaneEditor : public MyEditor
+class QuillaneEditor : public PanelEditor<QuillaneComponent>
 {
 public:
-    static constexpr int resizerSize = 12;
-
     explicit QuillaneEditor (MyEffect* effect);
     ~QuillaneEditor() override;
 
@@ -22,24 +19,12 @@ public:
     // shows the effect's control highlights.
     static juce::AudioProcessorEditor* create (MyEffect& effect);
 
-    void resized() override;
-    void setControlHighlight (juce::AudioProcessorEditor::ParameterControlHighlightInfo) override;
-    int getControlParameterIndex (juce::Component&) override;
-
-    void IncrParametre (long index) override;
-    void DecrParametre (long index) override;
-    int SetControlHighliteInfo (long index, short on, short colour) override;
     void timerCallback() override;
     void setParameter (long index, juce::String text) override;
-    juce::ComponentBoundsConstrainer* getConstrainer() override;
-    void updateParametersFromFilter() override;
 
     // Forwarded to the spectrum display; the panel's tick calls them.
     void incColorIndice();
     void setFrozen (bool frozen);
-
-    QuillaneComponent& getPanel() { return panel; }
-    juce::ResizableCornerComponent* getResizer() const { return resizer.get(); }
 
     // The converters of index's unit as the effect stands; null for an index
     // without one.
@@ -47,7 +32,6 @@ public:
 
 private:
     QuillaneStereo& quillane() const;
-
-    QuillaneComponent panel;
+    const ConverterFamily* stepFamily (long index) override { return familyOf (quillane(), index); }
 };
 } // namespace olv

@@ -8,8 +8,7 @@
 namespace olv
 {
 TambrelEditor::TambrelEditor (MyEffect* e)
-    : MyEditor (e)
-    , panel (this)
+    : PanelEditor (e)
 {
     embedPanel (panel, panel, resizerSize);
 }
@@ -21,21 +20,6 @@ juce::AudioProcessorEditor* TambrelEditor::create (MyEffect& effect)
     auto* editor = new TambrelEditor (&effect);
     effect.RefreshHighlight (editor);
     return editor;
-}
-
-void TambrelEditor::resized()
-{
-    layOutPanel (panel, resizerSize);
-}
-
-void TambrelEditor::setControlHighlight (juce::AudioProcessorEditor::ParameterControlHighlightInfo info)
-{
-    SetControlHighliteInfo (info.parameterIndex, info.isHighlighted ? 1 : 0, highlightIndexOf (info.suggestedColour));
-}
-
-int TambrelEditor::getControlParameterIndex (juce::Component& c)
-{
-    return panel.getControlParameterIndex (c);
 }
 
 const ConverterFamily* TambrelEditor::familyOf (long index)
@@ -88,34 +72,8 @@ const ConverterFamily* TambrelEditor::familyOf (long index)
     }
 }
 
-void TambrelEditor::IncrParametre (long index)
-{
-    ParameterStepping::step (*effect, index, true, familyOf (index));
-}
-
-void TambrelEditor::DecrParametre (long index)
-{
-    ParameterStepping::step (*effect, index, false, familyOf (index));
-}
-
-int TambrelEditor::SetControlHighliteInfo (long index, short on, short colour)
-{
-    panel.setVisible (true);
-    return panel.SetControlHighliteInfo (index, on, colour);
-}
-
 void TambrelEditor::timerCallback()
 {
     panel.updateDelayView();
-}
-
-juce::ComponentBoundsConstrainer* TambrelEditor::getConstrainer()
-{
-    return &constrainer;
-}
-
-void TambrelEditor::updateParametersFromFilter()
-{
-    panel.updateParametersFromFilter();
 }
 } // namespace olv
