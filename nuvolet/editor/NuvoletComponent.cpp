@@ -2,17 +2,12 @@
 
 #include "OlvImages.h"
 #include "framework/MyArialFont.h"
-#include "framework/NumericHelpers.h"
-#include "nuvolet/editor/IOConfigComponent.h"
 #include "nuvolet/editor/EditLayoutComponent.h"
-#include "nuvolet/editor/NuvoletDialogWindow.h"
+#include "nuvolet/editor/IOConfigComponent.h"
 #include "nuvolet/editor/NuvoletSpaceControl.h"
 #include "nuvolet/engine/Nuvolet.h"
-#include "nuvolet/engine/NuvoletConverters.h"
-#include "widgets/ManualOpener.h"
 #include "widgets/MidiBindComponent.h"
 #include "widgets/OSCConfigComponent.h"
-#include "widgets/PanelFootButtons.h"
 #include "widgets/MyEditor.h"
 #include "widgets/MyJuceLabel.h"
 #include "widgets/MyJucePopup.h"
@@ -22,12 +17,8 @@
 #include "widgets/MyJuceSuperPreset.h"
 #include "widgets/MySelectAgitButton.h"
 
-#include <cstring>
-
 namespace olv
 {
-using namespace NuvoletUnits;
-
 const char* const NuvoletComponent::olvtoolsNew_png = OlvImages::olvtoolsNew_png;
 const int NuvoletComponent::olvtoolsNew_pngSize = OlvImages::olvtoolsNew_pngSize;
 const char* const NuvoletComponent::grain_png = OlvImages::grain_png;
@@ -39,6 +30,11 @@ const int NuvoletComponent::logoPemraOlv_jpgSize = OlvImages::nuvoletLogoPemraOl
 namespace
 {
 using P = Nuvolet;
+
+const AgitationParameters nuvoletAgitation {
+    { P::pAgitation1Ampl, P::pAgitation2Ampl, P::pAgitation3Ampl, P::pAgitation4Ampl },
+    { P::pAgitation1Speed, P::pAgitation2Speed, P::pAgitation3Speed, P::pAgitation4Speed }
+};
 
 const juce::String agitationTooltip ("agitation activation (left click)\nagitation selection (right click)");
 const juce::Colour panelGrey (0xFFBCC0BC);
@@ -87,8 +83,7 @@ const Row rows[] = {
       nullptr },
 };
 
-// The order the refresh and the elastic overlay walk the sliders in.
-const int defaultOrder[] = { 1, 2, 4, 5, 9, 10, 11, 7, 8, 12, 19, 13, 14, 15, 17, 18, 51, 50, 16, 6 };
+// The order the elastic overlay walks the sliders in.
 const int overlayOrder[] = { 1, 2, 4, 5, 9, 10, 11, 7, 8, 12, 19, 13, 14, 15, 17, 18, 16, 6, 50, 51 };
 
 juce::String tipOf (int parameter)
@@ -116,11 +111,12 @@ juce::Image swatch (juce::Colour c)
 } // namespace
 
 NuvoletComponent::NuvoletComponent (MyEditor* e)
-    : editor (e)
+    : KitPanel (e, nuvoletAgitation)
 {
     setName ("NuvoletComponent");
     setWantsKeyboardFocus (false);
     buildChildren();
+    bindControls();
     setSize (561, 600);
 
     familyLogo = juce::ImageCache::getFromMemory (olvtoolsNew_png, olvtoolsNew_pngSize);
@@ -163,7 +159,7 @@ NuvoletComponent::~NuvoletComponent()
 
 Nuvolet& NuvoletComponent::nuvolet() const
 {
-    return *static_cast<Nuvolet*> (editor->getAudioProcessor());
+    return *static_cast<Nuvolet*> (owner->getAudioProcessor());
 }
 
 juce::Component* NuvoletComponent::getChild (int n) const
@@ -400,7 +396,7 @@ void NuvoletComponent::buildChildren()
                                           "new version", juce::URL ("https://www.pemra-olv.example/download/")));
                 break;
             case 82:
-                midiPanel = put (n, std::make_unique<MidiBindComponent> (editor));
+                midiPanel = put (n, std::make_unique<MidiBindComponent> (owner));
                 midiPanel->setName ("new component");
                 break;
             case 83:
@@ -437,7 +433,7 @@ void NuvoletComponent::buildChildren()
                 oscButton = textButton (n, "OSC", "OSC", false, "midi configuration");
                 break;
             case 107:
-                oscPanel = put (n, std::make_unique<OSCConfigComponent> (editor));
+                oscPanel = put (n, std::make_unique<OSCConfigComponent> (owner));
                 oscPanel->setName ("new component");
                 break;
             case 108:
@@ -625,540 +621,4 @@ void NuvoletComponent::paintOverChildren (juce::Graphics& g)
         sliders[(size_t) p]->DrawElas (g);
 }
 
-void NuvoletComponent::initPopup()
-{
-    auto& speakers = nuvolet().getSpeakersManager();
-    auto names = speakers.getNames();
-    auto fill = [&names] (MyJucePopup& p, const std::array<bool, SpeakersManager::kNumSlots>& active)
-    {
-        p.init (&names);
-        juce::Array<bool> flags;
-        for (bool on : active)
-            flags.add (on);
-        p.setActive (flags);
-    };
-    fill (*popups[P::pSpeakersLayout], speakers.getActiveList());
-    fill (*popups[P::pSourcesLayout], nuvolet().getSourcesManager().getActiveList());
-}
-
-//==============================================================================
-// Refresh and highlight
-
-int NuvoletComponent::getAgitAmplIndex() const
-{
-    const int s = nuvolet().currentAgitation.load (std::memory_order_relaxed);
-    return P::pAgitation1Ampl + (s >= 1 && s <= 3 ? s : 0);
-}
-
-int NuvoletComponent::getAgitSpeedIndex() const
-{
-    const int s = nuvolet().currentAgitation.load (std::memory_order_relaxed);
-    return P::pAgitation1Speed + (s >= 1 && s <= 3 ? s : 0);
-}
-
-void NuvoletComponent::initDefaultValues()
-{
-    for (int p : defaultOrder)
-        sliders[(size_t) p]->defaultValue = nuvolet().getIndexedDefaultValue (p);
-    initPopup();
-}
-
-void NuvoletComponent::refreshSliderAndLabel (int p)
-{
-    auto& fx = nuvolet();
-    if (auto* s = sliders[(size_t) p])
-        s->setValue (fx.getIndexedParameter (p), false, false);
-    if (auto* l = labels[(size_t) p])
-        l->setText (fx.getIndexedParameterText (p), false);
-}
-
-void NuvoletComponent::refreshSync (int p)
-{
-    if (auto* l = labels[(size_t) p])
-    {
-        l->setSyncMode (nuvolet().GetSyncMode (p));
-        l->repaint();
-    }
-}
-
-void NuvoletComponent::setSecondary (int p, float low, float high)
-{
-    // As computed: a range reaching past the track is drawn so, not clamped.
-    secondaryRanges[(size_t) p] = { low, high };
-    sliders[(size_t) p]->getSliderLook().setSecondaryAxes (low, high);
-    sliders[(size_t) p]->repaint();
-}
-
-void NuvoletComponent::updateParametersFromFilter()
-{
-    auto& fx = nuvolet();
-    auto changed = [&fx] (int p) { return fx.isParameterChanged (p); };
-    auto val = [&fx] (int p) { return fx.getIndexedParameter (p); };
-
-    if (changed (P::pSuperSlider))
-        refreshSliderAndLabel (P::pSuperSlider);
-    if (changed (P::pInterpolationSpeed))
-    {
-        refreshSliderAndLabel (P::pInterpolationSpeed);
-        refreshSync (P::pInterpolationSpeed);
-    }
-    for (int p : { P::pMix, P::pGain, P::pSpread, P::pNumberOfGrains, P::pGrainEnvelope })
-        if (changed (p))
-            refreshSliderAndLabel (p);
-
-    // Every flag of a group is read (and so cleared) before the test.
-    {
-        const bool c7 = changed (P::pLeftRight), c8 = changed (P::pBackFront), c12 = changed (P::pRandomPosition);
-        if (c7 || c8 || c12)
-        {
-            for (int p : { P::pLeftRight, P::pBackFront, P::pRandomPosition })
-                refreshSliderAndLabel (p);
-            const float r = val (P::pRandomPosition) * 0.5f;
-            setSecondary (P::pLeftRight, val (P::pLeftRight) - r, val (P::pLeftRight) + r);
-            setSecondary (P::pBackFront, val (P::pBackFront) - r, val (P::pBackFront) + r);
-        }
-    }
-    {
-        const bool c18 = changed (P::pPitch), c19 = changed (P::pRandomPitch);
-        if (c18 || c19)
-        {
-            refreshSliderAndLabel (P::pPitch);
-            refreshSliderAndLabel (P::pRandomPitch);
-            const float r = val (P::pRandomPitch) * 0.5f;
-            setSecondary (P::pPitch, val (P::pPitch) - r, val (P::pPitch) + r);
-        }
-    }
-    {
-        const bool c13 = changed (P::pDuration), c14 = changed (P::pRandomDuration);
-        if (c13 || c14)
-        {
-            refreshSliderAndLabel (P::pDuration);
-            refreshSync (P::pDuration);
-            refreshSliderAndLabel (P::pRandomDuration);
-            const float d = val (P::pDuration);
-            setSecondary (P::pDuration, DurationToFloat ((1.0f - val (P::pRandomDuration)) * FloatToDuration (d)), d);
-        }
-    }
-    if (changed (P::pDensity))
-        refreshSliderAndLabel (P::pDensity);
-    {
-        const bool c15 = changed (P::pDelay), c16 = changed (P::pRandomDelay);
-        if (c15 || c16)
-        {
-            refreshSliderAndLabel (P::pDelay);
-            refreshSync (P::pDelay);
-            refreshSliderAndLabel (P::pRandomDelay);
-            const float d = val (P::pDelay);
-            setSecondary (P::pDelay, DelayToFloat ((1.0f - val (P::pRandomDelay)) * FloatToDelay (d)), d);
-        }
-    }
-    for (int p : { P::pRandomGain, P::pForwardBackward, P::pMotion })
-        if (changed (p))
-            refreshSliderAndLabel (p);
-
-    // Agitation controls of the selected generator.
-    {
-        const int s = fx.currentAgitation.load (std::memory_order_relaxed);
-        const int ampl = getAgitAmplIndex(), speed = getAgitSpeedIndex();
-        auto showAmpl = [&]
-        {
-            amplKnob->setValue (val (ampl), juce::dontSendNotification);
-            amplLabel->setText (fx.getIndexedParameterText (ampl), false);
-        };
-        auto showSpeed = [&]
-        {
-            speedKnob->setValue (val (speed), juce::dontSendNotification);
-            speedLabel->setText (fx.getIndexedParameterText (speed), false);
-            speedLabel->setSyncMode (fx.GetSyncMode (speed));
-            speedLabel->repaint();
-        };
-        if (fx.isAgitationControlsChanged())
-        {
-            agitationPopup->setValue ((float) s, true);
-            showAmpl();
-            showSpeed();
-        }
-        if (changed (ampl))
-            showAmpl();
-        if (changed (speed))
-            showSpeed();
-    }
-
-    if (changed (P::pAgitation))
-        agitationButton->setToggleState (val (P::pAgitation) > 0.5f, juce::dontSendNotification);
-    if (changed (P::pLoadSpeed))
-        loadSpeedButton->setToggleState (val (P::pLoadSpeed) != 0.0f, juce::dontSendNotification);
-    if (changed (P::pHold))
-        holdButton->setToggleState (val (P::pHold) > 0.5f, juce::dontSendNotification);
-
-    for (int p : { 34, 35, 36, 37, 38, 39, 40, 41, 42, 49, 43, 44, 45, 46, 47, 48, 52, 53 })
-        if (changed (p))
-            agitButtons[(size_t) p]->setValue (val (p));
-
-    for (int p : { P::pSpeakersLayout, P::pSourcesLayout, P::pPitchMode, P::pRandomPitchMode })
-        if (changed (p))
-            popups[(size_t) p]->setValue (val (p), false);
-
-    if (changed (P::pPreset))
-    {
-        presetStrip->setText (val (P::pPreset), true);
-        int states[MyJucePresets::numCells] {};
-        fx.getPresetStates (states);
-        presetStrip->setStates (states);
-    }
-
-    presetStrip->SetValue (fx.getAlfa());
-    for (int i = 0; i < MyJuceSuperPreset::numSlots; ++i)
-        superPreset->SetState (i, fx.getSuperState (i));
-
-    if (fx.getTotalNumOutputChannels() != lastOutputCount)
-    {
-        lastOutputCount = fx.getTotalNumOutputChannels();
-        initPopup();
-    }
-    if (fx.getTotalNumInputChannels() != lastInputCount)
-    {
-        lastInputCount = fx.getTotalNumInputChannels();
-        initPopup();
-    }
-
-    if (undoButton->isEnabled() != fx.canUndo())
-        undoButton->setEnabled (fx.canUndo());
-    if (redoButton->isEnabled() != fx.canRedo())
-        redoButton->setEnabled (fx.canRedo());
-
-    if (midiPanel->isVisible())
-        midiPanel->updateParametersFromFilter();
-
-    newVersionLink->setVisible (fx.newVersionText.isNotEmpty());
-    if (fx.newVersionText.isNotEmpty())
-        newVersionLink->setButtonText (fx.newVersionText);
-
-    if (fx.getHighlightOSC())
-        identifyOSC();
-}
-
-void NuvoletComponent::identifyOSC()
-{
-    oscButton->SetControlHighliteInfo (true, 0);
-    nuvolet().setHighlightOSC (false);
-    juce::WeakReference<NuvoletComponent> self (this);
-    juce::Timer::callAfterDelay (2000,
-                                 [self]
-                                 {
-                                     if (auto* panel = self.get())
-                                         panel->oscButton->SetControlHighliteInfo (false, 0);
-                                 });
-}
-
-void NuvoletComponent::updateNuvoletView()
-{
-    auto& fx = nuvolet();
-    spaceView->setCurrentPosition (fx.getIndexedParameter (P::pLeftRight), fx.getIndexedParameter (P::pBackFront));
-    spaceView->update (true, true);
-}
-
-void NuvoletComponent::setSpeakersManager (SpeakersManager* m)
-{
-    spaceView->setSpeakersManager (m);
-}
-
-void NuvoletComponent::setGrainManager (GrainManager* m)
-{
-    spaceView->setGrainManager (m);
-}
-
-int NuvoletComponent::SetControlHighliteInfo (long p, short on, short colour)
-{
-    if (p < 0 || p >= kNumParameters)
-        return 0;
-    const bool lit = on != 0;
-    if (p == P::pPreset)
-        presetStrip->SetControlHighliteInfo (lit, colour);
-    else if (p == P::pSuperSlider)
-        sliders[P::pSuperSlider]->SetControlHighliteInfo (lit, colour);
-    else if (p == P::pLoadSpeed)
-        loadSpeedButton->SetControlHighliteInfo (lit, colour);
-    else if (p == P::pHold)
-        holdButton->SetControlHighliteInfo (lit, colour);
-    else if (p == P::pAgitation)
-        agitationButton->SetControlHighliteInfo (lit, colour);
-    else if (popups[(size_t) p] != nullptr)
-        popups[(size_t) p]->SetControlHighliteInfo (lit, colour);
-    else if (p >= P::pAgitation1Ampl && p <= P::pAgitation4Ampl)
-        amplLabel->SetControlHighliteInfo (lit, colour);
-    else if (p >= P::pAgitation1Speed && p <= P::pAgitation4Speed)
-        speedLabel->SetControlHighliteInfo (lit, colour);
-    else if (agitButtons[(size_t) p] != nullptr)
-        agitButtons[(size_t) p]->SetControlHighliteInfo (lit, colour);
-    else if (sliders[(size_t) p] != nullptr)
-    {
-        sliders[(size_t) p]->SetControlHighliteInfo (lit, colour);
-        labels[(size_t) p]->SetControlHighliteInfo (lit, colour);
-    }
-    return 0;
-}
-
-int NuvoletComponent::getControlParameterIndex (juce::Component& c)
-{
-    if (&c == presetStrip)
-        return P::pPreset;
-    if (&c == loadSpeedButton)
-        return P::pLoadSpeed;
-    if (&c == holdButton)
-        return P::pHold;
-    if (&c == agitationButton)
-        return P::pAgitation;
-    if (&c == amplKnob || &c == amplLabel)
-        return getAgitAmplIndex();
-    if (&c == speedKnob || &c == speedLabel)
-        return getAgitSpeedIndex();
-    for (int p = 0; p < kNumParameters; ++p)
-    {
-        if (&c == sliders[(size_t) p] || &c == popups[(size_t) p] || &c == agitButtons[(size_t) p])
-            return p;
-        // The interpolation-time label stands for nothing.
-        if (&c == labels[(size_t) p] && p != P::pInterpolationSpeed)
-            return p;
-    }
-    return -1;
-}
-
-//==============================================================================
-// User events
-
-int NuvoletComponent::parameterOfSlider (const juce::Slider* s) const
-{
-    if (s == amplKnob)
-        return getAgitAmplIndex();
-    if (s == speedKnob)
-        return getAgitSpeedIndex();
-    for (int p = 0; p < kNumParameters; ++p)
-        if (s == sliders[(size_t) p])
-            return p;
-    return -1;
-}
-
-int NuvoletComponent::parameterOfLabel (const juce::Component* l) const
-{
-    if (l == amplLabel)
-        return getAgitAmplIndex();
-    if (l == speedLabel)
-        return getAgitSpeedIndex();
-    for (int p = 0; p < kNumParameters; ++p)
-        if (l == labels[(size_t) p])
-            return p;
-    return -1;
-}
-
-void NuvoletComponent::setWithGesture (int p, float v)
-{
-    auto& fx = nuvolet();
-    fx.beginParameterChangeGesture (p);
-    fx.setParameterNotifyingHost (p, v);
-    fx.endParameterChangeGesture (p);
-}
-
-void NuvoletComponent::sliderValueChanged (juce::Slider* s)
-{
-    const int p = parameterOfSlider (s);
-    if (p >= 0)
-        nuvolet().setParameterNotifyingHost (p, (float) s->getValue());
-}
-
-void NuvoletComponent::sliderDragStarted (juce::Slider* s)
-{
-    const int p = parameterOfSlider (s);
-    if (p >= 0)
-        nuvolet().beginParameterChangeGesture (p);
-}
-
-void NuvoletComponent::sliderDragEnded (juce::Slider* s)
-{
-    const int p = parameterOfSlider (s);
-    if (p >= 0)
-        nuvolet().endParameterChangeGesture (p);
-}
-
-void NuvoletComponent::labelTextChanged (juce::Label* l)
-{
-    const int p = parameterOfLabel (l);
-    if (p >= 0)
-        editor->setParameter (p, l->getText());
-}
-
-void NuvoletComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
-{
-    auto& fx = nuvolet();
-    if (source == superPreset)
-    {
-        for (int i = 0; i < MyJuceSuperPreset::numSlots; ++i)
-            fx.setSuperState (i, superPreset->GetState (i));
-        return;
-    }
-    if (source == presetStrip)
-    {
-        const int action = presetStrip->lastAction, cell = presetStrip->lastCell;
-        if (action == 4)
-            fx.StopInterpolation();
-        else if (action == 0)
-            setWithGesture (P::pPreset, (float) cell / 15.0f);
-        else
-            fx.SetPreset (cell, action);
-        return;
-    }
-    for (int p : { P::pSpeakersLayout, P::pSourcesLayout, P::pPitchMode, P::pRandomPitchMode })
-        if (source == popups[(size_t) p])
-        {
-            setWithGesture (p, popups[(size_t) p]->getValue (false));
-            return;
-        }
-    if (source == agitationPopup)
-    {
-        fx.currentAgitation.store ((int) agitationPopup->getValue (true), std::memory_order_relaxed);
-        fx.setAgitationControlsChanged (true);
-        fx.updateEditor();
-        return;
-    }
-    auto* label = dynamic_cast<MyJuceLabel*> (source);
-    const int p = parameterOfLabel (label);
-    if (label == nullptr || p < 0)
-        return;
-    const float code = label->stepCode;
-    if (code == MyJuceLabel::beginGesture)
-        fx.beginParameterChangeGesture (p);
-    else if (code == MyJuceLabel::stepUp)
-        editor->IncrParametre (p);
-    else if (code == MyJuceLabel::stepDown)
-        editor->DecrParametre (p);
-    else if (code == MyJuceLabel::endGesture)
-        fx.endParameterChangeGesture (p);
-    else if (label->syncAble)
-        fx.SetSyncMode (p, label->syncMode);
-}
-
-void NuvoletComponent::actionListenerCallback (const juce::String& message)
-{
-    auto& fx = nuvolet();
-    // Only the first 100 bytes are read; every field must parse.
-    const juce::String text (juce::CharPointer_UTF8 (message.toRawUTF8()),
-                             (size_t) std::min<int> (100, (int) message.getNumBytesAsUTF8()));
-    auto tokens = juce::StringArray::fromTokens (text, " ", "");
-    tokens.removeEmptyStrings();
-    auto number = [] (const juce::String& t, double& v) { return ReadLeadingNumber (t.toRawUTF8(), &v); };
-    auto integer = [] (const juce::String& t, int& v)
-    {
-        const auto digits = t.startsWithChar ('-') || t.startsWithChar ('+') ? t.substring (1) : t;
-        if (digits.isEmpty() || ! digits.containsOnly ("0123456789") || digits.length() > 9)
-            return false;
-        v = t.getIntValue();
-        return true;
-    };
-
-    if (message.startsWith ("NuvoletSpace"))
-    {
-        double x = 0, y = 0;
-        if (tokens.size() >= 3 && tokens[0] == "NuvoletSpace" && number (tokens[1], x) && number (tokens[2], y))
-        {
-            fx.setParameterNotifyingHost (P::pLeftRight, (float) x);
-            fx.setParameterNotifyingHost (P::pBackFront, (float) y);
-        }
-    }
-    else if (message.startsWith ("ChangeAgitation"))
-    {
-        int p = 0;
-        double v = 0;
-        if (tokens.size() >= 3 && tokens[0] == "ChangeAgitation" && integer (tokens[1], p) && number (tokens[2], v) &&
-            p >= 0 && p < kNumParameters)
-            fx.setParameterNotifyingHost (p, (float) v);
-    }
-    else if (message.startsWith ("beginChange"))
-    {
-        fx.beginParameterChangeGesture (P::pLeftRight);
-        fx.beginParameterChangeGesture (P::pBackFront);
-    }
-    else if (message.startsWith ("endChange"))
-    {
-        fx.endParameterChangeGesture (P::pLeftRight);
-        fx.endParameterChangeGesture (P::pBackFront);
-    }
-}
-
-void NuvoletComponent::buttonClicked (juce::Button* b)
-{
-    auto& fx = nuvolet();
-    if (b == loadSpeedButton)
-        setWithGesture (P::pLoadSpeed, b->getToggleState() ? 1.0f : 0.0f);
-    else if (b == agitationButton)
-        setWithGesture (P::pAgitation, b->getToggleState() ? 1.0f : 0.0f);
-    else if (b == holdButton)
-        setWithGesture (P::pHold, b->getToggleState() ? 1.0f : 0.0f);
-    else if (auto* agit = dynamic_cast<MySelectAgitButton*> (b))
-    {
-        if (agit->parameterIndex >= 0)
-            setWithGesture (agit->parameterIndex, agit->getAgitationID());
-    }
-    else if (b == aboutButton)
-        aboutBox.open (&fx, AboutTexts::nuvoletCredits);
-    else if (b == documentationButton)
-        openManual();
-    else if (b == editLayoutButton)
-    {
-        if (b->isDown())
-            openLayoutEditorDialog();
-    }
-    else if (b == ioButton)
-    {
-        if (b->isDown())
-            openRoutingDialog();
-    }
-    else
-    {
-        const PanelFootButtons foot { saveButton, loadButton, midiButton, undoButton, redoButton, midiPanel, oscPanel };
-        foot.handle (b, fx);
-    }
-}
-
-void NuvoletComponent::openRoutingDialog()
-{
-    if (routingDialog != nullptr)
-    {
-        if (auto* window = routingDialog->getWindow())
-            window->toFront (true);
-        return;
-    }
-    routingDialog = std::make_unique<IOConfigComponent>();
-    routingDialog->setIOConfig (&nuvolet().getIOConfig());
-    // The maps already hold the outcome, whatever the flag says.
-    routingDialog->showDialog (this, [this] (bool) { routingDialog.reset(); });
-}
-
-void NuvoletComponent::openLayoutEditorDialog()
-{
-    if (layoutEditor != nullptr)
-    {
-        if (auto* window = layoutEditor->getWindow())
-            window->toFront (true);
-        return;
-    }
-    auto& fx = nuvolet();
-    layoutEditor = std::make_unique<EditLayoutComponent> (editor);
-    layoutEditor->setSpeakerManager (&fx.getSpeakersManager());
-    layoutEditor->setSelectedLayout (fx.getIndexedParameter (P::pSpeakersLayout));
-    layoutEditor->showDialog (this,
-                              [this] (bool ok)
-                              {
-                                  if (ok)
-                                  {
-                                      nuvolet().takeOverLayoutBank (layoutEditor->getWorkingBank());
-                                      initPopup();
-                                  }
-                                  layoutEditor.reset();
-                              });
-}
-
-void NuvoletComponent::openManual()
-{
-    ManualOpener ("Nuvolet").open (dialogs);
-}
 } // namespace olv

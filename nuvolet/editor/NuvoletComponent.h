@@ -2,6 +2,7 @@
 
 #include "widgets/AboutBoxOpener.h"
 #include "widgets/AsyncDialogs.h"
+#include "widgets/KitPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -33,12 +34,9 @@ class EditLayoutComponent;
 // and agitation button per sound parameter, presets, super slider, agitation,
 // layouts and the buttons. Children are numbered 0 to 110 in creation (and
 // stacking) order; the panel listens to all of them and is refreshed by its editor.
-class NuvoletComponent : public juce::Component,
-                         public juce::ChangeListener,
-                         public juce::ActionListener,
-                         public juce::Slider::Listener,
-                         public juce::Label::Listener,
-                         public juce::Button::Listener
+// It is made in NuvoletComponent.cpp, acts on its children's events in
+// NuvoletComponentEvents.cpp and follows the effect in NuvoletComponentRefresh.cpp.
+class NuvoletComponent : public KitPanel
 {
 public:
     static constexpr int kNumChildren = 111;
@@ -60,24 +58,13 @@ public:
     bool keyPressed (const juce::KeyPress&) override { return false; }
     void resized() override;
 
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
-    void actionListenerCallback (const juce::String&) override;
-    void sliderDragStarted (juce::Slider*) override;
-    void sliderDragEnded (juce::Slider*) override;
-    void sliderValueChanged (juce::Slider*) override;
-    void labelTextChanged (juce::Label*) override;
-    void buttonClicked (juce::Button*) override;
-
     void initDefaultValues();
     void updateParametersFromFilter();
-    int getAgitAmplIndex() const;
-    int getAgitSpeedIndex() const;
     void initPopup();
     void updateNuvoletView();
     void setSpeakersManager (SpeakersManager*);
     void setGrainManager (GrainManager*);
     int SetControlHighliteInfo (long p, short on, short colour);
-    int getControlParameterIndex (juce::Component&);
 
     // Child number n (0 to 110), for the editor and tests.
     juce::Component* getChild (int n) const;
@@ -105,9 +92,10 @@ public:
 
 private:
     Nuvolet& nuvolet() const;
-    int parameterOfSlider (const juce::Slider*) const;
-    int parameterOfLabel (const juce::Component*) const;
-    void setWithGesture (int p, float v);
+    // Each control to its parameter, once the children are made.
+    void bindControls();
+    bool panelButtonClicked (juce::Button*) override; // About, documentation, the two dialogs
+    bool panelAction (const juce::String&) override; // the space view's position and gestures
     void refreshSliderAndLabel (int p);
     void refreshSync (int p);
     void setSecondary (int p, float low, float high);
@@ -117,7 +105,6 @@ private:
     void openRoutingDialog();
     void openLayoutEditorDialog();
 
-    MyEditor* editor;
     std::array<std::unique_ptr<juce::Component>, kNumChildren> children;
     // Typed views of children, by parameter index.
     std::array<MyJuceSlider*, kNumParameters> sliders {};
