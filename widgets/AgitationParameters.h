@@ -2,6 +2,7 @@
 
 #include "framework/MyEffect.h"
 
+#include <algorithm>
 #include <array>
 
 namespace olv
@@ -14,6 +15,10 @@ struct AgitationParameters
 
     int depthOf (const MyEffect& effect) const { return depth[selected (effect)]; }
     int speedOf (const MyEffect& effect) const { return speed[selected (effect)]; }
+
+    // Whether index is the depth (speed) of one of the four.
+    bool isDepth (long index) const { return std::find (depth.begin(), depth.end(), index) != depth.end(); }
+    bool isSpeed (long index) const { return std::find (speed.begin(), speed.end(), index) != speed.end(); }
 
 private:
     static size_t selected (const MyEffect& effect)

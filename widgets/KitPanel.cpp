@@ -6,6 +6,8 @@
 #include "widgets/MyJuceLabel.h"
 #include "widgets/MyJucePopup.h"
 #include "widgets/MyJucePresets.h"
+#include "widgets/MyJuceSimpleTextButton.h"
+#include "widgets/MyJuceSlider.h"
 #include "widgets/MyJuceSlider2D.h"
 #include "widgets/MyJuceSuperPreset.h"
 #include "widgets/MySelectAgitButton.h"
@@ -17,6 +19,43 @@ KitPanel::KitPanel (MyEditor* e, const AgitationParameters& a)
     : owner (e)
     , agitation (a)
 {
+}
+
+std::unique_ptr<MyJuceSlider> KitPanel::makeSlider (const char* tooltip, juce::Slider::SliderStyle style)
+{
+    auto slider = std::make_unique<MyJuceSlider> ("new slider");
+    addAndMakeVisible (*slider);
+    slider->setTooltip (juce::translate (tooltip));
+    slider->setRange (0.0, 1.0, 0.0);
+    slider->setSliderStyle (style);
+    slider->setTextBoxStyle (juce::Slider::NoTextBox, true, 80, 20);
+    slider->setColour (juce::Slider::thumbColourId, juce::Colour (0xFFDCFDFD));
+    slider->addListener (this);
+    return slider;
+}
+
+std::unique_ptr<juce::Slider> KitPanel::makeKnob (const char* tooltip)
+{
+    auto knob = std::make_unique<juce::Slider> ("new slider");
+    addAndMakeVisible (*knob);
+    knob->setTooltip (juce::translate (tooltip));
+    knob->setRange (0.0, 1.0, 0.0);
+    knob->setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    knob->setTextBoxStyle (juce::Slider::NoTextBox, false, 80, 20);
+    knob->setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (0x91202020));
+    knob->setWantsKeyboardFocus (false);
+    knob->addListener (this);
+    return knob;
+}
+
+std::unique_ptr<MyJuceSimpleTextButton> KitPanel::makeButton (const char* tooltip)
+{
+    auto button = std::make_unique<MyJuceSimpleTextButton> ("new button");
+    addAndMakeVisible (*button);
+    if (tooltip != nullptr)
+        button->setTooltip (juce::translate (tooltip));
+    button->addListener (this);
+    return button;
 }
 
 MyEffect& KitPanel::kitEffect() const

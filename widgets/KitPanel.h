@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <vector>
 
 namespace olv
@@ -14,6 +15,8 @@ class MyEffect;
 class MyJuceLabel;
 class MyJucePopup;
 class MyJucePresets;
+class MyJuceSimpleTextButton;
+class MyJuceSlider;
 class MyJuceSlider2D;
 class MyJuceSuperPreset;
 
@@ -45,6 +48,8 @@ public:
     // for none of its own to the host.
     int getControlParameterIndex (juce::Component& c);
 
+    const AgitationParameters& getAgitationParameters() const { return agitation; }
+
 protected:
     // The depth and speed parameters of the product's four generators.
     KitPanel (MyEditor* owner, const AgitationParameters& agitation);
@@ -75,6 +80,13 @@ protected:
     int depthParameter() const;
     int speedParameter() const;
     void applyGesture (int index, float value);
+
+    // Children made as every panel makes them: shown, the tooltip translated (none
+    // for null), listened to by the panel. A value slider runs 0 to 1 with no text
+    // box, a knob turns with a vertical drag and takes no focus.
+    std::unique_ptr<MyJuceSlider> makeSlider (const char* tooltip, juce::Slider::SliderStyle);
+    std::unique_ptr<juce::Slider> makeKnob (const char* tooltip);
+    std::unique_ptr<MyJuceSimpleTextButton> makeButton (const char* tooltip);
 
     // True where the panel took the event itself.
     virtual bool panelButtonClicked (juce::Button*) { return false; }

@@ -3,6 +3,7 @@
 #include "framework/MyEffect.h"
 #include "framework/NumericHelpers.h"
 #include "framework/ValueConverters.h"
+#include "widgets/AgitationParameters.h"
 
 #include <cstring>
 
@@ -14,6 +15,15 @@ const ConverterFamily interSpeed { IncInterSpeed, DecInterSpeed, InterSpeedStrTo
 const ConverterFamily perCent { IncPerCent, DecPerCent, PerCentStrToFloat };
 const ConverterFamily agitationAmpl { IncAgitationAmpl, DecAgitationAmpl, AgitationAmplStrToFloat };
 const ConverterFamily agitationSpeed { IncAgitationSpeed, DecAgitationSpeed, AgitationSpeedStrToFloat };
+
+const ConverterFamily* ofAgitation (const AgitationParameters& generators, long index)
+{
+    if (generators.isDepth (index))
+        return &agitationAmpl;
+    if (generators.isSpeed (index))
+        return &agitationSpeed;
+    return nullptr;
+}
 } // namespace ConverterFamilies
 
 namespace ParameterStepping

@@ -3,6 +3,7 @@
 namespace olv
 {
 class MyEffect;
+struct AgitationParameters;
 
 // One text step of a parameter, as a product editor does it while a value label
 // is dragged: the converters of the parameter's unit rewrite its display text one
@@ -22,6 +23,9 @@ extern const ConverterFamily interSpeed;
 extern const ConverterFamily perCent;
 extern const ConverterFamily agitationAmpl;
 extern const ConverterFamily agitationSpeed;
+// The depth and speed parameters of a product's generators step alike in every
+// product: agitationAmpl and agitationSpeed; null for any other index.
+const ConverterFamily* ofAgitation (const AgitationParameters& generators, long index);
 } // namespace ConverterFamilies
 
 namespace ParameterStepping

@@ -71,10 +71,6 @@ const ConverterFamily* NuvoletEditor::familyOf (long index)
         case P::pPitch:
             return &freq;
         default:
-            if (index >= P::pAgitation1Ampl && index <= P::pAgitation4Ampl)
-                return &ConverterFamilies::agitationAmpl;
-            if (index >= P::pAgitation1Speed && index <= P::pAgitation4Speed)
-                return &ConverterFamilies::agitationSpeed;
             return nullptr;
     }
 }

@@ -21,7 +21,8 @@ public:
     void timerCallback() override;
     void openLayoutEditor() override;
 
-    // The converters of each parameter's unit; null for an index without one.
+    // The converters of each parameter's unit; null for an index without one (and
+    // for the generators' depths and speeds, which the kit steps).
     static const ConverterFamily* familyOf (long index);
 
 private:

@@ -39,7 +39,6 @@ const juce::Colour frameColour (0xFFC0BCBA);
 const juce::Colour separatorColour (0xFF9391A6);
 const juce::Colour valueFrameColour (0xFFEDEDED);
 const juce::Colour editorBackground (0xFF5C5C5C);
-const juce::Colour knobFill (0x91202020);
 const juce::Colour agitationColour (226, 1, 123);
 const juce::Colour glideOnColour (64, 132, 217);
 
@@ -108,32 +107,6 @@ int QuillaneComponent::labelParameter (int row)
     return labelSpecs[row].parameter;
 }
 
-void QuillaneComponent::makeSlider (int row, const char* tooltip, juce::Slider::SliderStyle style)
-{
-    auto& slider = sliders[(size_t) row];
-    slider = std::make_unique<MyJuceSlider> ("new slider");
-    addAndMakeVisible (*slider);
-    slider->setTooltip (juce::translate (tooltip));
-    slider->setRange (0.0, 1.0, 0.0);
-    slider->setSliderStyle (style);
-    slider->setTextBoxStyle (juce::Slider::NoTextBox, true, 80, 20);
-    slider->setColour (juce::Slider::thumbColourId, juce::Colour (0xFFDCFDFD));
-    slider->addListener (this);
-}
-
-void QuillaneComponent::makeKnob (std::unique_ptr<juce::Slider>& knob, const char* tooltip)
-{
-    knob = std::make_unique<juce::Slider> ("new slider");
-    addAndMakeVisible (*knob);
-    knob->setTooltip (juce::translate (tooltip));
-    knob->setRange (0.0, 1.0, 0.0);
-    knob->setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    knob->setTextBoxStyle (juce::Slider::NoTextBox, false, 80, 20);
-    knob->setColour (juce::Slider::rotarySliderFillColourId, knobFill);
-    knob->setWantsKeyboardFocus (false);
-    knob->addListener (this);
-}
-
 void QuillaneComponent::makeLabel (int row, const char* tooltip, juce::Justification justification)
 {
     auto& label = labels[(size_t) row];
@@ -153,16 +126,6 @@ void QuillaneComponent::makeLabel (int row, const char* tooltip, juce::Justifica
     label->addListener (this);
 }
 
-std::unique_ptr<MyJuceSimpleTextButton> QuillaneComponent::makeButton (const char* tooltip)
-{
-    auto button = std::make_unique<MyJuceSimpleTextButton> ("new button");
-    addAndMakeVisible (*button);
-    if (tooltip != nullptr)
-        button->setTooltip (juce::translate (tooltip));
-    button->addListener (this);
-    return button;
-}
-
 std::unique_ptr<MyJucePopup> QuillaneComponent::makeMenu (const char* tooltip)
 {
     auto menu = std::make_unique<MyJucePopup> ("new label", "123");
@@ -180,10 +143,11 @@ QuillaneComponent::QuillaneComponent (MyEditor* ownerEditor)
     setWantsKeyboardFocus (true);
 
     for (int row = 0; row < numSliders; ++row)
-        makeSlider (row, sliderSpecs[row].tooltip,
-                    sliderSpecs[row].vertical ? juce::Slider::LinearVertical : juce::Slider::LinearHorizontal);
-    makeKnob (depthKnob, "agitation depth");
-    makeKnob (speedKnob, "agitation speed");
+        sliders[(size_t) row] =
+            makeSlider (sliderSpecs[row].tooltip,
+                        sliderSpecs[row].vertical ? juce::Slider::LinearVertical : juce::Slider::LinearHorizontal);
+    depthKnob = makeKnob ("agitation depth");
+    speedKnob = makeKnob ("agitation speed");
     speedKnob->setColour (juce::Slider::thumbColourId, juce::Colour (0xFFF2F2F2));
 
     display = std::make_unique<MyJuceQuillaneDisplay>();

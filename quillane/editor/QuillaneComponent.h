@@ -165,10 +165,7 @@ private:
     void showMode();
     void timerCallback() override; // the end of the OSC identify highlight
 
-    void makeSlider (int row, const char* tooltip, juce::Slider::SliderStyle);
-    void makeKnob (std::unique_ptr<juce::Slider>& knob, const char* tooltip);
     void makeLabel (int row, const char* tooltip, juce::Justification);
-    std::unique_ptr<MyJuceSimpleTextButton> makeButton (const char* tooltip);
     std::unique_ptr<MyJucePopup> makeMenu (const char* tooltip);
 
     int skin = 0;

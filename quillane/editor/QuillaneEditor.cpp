@@ -96,16 +96,6 @@ const ConverterFamily* QuillaneEditor::familyOf (QuillaneStereo& e, long index)
             return &shift;
         case P::pFreqScale:
             return e.getIndexedParameter (P::pMusicScale) > 0.5f ? &scaleMusic : &scaleContinuous;
-        case P::pAgitAmpl1:
-        case P::pAgitAmpl2:
-        case P::pAgitAmpl3:
-        case P::pAgitAmpl4:
-            return &ConverterFamilies::agitationAmpl;
-        case P::pAgitSpeed1:
-        case P::pAgitSpeed2:
-        case P::pAgitSpeed3:
-        case P::pAgitSpeed4:
-            return &ConverterFamilies::agitationSpeed;
         default:
             return nullptr;
     }

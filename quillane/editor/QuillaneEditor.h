@@ -27,7 +27,7 @@ public:
     void setFrozen (bool frozen);
 
     // The converters of index's unit as the effect stands; null for an index
-    // without one.
+    // without one (and for the generators' depths and speeds, which the kit steps).
     static const ConverterFamily* familyOf (QuillaneStereo& effect, long index);
 
 private:

@@ -36,7 +36,6 @@ const juce::Colour frameColour (0xFFBCBCC2);
 const juce::Colour separatorColour (0xFF8996A0);
 const juce::Colour valueFrameColour (0xFFEDEDED);
 const juce::Colour editorBackground (0xFF5C5C5C);
-const juce::Colour knobFill (0x91202020);
 const juce::Colour agitationColour (0xFFE2017B);
 
 // Tooltips and titles of the nine rows, top to bottom.
@@ -81,19 +80,6 @@ void DelayComponent::makeValueLabel (std::unique_ptr<MyJuceLabel>& label, const 
     label->addListener (this);
 }
 
-void DelayComponent::makeSlider (std::unique_ptr<MyJuceSlider>& slider, const char* tooltip,
-                                 juce::Slider::SliderStyle style)
-{
-    slider = std::make_unique<MyJuceSlider> ("new slider");
-    addAndMakeVisible (*slider);
-    slider->setTooltip (juce::translate (tooltip));
-    slider->setRange (0.0, 1.0, 0.0);
-    slider->setSliderStyle (style);
-    slider->setTextBoxStyle (juce::Slider::NoTextBox, true, 80, 20);
-    slider->setColour (juce::Slider::thumbColourId, juce::Colour (0xFFDCFDFD));
-    slider->addListener (this);
-}
-
 void DelayComponent::makeTitle (std::unique_ptr<juce::Label>& title, const char* text)
 {
     title = std::make_unique<juce::Label> ("new label", juce::translate (text));
@@ -103,29 +89,6 @@ void DelayComponent::makeTitle (std::unique_ptr<juce::Label>& title, const char*
     title->setEditable (false, false, false);
     title->setColour (juce::TextEditor::textColourId, juce::Colours::black);
     title->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
-}
-
-void DelayComponent::makeKnob (std::unique_ptr<juce::Slider>& knob, const char* tooltip)
-{
-    knob = std::make_unique<juce::Slider> ("new slider");
-    addAndMakeVisible (*knob);
-    knob->setTooltip (juce::translate (tooltip));
-    knob->setRange (0.0, 1.0, 0.0);
-    knob->setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    knob->setTextBoxStyle (juce::Slider::NoTextBox, false, 80, 20);
-    knob->setColour (juce::Slider::rotarySliderFillColourId, knobFill);
-    knob->setWantsKeyboardFocus (false);
-    knob->addListener (this);
-}
-
-std::unique_ptr<MyJuceSimpleTextButton> DelayComponent::makeButton (const char* tooltip)
-{
-    auto button = std::make_unique<MyJuceSimpleTextButton> ("new button");
-    addAndMakeVisible (*button);
-    if (tooltip != nullptr)
-        button->setTooltip (juce::translate (tooltip));
-    button->addListener (this);
-    return button;
 }
 
 DelayComponent::DelayComponent (MyEditor* ownerEditor)
@@ -145,14 +108,14 @@ DelayComponent::DelayComponent (MyEditor* ownerEditor)
     presets->setName ("new preset");
     addAndMakeVisible (*presets);
 
-    makeSlider (interSlider, "interpolation time", juce::Slider::LinearVertical);
+    interSlider = makeSlider ("interpolation time", juce::Slider::LinearVertical);
     makeValueLabel (interLabel, "interpolation time");
     loadSpeedButton = makeButton ("interpolation time memory recall");
 
     superPreset = std::make_unique<MyJuceSuperPreset> ("superpreset");
     superPreset->setName ("new superpreset");
     addAndMakeVisible (*superPreset);
-    makeSlider (superSlider, "interpolation between presets", juce::Slider::LinearHorizontal);
+    superSlider = makeSlider ("interpolation between presets", juce::Slider::LinearHorizontal);
 
     makeValueLabel (firstLabel, "value of first delay");
     makeValueLabel (rangeLabel, "delay range");
@@ -160,7 +123,7 @@ DelayComponent::DelayComponent (MyEditor* ownerEditor)
         makeValueLabel (rowLabels[(size_t) k], rowTooltips[k]);
     rowLabels[0]->setColour (juce::TextEditor::backgroundColourId, editorBackground);
     for (int k = 0; k < numRows; ++k)
-        makeSlider (rowSliders[(size_t) k], rowTooltips[k], juce::Slider::LinearHorizontal);
+        rowSliders[(size_t) k] = makeSlider (rowTooltips[k], juce::Slider::LinearHorizontal);
     // The stereo slider's tooltip differs from its label's.
     rowSliders[numRows - 1]->setTooltip (juce::translate ("stereo width"));
 
@@ -179,10 +142,10 @@ DelayComponent::DelayComponent (MyEditor* ownerEditor)
     for (int k = 0; k < numRows; ++k)
         makeTitle (titles[(size_t) (2 + k)], rowTitles[k]);
 
-    makeKnob (depthKnob, "agitation depth");
+    depthKnob = makeKnob ("agitation depth");
     agitationButton = makeButton ("agitation on/off");
     makeValueLabel (depthLabel, "agitation depth");
-    makeKnob (speedKnob, "agitation speed");
+    speedKnob = makeKnob ("agitation speed");
     speedKnob->setColour (juce::Slider::thumbColourId, juce::Colour (0xFFF2F2F2));
     makeValueLabel (speedLabel, "agitation speed");
     for (auto* label : { depthLabel.get(), speedLabel.get() })

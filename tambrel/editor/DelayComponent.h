@@ -129,10 +129,7 @@ private:
     void setKnobAndLabel (juce::Slider& knob, MyJuceLabel& label, int index);
     void timerCallback() override; // the end of the OSC identify highlight
     void makeValueLabel (std::unique_ptr<MyJuceLabel>& label, const char* tooltip);
-    void makeSlider (std::unique_ptr<MyJuceSlider>& slider, const char* tooltip, juce::Slider::SliderStyle);
     void makeTitle (std::unique_ptr<juce::Label>& title, const char* text);
-    void makeKnob (std::unique_ptr<juce::Slider>& knob, const char* tooltip);
-    std::unique_ptr<MyJuceSimpleTextButton> makeButton (const char* tooltip);
 
     // In the order of creation and of deletion.
     std::unique_ptr<juce::Component> valueFrame, labelFrame, displayFrame;

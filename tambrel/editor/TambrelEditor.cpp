@@ -57,16 +57,6 @@ const ConverterFamily* TambrelEditor::familyOf (long index)
             return &random;
         case P::pVariationRate:
             return &rate;
-        case P::pAgitAmpl1:
-        case P::pAgitAmpl2:
-        case P::pAgitAmpl3:
-        case P::pAgitAmpl4:
-            return &ConverterFamilies::agitationAmpl;
-        case P::pAgitSpeed1:
-        case P::pAgitSpeed2:
-        case P::pAgitSpeed3:
-        case P::pAgitSpeed4:
-            return &ConverterFamilies::agitationSpeed;
         default:
             return nullptr;
     }

@@ -20,7 +20,8 @@ public:
 
     void timerCallback() override;
 
-    // The converters of each parameter's unit; null for an index without one.
+    // The converters of each parameter's unit; null for an index without one (and
+    // for the generators' depths and speeds, which the kit steps).
     static const ConverterFamily* familyOf (long index);
 
 private:
