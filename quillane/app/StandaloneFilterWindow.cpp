@@ -586,8 +586,8 @@ void StandaloneFilterWindow::deviceLost()
     streamer->pausePlay();
     refreshTitle();
     dialogs.showAlert ("Audio device",
-                       "The audio device " + deviceWatch->getDeviceName() +
-                           " has stopped\nPlaying resumes with the start button once it is back, or once "
+                       "The audio device \"" + deviceWatch->getDeviceName() +
+                           "\" has stopped\nPlaying resumes with the start button once it is back, or once "
                            "another device is selected in Audio Option panel");
 }
 

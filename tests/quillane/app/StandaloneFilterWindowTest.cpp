@@ -306,7 +306,7 @@ TEST_F (QuillaneWindow, ADeviceThatGoesAwayIsToldOnceAndComesBack)
     const auto* told = dialogs.last (ScriptedDialogs::Kind::Alert);
     ASSERT_NE (told, nullptr);
     EXPECT_EQ (told->title, "Audio device");
-    EXPECT_TRUE (told->message.contains ("Test Device")) << told->message;
+    EXPECT_TRUE (told->message.startsWith ("The audio device \"Test Device\" has stopped")) << told->message;
     EXPECT_FALSE (streamer.isPlaying());
     EXPECT_FALSE (w.getName().contains ("kHz")) << w.getName();
 
