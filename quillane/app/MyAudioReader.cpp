@@ -362,6 +362,7 @@ void MyAudioReader::initBuffers (int64_t position)
 {
     emptyRing();
     fadeInPending = false;
+    afterStandstill = false;
     const auto l = loop.load();
     if (interpolating())
     {
@@ -491,11 +492,19 @@ bool MyAudioReader::interpolatedBlock()
         after = 0.0;
         parametersChanged.store (true);
     }
+    // Speed 0 holds the read position: what the interpolator gives there is one
+    // sample held, a steady level. A standstill plays silence instead, reached
+    // with a block that fades out and left with one that fades in. (A reversal
+    // passes through 0 without resting there: no fade.)
+    silentBlock = rho0 == 0.0 && target == 0.0;
+    fadeToStandstill = ! silentBlock && target == 0.0 && std::isnan (after);
     const double keep = rho1;
     rho1 = target;
     const auto l = loop.load();
     const bool made = rho0 >= 0.0 ? interpolatedForward (l) : interpolatedBackward (l);
     rho1 = keep;
+    if (made)
+        afterStandstill = silentBlock;
     if (! std::isnan (after))
         rho0 = after;
     return made;
@@ -504,9 +513,13 @@ bool MyAudioReader::interpolatedBlock()
 bool MyAudioReader::interpolate (int count, bool fadeIn, bool fadeOut)
 {
     const int made = variableReader (count);
-    if (made > 0)
-        putBlock (out.getArrayOfWritePointers(), made, fadeIn, fadeOut);
-    return made > 0;
+    if (made <= 0)
+        return false;
+    if (silentBlock)
+        out.clear (0, made);
+    putBlock (out.getArrayOfWritePointers(), made, fadeIn || (afterStandstill && ! silentBlock),
+              fadeOut || fadeToStandstill);
+    return true;
 }
 
 bool MyAudioReader::interpolatedForward (LoopPoints::Range l)

@@ -201,6 +201,8 @@ private:
     double readPosition = 0.0;
     bool fadeInPending = false;
     double rho0 = 1.0, rho1 = 1.0;
+    // This block rests at speed 0, ends at it, or follows blocks that rested.
+    bool silentBlock = false, fadeToStandstill = false, afterStandstill = false;
     double maxRate = 2.0; // the largest |rate| the read block is sized for
     std::vector<float> coefficients;
 

@@ -196,6 +196,40 @@ TEST_P (ReaderFormats, SpeedMinusOneAfterPlusOneRampsThroughAStandstill)
         EXPECT_NEAR (steps[k], -1024.0, 0.05) << k;
 }
 
+// Speed 0 rests: silence, not the one sample the read position holds, reached
+// and left with fades (no step larger than a fade's).
+TEST (ReaderStandstill, SpeedZeroPlaysSilenceAndFadesInAndOut)
+{
+    ScratchFolder scratch ("ql-reader");
+    const auto file =
+        SoundFiles::write (Format::wav, scratch.path(), "level", 2, kRate, 4 * (int64_t) kRate, SoundFiles::dc (0.5f));
+    for (const bool zeroBeforeStart : { true, false })
+    {
+        SCOPED_TRACE (zeroBeforeStart ? "speed 0 before starting" : "speed 0 while playing");
+        OfflinePlayer p (file, 512);
+        ASSERT_NE (p.reader, nullptr);
+        p.reader->setPlayMode (MyAudioReader::variableSpeedPlay);
+        p.reader->setVariableSpeed (zeroBeforeStart ? 0.0 : 1.0);
+        p.reader->startPlay (true);
+        // Each change is heard once the ring's frames read ahead (up to 16384) have played.
+        for (int k = 0; k < 8; ++k)
+            p.next();
+        p.reader->setVariableSpeed (0.0);
+        for (int k = 0; k < 64; ++k)
+            p.next();
+        const size_t restFrom = p.left.size() - 8 * 512;
+        p.reader->setVariableSpeed (1.0);
+        for (int k = 0; k < 64; ++k)
+            p.next();
+
+        for (size_t i = restFrom; i < restFrom + 8 * 512; ++i)
+            ASSERT_EQ (p.left[i], 0.0f) << i;
+        EXPECT_NEAR (p.left.back(), 0.5f, 1e-4f);
+        for (size_t i = 1; i < p.left.size(); ++i)
+            ASSERT_LT (std::abs (p.left[i] - p.left[i - 1]), 0.002f) << i;
+    }
+}
+
 TEST_P (ReaderFormats, MonoFileFillsBothOutputs)
 {
     OfflinePlayer p (dcFile ("mono", 1, (int64_t) kRate), 512);
