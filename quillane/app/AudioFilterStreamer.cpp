@@ -392,8 +392,8 @@ int AudioFilterStreamer::validateAudioFile (const juce::File& file) const
     juce::AudioFormatManager formats;
     MyAudioReader::registerFormats (formats);
     std::unique_ptr<juce::AudioFormatReader> r (formats.createReaderFor (file));
-    // Too short for a loop with its two fades.
-    if (r == nullptr || r->lengthInSamples < MyAudioReader::kMinimumFrames)
+    // A file without a frame holds no sound to play.
+    if (r == nullptr || r->lengthInSamples < 1)
         return -1;
     const int n = (int) r->numChannels;
     if (acceptsMultichannel)

@@ -66,8 +66,8 @@ public:
     float getMagnitude (int channel);
     float getCurrentFileTime() const { return currentFileTime.load (std::memory_order_relaxed); }
 
-    // -1: not a sound file the player can play (missing, unreadable, or shorter
-    // than 2048 frames); a channel count above what the player takes; else 0.
+    // -1: not a sound file the player can play (missing, unreadable, or
+    // without a frame); a channel count above what the player takes; else 0.
     int validateAudioFile (const juce::File& file) const;
     void initAudioReader (const juce::File& file);
     MyAudioReader* getReader() const { return reader.get(); }

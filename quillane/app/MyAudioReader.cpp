@@ -55,7 +55,7 @@ MyAudioReader::MyAudioReader (const juce::File& f, bool acceptsMultichannel, int
     readerPointers.assign ((size_t) ringChannels + 1, nullptr);
     prepareAudioSide (kBlockFrames);
 
-    loop.store ({ 0, lengthFrames });
+    loop.store ({ 0, playFrames });
     if (isOpen())
         startThread();
 }
@@ -76,6 +76,10 @@ void MyAudioReader::openFile (bool acceptsMultichannel)
     }
     fileRate = formatReader->sampleRate;
     lengthFrames = juce::jmax ((int64_t) 0, (int64_t) formatReader->lengthInSamples);
+    // A short sound loops with the silence after it: the seam lies in that
+    // silence, so it needs no fades, which would take the sound's own start.
+    playFrames = juce::jmax (lengthFrames, kMinimumFrames);
+    seamFades = lengthFrames >= kMinimumFrames;
     lengthSeconds = (double) lengthFrames / fileRate;
     fileChannels = (int) formatReader->numChannels;
     numChannels = juce::jmax (2, fileChannels);
@@ -124,17 +128,17 @@ void MyAudioReader::sizeReadBlock()
 //==============================================================================
 void MyAudioReader::setLoop (double beginSeconds, double endSeconds)
 {
-    int64_t b = juce::jlimit ((int64_t) 0, lengthFrames, (int64_t) (beginSeconds * fileRate));
-    int64_t e = juce::jlimit ((int64_t) 0, lengthFrames, (int64_t) (endSeconds * fileRate));
+    int64_t b = juce::jlimit ((int64_t) 0, playFrames, (int64_t) (beginSeconds * fileRate));
+    int64_t e = juce::jlimit ((int64_t) 0, playFrames, (int64_t) (endSeconds * fileRate));
     // A loop keeps room for its two fades: the end moves, or the begin when the
     // end is at the file's end.
     if (e - b < kMinimumFrames)
     {
         e = b + kMinimumFrames;
-        if (e > lengthFrames)
+        if (e > playFrames)
         {
-            e = lengthFrames;
-            b = juce::jmax ((int64_t) 0, lengthFrames - kMinimumFrames);
+            e = playFrames;
+            b = playFrames - kMinimumFrames;
         }
     }
     loop.store ({ b, e });
@@ -438,7 +442,7 @@ bool MyAudioReader::normalBlock()
 
     if (fadeInPending)
     {
-        putFileFrames (l.begin, kBlockFrames, true, false);
+        putFileFrames (l.begin, kBlockFrames, seamFades, false);
         filePosition = l.begin + kBlockFrames;
         fadeInPending = false;
         return true;
@@ -453,7 +457,7 @@ bool MyAudioReader::normalBlock()
             putEndMarker();
             return true;
         }
-        putFileFrames (p, kBlockFrames, false, true);
+        putFileFrames (p, kBlockFrames, false, seamFades);
         fadeInPending = on;
         filePosition = on ? l.begin : l.end;
         return true;
@@ -534,7 +538,7 @@ bool MyAudioReader::interpolatedForward (LoopPoints::Range l)
     {
         readPosition = (double) l.begin;
         fadeInPending = false;
-        return interpolate (kBlockFrames, true, false);
+        return interpolate (kBlockFrames, seamFades, false);
     }
     if (r >= (double) l.end && ! on)
     {
@@ -547,7 +551,7 @@ bool MyAudioReader::interpolatedForward (LoopPoints::Range l)
         return interpolate (nearEnd ? (int) ((h - r) / s) : kBlockFrames, false, false);
     }
     // The last output frames before the loop end, or playback outside the loop.
-    const bool made = interpolate (kBlockFrames, false, true);
+    const bool made = interpolate (kBlockFrames, false, seamFades);
     fadeInPending = on;
     readPosition = on ? (double) l.begin : (double) l.end;
     return made;
@@ -565,7 +569,7 @@ bool MyAudioReader::interpolatedBackward (LoopPoints::Range l)
     {
         readPosition = (double) l.end;
         fadeInPending = false;
-        return interpolate (kBlockFrames, true, false);
+        return interpolate (kBlockFrames, seamFades, false);
     }
     if (r <= (double) l.begin && ! on)
     {
@@ -577,7 +581,7 @@ bool MyAudioReader::interpolatedBackward (LoopPoints::Range l)
         const bool nearBegin = std::trunc (kBlockFrames * s + r) < std::trunc (m);
         return interpolate (nearBegin ? (int) ((r - m) / -s) : kBlockFrames, false, false);
     }
-    const bool made = interpolate (kBlockFrames, false, true);
+    const bool made = interpolate (kBlockFrames, false, seamFades);
     fadeInPending = on;
     readPosition = on ? (double) l.end : (double) l.begin;
     return made;

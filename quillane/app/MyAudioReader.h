@@ -48,7 +48,8 @@ public:
 
     static constexpr int kRingFrames = 16384;
     static constexpr int kBlockFrames = 1024;
-    // Files shorter than this are refused, and loops are kept at least this long.
+    // Loops are kept at least this long, room for their two fades. A shorter
+    // file plays followed by silence up to this length, and its loop has no fades.
     static constexpr int64_t kMinimumFrames = 2048;
     static constexpr int kWaitMs = 500;
 
@@ -178,6 +179,8 @@ private:
     std::unique_ptr<juce::AudioFormatReader> formatReader;
     double fileRate = 44100.0;
     int64_t lengthFrames = 0;
+    int64_t playFrames = kMinimumFrames; // the file's frames, at least kMinimumFrames
+    bool seamFades = false; // a loop fades at its ends (in a file of kMinimumFrames or more)
     double lengthSeconds = 0.0;
     int fileChannels = 0;
     int numChannels = 2; // C

@@ -359,7 +359,7 @@ protected:
 };
 INSTANTIATE_TEST_SUITE_P (Lossless, ReaderLengths, testing::ValuesIn (losslessFormats), formatName);
 
-TEST_P (ReaderLengths, ShortFilesAreRefusedAndShortLoopsWidened)
+TEST_P (ReaderLengths, OnlyFilesWithoutAFrameAreRefusedAndShortLoopsWidened)
 {
     TestEffect effect;
     AudioFilterStreamer streamer (&effect, nullptr);
@@ -368,7 +368,8 @@ TEST_P (ReaderLengths, ShortFilesAreRefusedAndShortLoopsWidened)
         int64_t frames;
         int expected;
     };
-    for (const auto c : { Case { 0, -1 }, Case { 1000, -1 }, Case { 2047, -1 }, Case { 2048, 0 }, Case { 44100, 0 } })
+    for (const auto c :
+         { Case { 0, -1 }, Case { 1, 0 }, Case { 100, 0 }, Case { 2047, 0 }, Case { 2048, 0 }, Case { 44100, 0 } })
     {
         const auto file = SoundFiles::write (GetParam(), scratch.path(), juce::String ("len") + juce::String (c.frames),
                                              2, kRate, c.frames, SoundFiles::dc (0.25f));
@@ -385,6 +386,36 @@ TEST_P (ReaderLengths, ShortFilesAreRefusedAndShortLoopsWidened)
     reader->setLoop (1.0 - 100 / kRate, 1.0);
     EXPECT_EQ (reader->getLoopFrames().end, 44100);
     EXPECT_EQ (reader->getLoopFrames().begin, 44100 - 2048);
+}
+
+// A sound shorter than a loop's two fades loops with the silence after it, up
+// to 2048 frames: every turn plays it whole at its own level, at normal and at
+// variable speed.
+TEST (ReaderShortFiles, AShortSoundLoopsWholeEvery2048Frames)
+{
+    ScratchFolder scratch ("ql-reader");
+    for (const int64_t frames : { (int64_t) 1, (int64_t) 100, (int64_t) 2047 })
+        for (const int mode : { (int) MyAudioReader::normalPlay, (int) MyAudioReader::variableSpeedPlay })
+        {
+            SCOPED_TRACE (juce::String (frames) + " frames, play mode " + juce::String (mode));
+            const auto file = SoundFiles::write (Format::wav, scratch.path(), "short" + juce::String (frames), 2, kRate,
+                                                 frames, SoundFiles::dc (0.5f));
+            OfflinePlayer p (file, 512);
+            ASSERT_NE (p.reader, nullptr);
+            p.reader->setPlayMode (mode);
+            p.reader->setLoop (true);
+            EXPECT_EQ (p.reader->getLoopFrames().begin, 0);
+            EXPECT_EQ (p.reader->getLoopFrames().end, MyAudioReader::kMinimumFrames);
+            p.reader->startPlay (true);
+            for (int k = 0; k < 40; ++k)
+                p.next();
+            // After the first turn (the start's own fade-in), turn after turn.
+            for (size_t i = (size_t) MyAudioReader::kMinimumFrames; i < p.left.size(); ++i)
+            {
+                const bool inSound = (int64_t) (i % (size_t) MyAudioReader::kMinimumFrames) < frames;
+                ASSERT_NEAR (p.left[i], inSound ? 0.5f : 0.0f, 1e-4f) << i;
+            }
+        }
 }
 
 // Files that are too short for the fill counts: the reader's work ends, and it
