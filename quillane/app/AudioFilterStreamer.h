@@ -121,7 +121,9 @@ private:
     void updateMeters (float* const* outputs, int numOutputs, int n);
     int64_t idleAfterSamples() const;
     static bool isSilent (const juce::AudioBuffer<float>&);
-    void applySrMode();
+    // The reader's ratio for the device's rate; in mode 0 first asks the device
+    // for the file's rate when followFileRate.
+    void applySrMode (bool followFileRate);
     // Under the effect's callback lock, with the buffer sized for the new channels.
     void setEffectPlayConfig (int ins, int outs, double rate, int block);
     int mainBusChannels (bool input) const;
