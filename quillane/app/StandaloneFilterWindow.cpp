@@ -639,6 +639,11 @@ void StandaloneFilterWindow::showAudioSettingsDialog()
 {
     if (streamer == nullptr || optionsDialog != nullptr)
         return;
+    // Without a device (none could be opened yet), on the first type that
+    // has one now, with its default output; the user picks another if need be.
+    if (deviceManager->getCurrentAudioDevice() == nullptr && deviceWatch != nullptr)
+        deviceWatch->openFirstAvailable (! deviceWatch->hasUserChosen());
+    setupBeforeOptions = chosenSetup();
     streamer->setDialogOpen (true);
     deviceSelector =
         std::make_unique<juce::AudioDeviceSelectorComponent> (*deviceManager, 1, 2, 2, 2, true, false, false, false);
@@ -652,8 +657,16 @@ void StandaloneFilterWindow::showAudioSettingsDialog()
     optionsDialog->show ([this, noted] { optionsDialogClosed (noted); }, this);
 }
 
+juce::String StandaloneFilterWindow::chosenSetup() const
+{
+    const auto xml = deviceManager->createStateXml();
+    return xml != nullptr ? xml->toString() : juce::String();
+}
+
 void StandaloneFilterWindow::optionsDialogClosed (int notedInputChannels)
 {
+    if (deviceWatch != nullptr && chosenSetup() != setupBeforeOptions)
+        deviceWatch->userChoseDevice();
     const auto setup = deviceManager->getAudioDeviceSetup();
     const int outs = setup.outputChannels.countNumberOfSetBits();
     effect->setPlayConfigDetails (juce::jmax (notedInputChannels, setup.inputChannels.countNumberOfSetBits()), outs,

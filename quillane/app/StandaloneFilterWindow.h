@@ -79,6 +79,8 @@ private:
     void refreshTitle();
     // The window manager's frame around the window, when it has told it.
     juce::BorderSize<int> nativeFrame() const;
+    // The device setup the user chose (the manager's explicit state), as text.
+    juce::String chosenSetup() const;
     void deviceLost();
     void deviceBack();
     int mainBusChannels (bool input) const;
@@ -98,6 +100,7 @@ private:
     // The open Options dialog, and the device selector it shows.
     std::unique_ptr<juce::AudioDeviceSelectorComponent> deviceSelector;
     std::unique_ptr<OptionsComponent> optionsDialog;
+    juce::String setupBeforeOptions;
     AsyncDialogs::Scope dialogs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneFilterWindow)

@@ -364,6 +364,87 @@ TEST_F (QuillaneWindow, AFileOpenedBeforeAnyDevicePlaysAtItsPitchOnTheDeviceChos
     EXPECT_NEAR (heard, tone, 0.005 * tone) << "the file plays " << heard / tone << " times too fast";
 }
 
+// A player started before its audio server: the Options dialog opens on a
+// type, and on the first type that has a device by then, with its default
+// output running; a server that appears later, while the user has chosen
+// nothing, is taken by the refresh.
+TEST_F (QuillaneWindow, APlayerStartedBeforeItsServerFindsIt)
+{
+    for (const bool serverBeforeTheDialog : { true, false })
+    {
+        SCOPED_TRACE (serverBeforeTheDialog ? "server up before the dialog opens" : "server up after it closed");
+        auto& w = start();
+        auto* manager = w.getDeviceManager();
+        if (manager->getCurrentAudioDevice() != nullptr)
+            GTEST_SKIP() << "this machine has an audio device";
+        auto owned = std::make_unique<TestDeviceType> (juce::Array<double> { 48000.0 });
+        auto* server = owned.get();
+        server->available = false;
+        manager->addAudioDeviceType (std::move (owned));
+        const auto runsOnTheServer = [&]
+        {
+            auto* d = manager->getCurrentAudioDevice();
+            return d != nullptr && d->isPlaying() && d->getTypeName() == "Test" && d->getName() == "Test Device";
+        };
+
+        server->available = serverBeforeTheDialog;
+        ASSERT_TRUE (dialogs.answerAlert()); // "Could not initialize audio device": the dialog opens
+        ASSERT_NE (w.getOptionsDialog(), nullptr);
+        EXPECT_NE (manager->getCurrentAudioDeviceType(), "");
+        EXPECT_EQ (runsOnTheServer(), serverBeforeTheDialog);
+        auto* dialog = w.getOptionsDialog()->getDialogWindow();
+        static_cast<juce::Component*> (dialog)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return w.getOptionsDialog() == nullptr; }));
+
+        const int alerts = dialogs.count (ScriptedDialogs::Kind::Alert);
+        server->available = true;
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return runsOnTheServer() && w.getStreamer()->isDeviceRunning(); },
+                                        4 * DeviceWatch::retryTicks * 50));
+        EXPECT_EQ (dialogs.count (ScriptedDialogs::Kind::Alert), alerts); // no word of a loss
+        quit();
+        while (dialogs.answerAlert())
+            ;
+    }
+}
+
+// The user's choice in the Options dialog stands: a device of another type
+// that appears later is not taken for it.
+TEST_F (QuillaneWindow, AServerOfAnotherTypeIsNotTakenOverTheUsersChoice)
+{
+    auto& w = start();
+    auto* manager = w.getDeviceManager();
+    if (manager->getCurrentAudioDevice() != nullptr)
+        GTEST_SKIP() << "this machine has an audio device";
+    auto owned = std::make_unique<TestDeviceType> (juce::Array<double> { 48000.0 });
+    auto* server = owned.get();
+    server->available = false;
+    manager->addAudioDeviceType (std::move (owned));
+
+    ASSERT_TRUE (dialogs.answerAlert());
+    ASSERT_NE (w.getOptionsDialog(), nullptr);
+    auto* dialog = w.getOptionsDialog()->getDialogWindow();
+    // The user picks a type of the machine's own, other than the one that comes later.
+    const auto& types = manager->getAvailableDeviceTypes();
+    juce::String other;
+    for (auto* type : types)
+        if (type->getTypeName() != "Test" && type->getTypeName() != manager->getCurrentAudioDeviceType())
+            other = type->getTypeName();
+    if (other.isEmpty())
+        GTEST_SKIP() << "this machine offers one device type";
+    auto* box = boxListing (*dialog, other);
+    ASSERT_NE (box, nullptr);
+    for (int i = 0; i < box->getNumItems(); ++i)
+        if (box->getItemText (i) == other)
+            box->setSelectedItemIndex (i, juce::sendNotificationSync);
+    ASSERT_EQ (manager->getCurrentAudioDeviceType(), other);
+    static_cast<juce::Component*> (dialog)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return w.getOptionsDialog() == nullptr; }));
+
+    server->available = true;
+    pumpMessagesFor (2 * DeviceWatch::retryTicks * 50 + 200);
+    EXPECT_EQ (manager->getCurrentAudioDeviceType(), other);
+}
+
 // A device that goes away while playing (its server quits): the user is told
 // once, the transport stops and the title drops the rate; when the device can
 // be made again it runs, and the title shows its rate.
