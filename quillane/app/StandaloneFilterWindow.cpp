@@ -111,10 +111,8 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
             centreWithSize (getWidth(), getHeight());
         else
         {
-            // The keys hold the frame's corner. Before the window manager has
-            // framed the window a position asked for is the frame's; after, the window's.
-            const auto frame = nativeFrame();
-            setBoundsConstrained ({ x + frame.getLeft(), y + frame.getTop(), getWidth(), getHeight() });
+            frameCorner = juce::Point<int> (x, y);
+            placeFrameCorner();
         }
 
         recordMode = settings->getIntValue ("fileOption", 2);
@@ -210,9 +208,12 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
 
     if (auto* settings = getGlobalSettings(); settings != nullptr && streamer != nullptr)
     {
+        // Where the frame was placed while the manager had not framed the
+        // window yet; else where the window is, less its frame.
         const auto frame = nativeFrame();
-        settings->setValue ("windowX", getX() - frame.getLeft());
-        settings->setValue ("windowY", getY() - frame.getTop());
+        const auto corner = frameCorner.value_or (getPosition() - juce::Point<int> (frame.getLeft(), frame.getTop()));
+        settings->setValue ("windowX", corner.x);
+        settings->setValue ("windowY", corner.y);
         settings->setValue ("LiveInput", streamer->isInputExternal());
         settings->setValue ("Gain", (double) streamer->getGain());
         settings->setValue ("RecentFiles", recentFiles->toString());
@@ -271,6 +272,25 @@ juce::BorderSize<int> StandaloneFilterWindow::nativeFrame() const
         if (const auto frame = peer->getFrameSizeIfPresent())
             return *frame;
     return {};
+}
+
+bool StandaloneFilterWindow::isFramed() const
+{
+    auto* peer = getPeer();
+    return peer != nullptr && isShowing() && static_cast<bool> (peer->getFrameSizeIfPresent());
+}
+
+void StandaloneFilterWindow::placeFrameCorner()
+{
+    // The settings hold the frame's corner. Before the window manager has
+    // framed the window, a position asked for is taken as the frame's; once it
+    // has, as the window's own, less the frame JUCE then knows. So the corner is
+    // placed now, and again once framed (see timerCallback): a resize meanwhile
+    // (the strip's height, set at the first refresh) may have moved the frame
+    // by its own size, from a window position JUCE had not yet updated.
+    const auto frame = nativeFrame();
+    setBoundsConstrained (
+        { frameCorner->x + frame.getLeft(), frameCorner->y + frame.getTop(), getWidth(), getHeight() });
 }
 
 juce::PropertySet* StandaloneFilterWindow::getGlobalSettings()
@@ -600,6 +620,11 @@ void StandaloneFilterWindow::deviceBack()
 
 void StandaloneFilterWindow::timerCallback()
 {
+    if (frameCorner.has_value() && isFramed())
+    {
+        placeFrameCorner();
+        frameCorner.reset();
+    }
     auto& player = content->getPlayer();
     if (deviceWatch != nullptr)
     {
