@@ -61,6 +61,17 @@ double toneFrequency (const std::vector<float>& samples, double rate)
     return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0.0;
 }
 
+// A device type of the manager's whose one device is not there yet, as a
+// JACK server that has not started.
+TestDeviceType* addServerNotUpYet (juce::AudioDeviceManager& manager)
+{
+    auto owned = std::make_unique<TestDeviceType> (juce::Array<double> { 48000.0 });
+    auto* server = owned.get();
+    server->available = false;
+    manager.addAudioDeviceType (std::move (owned));
+    return server;
+}
+
 // The device selector's box that lists the given item.
 juce::ComboBox* boxListing (juce::Component& parent, const juce::String& item)
 {
@@ -377,10 +388,7 @@ TEST_F (QuillaneWindow, APlayerStartedBeforeItsServerFindsIt)
         auto* manager = w.getDeviceManager();
         if (manager->getCurrentAudioDevice() != nullptr)
             GTEST_SKIP() << "this machine has an audio device";
-        auto owned = std::make_unique<TestDeviceType> (juce::Array<double> { 48000.0 });
-        auto* server = owned.get();
-        server->available = false;
-        manager->addAudioDeviceType (std::move (owned));
+        auto* server = addServerNotUpYet (*manager);
         const auto runsOnTheServer = [&]
         {
             auto* d = manager->getCurrentAudioDevice();
@@ -415,10 +423,7 @@ TEST_F (QuillaneWindow, AServerOfAnotherTypeIsNotTakenOverTheUsersChoice)
     auto* manager = w.getDeviceManager();
     if (manager->getCurrentAudioDevice() != nullptr)
         GTEST_SKIP() << "this machine has an audio device";
-    auto owned = std::make_unique<TestDeviceType> (juce::Array<double> { 48000.0 });
-    auto* server = owned.get();
-    server->available = false;
-    manager->addAudioDeviceType (std::move (owned));
+    auto* server = addServerNotUpYet (*manager);
 
     ASSERT_TRUE (dialogs.answerAlert());
     ASSERT_NE (w.getOptionsDialog(), nullptr);

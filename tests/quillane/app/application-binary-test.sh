@@ -65,6 +65,16 @@ wait_for_signal_handlers() {
     done
 }
 
+# Sends the player the signal and waits up to 10 s for it to end; its exit status is then in $status.
+end_with() {
+    kill -"$1" "$app_pid"
+    for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$app_pid" 2>/dev/null && fail "$2 did not quit within 10 s of SIG$1"
+    wait "$app_pid"
+    status=$?
+    app_pid=
+}
+
 # Settings that cannot be written (here a ~/.config that is a file): the first
 # run fails with a line on stderr, and the player says so once when it quits.
 blocked="$home/blocked"
@@ -80,11 +90,7 @@ app_pid=$!
 sleep 3
 kill -0 "$app_pid" 2>/dev/null || fail "the application with unwritable settings did not stay up for 3 s"
 wait_for_signal_handlers "$app_pid"
-kill -INT "$app_pid"
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the application with unwritable settings did not quit within 10 s of SIGINT"
-wait "$app_pid"
-app_pid=
+end_with INT "the application with unwritable settings"
 told=$(grep -c "^Olv Quillane could not write its settings to " "$home/err.log")
 [ "$told" -eq 1 ] || fail "the player said $told times that it could not write its settings: $(cat "$home/err.log")"
 
@@ -100,12 +106,7 @@ kill -0 "$app_pid" 2>/dev/null || fail "the application did not stay up for 3 s"
 size=$(stat -c %s "$demo" 2>/dev/null || echo 0)
 [ "$size" -gt $((8 * 44100 * 4)) ] && [ "$size" -lt $((8 * 44100 * 4 + 1024)) ] || fail "no 8 s demo at $demo ($size bytes)"
 
-kill -INT "$app_pid"
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the application did not quit within 10 s of SIGINT"
-wait "$app_pid"
-status=$?
-app_pid=
+end_with INT "the application"
 [ "$status" -eq 0 ] || fail "exit status $status after SIGINT"
 
 settings="$home/.config/Olv/Olv Quillane.settings"
@@ -121,12 +122,7 @@ app_pid=$!
 sleep 3
 kill -0 "$app_pid" 2>/dev/null || fail "the application did not stay up for 3 s at its second start"
 wait_for_signal_handlers "$app_pid"
-kill -HUP "$app_pid"
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the application did not quit within 10 s of SIGHUP"
-wait "$app_pid"
-status=$?
-app_pid=
+end_with HUP "the application"
 [ "$status" -eq 0 ] || fail "exit status $status after SIGHUP"
 # The first run seeds the file again; only the application writes the effect's state.
 grep -q 'name="filterState"' "$settings" || fail "no settings written by the application after SIGHUP"
