@@ -15,7 +15,7 @@ if [ -n "$app" ]; then
         echo "Olv Quillane needs an X display: none answers at DISPLAY=$DISPLAY" >&2
         exit 1
     fi
-    # The first start gets the demo sound, loaded and looped.
+    # The first start gets the demo sound, opened with the loop selection over all of it.
     if [ -x "$build_dir/quillane_first_run" ]; then
         "$build_dir/quillane_first_run" "$build_dir/demo/quillane-demo.wav"
     fi

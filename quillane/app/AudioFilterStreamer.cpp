@@ -86,7 +86,12 @@ void AudioFilterStreamer::audioDeviceAboutToStart (juce::AudioIODevice* d)
     MidiInputFifo::reserve (midiBlock);
 
     if (reader != nullptr)
+    {
         reader->prepareAudioSide (workFrames());
+        // A file opened before this device, or on one at another rate, plays
+        // at its own pitch at once. No rate change from here: the device is starting.
+        applySrMode (false);
+    }
     // The play configuration first: the processor takes its rate from it.
     setEffectPlayConfig (reader != nullptr ? reader->getNumChannels() : inputChannels, mainBusChannels (false), rate,
                          deviceBlock);
@@ -392,8 +397,8 @@ int AudioFilterStreamer::validateAudioFile (const juce::File& file) const
     juce::AudioFormatManager formats;
     MyAudioReader::registerFormats (formats);
     std::unique_ptr<juce::AudioFormatReader> r (formats.createReaderFor (file));
-    // Too short for a loop with its two fades.
-    if (r == nullptr || r->lengthInSamples < MyAudioReader::kMinimumFrames)
+    // A file without a frame holds no sound to play.
+    if (r == nullptr || r->lengthInSamples < 1)
         return -1;
     const int n = (int) r->numChannels;
     if (acceptsMultichannel)
@@ -437,20 +442,20 @@ void AudioFilterStreamer::initAudioReader (const juce::File& file)
     }
     fresh.reset(); // the old reader, its thread already stopped
 
-    applySrMode();
+    applySrMode (true);
     reader->setPlayMode (mode);
     liveInput.store (false, relaxed);
 }
 
-void AudioFilterStreamer::applySrMode()
+void AudioFilterStreamer::applySrMode (bool followFileRate)
 {
     if (reader == nullptr)
         return;
     const double fileRate = reader->getFileSampleRate();
-    if (srMode == 0)
+    if (srMode == 0 && followFileRate)
         rateMatched.store (changeSampleRate (fileRate), relaxed);
     else
-        rateMatched.store (true, relaxed);
+        rateMatched.store (srMode != 0 || getSampleRate() == fileRate, relaxed);
     reader->setSrMode (srMode == 0 || srMode == 1 ? fileRate / getSampleRate() : 1.0);
 }
 
@@ -459,7 +464,7 @@ void AudioFilterStreamer::setSrMode (int mode, bool force)
     if (reader == nullptr || (mode == srMode && ! force))
         return;
     srMode = mode;
-    applySrMode();
+    applySrMode (true);
 }
 
 void AudioFilterStreamer::setSrQuality (int quality)

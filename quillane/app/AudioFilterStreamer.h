@@ -66,8 +66,8 @@ public:
     float getMagnitude (int channel);
     float getCurrentFileTime() const { return currentFileTime.load (std::memory_order_relaxed); }
 
-    // -1: not a sound file the player can play (missing, unreadable, or shorter
-    // than 2048 frames); a channel count above what the player takes; else 0.
+    // -1: not a sound file the player can play (missing, unreadable, or
+    // without a frame); a channel count above what the player takes; else 0.
     int validateAudioFile (const juce::File& file) const;
     void initAudioReader (const juce::File& file);
     MyAudioReader* getReader() const { return reader.get(); }
@@ -121,7 +121,9 @@ private:
     void updateMeters (float* const* outputs, int numOutputs, int n);
     int64_t idleAfterSamples() const;
     static bool isSilent (const juce::AudioBuffer<float>&);
-    void applySrMode();
+    // The reader's ratio for the device's rate; in mode 0 first asks the device
+    // for the file's rate when followFileRate.
+    void applySrMode (bool followFileRate);
     // Under the effect's callback lock, with the buffer sized for the new channels.
     void setEffectPlayConfig (int ins, int outs, double rate, int block);
     int mainBusChannels (bool input) const;

@@ -16,6 +16,12 @@ DeviceWatch::Change DeviceWatch::tick (bool paused)
         ticksToRetry = retryTicks;
         retry();
     }
+    const bool looking = ! paused && ! everRan && ! running();
+    if (looking && --ticksToLook <= 0)
+    {
+        ticksToLook = retryTicks;
+        openFirstAvailable (! userChose);
+    }
     const bool now = running();
     if (now)
     {
@@ -28,13 +34,57 @@ DeviceWatch::Change DeviceWatch::tick (bool paused)
         ticksToRetry = retryTicks;
         change = Change::lost;
     }
-    else if (lost && now)
+    else if ((lost || looking) && now)
     {
         lost = false;
         change = Change::back;
     }
     wasRunning = now;
+    everRan = everRan || now;
     return change;
+}
+
+bool DeviceWatch::openFirstAvailable (bool anyType)
+{
+    if (running())
+        return true;
+    const auto& types = manager.getAvailableDeviceTypes();
+    if (types.isEmpty())
+        return false;
+    // A server that started since is only found by asking the types again.
+    for (auto* type : types)
+        type->scanForDevices();
+
+    const auto hasOutput = [] (juce::AudioIODeviceType* type) { return ! type->getDeviceNames (false).isEmpty(); };
+    juce::AudioIODeviceType* chosen = nullptr;
+    for (auto* type : types)
+        if (type->getTypeName() == manager.getCurrentAudioDeviceType() && hasOutput (type))
+            chosen = type;
+    if (chosen == nullptr && anyType)
+        for (auto* type : types)
+            if (chosen == nullptr && hasOutput (type))
+                chosen = type;
+    if (chosen == nullptr)
+    {
+        if (manager.getCurrentAudioDeviceType().isEmpty())
+            manager.setCurrentAudioDeviceType (types.getFirst()->getTypeName(), false);
+        return false;
+    }
+
+    // Not as the user's choice: the settings keep what the user chose.
+    if (chosen->getTypeName() != manager.getCurrentAudioDeviceType())
+        manager.setCurrentAudioDeviceType (chosen->getTypeName(), false);
+    if (! running())
+    {
+        auto setup = manager.getAudioDeviceSetup();
+        const auto outputs = chosen->getDeviceNames (false);
+        const auto inputs = chosen->getDeviceNames (true);
+        setup.outputDeviceName = outputs[juce::jmax (0, chosen->getDefaultDeviceIndex (false))];
+        setup.inputDeviceName = inputs[juce::jmax (0, chosen->getDefaultDeviceIndex (true))];
+        setup.useDefaultInputChannels = setup.useDefaultOutputChannels = true;
+        manager.setAudioDeviceSetup (setup, false);
+    }
+    return running();
 }
 
 void DeviceWatch::retry()

@@ -55,7 +55,10 @@ public:
     void shutdown() override
     {
         window = nullptr; // writes every setting
-        StoredSettings::deleteInstance(); // writes the file
+        if (auto* stored = StoredSettings::getInstanceWithoutCreating(); stored != nullptr && ! stored->save())
+            std::fprintf (stderr, "Olv Quillane could not write its settings to %s\n",
+                          stored->getFile().getFullPathName().toRawUTF8());
+        StoredSettings::deleteInstance();
     }
 
 private:

@@ -55,7 +55,7 @@ MyAudioReader::MyAudioReader (const juce::File& f, bool acceptsMultichannel, int
     readerPointers.assign ((size_t) ringChannels + 1, nullptr);
     prepareAudioSide (kBlockFrames);
 
-    loop.store ({ 0, lengthFrames });
+    loop.store ({ 0, playFrames });
     if (isOpen())
         startThread();
 }
@@ -76,6 +76,10 @@ void MyAudioReader::openFile (bool acceptsMultichannel)
     }
     fileRate = formatReader->sampleRate;
     lengthFrames = juce::jmax ((int64_t) 0, (int64_t) formatReader->lengthInSamples);
+    // A short sound loops with the silence after it: the seam lies in that
+    // silence, so it needs no fades, which would take the sound's own start.
+    playFrames = juce::jmax (lengthFrames, kMinimumFrames);
+    seamFades = lengthFrames >= kMinimumFrames;
     lengthSeconds = (double) lengthFrames / fileRate;
     fileChannels = (int) formatReader->numChannels;
     numChannels = juce::jmax (2, fileChannels);
@@ -124,17 +128,17 @@ void MyAudioReader::sizeReadBlock()
 //==============================================================================
 void MyAudioReader::setLoop (double beginSeconds, double endSeconds)
 {
-    int64_t b = juce::jlimit ((int64_t) 0, lengthFrames, (int64_t) (beginSeconds * fileRate));
-    int64_t e = juce::jlimit ((int64_t) 0, lengthFrames, (int64_t) (endSeconds * fileRate));
+    int64_t b = juce::jlimit ((int64_t) 0, playFrames, (int64_t) (beginSeconds * fileRate));
+    int64_t e = juce::jlimit ((int64_t) 0, playFrames, (int64_t) (endSeconds * fileRate));
     // A loop keeps room for its two fades: the end moves, or the begin when the
     // end is at the file's end.
     if (e - b < kMinimumFrames)
     {
         e = b + kMinimumFrames;
-        if (e > lengthFrames)
+        if (e > playFrames)
         {
-            e = lengthFrames;
-            b = juce::jmax ((int64_t) 0, lengthFrames - kMinimumFrames);
+            e = playFrames;
+            b = playFrames - kMinimumFrames;
         }
     }
     loop.store ({ b, e });
@@ -362,6 +366,7 @@ void MyAudioReader::initBuffers (int64_t position)
 {
     emptyRing();
     fadeInPending = false;
+    afterStandstill = false;
     const auto l = loop.load();
     if (interpolating())
     {
@@ -437,7 +442,7 @@ bool MyAudioReader::normalBlock()
 
     if (fadeInPending)
     {
-        putFileFrames (l.begin, kBlockFrames, true, false);
+        putFileFrames (l.begin, kBlockFrames, seamFades, false);
         filePosition = l.begin + kBlockFrames;
         fadeInPending = false;
         return true;
@@ -452,7 +457,7 @@ bool MyAudioReader::normalBlock()
             putEndMarker();
             return true;
         }
-        putFileFrames (p, kBlockFrames, false, true);
+        putFileFrames (p, kBlockFrames, false, seamFades);
         fadeInPending = on;
         filePosition = on ? l.begin : l.end;
         return true;
@@ -491,11 +496,19 @@ bool MyAudioReader::interpolatedBlock()
         after = 0.0;
         parametersChanged.store (true);
     }
+    // Speed 0 holds the read position: what the interpolator gives there is one
+    // sample held, a steady level. A standstill plays silence instead, reached
+    // with a block that fades out and left with one that fades in. (A reversal
+    // passes through 0 without resting there: no fade.)
+    silentBlock = rho0 == 0.0 && target == 0.0;
+    fadeToStandstill = ! silentBlock && target == 0.0 && std::isnan (after);
     const double keep = rho1;
     rho1 = target;
     const auto l = loop.load();
     const bool made = rho0 >= 0.0 ? interpolatedForward (l) : interpolatedBackward (l);
     rho1 = keep;
+    if (made)
+        afterStandstill = silentBlock;
     if (! std::isnan (after))
         rho0 = after;
     return made;
@@ -504,9 +517,13 @@ bool MyAudioReader::interpolatedBlock()
 bool MyAudioReader::interpolate (int count, bool fadeIn, bool fadeOut)
 {
     const int made = variableReader (count);
-    if (made > 0)
-        putBlock (out.getArrayOfWritePointers(), made, fadeIn, fadeOut);
-    return made > 0;
+    if (made <= 0)
+        return false;
+    if (silentBlock)
+        out.clear (0, made);
+    putBlock (out.getArrayOfWritePointers(), made, fadeIn || (afterStandstill && ! silentBlock),
+              fadeOut || fadeToStandstill);
+    return true;
 }
 
 bool MyAudioReader::interpolatedForward (LoopPoints::Range l)
@@ -521,7 +538,7 @@ bool MyAudioReader::interpolatedForward (LoopPoints::Range l)
     {
         readPosition = (double) l.begin;
         fadeInPending = false;
-        return interpolate (kBlockFrames, true, false);
+        return interpolate (kBlockFrames, seamFades, false);
     }
     if (r >= (double) l.end && ! on)
     {
@@ -534,7 +551,7 @@ bool MyAudioReader::interpolatedForward (LoopPoints::Range l)
         return interpolate (nearEnd ? (int) ((h - r) / s) : kBlockFrames, false, false);
     }
     // The last output frames before the loop end, or playback outside the loop.
-    const bool made = interpolate (kBlockFrames, false, true);
+    const bool made = interpolate (kBlockFrames, false, seamFades);
     fadeInPending = on;
     readPosition = on ? (double) l.begin : (double) l.end;
     return made;
@@ -552,7 +569,7 @@ bool MyAudioReader::interpolatedBackward (LoopPoints::Range l)
     {
         readPosition = (double) l.end;
         fadeInPending = false;
-        return interpolate (kBlockFrames, true, false);
+        return interpolate (kBlockFrames, seamFades, false);
     }
     if (r <= (double) l.begin && ! on)
     {
@@ -564,7 +581,7 @@ bool MyAudioReader::interpolatedBackward (LoopPoints::Range l)
         const bool nearBegin = std::trunc (kBlockFrames * s + r) < std::trunc (m);
         return interpolate (nearBegin ? (int) ((r - m) / -s) : kBlockFrames, false, false);
     }
-    const bool made = interpolate (kBlockFrames, false, true);
+    const bool made = interpolate (kBlockFrames, false, seamFades);
     fadeInPending = on;
     readPosition = on ? (double) l.end : (double) l.begin;
     return made;

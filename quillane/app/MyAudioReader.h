@@ -48,7 +48,8 @@ public:
 
     static constexpr int kRingFrames = 16384;
     static constexpr int kBlockFrames = 1024;
-    // Files shorter than this are refused, and loops are kept at least this long.
+    // Loops are kept at least this long, room for their two fades. A shorter
+    // file plays followed by silence up to this length, and its loop has no fades.
     static constexpr int64_t kMinimumFrames = 2048;
     static constexpr int kWaitMs = 500;
 
@@ -178,6 +179,8 @@ private:
     std::unique_ptr<juce::AudioFormatReader> formatReader;
     double fileRate = 44100.0;
     int64_t lengthFrames = 0;
+    int64_t playFrames = kMinimumFrames; // the file's frames, at least kMinimumFrames
+    bool seamFades = false; // a loop fades at its ends (in a file of kMinimumFrames or more)
     double lengthSeconds = 0.0;
     int fileChannels = 0;
     int numChannels = 2; // C
@@ -201,6 +204,8 @@ private:
     double readPosition = 0.0;
     bool fadeInPending = false;
     double rho0 = 1.0, rho1 = 1.0;
+    // This block rests at speed 0, ends at it, or follows blocks that rested.
+    bool silentBlock = false, fadeToStandstill = false, afterStandstill = false;
     double maxRate = 2.0; // the largest |rate| the read block is sized for
     std::vector<float> coefficients;
 

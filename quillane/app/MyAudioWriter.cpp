@@ -12,6 +12,7 @@ constexpr int kSplitBlock = 1024;
 constexpr int kWaitMs = 500;
 constexpr int kStreamBuffer = 32768;
 constexpr int kMaxChannels = 64;
+constexpr double kHeaderEverySeconds = 0.5;
 
 const char* const theStereoExtension[] = { "L", "R" };
 const char* const theQuadExtension[] = { "L", "R", "Ls", "Rs" };
@@ -89,10 +90,10 @@ void MyAudioWriter::stopRecord()
     armed.store (false);
     waitForAudioSide();
     writePending();
-    // Flushing rewrites the WAV header, so the file on disk is complete after
-    // every take, also while an Append writer stays open.
+    // The file on disk is complete after every take, also while an Append
+    // writer stays open.
     if (writer != nullptr)
-        writer->flush();
+        flushHeader();
     if (recordMode != append)
     {
         closeWriter();
@@ -152,6 +153,7 @@ bool MyAudioWriter::openWriter()
     writerOwnsFile = true;
     takeRate = sampleRate;
     samplesWritten.store (0);
+    framesSinceHeader = 0;
     return true;
 }
 
@@ -189,8 +191,20 @@ void MyAudioWriter::writePending()
         {
             writer->writeFromFloatArrays (transfer.getArrayOfReadPointers(), numChannels, (int) n);
             samplesWritten.fetch_add ((int64_t) n);
+            framesSinceHeader += (int64_t) n;
         }
     }
+    // The header is rewritten (and what is buffered goes to the file) every
+    // half second of take, so a take cut off by a crash or a kill reads back
+    // up to its last half second.
+    if (writer != nullptr && framesSinceHeader >= (int64_t) (takeRate * kHeaderEverySeconds))
+        flushHeader();
+}
+
+void MyAudioWriter::flushHeader()
+{
+    writer->flush();
+    framesSinceHeader = 0;
 }
 
 void MyAudioWriter::put (const float* const* channels, int channelCount, int numSamples)

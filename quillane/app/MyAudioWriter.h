@@ -16,8 +16,9 @@ namespace olv
 // The audio thread hands each block to put() while recording is armed; a
 // block that does not fit the ring is dropped whole. A 100 ms timer on the
 // message thread moves the ring into the writer; the audio thread never touches
-// the file. The ring holds at least one second at the rate and is only
-// allocated by setFormat, never by put().
+// the file; it also keeps the WAV header true as the take grows, so that a
+// take cut off by a crash reads back. The ring holds at least one second at
+// the rate and is only allocated by setFormat, never by put().
 //
 // Problems opening the file are told to the user through the dialog seam.
 class MyAudioWriter : private juce::Timer
@@ -84,6 +85,8 @@ private:
     bool resetWriter();
     bool openWriter();
     void closeWriter();
+    // Rewrites the header for what is written so far.
+    void flushHeader();
     void waitForAudioSide() const;
     void tell (const juce::String& title, const juce::String& message);
 
@@ -106,6 +109,7 @@ private:
     std::vector<float*> pointers;
 
     std::atomic<int64_t> samplesWritten { 0 };
+    int64_t framesSinceHeader = 0; // message thread
     std::atomic<bool> recording { false };
     std::atomic<bool> armed { false };
     std::atomic<bool> putting { false };

@@ -111,10 +111,8 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
             centreWithSize (getWidth(), getHeight());
         else
         {
-            // The keys hold the frame's corner. Before the window manager has
-            // framed the window a position asked for is the frame's; after, the window's.
-            const auto frame = nativeFrame();
-            setBoundsConstrained ({ x + frame.getLeft(), y + frame.getTop(), getWidth(), getHeight() });
+            frameCorner = juce::Point<int> (x, y);
+            placeFrameCorner();
         }
 
         recordMode = settings->getIntValue ("fileOption", 2);
@@ -210,9 +208,12 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
 
     if (auto* settings = getGlobalSettings(); settings != nullptr && streamer != nullptr)
     {
+        // Where the frame was placed while the manager had not framed the
+        // window yet; else where the window is, less its frame.
         const auto frame = nativeFrame();
-        settings->setValue ("windowX", getX() - frame.getLeft());
-        settings->setValue ("windowY", getY() - frame.getTop());
+        const auto corner = frameCorner.value_or (getPosition() - juce::Point<int> (frame.getLeft(), frame.getTop()));
+        settings->setValue ("windowX", corner.x);
+        settings->setValue ("windowY", corner.y);
         settings->setValue ("LiveInput", streamer->isInputExternal());
         settings->setValue ("Gain", (double) streamer->getGain());
         settings->setValue ("RecentFiles", recentFiles->toString());
@@ -271,6 +272,25 @@ juce::BorderSize<int> StandaloneFilterWindow::nativeFrame() const
         if (const auto frame = peer->getFrameSizeIfPresent())
             return *frame;
     return {};
+}
+
+bool StandaloneFilterWindow::isFramed() const
+{
+    auto* peer = getPeer();
+    return peer != nullptr && isShowing() && static_cast<bool> (peer->getFrameSizeIfPresent());
+}
+
+void StandaloneFilterWindow::placeFrameCorner()
+{
+    // The settings hold the frame's corner. Before the window manager has
+    // framed the window, a position asked for is taken as the frame's; once it
+    // has, as the window's own, less the frame JUCE then knows. So the corner is
+    // placed now, and again once framed (see timerCallback): a resize meanwhile
+    // (the strip's height, set at the first refresh) may have moved the frame
+    // by its own size, from a window position JUCE had not yet updated.
+    const auto frame = nativeFrame();
+    setBoundsConstrained (
+        { frameCorner->x + frame.getLeft(), frameCorner->y + frame.getTop(), getWidth(), getHeight() });
 }
 
 juce::PropertySet* StandaloneFilterWindow::getGlobalSettings()
@@ -586,8 +606,8 @@ void StandaloneFilterWindow::deviceLost()
     streamer->pausePlay();
     refreshTitle();
     dialogs.showAlert ("Audio device",
-                       "The audio device " + deviceWatch->getDeviceName() +
-                           " has stopped\nPlaying resumes with the start button once it is back, or once "
+                       "The audio device \"" + deviceWatch->getDeviceName() +
+                           "\" has stopped\nPlaying resumes with the start button once it is back, or once "
                            "another device is selected in Audio Option panel");
 }
 
@@ -600,6 +620,11 @@ void StandaloneFilterWindow::deviceBack()
 
 void StandaloneFilterWindow::timerCallback()
 {
+    if (frameCorner.has_value() && isFramed())
+    {
+        placeFrameCorner();
+        frameCorner.reset();
+    }
     auto& player = content->getPlayer();
     if (deviceWatch != nullptr)
     {
@@ -639,6 +664,11 @@ void StandaloneFilterWindow::showAudioSettingsDialog()
 {
     if (streamer == nullptr || optionsDialog != nullptr)
         return;
+    // Without a device (none could be opened yet), on the first type that
+    // has one now, with its default output; the user picks another if need be.
+    if (deviceManager->getCurrentAudioDevice() == nullptr && deviceWatch != nullptr)
+        deviceWatch->openFirstAvailable (! deviceWatch->hasUserChosen());
+    setupBeforeOptions = chosenSetup();
     streamer->setDialogOpen (true);
     deviceSelector =
         std::make_unique<juce::AudioDeviceSelectorComponent> (*deviceManager, 1, 2, 2, 2, true, false, false, false);
@@ -652,8 +682,16 @@ void StandaloneFilterWindow::showAudioSettingsDialog()
     optionsDialog->show ([this, noted] { optionsDialogClosed (noted); }, this);
 }
 
+juce::String StandaloneFilterWindow::chosenSetup() const
+{
+    const auto xml = deviceManager->createStateXml();
+    return xml != nullptr ? xml->toString() : juce::String();
+}
+
 void StandaloneFilterWindow::optionsDialogClosed (int notedInputChannels)
 {
+    if (deviceWatch != nullptr && chosenSetup() != setupBeforeOptions)
+        deviceWatch->userChoseDevice();
     const auto setup = deviceManager->getAudioDeviceSetup();
     const int outs = setup.outputChannels.countNumberOfSetBits();
     effect->setPlayConfigDetails (juce::jmax (notedInputChannels, setup.inputChannels.countNumberOfSetBits()), outs,

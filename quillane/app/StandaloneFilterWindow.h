@@ -7,6 +7,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <memory>
+#include <optional>
 
 namespace olv
 {
@@ -79,6 +80,10 @@ private:
     void refreshTitle();
     // The window manager's frame around the window, when it has told it.
     juce::BorderSize<int> nativeFrame() const;
+    bool isFramed() const;
+    void placeFrameCorner();
+    // The device setup the user chose (the manager's explicit state), as text.
+    juce::String chosenSetup() const;
     void deviceLost();
     void deviceBack();
     int mainBusChannels (bool input) const;
@@ -98,6 +103,9 @@ private:
     // The open Options dialog, and the device selector it shows.
     std::unique_ptr<juce::AudioDeviceSelectorComponent> deviceSelector;
     std::unique_ptr<OptionsComponent> optionsDialog;
+    juce::String setupBeforeOptions;
+    // The stored frame corner, until the window is placed there once framed.
+    std::optional<juce::Point<int>> frameCorner;
     AsyncDialogs::Scope dialogs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneFilterWindow)

@@ -60,6 +60,11 @@ void StoredSettings::setAsideUnlessUtf8 (const juce::File& file)
     file.moveFileTo (aside);
 }
 
+bool StoredSettings::save()
+{
+    return props != nullptr && props->save();
+}
+
 void StoredSettings::init (const juce::String& name)
 {
     // JUCE's own default file would be ~/Olv/... on Linux, so the file is given.

@@ -22,6 +22,10 @@ public:
     void init (const juce::String& name);
     // Null before init.
     juce::PropertySet* getProps() const { return props.get(); }
+    // Writes the file now; false when there is none or it could not be written.
+    bool save();
+    // Where init put the file.
+    juce::File getFile() const { return props != nullptr ? props->getFile() : juce::File(); }
 
     static juce::File settingsFile (const juce::String& name);
     static juce::File olderSettingsFile (const juce::String& name);

@@ -67,4 +67,36 @@ bool X11Desktop::isAbove (juce::Component& a, juce::Component& b)
         XFree (children);
     return ia >= 0 && ib >= 0 && ia > ib;
 }
+
+juce::Point<int> X11Desktop::serverPosition (juce::Component& c)
+{
+    auto* display = connection();
+    const auto window = windowOf (c);
+    int x = -1, y = -1;
+    Window child = 0;
+    if (display == nullptr || window == 0 ||
+        XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child) == 0)
+        return { -1, -1 };
+    return { x, y };
+}
+
+bool X11Desktop::hasWindowManager()
+{
+    auto* display = connection();
+    if (display == nullptr)
+        return false;
+    const Atom check = XInternAtom (display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty (display, DefaultRootWindow (display), check, 0, 1, False, AnyPropertyType,
+                                           &type, &format, &count, &after, &data) == Success &&
+        count == 1;
+    if (data != nullptr)
+        XFree (data);
+    return found;
+}
 } // namespace olv

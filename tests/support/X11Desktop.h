@@ -17,5 +17,12 @@ void sendKey (juce::Component& onDesktop, const char* keyName, bool down);
 
 // True when a's window is stacked above b's (both on the desktop).
 bool isAbove (juce::Component& a, juce::Component& b);
+
+// Where the server has the component's own window (inside any frame a window
+// manager put round it), in screen pixels; (-1, -1) without a window.
+juce::Point<int> serverPosition (juce::Component& onDesktop);
+
+// Whether a window manager runs on the display (it names itself on the root window).
+bool hasWindowManager();
 } // namespace X11Desktop
 } // namespace olv

@@ -67,17 +67,24 @@ bool writeDemo (const juce::File& file)
     return temporary.overwriteTargetFileWithTemporary();
 }
 
-void seedSettings (const juce::File& demo)
+// False when the settings could not be written (a ~/.config that is a file,
+// or that cannot be written): the player would then open with nothing to play.
+bool seedSettings (const juce::File& demo)
 {
     const juce::String appName = "Olv Quillane";
     if (StoredSettings::settingsFile (appName).exists())
-        return;
-    StoredSettings::getInstance()->init (appName);
-    auto* props = StoredSettings::getInstance()->getProps();
+        return true;
+    auto* stored = StoredSettings::getInstance();
+    stored->init (appName);
+    auto* props = stored->getProps();
     props->setValue ("CurrentFiles", demo.getFullPathName());
     props->setValue ("BeginLoop", 0.0);
     props->setValue ("EndLoop", (double) demoSeconds);
-    StoredSettings::deleteInstance(); // writes the file
+    const bool saved = stored->save();
+    if (! saved)
+        std::cerr << "quillane_first_run: could not write the settings " << stored->getFile().getFullPathName() << "\n";
+    StoredSettings::deleteInstance();
+    return saved;
 }
 } // namespace
 } // namespace olv
@@ -94,8 +101,8 @@ int main (int argc, char* argv[])
         std::cerr << "quillane_first_run: could not write " << demo.getFullPathName() << "\n";
         return 1;
     }
-    seedSettings (demo);
+    const bool seeded = seedSettings (demo);
     juce::DeletedAtShutdown::deleteAll();
     juce::MessageManager::deleteInstance();
-    return 0;
+    return seeded ? 0 : 1;
 }

@@ -177,7 +177,7 @@ TEST_F (QuillaneWindowFiles, RecentFileReplacedByJunkIsRefused)
 }
 
 //==============================================================================
-// A last file that has become unreadable or too short: no file, no message.
+// A last file that has become unreadable or holds no frame: no file, no message.
 TEST_F (QuillaneWindowFiles, CurrentFileThatFailsStartsWithoutAFile)
 {
     const struct
@@ -187,7 +187,7 @@ TEST_F (QuillaneWindowFiles, CurrentFileThatFailsStartsWithoutAFile)
     } cases[] = {
         { "junk", [] (const juce::File& f) { f.replaceWithText ("junk junk junk"); } },
         { "empty", [] (const juce::File& f) { f.replaceWithText (""); } },
-        { "too short", [] (const juce::File& f) { writeToneFile (f, 2, 1000); } },
+        { "no frame", [] (const juce::File& f) { writeToneFile (f, 2, 0); } },
         { "missing", [] (const juce::File& f) { f.deleteFile(); } },
     };
     for (const auto& c : cases)
@@ -266,6 +266,31 @@ TEST_F (QuillaneWindowFiles, OpeningWhilePlayingWithLoopOnPlaysTheNewFileLooped)
     EXPECT_EQ (s.getReader()->getFile(), second);
     EXPECT_TRUE (s.isPlaying());
     EXPECT_TRUE (s.getLoop());
+}
+
+// Sounds of a few frames open as any other, dropped or chosen.
+TEST_F (QuillaneWindowFiles, ShortSoundsOpen)
+{
+    auto& w = start();
+    while (dialogs.answerAlert()) // the no-device warning of a machine without one
+        ;
+    for (const int frames : { 1, 100 })
+        for (const bool dropped : { true, false })
+        {
+            const auto file = writeToneFile (fixture (dropped ? "dropped.wav" : "chosen.wav"), 2, frames);
+            const int alerts = dialogs.count (ScriptedDialogs::Kind::Alert);
+            if (dropped)
+                w.actionListenerCallback ("Open " + file.getFullPathName());
+            else
+            {
+                w.openFile();
+                dialogs.answerFile (file);
+            }
+            EXPECT_EQ (dialogs.count (ScriptedDialogs::Kind::Alert), alerts) << frames;
+            EXPECT_EQ (w.getCurrentFile(), file) << frames;
+            ASSERT_NE (w.getStreamer()->getReader(), nullptr);
+            EXPECT_EQ (w.getStreamer()->getReader()->getLengthInFrames(), frames);
+        }
 }
 
 TEST_F (QuillaneWindowFiles, ResetCurrentStateWhilePlayingPausesThenResets)

@@ -196,6 +196,40 @@ TEST_P (ReaderFormats, SpeedMinusOneAfterPlusOneRampsThroughAStandstill)
         EXPECT_NEAR (steps[k], -1024.0, 0.05) << k;
 }
 
+// Speed 0 rests: silence, not the one sample the read position holds, reached
+// and left with fades (no step larger than a fade's).
+TEST (ReaderStandstill, SpeedZeroPlaysSilenceAndFadesInAndOut)
+{
+    ScratchFolder scratch ("ql-reader");
+    const auto file =
+        SoundFiles::write (Format::wav, scratch.path(), "level", 2, kRate, 4 * (int64_t) kRate, SoundFiles::dc (0.5f));
+    for (const bool zeroBeforeStart : { true, false })
+    {
+        SCOPED_TRACE (zeroBeforeStart ? "speed 0 before starting" : "speed 0 while playing");
+        OfflinePlayer p (file, 512);
+        ASSERT_NE (p.reader, nullptr);
+        p.reader->setPlayMode (MyAudioReader::variableSpeedPlay);
+        p.reader->setVariableSpeed (zeroBeforeStart ? 0.0 : 1.0);
+        p.reader->startPlay (true);
+        // Each change is heard once the ring's frames read ahead (up to 16384) have played.
+        for (int k = 0; k < 8; ++k)
+            p.next();
+        p.reader->setVariableSpeed (0.0);
+        for (int k = 0; k < 64; ++k)
+            p.next();
+        const size_t restFrom = p.left.size() - 8 * 512;
+        p.reader->setVariableSpeed (1.0);
+        for (int k = 0; k < 64; ++k)
+            p.next();
+
+        for (size_t i = restFrom; i < restFrom + 8 * 512; ++i)
+            ASSERT_EQ (p.left[i], 0.0f) << i;
+        EXPECT_NEAR (p.left.back(), 0.5f, 1e-4f);
+        for (size_t i = 1; i < p.left.size(); ++i)
+            ASSERT_LT (std::abs (p.left[i] - p.left[i - 1]), 0.002f) << i;
+    }
+}
+
 TEST_P (ReaderFormats, MonoFileFillsBothOutputs)
 {
     OfflinePlayer p (dcFile ("mono", 1, (int64_t) kRate), 512);
@@ -325,7 +359,7 @@ protected:
 };
 INSTANTIATE_TEST_SUITE_P (Lossless, ReaderLengths, testing::ValuesIn (losslessFormats), formatName);
 
-TEST_P (ReaderLengths, ShortFilesAreRefusedAndShortLoopsWidened)
+TEST_P (ReaderLengths, OnlyFilesWithoutAFrameAreRefusedAndShortLoopsWidened)
 {
     TestEffect effect;
     AudioFilterStreamer streamer (&effect, nullptr);
@@ -334,7 +368,8 @@ TEST_P (ReaderLengths, ShortFilesAreRefusedAndShortLoopsWidened)
         int64_t frames;
         int expected;
     };
-    for (const auto c : { Case { 0, -1 }, Case { 1000, -1 }, Case { 2047, -1 }, Case { 2048, 0 }, Case { 44100, 0 } })
+    for (const auto c :
+         { Case { 0, -1 }, Case { 1, 0 }, Case { 100, 0 }, Case { 2047, 0 }, Case { 2048, 0 }, Case { 44100, 0 } })
     {
         const auto file = SoundFiles::write (GetParam(), scratch.path(), juce::String ("len") + juce::String (c.frames),
                                              2, kRate, c.frames, SoundFiles::dc (0.25f));
@@ -351,6 +386,36 @@ TEST_P (ReaderLengths, ShortFilesAreRefusedAndShortLoopsWidened)
     reader->setLoop (1.0 - 100 / kRate, 1.0);
     EXPECT_EQ (reader->getLoopFrames().end, 44100);
     EXPECT_EQ (reader->getLoopFrames().begin, 44100 - 2048);
+}
+
+// A sound shorter than a loop's two fades loops with the silence after it, up
+// to 2048 frames: every turn plays it whole at its own level, at normal and at
+// variable speed.
+TEST (ReaderShortFiles, AShortSoundLoopsWholeEvery2048Frames)
+{
+    ScratchFolder scratch ("ql-reader");
+    for (const int64_t frames : { (int64_t) 1, (int64_t) 100, (int64_t) 2047 })
+        for (const int mode : { (int) MyAudioReader::normalPlay, (int) MyAudioReader::variableSpeedPlay })
+        {
+            SCOPED_TRACE (juce::String (frames) + " frames, play mode " + juce::String (mode));
+            const auto file = SoundFiles::write (Format::wav, scratch.path(), "short" + juce::String (frames), 2, kRate,
+                                                 frames, SoundFiles::dc (0.5f));
+            OfflinePlayer p (file, 512);
+            ASSERT_NE (p.reader, nullptr);
+            p.reader->setPlayMode (mode);
+            p.reader->setLoop (true);
+            EXPECT_EQ (p.reader->getLoopFrames().begin, 0);
+            EXPECT_EQ (p.reader->getLoopFrames().end, MyAudioReader::kMinimumFrames);
+            p.reader->startPlay (true);
+            for (int k = 0; k < 40; ++k)
+                p.next();
+            // After the first turn (the start's own fade-in), turn after turn.
+            for (size_t i = (size_t) MyAudioReader::kMinimumFrames; i < p.left.size(); ++i)
+            {
+                const bool inSound = (int64_t) (i % (size_t) MyAudioReader::kMinimumFrames) < frames;
+                ASSERT_NEAR (p.left[i], inSound ? 0.5f : 0.0f, 1e-4f) << i;
+            }
+        }
 }
 
 // Files that are too short for the fill counts: the reader's work ends, and it

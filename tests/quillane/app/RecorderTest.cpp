@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace olv
@@ -420,5 +424,97 @@ TEST (RecorderInStreamer, ATakeEndsWhenPlayingStopsWhateverStoppedIt)
         ASSERT_NE (recorder, nullptr);
         EXPECT_EQ (readBack (recorder->getRecordFile()).frames, c.blocksRecorded * block);
     }
+}
+
+//==============================================================================
+// A take cut off by SIGKILL: a recording player process, killed mid-take,
+// leaves a file that reads back up to its last second.
+namespace
+{
+constexpr const char* kKilledTakeChild = "QUILLANE_KILLED_TAKE_CHILD";
+constexpr double kKilledTakeRate = 48000.0;
+constexpr int kKilledTakeBlock = 480;
+
+juce::File killedTakeFile()
+{
+    return juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("Olv Quillane record.wav");
+}
+} // namespace
+
+// The process the next test kills: the streamer records a steady sound on a
+// device whose thread plays blocks at the device's pace, until it is killed.
+// The sound outlasts the test; the reader is offline, so no block starves.
+TEST (RecorderKilled, ChildRecordsUntilKilled)
+{
+    if (std::getenv (kKilledTakeChild) == nullptr)
+        GTEST_SKIP() << "the process that RecorderKilled.ATakeCutOffBySigkillReadsBackUpToItsLastSecond kills";
+    const juce::File home (std::getenv ("HOME"));
+    SpyEffect effect;
+    AudioFilterStreamer streamer (&effect, nullptr);
+    streamer.setRecordMode (MyAudioWriter::overwrite);
+    TestDevice device (kKilledTakeRate, kKilledTakeBlock, 2, 2);
+    streamer.audioDeviceAboutToStart (&device);
+    streamer.initAudioReader (SoundFiles::write (SoundFiles::Format::wav, home, "dc", 2, kKilledTakeRate,
+                                                 30 * (int64_t) kKilledTakeRate, SoundFiles::dc (0.5f)));
+    streamer.getReader()->setOffline (true);
+    streamer.setReady (true);
+
+    std::atomic<bool> running { true };
+    std::thread audio (
+        [&]
+        {
+            DeviceBuffers buffers (2, 2, kKilledTakeBlock);
+            while (running.load())
+            {
+                streamer.audioDeviceIOCallbackWithContext (buffers.inputs.data(), 2, buffers.outputs.data(), 2,
+                                                           kKilledTakeBlock, {});
+                std::this_thread::sleep_for (std::chrono::milliseconds (10)); // one block's time
+            }
+        });
+    streamer.startPlay();
+    streamer.record (true);
+    EXPECT_TRUE (streamer.isRecording());
+    // The recorder's timer moves the take to the file; the parent kills this process meanwhile.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (120000);
+    running.store (false);
+    audio.join();
+}
+
+TEST (RecorderKilled, ATakeCutOffBySigkillReadsBackUpToItsLastSecond)
+{
+    TemporaryHome home; // the child's too: it records into its music folder
+    const auto take = killedTakeFile();
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    ::setenv (kKilledTakeChild, "1", 1);
+    juce::ChildProcess child;
+    const bool started = child.start (
+        juce::StringArray { self.getFullPathName(), "--gtest_filter=RecorderKilled.ChildRecordsUntilKilled" }, 0);
+    ::unsetenv (kKilledTakeChild);
+    ASSERT_TRUE (started);
+
+    // 16-bit stereo: 4 bytes a frame. Killed once three seconds are on disk.
+    constexpr int64_t bytesPerSecond = (int64_t) kKilledTakeRate * 4;
+    const auto waitedFrom = juce::Time::getMillisecondCounterHiRes();
+    while (take.getSize() < 3 * bytesPerSecond && child.isRunning() &&
+           juce::Time::getMillisecondCounterHiRes() - waitedFrom < 60000.0)
+        juce::Thread::sleep (20);
+    ASSERT_TRUE (child.isRunning()) << "the recording process ended by itself";
+    ASSERT_GE (take.getSize(), 3 * bytesPerSecond) << "no take grew in a minute";
+    ASSERT_TRUE (child.kill()); // SIGKILL
+    child.waitForProcessToFinish (10000);
+
+    const auto size = take.getSize();
+    const auto got = readBack (take);
+    EXPECT_EQ (got.channels, 2);
+    EXPECT_GE (got.frames * 4, size - bytesPerSecond) << size << " bytes on disk";
+    EXPECT_LE (got.frames * 4, size);
+    ASSERT_GT (got.frames, 1000);
+    // Sound up to the header's end: the file's level, not silence from a stale length.
+    EXPECT_NEAR (got.audio.getSample (0, (int) got.frames - 1), 0.5f, 1e-3f);
+    EXPECT_NEAR (got.audio.getSample (1, (int) got.frames - 1), 0.5f, 1e-3f);
+    // And the player opens it.
+    SpyEffect effect;
+    AudioFilterStreamer streamer (&effect, nullptr);
+    EXPECT_EQ (streamer.validateAudioFile (take), 0);
 }
 } // namespace olv

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <functional>
+#include <vector>
 
 namespace olv
 {
@@ -40,6 +42,49 @@ std::vector<MenuEntry> entries (const juce::PopupMenu& menu)
 juce::String shortRate (StandaloneFilterWindow& w)
 {
     return w.getStreamer()->getShortSampleRate();
+}
+
+// The frequency of a tone from its rising zero crossings, in Hz.
+double toneFrequency (const std::vector<float>& samples, double rate)
+{
+    double first = -1.0, last = -1.0;
+    int crossings = 0;
+    for (size_t i = 1; i < samples.size(); ++i)
+        if (samples[i - 1] < 0.0f && samples[i] >= 0.0f)
+        {
+            const double at = (double) (i - 1) + samples[i - 1] / (samples[i - 1] - samples[i]);
+            if (first < 0.0)
+                first = at;
+            last = at;
+            ++crossings;
+        }
+    return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0.0;
+}
+
+// A device type of the manager's whose one device is not there yet, as a
+// JACK server that has not started.
+TestDeviceType* addServerNotUpYet (juce::AudioDeviceManager& manager)
+{
+    auto owned = std::make_unique<TestDeviceType> (juce::Array<double> { 48000.0 });
+    auto* server = owned.get();
+    server->available = false;
+    manager.addAudioDeviceType (std::move (owned));
+    return server;
+}
+
+// The device selector's box that lists the given item.
+juce::ComboBox* boxListing (juce::Component& parent, const juce::String& item)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* box = dynamic_cast<juce::ComboBox*> (child))
+            for (int i = 0; i < box->getNumItems(); ++i)
+                if (box->getItemText (i) == item)
+                    return box;
+        if (auto* found = boxListing (*child, item))
+            return found;
+    }
+    return nullptr;
 }
 } // namespace
 
@@ -271,6 +316,140 @@ TEST_F (QuillaneWindow, WithoutADeviceTheWarningComesInFrontOfTheWindow)
     EXPECT_FALSE (X11Desktop::isAbove (w, *alert));
 }
 
+// The first start with no audio server: a file opened before any device ran,
+// the warning answered, a device at another rate chosen in the Options dialog
+// and the dialog closed. The file then plays at its own pitch.
+TEST_F (QuillaneWindow, AFileOpenedBeforeAnyDevicePlaysAtItsPitchOnTheDeviceChosenInTheOptions)
+{
+    constexpr double fileRate = 44100.0, deviceRate = 48000.0, tone = 441.0;
+    const auto file = fixture ("441.wav");
+    juce::WavAudioFormat wav;
+    SoundFiles::writeWith (
+        wav, file, 2, fileRate, 4 * (int64_t) fileRate,
+        [] (int, int64_t i)
+        { return 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * tone * i / fileRate); },
+        16);
+    seed ({ { "CurrentFiles", file.getFullPathName() }, { "BeginLoop", "0" }, { "EndLoop", "4" } });
+    auto& w = start();
+    auto* manager = w.getDeviceManager();
+    if (manager->getCurrentAudioDevice() != nullptr)
+        GTEST_SKIP() << "this machine has an audio device";
+    ASSERT_NE (w.getStreamer()->getReader(), nullptr);
+    manager->addAudioDeviceType (std::make_unique<TestDeviceType> (juce::Array<double> { deviceRate }));
+
+    ASSERT_TRUE (dialogs.answerAlert()); // "Could not initialize audio device": the dialog opens
+    auto* options = w.getOptionsDialog();
+    ASSERT_NE (options, nullptr);
+    auto* dialog = options->getDialogWindow();
+    ASSERT_NE (dialog, nullptr);
+    if (manager->getCurrentAudioDeviceType() != "Test")
+    {
+        auto* types = boxListing (*dialog, "Test");
+        ASSERT_NE (types, nullptr);
+        for (int i = 0; i < types->getNumItems(); ++i)
+            if (types->getItemText (i) == "Test")
+                types->setSelectedItemIndex (i, juce::sendNotificationSync);
+    }
+    auto* device = dynamic_cast<TestDevice*> (manager->getCurrentAudioDevice());
+    ASSERT_NE (device, nullptr);
+    ASSERT_TRUE (device->isPlaying());
+    static_cast<juce::Component*> (dialog)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return w.getOptionsDialog() == nullptr; }));
+    EXPECT_EQ (w.getName(), "Olv Quillane : 441.wav (48 kHz)");
+
+    // The effect's dry path, computed in each block, and the reader filled by each block.
+    w.getEffect()->setNonRealtime (true);
+    w.getStreamer()->getReader()->setOffline (true);
+    w.actionListenerCallback ("ByPassOn");
+    w.actionListenerCallback ("Start");
+    DeviceBuffers buffers (2, 2, device->block);
+    std::vector<float> played;
+    while (played.size() < (size_t) (2.0 * deviceRate))
+    {
+        device->runBlock (buffers.inputs.data(), buffers.outputs.data());
+        played.insert (played.end(), buffers.out.getReadPointer (0), buffers.out.getReadPointer (0) + device->block);
+    }
+    // The second second, past the effect's delay.
+    const std::vector<float> settled (played.begin() + (long) deviceRate, played.end());
+    const double heard = toneFrequency (settled, deviceRate);
+    EXPECT_NEAR (heard, tone, 0.005 * tone) << "the file plays " << heard / tone << " times too fast";
+}
+
+// A player started before its audio server: the Options dialog opens on a
+// type, and on the first type that has a device by then, with its default
+// output running; a server that appears later, while the user has chosen
+// nothing, is taken by the refresh.
+TEST_F (QuillaneWindow, APlayerStartedBeforeItsServerFindsIt)
+{
+    for (const bool serverBeforeTheDialog : { true, false })
+    {
+        SCOPED_TRACE (serverBeforeTheDialog ? "server up before the dialog opens" : "server up after it closed");
+        auto& w = start();
+        auto* manager = w.getDeviceManager();
+        if (manager->getCurrentAudioDevice() != nullptr)
+            GTEST_SKIP() << "this machine has an audio device";
+        auto* server = addServerNotUpYet (*manager);
+        const auto runsOnTheServer = [&]
+        {
+            auto* d = manager->getCurrentAudioDevice();
+            return d != nullptr && d->isPlaying() && d->getTypeName() == "Test" && d->getName() == "Test Device";
+        };
+
+        server->available = serverBeforeTheDialog;
+        ASSERT_TRUE (dialogs.answerAlert()); // "Could not initialize audio device": the dialog opens
+        ASSERT_NE (w.getOptionsDialog(), nullptr);
+        EXPECT_NE (manager->getCurrentAudioDeviceType(), "");
+        EXPECT_EQ (runsOnTheServer(), serverBeforeTheDialog);
+        auto* dialog = w.getOptionsDialog()->getDialogWindow();
+        static_cast<juce::Component*> (dialog)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return w.getOptionsDialog() == nullptr; }));
+
+        const int alerts = dialogs.count (ScriptedDialogs::Kind::Alert);
+        server->available = true;
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return runsOnTheServer() && w.getStreamer()->isDeviceRunning(); },
+                                        4 * DeviceWatch::retryTicks * 50));
+        EXPECT_EQ (dialogs.count (ScriptedDialogs::Kind::Alert), alerts); // no word of a loss
+        quit();
+        while (dialogs.answerAlert())
+            ;
+    }
+}
+
+// The user's choice in the Options dialog stands: a device of another type
+// that appears later is not taken for it.
+TEST_F (QuillaneWindow, AServerOfAnotherTypeIsNotTakenOverTheUsersChoice)
+{
+    auto& w = start();
+    auto* manager = w.getDeviceManager();
+    if (manager->getCurrentAudioDevice() != nullptr)
+        GTEST_SKIP() << "this machine has an audio device";
+    auto* server = addServerNotUpYet (*manager);
+
+    ASSERT_TRUE (dialogs.answerAlert());
+    ASSERT_NE (w.getOptionsDialog(), nullptr);
+    auto* dialog = w.getOptionsDialog()->getDialogWindow();
+    // The user picks a type of the machine's own, other than the one that comes later.
+    const auto& types = manager->getAvailableDeviceTypes();
+    juce::String other;
+    for (auto* type : types)
+        if (type->getTypeName() != "Test" && type->getTypeName() != manager->getCurrentAudioDeviceType())
+            other = type->getTypeName();
+    if (other.isEmpty())
+        GTEST_SKIP() << "this machine offers one device type";
+    auto* box = boxListing (*dialog, other);
+    ASSERT_NE (box, nullptr);
+    for (int i = 0; i < box->getNumItems(); ++i)
+        if (box->getItemText (i) == other)
+            box->setSelectedItemIndex (i, juce::sendNotificationSync);
+    ASSERT_EQ (manager->getCurrentAudioDeviceType(), other);
+    static_cast<juce::Component*> (dialog)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return w.getOptionsDialog() == nullptr; }));
+
+    server->available = true;
+    pumpMessagesFor (2 * DeviceWatch::retryTicks * 50 + 200);
+    EXPECT_EQ (manager->getCurrentAudioDeviceType(), other);
+}
+
 // A device that goes away while playing (its server quits): the user is told
 // once, the transport stops and the title drops the rate; when the device can
 // be made again it runs, and the title shows its rate.
@@ -306,7 +485,7 @@ TEST_F (QuillaneWindow, ADeviceThatGoesAwayIsToldOnceAndComesBack)
     const auto* told = dialogs.last (ScriptedDialogs::Kind::Alert);
     ASSERT_NE (told, nullptr);
     EXPECT_EQ (told->title, "Audio device");
-    EXPECT_TRUE (told->message.contains ("Test Device")) << told->message;
+    EXPECT_TRUE (told->message.startsWith ("The audio device \"Test Device\" has stopped")) << told->message;
     EXPECT_FALSE (streamer.isPlaying());
     EXPECT_FALSE (w.getName().contains ("kHz")) << w.getName();
 

@@ -100,7 +100,7 @@ private:
 };
 
 // A device type of one test device, for a real device manager. While not
-// available no device can be made, as while a server is gone.
+// available it lists no device and none can be made, as while a server is gone.
 class TestDeviceType : public juce::AudioIODeviceType
 {
 public:
@@ -110,7 +110,10 @@ public:
     {
     }
     void scanForDevices() override {}
-    juce::StringArray getDeviceNames (bool) const override { return { "Test Device" }; }
+    juce::StringArray getDeviceNames (bool) const override
+    {
+        return available ? juce::StringArray { "Test Device" } : juce::StringArray();
+    }
     int getDefaultDeviceIndex (bool) const override { return 0; }
     int getIndexOfDevice (juce::AudioIODevice* d, bool) const override { return d != nullptr ? 0 : -1; }
     bool hasSeparateInputsAndOutputs() const override { return false; }

@@ -145,6 +145,35 @@ TEST_F (Streamer, ShortSampleRateTexts)
     EXPECT_EQ (streamer.getShortSampleRate(), "");
 }
 
+// A device that starts again at another rate while a file plays (another card,
+// a server back at its own rate): the file goes on at its own pace at once,
+// past what the reader had read ahead.
+TEST_F (Streamer, ADeviceStartedAtAnotherRatePlaysTheFileAtItsOwnPace)
+{
+    startPlaying();
+    struct Case
+    {
+        int srMode;
+        double rate;
+        const char* shortRate;
+    };
+    std::vector<std::unique_ptr<TestDevice>> devices;
+    for (const auto c :
+         { Case { 1, 48000.0, "48 kHz" }, Case { 0, 48000.0, "48 kHz!" }, Case { 1, 96000.0, "96 kHz" } })
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " Hz, mode " + juce::String (c.srMode));
+        streamer.setSrMode (c.srMode, false);
+        streamer.audioDeviceStopped();
+        devices.push_back (std::make_unique<TestDevice> (c.rate, kBlock, 2, 2));
+        streamer.audioDeviceAboutToStart (devices.back().get());
+        EXPECT_EQ (streamer.getShortSampleRate(), c.shortRate);
+        run (36); // the ring read ahead at the former rate
+        const double before = streamer.getCurrentFileTime();
+        run (30);
+        EXPECT_NEAR (streamer.getCurrentFileTime() - before, 30 * kBlock / c.rate, 1e-4);
+    }
+}
+
 TEST_F (Streamer, PlayHeadAnswersSixtyBpmFourFourAndPlaying)
 {
     startPlaying();

@@ -3,7 +3,8 @@
 # scripts/start.sh writes and seeds the demo, the application stays up, quits on
 # SIGINT with status 0 and writes settings that name the demo with its loop; a
 # second start ends on SIGHUP (a logout) the same way. Without a display both
-# start.sh and the application itself say so in one line and fail.
+# start.sh and the application itself say so in one line and fail. Settings
+# that cannot be written make the first run fail and the player say so once.
 # Usage: application-binary-test.sh <source root> <build folder> <x11_atoms_holder>
 set -u
 src=${1:?source root}
@@ -48,8 +49,50 @@ for display in unset ":987"; do
     done
 done
 
-# What the README promises of the first start is what happens.
+# What the README and the start script promise of the first start is what happens.
 grep -q "opens it looped" "$src/README.md" && fail "the README says the demo opens looped; it opens with looping off"
+grep -q "loaded and looped" "$src/scripts/start.sh" && fail "start.sh says the demo is looped; it plays once"
+
+# Waits until the player (not a script before its exec) catches SIGHUP and
+# SIGINT: on a busy machine that can take longer than its window needs to show.
+wait_for_signal_handlers() {
+    for _ in $(seq 600); do
+        caught=$(awk '/^SigCgt/ { print $2 }' "/proc/$1/status" 2>/dev/null)
+        case "$(readlink "/proc/$1/exe" 2>/dev/null)" in
+            */Quillane) [ -n "$caught" ] && [ $((16#$caught & 3)) -eq 3 ] && return ;;
+        esac
+        sleep 0.1
+    done
+}
+
+# Sends the player the signal and waits up to 10 s for it to end; its exit status is then in $status.
+end_with() {
+    kill -"$1" "$app_pid"
+    for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$app_pid" 2>/dev/null && fail "$2 did not quit within 10 s of SIG$1"
+    wait "$app_pid"
+    status=$?
+    app_pid=
+}
+
+# Settings that cannot be written (here a ~/.config that is a file): the first
+# run fails with a line on stderr, and the player says so once when it quits.
+blocked="$home/blocked"
+mkdir -p "$blocked"
+touch "$blocked/.config"
+HOME="$blocked" "$build/quillane_first_run" "$blocked/demo.wav" > /dev/null 2> "$home/err.log"
+status=$?
+[ "$status" -ne 0 ] || fail "the first run returned 0 without writing its settings"
+grep -q "^quillane_first_run: could not write the settings " "$home/err.log" ||
+    fail "the first run did not say it could not write the settings: $(cat "$home/err.log")"
+HOME="$blocked" "$app" > "$home/app.log" 2> "$home/err.log" &
+app_pid=$!
+sleep 3
+kill -0 "$app_pid" 2>/dev/null || fail "the application with unwritable settings did not stay up for 3 s"
+wait_for_signal_handlers "$app_pid"
+end_with INT "the application with unwritable settings"
+told=$(grep -c "^Olv Quillane could not write its settings to " "$home/err.log")
+[ "$told" -eq 1 ] || fail "the player said $told times that it could not write its settings: $(cat "$home/err.log")"
 
 # The first run writes the demo again.
 demo="$build/demo/quillane-demo.wav"
@@ -63,12 +106,7 @@ kill -0 "$app_pid" 2>/dev/null || fail "the application did not stay up for 3 s"
 size=$(stat -c %s "$demo" 2>/dev/null || echo 0)
 [ "$size" -gt $((8 * 44100 * 4)) ] && [ "$size" -lt $((8 * 44100 * 4 + 1024)) ] || fail "no 8 s demo at $demo ($size bytes)"
 
-kill -INT "$app_pid"
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the application did not quit within 10 s of SIGINT"
-wait "$app_pid"
-status=$?
-app_pid=
+end_with INT "the application"
 [ "$status" -eq 0 ] || fail "exit status $status after SIGINT"
 
 settings="$home/.config/Olv/Olv Quillane.settings"
@@ -83,21 +121,8 @@ rm -f "$settings"
 app_pid=$!
 sleep 3
 kill -0 "$app_pid" 2>/dev/null || fail "the application did not stay up for 3 s at its second start"
-# The signal is sent once the player (not the start script before its exec)
-# catches SIGHUP and SIGINT: on a busy machine that can take longer than 3 s.
-for _ in $(seq 600); do
-    caught=$(awk '/^SigCgt/ { print $2 }' "/proc/$app_pid/status" 2>/dev/null)
-    case "$(readlink "/proc/$app_pid/exe" 2>/dev/null)" in
-        */Quillane) [ -n "$caught" ] && [ $((16#$caught & 3)) -eq 3 ] && break ;;
-    esac
-    sleep 0.1
-done
-kill -HUP "$app_pid"
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the application did not quit within 10 s of SIGHUP"
-wait "$app_pid"
-status=$?
-app_pid=
+wait_for_signal_handlers "$app_pid"
+end_with HUP "the application"
 [ "$status" -eq 0 ] || fail "exit status $status after SIGHUP"
 # The first run seeds the file again; only the application writes the effect's state.
 grep -q 'name="filterState"' "$settings" || fail "no settings written by the application after SIGHUP"
