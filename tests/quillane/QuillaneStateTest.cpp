@@ -1,6 +1,7 @@
 #include "quillane/effect/QuillaneStereo.h"
 
 #include "framework/RandomGenerator.h"
+#include "tests/support/ProgramFileChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,14 @@ TEST (QuillaneState, ForeignOldOrShortStatesChangeNothing)
     target.setStateInformation (valid.data(), (int) valid.size() - 764);
     EXPECT_EQ (target.getMidiBinding (7)->type, 2u);
     EXPECT_FLOAT_EQ (target.getIndexedParameter (QuillaneStereo::pPurity), 0.42f);
+}
+
+TEST (QuillaneState, ProgramFilesOfOtherProductsOrOfJunkAreFailedLoads)
+{
+    QuillaneStereo effect;
+    customise (effect);
+    ProgramFileChecks::ExpectForeignAndJunkFilesRefused (effect, { stateHeader::tambrelCode, stateHeader::nuvoletCode },
+                                                         true);
 }
 
 // Fields that a broken or hostile writer leaves are repaired on the way in: the next

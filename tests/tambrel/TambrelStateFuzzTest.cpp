@@ -3,6 +3,7 @@
 // written back as it was read.
 #include "tests/support/SyncRecordCheck.h"
 #include "tests/support/Fuzz.h"
+#include "tests/support/ProgramFileChecks.h"
 #include "tests/tambrel/TambrelTestSupport.h"
 
 #include "tambrel/TambrelConverters.h"
@@ -149,5 +150,11 @@ TEST (TambrelStateFuzz, MutatedProgramsLoadSoundAndRoundTrip)
         found[37 + k] = (uint8_t) "\x7f\xff\xff\x7f"[k];
 
     fuzz::run ("Tambrel programs", { program }, { badName, tripletProgram, found }, 0x7a4c, 150, StateCheck (false));
+}
+TEST (TambrelStateFuzz, ProgramFilesOfOtherProductsOrOfJunkAreFailedLoads)
+{
+    auto t = Customised();
+    ProgramFileChecks::ExpectForeignAndJunkFilesRefused (*t, { stateHeader::nuvoletCode, stateHeader::quillaneCode },
+                                                         true);
 }
 } // namespace olv
