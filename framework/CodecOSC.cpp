@@ -50,7 +50,7 @@ bool parseDottedIPv4 (const juce::String& text, uint8_t (&bytes)[4])
 juce::String textFromField (const char* field, size_t width)
 {
     const auto length = strnlen (field, width);
-    if (! juce::CharPointer_UTF8::isValidString (field, (int) length))
+    if (! IsStrictUtf8 (field, length))
         return {};
     return juce::String::fromUTF8 (field, (int) length);
 }

@@ -1,5 +1,7 @@
 #include "nuvolet/engine/SafeXml.h"
 
+#include "framework/TextHelpers.h"
+
 #include <cstring>
 
 namespace olv
@@ -110,9 +112,7 @@ bool readTextFile (const juce::File& file, juce::String& text)
     juce::MemoryBlock data;
     if (in.readIntoMemoryBlock (data, kMaxBytes + 1) > static_cast<size_t> (kMaxBytes))
         return false;
-    if (! hasUtf16ByteOrderMark (data) &&
-        ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data.getData()),
-                                                 static_cast<int> (data.getSize())))
+    if (! hasUtf16ByteOrderMark (data) && ! IsStrictUtf8 (static_cast<const char*> (data.getData()), data.getSize()))
         return false;
     text = juce::String::createStringFromData (data.getData(), static_cast<int> (data.getSize()));
     return true;
@@ -123,8 +123,7 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
     // JUCE's parser decodes a multi-byte sequence cut short by the end of the
     // text past that end, so only valid UTF-8 reaches it (and the searches below).
     const auto bytes = std::strlen (text.toRawUTF8());
-    if (bytes > static_cast<size_t> (kMaxBytes) ||
-        ! juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), static_cast<int> (bytes)))
+    if (bytes > static_cast<size_t> (kMaxBytes) || ! IsStrictUtf8 (text.toRawUTF8(), bytes))
         return nullptr;
     if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY") ||
         hasProcessingInstruction (text.toRawUTF8()) || ! nestingWithin (text.toRawUTF8(), kMaxDepth))

@@ -102,11 +102,14 @@ int countSpeakerElements (const juce::XmlElement& layout)
 }
 
 // Character references such as "&#x7FFFFFFF;" pass the XML parser; names in
-// the bank are kept valid UTF-8 as the state path keeps them.
+// the bank are kept valid UTF-8 as the state path keeps them. The bytes are
+// counted as stored: JUCE counts them by decoding, which miscounts the bytes
+// it wrote for a code point above U+10FFFF and would cut what follows.
 juce::String validLayoutText (const juce::String& name)
 {
-    std::vector<char> bytes ((size_t) name.getNumBytesAsUTF8() + 1, 0);
-    std::memcpy (bytes.data(), name.toRawUTF8(), bytes.size() - 1);
+    const char* raw = name.toRawUTF8();
+    std::vector<char> bytes (std::strlen (raw) + 1, 0);
+    std::memcpy (bytes.data(), raw, bytes.size() - 1);
     const size_t length = RepairUtf8Field (bytes.data(), bytes.size());
     return juce::String::fromUTF8 (bytes.data(), (int) length);
 }

@@ -304,7 +304,7 @@ TEST (QuillaneState, HostileFieldsAreRepairedOnLoad)
         { "preset sync count", [] (Bytes& b) { setBigEndianWord (b, presets + 1004 + 236 + 2 * 12 + 4, 5000); },
           [] (auto& p) { return p.presets[1].sync[2].count <= 101; } },
         { "name cut inside a character", setName ("Ab\xc3", 3), [] (auto& p) { return std::string (p.name) == "Ab"; } },
-        { "name of invalid bytes", setName ("\xff\xfeok", 4), [] (auto& p) { return p.name[0] == 0; } },
+        { "name of invalid bytes", setName ("\xff\xfeok", 4), [] (auto& p) { return std::string (p.name) == "ok"; } },
         { "name without terminator", setName ("xxxxxxxxxxxxxxxxxxxxxxxx", 24),
           [] (auto& p) { return std::string (p.name) == std::string (23, 'x'); } },
     };
