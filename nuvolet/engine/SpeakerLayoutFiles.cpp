@@ -4,7 +4,7 @@
 
 #include "framework/NumericHelpers.h"
 #include "framework/TextHelpers.h"
-#include "nuvolet/engine/SafeXml.h"
+#include "framework/SafeXml.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -116,10 +116,10 @@ juce::String validLayoutText (const juce::String& name)
 
 void readSpeaker (const juce::XmlElement& e, speakerPoint& sp, int position, size_t nameBytes)
 {
-    sp.x = fromFileCoordinate (e.getDoubleAttribute ("x", 0.0));
-    sp.y = fromFileCoordinate (e.getDoubleAttribute ("y", 0.0));
-    sp.z = fromFileCoordinate (e.getDoubleAttribute ("z", 0.0));
-    sp.weight = fromFileWeight (e.getDoubleAttribute ("weight", 0.0));
+    sp.x = fromFileCoordinate (SafeXml::getDoubleAttribute (e, "x", 0.0));
+    sp.y = fromFileCoordinate (SafeXml::getDoubleAttribute (e, "y", 0.0));
+    sp.z = fromFileCoordinate (SafeXml::getDoubleAttribute (e, "z", 0.0));
+    sp.weight = fromFileWeight (SafeXml::getDoubleAttribute (e, "weight", 0.0));
     sp.mute = 0.0f;
     // angle is not in the files: it keeps what it held.
     std::memset (sp.name, 0, sizeof (sp.name));

@@ -60,14 +60,19 @@ TEST (LayoutTextFuzz, MutatedLayoutsKeepEveryNameUtf8)
     m.setXMLString (wideLayoutName, 5);
     EXPECT_EQ (m.getSpeakersSetName (5), "abc") << "the valid part of the name is kept";
 
-    fuzz::run (
-        "Layout texts", { fuzz::bytesOf (plain), fuzz::bytesOf (referenced) },
-        { fuzz::bytesOf (farLayoutName), fuzz::bytesOf (farSpeakerName), fuzz::bytesOf (wideLayoutName) }, 0x1a70, 400,
-        [&] (const fuzz::Bytes& input) -> std::string
-        {
-            const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (input.data()), (int) input.size());
-            m.setXMLString (text, 5);
-            return LayoutProblem (m, 5);
-        });
+    // An exponent that overflows JUCE's number reader: undefined behaviour there.
+    const juce::String hugeExponent = "<Speakers name=\"e\"><S x=\"1e4294967300\" y=\"-1e99999999999\"/></Speakers>";
+
+    fuzz::run ("Layout texts", { fuzz::bytesOf (plain), fuzz::bytesOf (referenced) },
+               { fuzz::bytesOf (farLayoutName), fuzz::bytesOf (farSpeakerName), fuzz::bytesOf (wideLayoutName),
+                 fuzz::bytesOf (hugeExponent) },
+               0x1a70, 400,
+               [&] (const fuzz::Bytes& input) -> std::string
+               {
+                   const auto text =
+                       juce::String::fromUTF8 (reinterpret_cast<const char*> (input.data()), (int) input.size());
+                   m.setXMLString (text, 5);
+                   return LayoutProblem (m, 5);
+               });
 }
 } // namespace olv

@@ -255,6 +255,15 @@ TEST_F (LayoutFilesTest, ReadingAttributes)
         { "not numbers", "x=\"left\" weight=\"loud\"", 0.5f, 0.5f, 0.5f, 1.0f, 0.0f, "2" },
         { "not finite", "x=\"nan\" y=\"inf\" z=\"-inf\" weight=\"nan\"", 0.5f, 0.5f, 0.5f, 1.0f, 0.0f, "2" },
         { "no float holds it", "x=\"1e300\" y=\"-1e300\" weight=\"1e30\"", 0.5f, 0.5f, 0.5f, 1.0f, 0.0f, "2" },
+        // JUCE's own reader wraps a signed int on these exponents (and read 1e4).
+        { "exponents past 32 bits",
+          "x=\"1e4294967300\" y=\"-1e4294967300\" z=\"1e-4294967300\" weight=\"1e4294967300\"", 0.5f, 0.5f, 0.5f, 1.0f,
+          0.0f, "2" },
+        { "exponents of many digits", "x=\"1e00000000000000000000001\" y=\"2E+0\"", 5.5f, 1.5f, 0.5f, 1.0f, 0.0f, "2" },
+        { "blanks, sign and trailing text", "x=\" +1\" y=\"0.5cm\" z=\"-.5e\"", 1.0f, 0.75f, 0.25f, 1.0f, 0.0f, "2" },
+        { "a number text longer than any we write",
+          "x=\"0.00000000000000000000000000000000000000000000000000000000000000000000001\"", 0.5f, 0.5f, 0.5f, 1.0f,
+          0.0f, "2" },
         { "named", "name=\"Rear &amp; high\"", 0.5f, 0.5f, 0.5f, 1.0f, 0.0f, "Rear & high" },
         { "empty name", "name=\"\"", 0.5f, 0.5f, 0.5f, 1.0f, 0.0f, "" },
     };

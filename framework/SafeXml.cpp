@@ -1,8 +1,16 @@
-#include "nuvolet/engine/SafeXml.h"
+#include "framework/SafeXml.h"
 
 #include "framework/TextHelpers.h"
 
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <string>
+
+#include <locale.h>
 
 namespace olv
 {
@@ -140,6 +148,64 @@ std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
     if (! readTextFile (file, text))
         return nullptr;
     return parseText (text);
+}
+
+double getDoubleAttribute (const juce::XmlElement& element, juce::StringRef name, double defaultValue)
+{
+    if (! element.hasAttribute (name))
+        return defaultValue;
+    const auto text = element.getStringAttribute (name);
+    if (text.length() > kMaxNumberLength)
+        return std::numeric_limits<double>::quiet_NaN();
+
+    const char* p = text.toRawUTF8();
+    while (juce::CharacterFunctions::isWhitespace (*p))
+        ++p;
+    std::string number;
+    if (*p == '-' || *p == '+')
+        number += *p++;
+    const bool negative = ! number.empty() && number[0] == '-';
+    if (juce::CharacterFunctions::compareIgnoreCaseUpTo (juce::CharPointer_UTF8 (p), juce::CharPointer_ASCII ("nan"),
+                                                         3) == 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    if (juce::CharacterFunctions::compareIgnoreCaseUpTo (juce::CharPointer_UTF8 (p), juce::CharPointer_ASCII ("inf"),
+                                                         3) == 0)
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+
+    bool digits = false, point = false;
+    for (;; ++p)
+    {
+        if (*p >= '0' && *p <= '9')
+            digits = true;
+        else if (*p != '.' || point)
+            break;
+        else
+            point = true;
+        number += *p;
+    }
+    if (! digits)
+        return 0.0;
+
+    if (*p == 'e' || *p == 'E')
+    {
+        const char* q = p + 1;
+        const bool negativeExponent = *q == '-';
+        if (*q == '-' || *q == '+')
+            ++q;
+        if (*q >= '0' && *q <= '9')
+        {
+            // Held at a bound far past any double's range: the value is 0 or an
+            // infinity from long before it.
+            long exponent = 0;
+            for (; *q >= '0' && *q <= '9'; ++q)
+                exponent = std::min (exponent * 10 + (*q - '0'), 100000L);
+            number += negativeExponent ? "e-" : "e";
+            number += std::to_string (exponent);
+        }
+    }
+
+    static const locale_t cLocale = newlocale (LC_ALL_MASK, "C", nullptr);
+    return strtod_l (number.c_str(), nullptr, cLocale);
 }
 } // namespace SafeXml
 } // namespace olv

@@ -31,5 +31,16 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
 
 // readTextFile, then parseText.
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
+
+// Longer number texts are no number we write.
+constexpr int kMaxNumberLength = 64;
+
+// The attribute as a double, read as JUCE's getDoubleAttribute reads it (the
+// decimal text at its start, 0 when it has none, "nan" and "inf" as such) but
+// within bounds: JUCE's reader overflows a signed int on an exponent of ten
+// digits. A text longer than kMaxNumberLength reads as NaN, an exponent beyond
+// what a double holds as 0 or an infinity; defaultValue when there is no such
+// attribute. Independent of the C locale.
+double getDoubleAttribute (const juce::XmlElement& element, juce::StringRef name, double defaultValue);
 } // namespace SafeXml
 } // namespace olv
