@@ -27,11 +27,12 @@ bool startsWith (const char* p, const char* prefix)
     return std::strncmp (p, prefix, std::strlen (prefix)) == 0;
 }
 
-// Counts element nesting the way the parser will meet it. A text the scan reads
-// wrongly only ever looks deeper than it is, and such a text does not parse anyway.
-bool nestingWithin (const char* p, int maxDepth)
+// Counts element nesting, elements and attributes (an '=' outside quotes in a
+// tag) the way the parser will meet them. A text the scan reads wrongly only
+// ever looks deeper or larger than it is, and such a text does not parse anyway.
+bool withinLimits (const char* p)
 {
-    int depth = 0;
+    int depth = 0, elements = 0, attributes = 0;
     while (*p != '\0')
     {
         if (*p != '<')
@@ -66,6 +67,8 @@ bool nestingWithin (const char* p, int maxDepth)
             }
             else if (*p == '"' || *p == '\'')
                 quote = *p;
+            else if (*p == '=' && ++attributes > SafeXml::kMaxAttributes)
+                return false;
             else if (! juce::CharacterFunctions::isWhitespace (*p))
                 last = *p;
         }
@@ -73,7 +76,7 @@ bool nestingWithin (const char* p, int maxDepth)
             ++p;
         if (closing)
             depth = depth > 0 ? depth - 1 : 0;
-        else if (last != '/' && ++depth > maxDepth)
+        else if (++elements > SafeXml::kMaxElements || (last != '/' && ++depth > SafeXml::kMaxDepth))
             return false;
     }
     return true;
@@ -134,7 +137,7 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
     if (bytes > static_cast<size_t> (kMaxBytes) || ! IsStrictUtf8 (text.toRawUTF8(), bytes))
         return nullptr;
     if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY") ||
-        hasProcessingInstruction (text.toRawUTF8()) || ! nestingWithin (text.toRawUTF8(), kMaxDepth))
+        hasProcessingInstruction (text.toRawUTF8()) || ! withinLimits (text.toRawUTF8()))
         return nullptr;
     // From text, never from a file: such a document has no input source to
     // fetch anything else from.

@@ -18,6 +18,12 @@ namespace SafeXml
 constexpr juce::int64 kMaxBytes = 4 * 1024 * 1024;
 // Layout documents nest three deep.
 constexpr int kMaxDepth = 32;
+// A full bank has 2,081 elements and 10,272 attributes, the player's settings
+// a few dozen of each. JUCE keeps every distinct attribute name in a sorted
+// pool, so its parse time grows with the square of their number: these caps
+// keep any accepted document well under a second.
+constexpr int kMaxElements = 20000;
+constexpr int kMaxAttributes = 30000;
 
 // Reads at most kMaxBytes of UTF-8 (or UTF-16 with a byte-order mark) text.
 // false for a missing, unreadable, bigger or badly encoded file; a bigger file
@@ -26,7 +32,8 @@ bool readTextFile (const juce::File& file, juce::String& text);
 
 // The document element of a text, or nullptr when the text is too long, holds
 // "<!DOCTYPE" or "<!ENTITY" in any case, holds "<?" anywhere but in the XML
-// declaration at its start, nests too deep or does not parse.
+// declaration at its start, nests too deep, holds more than kMaxElements
+// elements or kMaxAttributes attributes, or does not parse.
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
 
 // readTextFile, then parseText.

@@ -8,6 +8,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "framework/SafeXml.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -67,6 +69,15 @@ void ReturnsWithin (const std::string& what, std::function<void()> reader)
 juce::String Repeat (const juce::String& piece, int times)
 {
     return juce::String::repeatedString (piece, times);
+}
+
+// n attributes of distinct names.
+juce::String ManyAttributes (int n)
+{
+    juce::MemoryOutputStream text;
+    for (int k = 0; k < n; ++k)
+        text << " a" << k << "=\"\"";
+    return text.toString();
 }
 
 juce::String LayoutText (const juce::String& name, int speakers)
@@ -162,6 +173,26 @@ protected:
     juce::File dir;
 };
 } // namespace
+
+// The largest bank there is, 32 layouts of 64 speakers, is well inside the
+// reader's caps; a layout at the caps still reads.
+TEST_F (LayoutFilesTest, AFullBankAndALayoutAtTheCapsAreRead)
+{
+    SpeakersManager a (2);
+    for (int k = 0; k < 32; ++k)
+        a.putSpeakersSet (k, DistinctLayout (64));
+    const juce::File bank = file ("full.ala");
+    ASSERT_TRUE (a.saveAllSpeakersSet (bank));
+    SpeakersManager b (2);
+    ASSERT_TRUE (b.loadAllSpeakersSet (bank, -1));
+    for (int k = 0; k < 32; ++k)
+        ExpectSameLayout (Slot (a, k), Slot (b, k));
+
+    const juce::String atTheCaps = "<Speakers name=\"x\"><S " + ManyAttributes (SafeXml::kMaxAttributes - 1) + "/>" +
+        Repeat ("<S/>", SafeXml::kMaxElements - 2) + "</Speakers>";
+    ASSERT_TRUE (b.setXMLString (atTheCaps, 4));
+    EXPECT_EQ (b.getNumSpeakersInSet (4), SpeakerSets::kMaxSpeakers);
+}
 
 TEST_F (LayoutFilesTest, BankAndSingleLayoutReadBack)
 {
@@ -361,6 +392,11 @@ TEST_F (LayoutFilesTest, HostileOrInvalidTextsAreRefused)
         { "instruction before the root", "<?xml version=\"1.0\"?><?pi?>" + layout },
         { "instruction after the root", layout + "<?pi?>" },
         { "declaration inside the root", "<Speakers name=\"x\"><?xml version=\"1.0\"?>y</Speakers>" },
+        // JUCE pools every distinct attribute name: 400,000 took over a minute.
+        { "more attributes than the cap",
+          "<Speakers name=\"x\"><S " + ManyAttributes (SafeXml::kMaxAttributes) + "/></Speakers>" },
+        { "more elements than the cap",
+          "<Speakers name=\"x\">" + Repeat ("<S/>", SafeXml::kMaxElements) + "</Speakers>" },
     };
     SpeakersManager m (2);
     for (const auto& c : table)
