@@ -5,8 +5,11 @@
 #include "framework/ProgramFileDialogs.h"
 #include "framework/TextHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -50,32 +53,9 @@ bool parseDottedIPv4 (const juce::String& text, uint8_t (&bytes)[4])
 juce::String textFromField (const char* field, size_t width)
 {
     const auto length = strnlen (field, width);
-    if (! juce::CharPointer_UTF8::isValidString (field, (int) length))
+    if (! IsStrictUtf8 (field, length))
         return {};
     return juce::String::fromUTF8 (field, (int) length);
-}
-
-// The broadcast address of each interface that has one. JUCE's interface list
-// reports a point-to-point or loopback peer in the same place, so the flag is
-// read here.
-bool isInterfaceBroadcastAddress (uint32_t hostOrder)
-{
-    struct ifaddrs* list = nullptr;
-    if (getifaddrs (&list) != 0)
-        return false;
-
-    bool found = false;
-    for (auto* i = list; i != nullptr && ! found; i = i->ifa_next)
-    {
-        if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET || (i->ifa_flags & IFF_BROADCAST) == 0 ||
-            i->ifa_broadaddr == nullptr)
-            continue;
-        sockaddr_in broadcast;
-        std::memcpy (&broadcast, i->ifa_broadaddr, sizeof (broadcast));
-        found = ntohl (broadcast.sin_addr.s_addr) == hostOrder;
-    }
-    freeifaddrs (list);
-    return found;
 }
 
 double monotonicMs()
@@ -83,13 +63,72 @@ double monotonicMs()
     return juce::Time::getMillisecondCounterHiRes();
 }
 
+// The broadcast address of each interface that has one. JUCE's interface list
+// reports a point-to-point or loopback peer in the same place, so the flag is
+// read here. Reading the list costs round trips to the kernel, and every
+// request with a reply address asked twice: it is read again only when older
+// than refreshMs, which is soon enough for an interface that comes or goes.
+class BroadcastAddresses
+{
+public:
+    static constexpr double refreshMs = 5000.0;
+
+    bool contains (uint32_t hostOrder)
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        const double now = monotonicMs();
+        if (! read || now - readMs > refreshMs || now < readMs)
+        {
+            readList();
+            readMs = now;
+            read = true;
+        }
+        return std::find (addresses.begin(), addresses.end(), hostOrder) != addresses.end();
+    }
+
+private:
+    void readList()
+    {
+        addresses.clear();
+        struct ifaddrs* list = nullptr;
+        if (getifaddrs (&list) != 0)
+            return;
+        for (auto* i = list; i != nullptr; i = i->ifa_next)
+        {
+            if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET || (i->ifa_flags & IFF_BROADCAST) == 0 ||
+                i->ifa_broadaddr == nullptr)
+                continue;
+            sockaddr_in broadcast;
+            std::memcpy (&broadcast, i->ifa_broadaddr, sizeof (broadcast));
+            addresses.push_back (ntohl (broadcast.sin_addr.s_addr));
+        }
+        freeifaddrs (list);
+    }
+
+    std::mutex lock;
+    std::vector<uint32_t> addresses;
+    double readMs = 0.0;
+    bool read = false;
+};
+
+bool isInterfaceBroadcastAddress (uint32_t hostOrder)
+{
+    static BroadcastAddresses addresses;
+    return addresses.contains (hostOrder);
+}
+
+// Counts itself out of the waiting datagrams when deleted, handled or not.
 struct ReceivedPacket : public juce::Message
 {
-    explicit ReceivedPacket (juce::OSCBundle::Element e)
+    ReceivedPacket (juce::OSCBundle::Element e, std::shared_ptr<std::atomic<int>> count)
         : element (std::move (e))
+        , waiting (std::move (count))
     {
     }
+    ~ReceivedPacket() override { waiting->fetch_sub (1, std::memory_order_relaxed); }
+
     juce::OSCBundle::Element element;
+    std::shared_ptr<std::atomic<int>> waiting;
 };
 
 } // namespace
@@ -98,19 +137,23 @@ struct ReceivedPacket : public juce::Message
 bool UdpOSCReplySender::connect (const juce::String& host, int port)
 {
     disconnect();
-
-    auto newSocket = std::make_unique<juce::DatagramSocket> (false);
-    if (! newSocket->bindToPort (0) || ! oscSender.connectToSocket (*newSocket, host, port))
-        return false;
-
-    socket = std::move (newSocket);
-    return true;
+    if (socket == nullptr)
+    {
+        auto newSocket = std::make_unique<juce::DatagramSocket> (false);
+        if (! newSocket->bindToPort (0))
+            return false;
+        socket = std::move (newSocket);
+        ++socketsBound;
+    }
+    // Only the destination changes; the socket keeps the last one resolved.
+    connected = oscSender.connectToSocket (*socket, host, port);
+    return connected;
 }
 
 void UdpOSCReplySender::disconnect()
 {
     oscSender.disconnect();
-    socket.reset();
+    connected = false;
 }
 
 //==============================================================================
@@ -148,13 +191,24 @@ void CodecOSC::disconnectReceiver()
 
 void CodecOSC::startReading()
 {
-    // Checked on the reader's thread; only sound packets come to the message thread.
-    reader = std::make_unique<OSCDatagramReader> (*socket,
-                                                  [this] (const char* data, size_t size)
-                                                  {
-                                                      if (auto element = OSCPacketReader::read (data, size))
-                                                          postMessage (new ReceivedPacket (std::move (*element)));
-                                                  });
+    // Checked on the reader's thread; only sound packets come to the message
+    // thread, and only while fewer than maxWaitingDatagrams wait there. Only
+    // this thread adds to the count, so the bound holds.
+    reader =
+        std::make_unique<OSCDatagramReader> (*socket,
+                                             [this] (const char* data, size_t size)
+                                             {
+                                                 if (waiting->load (std::memory_order_relaxed) >= maxWaitingDatagrams)
+                                                 {
+                                                     dropped.fetch_add (1, std::memory_order_relaxed);
+                                                     return;
+                                                 }
+                                                 if (auto element = OSCPacketReader::read (data, size))
+                                                 {
+                                                     waiting->fetch_add (1, std::memory_order_relaxed);
+                                                     postMessage (new ReceivedPacket (std::move (*element), waiting));
+                                                 }
+                                             });
     reader->start();
 }
 

@@ -6,6 +6,8 @@
 
 #include <juce_osc/juce_osc.h>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -18,6 +20,9 @@ class ProgramFileDialogs;
 // socket until its settings are applied, so a new instance listens on nothing.
 // Everything here runs on the message thread; the reader's own thread only
 // reads and checks datagrams and posts the sound ones here, so there is no lock.
+// At most maxWaitingDatagrams wait for the message thread at once: the reader
+// drops what comes while they wait, and counts it, so a flood from the network
+// costs neither the message thread nor memory without bound.
 class CodecOSC : private juce::OSCReceiver::Listener<juce::OSCReceiver::MessageLoopCallback>,
                  private juce::MessageListener
 {
@@ -76,6 +81,14 @@ public:
 
     static constexpr int portScanCount = 1000;
     static constexpr int probePortCount = 100;
+    // A request costs a few tens of microseconds here, so a full queue is a
+    // few milliseconds of message thread; no client asks that fast.
+    static constexpr int maxWaitingDatagrams = 64;
+
+    // Datagrams posted to the message thread and not yet handled, and those
+    // the reader dropped because as many were waiting. Any thread.
+    int getNumWaitingDatagrams() const { return waiting->load (std::memory_order_relaxed); }
+    int64_t getNumDroppedDatagrams() const { return dropped.load (std::memory_order_relaxed); }
 
 protected:
     void oscMessageReceived (const juce::OSCMessage&) override {}
@@ -111,6 +124,10 @@ private:
     std::unique_ptr<ProgramFileDialogs> alerts; // the default's, made at its first alert
     Clock clock;
     bool receiverClosed = false;
+    // Shared with every posted datagram, which counts itself out when it is
+    // deleted, handled or not, even after the endpoint has gone.
+    std::shared_ptr<std::atomic<int>> waiting = std::make_shared<std::atomic<int>> (0);
+    std::atomic<int64_t> dropped { 0 };
     std::unique_ptr<OSCDatagramReader> reader;
 
     JUCE_DECLARE_NON_COPYABLE (CodecOSC)

@@ -120,11 +120,13 @@ void CodecOSCReceiver::oscMessageReceived (const juce::OSCMessage& message)
         { "/OlvTools/identify", &CodecOSCReceiver::handleIdentify },
     };
 
-    const auto& pattern = message.getAddressPattern();
+    // Read once for all the entries.
+    const auto text = message.getAddressPattern().toString();
+    const OSCPatternMatch pattern (text);
     for (const auto& entry : entries)
     {
-        const bool matches = entry.address == nullptr ? pattern.toString().startsWith ("/OlvTools/updateParameter")
-                                                      : OSCPatternMatch::matches (pattern.toString(), entry.address);
+        const bool matches =
+            entry.address == nullptr ? text.startsWith ("/OlvTools/updateParameter") : pattern.matches (entry.address);
         if (matches)
         {
             (this->*entry.handler) (message);

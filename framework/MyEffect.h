@@ -223,6 +223,11 @@ public:
     virtual void getPlainTextFromValue (int i, float v, char* text, int size);
     virtual float getValueFromPlainText (int i, const char* text);
 
+    // Reads a current-program block as setCurrentProgramStateInformation does,
+    // on the message thread; false when the block is not one this product
+    // takes, and then nothing changed. loadSelf reports such a file as failed.
+    virtual bool takeCurrentProgramState (const void* data, int size) = 0;
+
     //==========================================================================
     // Non-virtual services.
 

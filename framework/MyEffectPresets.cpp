@@ -118,13 +118,13 @@ bool MyEffect::loadSelf (juce::FileInputStream* stream)
     if (stream == nullptr || ! stream->openedOk())
         return false;
 
-    uint32_t programId = 0; // not compared with the product's
+    // The ID is not compared with the product's: the block's own header decides.
+    uint32_t programId = 0;
     juce::MemoryBlock block;
     if (! ProgramFile::read (*stream, programId, block))
         return false;
 
-    setCurrentProgramStateInformation (block.getData(), (int) block.getSize());
-    return true;
+    return takeCurrentProgramState (block.getData(), (int) block.getSize());
 }
 int MyEffect::getNumChunk()
 {

@@ -1,5 +1,7 @@
 #include "framework/OSCPacketReader.h"
 
+#include "framework/TextHelpers.h"
+
 #include <cstring>
 
 namespace olv
@@ -105,8 +107,7 @@ private:
                 case 's':
                 {
                     size_t start = 0, length = 0;
-                    if (! paddedText (end, start, length) ||
-                        ! juce::CharPointer_UTF8::isValidString (data + start, (int) length))
+                    if (! paddedText (end, start, length) || ! IsStrictUtf8 (data + start, length))
                         return false;
                     if (m)
                         m->addString (juce::String::fromUTF8 (data + start, (int) length));

@@ -1,7 +1,7 @@
 #include "framework/OSCPatternMatch.h"
 
+#include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace olv
 {
@@ -14,170 +14,237 @@ juce::StringArray addressParts (const juce::String& address)
     parts.removeEmptyStrings (false);
     return parts;
 }
-
-// What "{...}" or "[...]" at one pattern position stands for. The quirks of
-// JUCE's reading are kept: "-]" adds '-', and a range in a set fails the
-// whole match at the end of the address.
-struct PatternSet
-{
-    bool valid = false;
-    int next = 0; // the position after the closing bracket
-    bool negated = false;
-    bool failsAtTargetEnd = false;
-    std::vector<char> chars;
-    std::vector<std::string> words;
-};
-
-PatternSet readStringSet (const char* p, int pos, int end)
-{
-    PatternSet set;
-    std::string word;
-    for (int k = pos; k < end; ++k)
-    {
-        const char c = p[k];
-        if (c == '}' || c == ',')
-        {
-            set.words.push_back (word);
-            word.clear();
-            if (c == '}')
-            {
-                set.valid = true;
-                set.next = k + 1;
-                return set;
-            }
-        }
-        else
-            word += c;
-    }
-    return set;
-}
-
-PatternSet readCharSet (const char* p, int pos, int end)
-{
-    PatternSet set;
-    for (int k = pos; k < end; ++k)
-    {
-        const char c = p[k];
-        if (c == ']')
-        {
-            set.valid = true;
-            set.next = k + 1;
-            return set;
-        }
-        if (c == '-')
-        {
-            // JUCE looks at the range's end without taking it: a closing
-            // bracket still closes, and the end is also added as itself.
-            set.failsAtTargetEnd = true;
-            const char rangeEnd = k + 1 < end ? p[k + 1] : 0;
-            if (rangeEnd == ']')
-            {
-                set.chars.push_back ('-');
-                continue;
-            }
-            if (rangeEnd == ',' || rangeEnd == '{' || rangeEnd == '}' || set.chars.empty())
-                return set;
-            for (int r = set.chars.back() + 1; r <= rangeEnd; ++r)
-                set.chars.push_back ((char) r);
-            continue;
-        }
-        if (c == '!' && set.chars.empty() && ! set.negated)
-            set.negated = true;
-        else
-            set.chars.push_back (c);
-    }
-    return set;
-}
-
-bool setHolds (const PatternSet& set, char c)
-{
-    for (auto s : set.chars)
-        if (s == c)
-            return true;
-    return false;
-}
 } // namespace
 
-bool OSCPatternMatch::matchesPart (const char* p, int pLen, const char* t, int tLen)
+// The quirks of JUCE's reading are kept: a set is read from its bracket to the
+// first closing one, whatever lies between; "-]" adds '-', and a range in a
+// character set fails the whole match at the end of the address.
+OSCPatternMatch::Part OSCPatternMatch::compilePart (const char* p, int length)
 {
-    if (pLen > maxPartLength)
+    Part part;
+    if (length > maxPartLength)
+    {
+        part.usable = false;
+        return part;
+    }
+
+    int sets = 0;
+    for (int i = 0; i < length;)
+    {
+        Step step;
+        const char c = p[i];
+        if (c == '{' || c == '[')
+        {
+            if (++sets > maxSetsPerPart)
+            {
+                part.usable = false;
+                return part;
+            }
+            step.kind = Step::Kind::never;
+            if (c == '{')
+            {
+                step.firstWord = (int) part.words.size();
+                std::string word;
+                for (int k = i + 1; k < length; ++k)
+                {
+                    if (p[k] != '}' && p[k] != ',')
+                    {
+                        word += p[k];
+                        continue;
+                    }
+                    if ((int) part.words.size() >= maxAlternativesPerPart)
+                    {
+                        part.usable = false;
+                        return part;
+                    }
+                    part.words.push_back (word);
+                    word.clear();
+                    if (p[k] == '}')
+                    {
+                        step.kind = Step::Kind::words;
+                        step.numWords = (int) part.words.size() - step.firstWord;
+                        i = k + 1;
+                        break;
+                    }
+                }
+            }
+            else
+            {
+                bool any = false;
+                int last = -1;
+                for (int k = i + 1; k < length; ++k)
+                {
+                    const char d = p[k];
+                    if (d == ']')
+                    {
+                        step.kind = Step::Kind::chars;
+                        step.emptySet = ! any;
+                        i = k + 1;
+                        break;
+                    }
+                    if (d == '-')
+                    {
+                        // JUCE looks at the range's end without taking it: a
+                        // closing bracket still closes, and the end is also
+                        // added as itself.
+                        step.failsAtTargetEnd = true;
+                        const char rangeEnd = k + 1 < length ? p[k + 1] : 0;
+                        if (rangeEnd == ']')
+                        {
+                            step.set.set ((uint8_t) '-');
+                            any = true;
+                            last = '-';
+                            continue;
+                        }
+                        if (rangeEnd == ',' || rangeEnd == '{' || rangeEnd == '}' || ! any)
+                            break;
+                        for (int r = last + 1; r <= rangeEnd; ++r)
+                            step.set.set ((uint8_t) r);
+                        if (rangeEnd > last)
+                            last = rangeEnd;
+                        continue;
+                    }
+                    if (d == '!' && ! any && ! step.negated)
+                        step.negated = true;
+                    else
+                    {
+                        step.set.set ((uint8_t) d);
+                        any = true;
+                        last = d;
+                    }
+                }
+            }
+            part.steps.push_back (step);
+            if (step.kind == Step::Kind::never)
+                return part;
+            if (step.kind == Step::Kind::chars && ! step.emptySet)
+                ++part.minLength;
+            if (step.kind == Step::Kind::words)
+            {
+                size_t shortest = std::string::npos;
+                for (int w = step.firstWord; w < step.firstWord + step.numWords; ++w)
+                    shortest = std::min (shortest, part.words[(size_t) w].size());
+                part.minLength += (int) shortest;
+            }
+            continue;
+        }
+
+        step.kind = c == '?' ? Step::Kind::anyChar : c == '*' ? Step::Kind::anyString : Step::Kind::literal;
+        step.c = c;
+        ++i;
+        // A run of stars answers as two do (the second last one differs only at
+        // the end of the address, where JUCE's reading lets only the last one
+        // match nothing).
+        const auto n = part.steps.size();
+        if (step.kind == Step::Kind::anyString && n >= 2 && part.steps[n - 1].kind == Step::Kind::anyString &&
+            part.steps[n - 2].kind == Step::Kind::anyString)
+            continue;
+        if (step.kind != Step::Kind::anyString)
+            ++part.minLength;
+        part.steps.push_back (step);
+    }
+    return part;
+}
+
+bool OSCPatternMatch::matchesPart (const Part& part, const char* t, int tLen)
+{
+    if (! part.usable || part.minLength > tLen)
         return false;
 
-    // m[i][j]: the pattern from i matches the address from j. Every step of the
-    // pattern moves i forward, so the table fills from the end.
-    const int width = tLen + 1;
-    std::vector<char> m ((size_t) (pLen + 1) * (size_t) width, 0);
-    const auto at = [&] (int i, int j) -> char& { return m[(size_t) i * (size_t) width + (size_t) j]; };
+    // next[j]: the steps after this one match the address from j. Filled from
+    // the last step back.
+    const auto width = (size_t) tLen + 1;
+    std::vector<char> next (width, 0), row (width, 0);
+    next[(size_t) tLen] = 1;
 
-    for (int j = 0; j <= tLen; ++j)
-        at (pLen, j) = j == tLen;
-
-    for (int i = pLen - 1; i >= 0; --i)
+    const int count = (int) part.steps.size();
+    for (int s = count - 1; s >= 0; --s)
     {
-        const char c = p[i];
-        PatternSet set;
-        if (c == '{')
-            set = readStringSet (p, i + 1, pLen);
-        else if (c == '[')
-            set = readCharSet (p, i + 1, pLen);
-
+        const Step& step = part.steps[(size_t) s];
         // "*" tries every later start; at the end of the address only an empty rest matches.
-        bool anyLater = i + 1 == pLen;
+        bool anyLater = s + 1 == count;
         for (int j = tLen; j >= 0; --j)
         {
             bool result = false;
-            switch (c)
+            switch (step.kind)
             {
-                case '?':
-                    result = j < tLen && at (i + 1, j + 1);
+                case Step::Kind::literal:
+                    result = j < tLen && t[j] == step.c && next[(size_t) j + 1];
                     break;
-                case '*':
+                case Step::Kind::anyChar:
+                    result = j < tLen && next[(size_t) j + 1];
+                    break;
+                case Step::Kind::anyString:
                     if (j < tLen)
-                        anyLater = anyLater || at (i + 1, j);
+                        anyLater = anyLater || next[(size_t) j];
                     result = anyLater;
                     break;
-                case '{':
-                    if (set.valid)
-                        for (const auto& w : set.words)
-                            if ((int) w.size() <= tLen - j && w.compare (0, w.size(), t + j, w.size()) == 0 &&
-                                at (set.next, j + (int) w.size()))
-                                result = true;
+                case Step::Kind::words:
+                    for (int w = step.firstWord; w < step.firstWord + step.numWords && ! result; ++w)
+                    {
+                        const std::string& word = part.words[(size_t) w];
+                        const int n = (int) word.size();
+                        result = n <= tLen - j && std::memcmp (word.data(), t + j, (size_t) n) == 0 &&
+                            next[(size_t) (j + n)];
+                    }
                     break;
-                case '[':
-                    if (! set.valid || (set.failsAtTargetEnd && j == tLen))
+                case Step::Kind::chars:
+                    if (step.failsAtTargetEnd && j == tLen)
                         result = false;
-                    else if (set.chars.empty())
-                        result = at (set.next, j);
+                    else if (step.emptySet)
+                        result = next[(size_t) j];
                     else
-                        result = j < tLen && setHolds (set, t[j]) != set.negated && at (set.next, j + 1);
+                        result = j < tLen && step.set.test ((uint8_t) t[j]) != step.negated && next[(size_t) j + 1];
                     break;
-                default:
-                    result = j < tLen && t[j] == c && at (i + 1, j + 1);
+                case Step::Kind::never:
                     break;
             }
-            at (i, j) = result;
+            row[(size_t) j] = result;
         }
+        std::swap (next, row);
     }
-    return at (0, 0);
+    return next[0] != 0;
+}
+
+OSCPatternMatch::OSCPatternMatch (const juce::String& pattern)
+    : hasWildcards (pattern.containsAnyOf ("*?{}[]"))
+{
+    if (! hasWildcards)
+    {
+        plain = pattern.trimCharactersAtEnd ("/");
+        return;
+    }
+    for (const auto& text : addressParts (pattern))
+        parts.push_back (compilePart (text.toRawUTF8(), (int) std::strlen (text.toRawUTF8())));
+}
+
+bool OSCPatternMatch::matches (const juce::String& address) const
+{
+    if (! hasWildcards)
+        return plain == address.trimCharactersAtEnd ("/");
+
+    const auto targetParts = addressParts (address);
+    if ((int) parts.size() != targetParts.size())
+        return false;
+
+    for (size_t k = 0; k < parts.size(); ++k)
+    {
+        const Part& part = parts[k];
+        const auto* t = targetParts[(int) k].toRawUTF8();
+        if (! part.tried || part.lastTarget != t)
+        {
+            part.lastTarget = t;
+            part.lastResult = matchesPart (part, t, (int) part.lastTarget.size());
+            part.tried = true;
+        }
+        if (! part.lastResult)
+            return false;
+    }
+    return true;
 }
 
 bool OSCPatternMatch::matches (const juce::String& pattern, const juce::String& address)
 {
-    if (! pattern.containsAnyOf ("*?{}[]"))
-        return pattern.trimCharactersAtEnd ("/") == address.trimCharactersAtEnd ("/");
-
-    const auto patternParts = addressParts (pattern);
-    const auto targetParts = addressParts (address);
-    if (patternParts.size() != targetParts.size())
-        return false;
-
-    for (int k = 0; k < patternParts.size(); ++k)
-    {
-        const auto* p = patternParts[k].toRawUTF8();
-        const auto* t = targetParts[k].toRawUTF8();
-        if (! matchesPart (p, (int) std::strlen (p), t, (int) std::strlen (t)))
-            return false;
-    }
-    return true;
+    return OSCPatternMatch (pattern).matches (address);
 }
 } // namespace olv

@@ -41,7 +41,7 @@ bool ProgramFile::read (juce::InputStream& in, uint32_t& programId, juce::Memory
 
     const int64_t total = in.getTotalLength();
     const int64_t left = total < 0 ? 0 : total - in.getPosition();
-    if (left < 0 || size > (uint64_t) left || size > (uint64_t) std::numeric_limits<int>::max())
+    if (left < 0 || size > (uint64_t) left || size > maxBlockSize)
         return false;
 
     juce::MemoryBlock data ((size_t) size, false);

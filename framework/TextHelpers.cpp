@@ -1,7 +1,5 @@
 #include "framework/TextHelpers.h"
 
-#include <juce_core/juce_core.h>
-
 #include <cstdint>
 #include <cstring>
 
@@ -25,14 +23,81 @@ void CopyUtf8Field (char* field, size_t size, const char* utf8)
     std::memcpy (field, utf8, length);
 }
 
+size_t Utf8SequenceLength (const char* text, size_t available)
+{
+    const auto* b = reinterpret_cast<const uint8_t*> (text);
+    if (available == 0)
+        return 0;
+    if (b[0] < 0x80)
+        return 1;
+
+    // The lead byte fixes the length and the range of the second byte: that
+    // range is what rules out overlong forms, surrogates and code points above
+    // U+10FFFF.
+    size_t length = 0;
+    uint8_t low = 0x80, high = 0xBF;
+    if (b[0] >= 0xC2 && b[0] <= 0xDF)
+        length = 2;
+    else if (b[0] >= 0xE0 && b[0] <= 0xEF)
+    {
+        length = 3;
+        if (b[0] == 0xE0)
+            low = 0xA0;
+        else if (b[0] == 0xED)
+            high = 0x9F;
+    }
+    else if (b[0] >= 0xF0 && b[0] <= 0xF4)
+    {
+        length = 4;
+        if (b[0] == 0xF0)
+            low = 0x90;
+        else if (b[0] == 0xF4)
+            high = 0x8F;
+    }
+    else
+        return 0;
+
+    if (available < length || b[1] < low || b[1] > high)
+        return 0;
+    for (size_t k = 2; k < length; ++k)
+        if ((b[k] & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+bool IsStrictUtf8 (const char* text, size_t length)
+{
+    for (size_t at = 0; at < length && text[at] != 0;)
+    {
+        const size_t n = Utf8SequenceLength (text + at, length - at);
+        if (n == 0)
+            return false;
+        at += n;
+    }
+    return true;
+}
+
 size_t RepairUtf8Field (char* field, size_t size)
 {
     if (field == nullptr || size == 0)
         return 0;
-    size_t length = strnlen (field, size - 1);
-    while (length > 0 && ! juce::CharPointer_UTF8::isValidString (field, (int) length))
-        --length;
-    std::memset (field + length, 0, size - length);
-    return length;
+    const size_t stored = strnlen (field, size - 1);
+
+    // Whole characters move down over the bytes dropped before them.
+    size_t kept = 0;
+    for (size_t at = 0; at < stored;)
+    {
+        const size_t n = Utf8SequenceLength (field + at, stored - at);
+        if (n == 0)
+        {
+            ++at;
+            continue;
+        }
+        std::memmove (field + kept, field + at, n);
+        kept += n;
+        at += n;
+    }
+    std::memset (field + kept, 0, size - kept);
+    return kept;
 }
 } // namespace olv

@@ -93,6 +93,7 @@ public:
     void getCurrentProgramStateInformation (juce::MemoryBlock&) override;
     void setStateInformation (const void* data, int size) override;
     void setCurrentProgramStateInformation (const void* data, int size) override;
+    bool takeCurrentProgramState (const void* data, int size) override;
 
     juce::String getIndexedParameterTextFromValue (int i, float v, int maxLength) override;
     float getIndexedParameterValueFromText (int i, juce::String text) override;

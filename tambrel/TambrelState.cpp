@@ -194,32 +194,40 @@ void Tambrel::setStateInformation (const void* data, int size)
 
 void Tambrel::setCurrentProgramStateInformation (const void* data, int size)
 {
+    takeCurrentProgramState (data, size);
+}
+
+bool Tambrel::takeCurrentProgramState (const void* data, int size)
+{
     if (data == nullptr || size <= 0)
-        return;
+        return false;
 
     const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::restore (false), data, size);
     if (! lock.runs())
-        return;
-    StopInterpolation();
+        return false;
 
+    // A refused block leaves a glide running as it was.
     TambrelProgram& current = programs[(size_t) currentProgram];
     if (size == kOldProgramSize)
     {
+        StopInterpolation();
         TambrelProgramOld old;
         std::memcpy (static_cast<void*> (&old), data, sizeof (old));
         workBank[0] = current;
         ConvertAndSwapProgram (&workBank[0], &old, openEditorWidth(), openEditorHeight());
         current = workBank[0];
         setCurrentProgram (currentProgram);
-        return;
+        return true;
     }
 
     myMemoryBlock reader;
     if (! ReadProgramChunk (reader, data, size, workBank[0]))
-        return;
+        return false;
+    StopInterpolation();
     current = workBank[0];
 
     finishStateRead (reader);
+    return true;
 }
 
 bool Tambrel::compareStateInformation (void* data, int size)

@@ -128,6 +128,7 @@ public:
     void setStateInformation (const void* data, int size) override;
     void getCurrentProgramStateInformation (juce::MemoryBlock&) override;
     void setCurrentProgramStateInformation (const void* data, int size) override;
+    bool takeCurrentProgramState (const void* data, int size) override;
     bool compareStateInformation (void* data, int size) override;
 
     juce::String getIndexedParameterTextFromValue (int i, float v, int maxLength) override;

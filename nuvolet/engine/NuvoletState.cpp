@@ -433,6 +433,11 @@ void Nuvolet::setCurrentProgramStateInformation (const void* data, int size)
     readState (data, size, false);
 }
 
+bool Nuvolet::takeCurrentProgramState (const void* data, int size)
+{
+    return readState (data, size, false);
+}
+
 //==============================================================================
 // Comparing
 

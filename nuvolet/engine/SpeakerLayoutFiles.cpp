@@ -4,7 +4,7 @@
 
 #include "framework/NumericHelpers.h"
 #include "framework/TextHelpers.h"
-#include "nuvolet/engine/SafeXml.h"
+#include "framework/SafeXml.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -102,21 +102,24 @@ int countSpeakerElements (const juce::XmlElement& layout)
 }
 
 // Character references such as "&#x7FFFFFFF;" pass the XML parser; names in
-// the bank are kept valid UTF-8 as the state path keeps them.
+// the bank are kept valid UTF-8 as the state path keeps them. The bytes are
+// counted as stored: JUCE counts them by decoding, which miscounts the bytes
+// it wrote for a code point above U+10FFFF and would cut what follows.
 juce::String validLayoutText (const juce::String& name)
 {
-    std::vector<char> bytes ((size_t) name.getNumBytesAsUTF8() + 1, 0);
-    std::memcpy (bytes.data(), name.toRawUTF8(), bytes.size() - 1);
+    const char* raw = name.toRawUTF8();
+    std::vector<char> bytes (std::strlen (raw) + 1, 0);
+    std::memcpy (bytes.data(), raw, bytes.size() - 1);
     const size_t length = RepairUtf8Field (bytes.data(), bytes.size());
     return juce::String::fromUTF8 (bytes.data(), (int) length);
 }
 
 void readSpeaker (const juce::XmlElement& e, speakerPoint& sp, int position, size_t nameBytes)
 {
-    sp.x = fromFileCoordinate (e.getDoubleAttribute ("x", 0.0));
-    sp.y = fromFileCoordinate (e.getDoubleAttribute ("y", 0.0));
-    sp.z = fromFileCoordinate (e.getDoubleAttribute ("z", 0.0));
-    sp.weight = fromFileWeight (e.getDoubleAttribute ("weight", 0.0));
+    sp.x = fromFileCoordinate (SafeXml::getDoubleAttribute (e, "x", 0.0));
+    sp.y = fromFileCoordinate (SafeXml::getDoubleAttribute (e, "y", 0.0));
+    sp.z = fromFileCoordinate (SafeXml::getDoubleAttribute (e, "z", 0.0));
+    sp.weight = fromFileWeight (SafeXml::getDoubleAttribute (e, "weight", 0.0));
     sp.mute = 0.0f;
     // angle is not in the files: it keeps what it held.
     std::memset (sp.name, 0, sizeof (sp.name));

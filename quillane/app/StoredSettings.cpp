@@ -1,5 +1,7 @@
 #include "quillane/app/StoredSettings.h"
 
+#include "framework/SafeXml.h"
+
 namespace olv
 {
 JUCE_IMPLEMENT_SINGLETON (StoredSettings)
@@ -45,15 +47,14 @@ juce::File StoredSettings::olderSettingsFile (const juce::String& name)
 }
 
 // JUCE's XML parser reads past the end of a multi-byte sequence that the file
-// cuts short, so a file that is not UTF-8 is never given to it: it is kept
-// beside, as "<name>.damaged", and the player starts from its defaults.
-void StoredSettings::setAsideUnlessUtf8 (const juce::File& file)
+// cuts short, never returns from some processing instructions and takes
+// minutes over many distinct attribute names, so the file goes to JUCE only
+// once the shared reader has taken it. Otherwise it is kept beside, as
+// "<name>.damaged", and the player starts from its defaults: the next start
+// finds no such file again.
+void StoredSettings::setAsideUnlessReadable (const juce::File& file)
 {
-    juce::MemoryBlock data;
-    if (! file.existsAsFile() || ! file.loadFileAsData (data))
-        return;
-    if (juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data.getData()),
-                                               static_cast<int> (data.getSize())))
+    if (! file.existsAsFile() || SafeXml::parseFile (file) != nullptr)
         return;
     const auto aside = file.withFileExtension (file.getFileExtension() + ".damaged");
     aside.deleteFile();
@@ -69,15 +70,18 @@ void StoredSettings::init (const juce::String& name)
 {
     // JUCE's own default file would be ~/Olv/... on Linux, so the file is given.
     const auto file = settingsFile (name);
-    setAsideUnlessUtf8 (file);
+    // A damaged file set aside imports nothing either.
+    const bool hadFile = file.existsAsFile();
+    setAsideUnlessReadable (file);
     props.reset();
     props = std::make_unique<juce::PropertiesFile> (file, settingsOptions (name));
 
-    if (file.existsAsFile())
+    if (hadFile)
         return;
 
+    // The older file is never changed: one the reader refuses is not imported.
     const auto older = olderSettingsFile (name);
-    if (! older.existsAsFile())
+    if (! older.existsAsFile() || SafeXml::parseFile (older) == nullptr)
         return;
 
     auto olderOptions = settingsOptions (name);

@@ -31,7 +31,7 @@ public:
     static juce::File olderSettingsFile (const juce::String& name);
 
 private:
-    static void setAsideUnlessUtf8 (const juce::File& file);
+    static void setAsideUnlessReadable (const juce::File& file);
 
     std::unique_ptr<juce::PropertiesFile> props;
 

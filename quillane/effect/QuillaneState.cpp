@@ -128,6 +128,11 @@ void QuillaneStereo::setCurrentProgramStateInformation (const void* data, int si
     readState (data, size);
 }
 
+bool QuillaneStereo::takeCurrentProgramState (const void* data, int size)
+{
+    return readState (data, size);
+}
+
 bool QuillaneStereo::compareStateInformation (void* data, int size)
 {
     myMemoryBlock block;

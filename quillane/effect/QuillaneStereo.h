@@ -135,6 +135,7 @@ public:
     void setStateInformation (const void* data, int size) override;
     void getCurrentProgramStateInformation (juce::MemoryBlock& dest) override;
     void setCurrentProgramStateInformation (const void* data, int size) override;
+    bool takeCurrentProgramState (const void* data, int size) override;
     bool compareStateInformation (void* data, int size) override;
     int getProgramSize() override { return (int) (sizeof (stateHeader) + sizeof (QuillaneProgram)); }
     uint32_t getProgramID() override { return stateHeader::quillaneCode; }

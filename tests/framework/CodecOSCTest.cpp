@@ -496,4 +496,83 @@ TEST_F (CodecOSCBindThreadTest, AStrayAddressByteIsDroppedAndTheEndpointAnswers)
     ASSERT_TRUE (ask.send (m));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return client.count() == 1; }, 5000));
 }
+
+// A flood: while the message thread is busy, the reader lets at most
+// maxWaitingDatagrams wait for it and drops the rest, counted. Once the waiting
+// ones are handled, the reader takes new ones again.
+TEST_F (CodecOSCBindThreadTest, AtMostAFixedNumberOfDatagramsWaitAndTheRestAreDroppedAndCounted)
+{
+    TestEffect effect;
+    auto log = osctest::recordReplies (effect);
+    effect.listenAddress = "127.0.0.1";
+    effect.localPortBase = base;
+    ASSERT_TRUE (effect.setLocalPort (base));
+
+    juce::OSCSender ask;
+    ASSERT_TRUE (ask.connect ("127.0.0.1", base));
+    juce::OSCMessage isAlive ("/OlvTools/isAlive");
+    isAlive.addString ("127.0.0.1");
+    isAlive.addFloat32 (9.0f);
+
+    // Without pumping the message loop: the message thread is "busy". Sent in
+    // small groups, each read before the next, so the socket's own buffer never drops any.
+    const auto readByTheReader = [&] (int64_t count)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (effect.getNumWaitingDatagrams() + effect.getNumDroppedDatagrams() < count)
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+            juce::Thread::sleep (1);
+        }
+        return true;
+    };
+    const int max = CodecOSC::maxWaitingDatagrams;
+    const int total = 4 * max;
+    for (int sent = 0; sent < total;)
+    {
+        for (int k = 0; k < 16; ++k, ++sent)
+            ASSERT_TRUE (ask.send (isAlive));
+        ASSERT_TRUE (readByTheReader (sent)) << sent;
+    }
+    EXPECT_EQ (effect.getNumWaitingDatagrams(), max);
+    EXPECT_EQ (effect.getNumDroppedDatagrams(), total - max);
+    EXPECT_TRUE (log->packets.empty()) << "nothing is handled off the message thread";
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return effect.getNumWaitingDatagrams() == 0; }, 5000));
+    EXPECT_EQ ((int) log->packets.size(), max) << "each waiting request answered once";
+
+    ASSERT_TRUE (ask.send (isAlive));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (int) log->packets.size() == max + 1; }, 5000));
+    EXPECT_EQ (effect.getNumDroppedDatagrams(), total - max);
+}
+
+// Replies go out through one socket bound once, whatever their address.
+TEST_F (CodecOSCBindThreadTest, RepliesShareOneSocketBoundOnce)
+{
+    TestEffect effect;
+    auto sender = std::make_unique<UdpOSCReplySender> (effect.sender);
+    const auto* replies = sender.get();
+    effect.setReplySender (std::move (sender));
+    effect.listenAddress = "127.0.0.1";
+    effect.localPortBase = base;
+    ASSERT_TRUE (effect.setLocalPort (base));
+
+    osctest::LoopbackClient first, second;
+    juce::OSCSender ask;
+    ASSERT_TRUE (ask.connect ("127.0.0.1", base));
+    int answered = 0;
+    for (auto* client : { &first, &second, &first, &second, &first })
+    {
+        juce::OSCMessage m ("/OlvTools/isAlive");
+        m.addString ("127.0.0.1");
+        m.addFloat32 ((float) client->getPort());
+        ASSERT_TRUE (ask.send (m));
+        ++answered;
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return first.count() + second.count() == answered; }, 5000));
+    }
+    EXPECT_EQ (first.count(), 3);
+    EXPECT_EQ (second.count(), 2);
+    EXPECT_EQ (replies->getNumSocketsBound(), 1);
+}
 } // namespace olv

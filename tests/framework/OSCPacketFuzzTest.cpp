@@ -1,6 +1,7 @@
 // The datagram check that stands before every OSC packet: a table of sound and
 // damaged packets, and mutated packets through the check into the handler.
 #include "framework/OSCPacketReader.h"
+#include "framework/TextHelpers.h"
 #include "tests/framework/OSCTestSupport.h"
 #include "tests/support/Fuzz.h"
 #include "tests/support/TestEffect.h"
@@ -57,6 +58,10 @@ TEST (OSCPacketReaderTest, SoundPacketsAreReadAndDamagedOnesDropped)
         { OSC_BYTES ("/a\0\1,\0\0\0"), false, "padding that is not zero" },
         { OSC_BYTES ("/a\0\0,x\0\0"), false, "an unknown type tag" },
         { OSC_BYTES ("/a\0\0,s\0\0\xc3\0\0\0"), false, "a string argument that is not UTF-8" },
+        { OSC_BYTES ("/a\0\0,s\0\0\xed\xa0\x80\0"), false, "a string argument holding an encoded surrogate" },
+        { OSC_BYTES ("/a\0\0,s\0\0\xc0\xaf\0\0"), false, "a string argument holding an overlong slash" },
+        { OSC_BYTES ("/a\0\0,s\0\0\xf4\x90\x80\x80\0\0\0\0"), false, "a string argument above U+10FFFF" },
+        { OSC_BYTES ("/a\0\0,s\0\0\xf4\x8f\xbf\xbf\0\0\0\0"), true, "a string argument of U+10FFFF" },
         { OSC_BYTES ("/a\0\0,s\0\0abcd"), false, "a string argument without terminator" },
         { OSC_BYTES ("/a\0\0,b\0\0\0\0\0\5ab\0\0"), false, "a blob longer than the packet" },
         { OSC_BYTES ("/a\0\0,b\0\0\xff\xff\xff\xff"), false, "a blob of size -1" },
@@ -113,22 +118,31 @@ TEST (OSCPacketFuzzTest, MutatedDatagramsReachTheHandlerOnlyWhenSound)
 
     // Stars that once cost JUCE's matcher half a minute.
     const auto stars = OSC_BYTES ("/OlvTools/**************x\0\0\0\0\0\0,\0\0\0");
-    fuzz::run ("OSC datagrams", soundPackets(), { strayAddressByte, stars }, 0x05c0ffee, 3000,
-               [&] (const fuzz::Bytes& input) -> std::string
-               {
-                   const auto* data = reinterpret_cast<const char*> (input.data());
-                   const auto element = OSCPacketReader::read (data, input.size());
-                   if (element.has_value() != OSCPacketReader::isWellFormed (data, input.size()))
-                       return "the check and the reader disagree";
-                   if (element && element->isMessage())
-                       effect.oscMessageReceived (element->getMessage());
-                   for (int i = 0; i < effect.getMyNumParameters(); ++i)
-                   {
-                       const float v = effect.getIndexedParameter (i);
-                       if (! (v >= 0.0f && v <= 1.0f))
-                           return "parameter " + std::to_string (i) + " out of range";
-                   }
-                   return {};
-               });
+    // A reply host holding an encoded surrogate, which JUCE's UTF-8 check lets through.
+    const auto surrogateHost = OSC_BYTES ("/OlvTools/isAlive\0\0\0,sf\0\xed\xa0\x80\0\x46\x1c\x3c\0");
+    fuzz::run (
+        "OSC datagrams", soundPackets(), { strayAddressByte, stars, surrogateHost }, 0x05c0ffee, 3000,
+        [&] (const fuzz::Bytes& input) -> std::string
+        {
+            const auto* data = reinterpret_cast<const char*> (input.data());
+            const auto element = OSCPacketReader::read (data, input.size());
+            if (element.has_value() != OSCPacketReader::isWellFormed (data, input.size()))
+                return "the check and the reader disagree";
+            if (element && element->isMessage())
+            {
+                for (const auto& argument : element->getMessage())
+                    if (argument.isString() &&
+                        ! IsStrictUtf8 (argument.getString().toRawUTF8(), argument.getString().getNumBytesAsUTF8()))
+                        return "a string argument that is not strict UTF-8";
+                effect.oscMessageReceived (element->getMessage());
+            }
+            for (int i = 0; i < effect.getMyNumParameters(); ++i)
+            {
+                const float v = effect.getIndexedParameter (i);
+                if (! (v >= 0.0f && v <= 1.0f))
+                    return "parameter " + std::to_string (i) + " out of range";
+            }
+            return {};
+        });
 }
 } // namespace olv

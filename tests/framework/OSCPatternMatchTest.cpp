@@ -112,4 +112,49 @@ TEST (OSCPatternMatchTest, ManyStarsStillMatchAndFail)
     const juce::String longPart = juce::String::repeatedString ("{a,}", 100) + "isAlive";
     EXPECT_FALSE (OSCPatternMatch::matches ("/OlvTools/" + longPart, "/OlvTools/isAlive"));
 }
+// Sets and alternatives per part up to the bounds are matched as JUCE does;
+// one more and the part matches nothing. The wildcard datagram that cost
+// 13-19 ms of message thread, "{" 128 times, "," 127 times and "}", is past
+// the alternatives' bound (and matches nothing for JUCE either).
+TEST (OSCPatternMatchTest, SetsAndAlternativesPastTheirBoundsMatchNothing)
+{
+    const auto repeated = [] (const char* piece, int n) { return juce::String::repeatedString (piece, n); };
+    const int sets = OSCPatternMatch::maxSetsPerPart;
+    const int alternatives = OSCPatternMatch::maxAlternativesPerPart;
+    const struct
+    {
+        const char* what;
+        juce::String pattern;
+        bool withinBounds;
+    } cases[] = {
+        { "as many sets as allowed", "/OlvTools/" + repeated ("[]", sets - 1) + "[i]sAlive", true },
+        { "one set more", "/OlvTools/" + repeated ("[]", sets) + "[i]sAlive", false },
+        { "sets of both kinds", "/OlvTools/" + repeated ("{}", sets / 2) + repeated ("[]", sets / 2) + "isAlive",
+          true },
+        { "one more of either kind",
+          "/OlvTools/" + repeated ("{}", sets / 2) + repeated ("[]", sets / 2 + 1) + "isAlive", false },
+        { "as many alternatives as allowed", "/OlvTools/{" + repeated ("x,", alternatives - 1) + "isAlive}", true },
+        { "one alternative more", "/OlvTools/{" + repeated ("x,", alternatives) + "isAlive}", false },
+        { "alternatives of several sets", "/OlvTools/{is,x}{" + repeated ("x,", alternatives - 3) + "Alive}", true },
+        { "stars between sets", "/OlvTools/{is,x}***A?ive", true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (juceMatches (c.pattern, "/OlvTools/isAlive"));
+        EXPECT_EQ (OSCPatternMatch::matches (c.pattern, "/OlvTools/isAlive"), c.withinBounds);
+        // Read once, matched against several addresses: the same answers.
+        const OSCPatternMatch compiled (c.pattern);
+        EXPECT_EQ (compiled.matches ("/OlvTools/isAlive"), c.withinBounds);
+        EXPECT_FALSE (compiled.matches ("/OlvTools/identify"));
+        EXPECT_EQ (compiled.matches ("/OlvTools/isAlive"), c.withinBounds);
+    }
+
+    const juce::String wildcards = "/OlvTools/" + repeated ("{", 128) + repeated (",", 127) + "}";
+    for (const char* address : { "/OlvTools/isAlive", "/OlvTools/identify", "/OlvTools/getParameterValues" })
+    {
+        EXPECT_FALSE (juceMatches (wildcards, address));
+        EXPECT_FALSE (OSCPatternMatch::matches (wildcards, address));
+    }
+}
 } // namespace olv

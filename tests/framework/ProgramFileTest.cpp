@@ -5,10 +5,13 @@
 #include "framework/ProgramFile.h"
 #include "framework/ProgramFileDialogs.h"
 #include "framework/StateByteOrder.h"
+#include "framework/stateHeader.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include <unistd.h>
 
 namespace olv
 {
@@ -45,6 +48,35 @@ void writeBytes (const juce::File& file, const std::vector<uint8_t>& bytes)
     file.deleteFile();
     file.appendData (bytes.data(), bytes.size());
 }
+} // namespace
+
+//==============================================================================
+// save() and load(): the user's choice and the failure message, through the seam.
+
+namespace
+{
+struct FakeDialogs : ProgramFileDialogs
+{
+    juce::File answer;
+    std::vector<juce::String>* failures;
+
+    explicit FakeDialogs (juce::File f, std::vector<juce::String>* log)
+        : answer (std::move (f))
+        , failures (log)
+    {
+    }
+
+    void chooseFileToSave (FileCallback done) override { later (std::move (done)); }
+    void chooseFileToLoad (FileCallback done) override { later (std::move (done)); }
+    void showFailure (const juce::String& title, const juce::String&) override { failures->push_back (title); }
+
+    void later (FileCallback done)
+    {
+        // Asynchronous like the real chooser.
+        auto file = answer;
+        juce::MessageManager::callAsync ([done = std::move (done), file] { done (file); });
+    }
+};
 } // namespace
 
 TEST (ProgramFile, WriteReadRoundTripGivesIdSizeAndTheSameBlock)
@@ -100,11 +132,10 @@ TEST (ProgramFile, FilesWhoseSizeWordLiesOrIsShortAreRefused)
 
     auto programFile = [&] (uint32_t id, uint32_t size, size_t bodyBytes)
     {
-        std::vector<uint8_t> bytes (8);
+        std::vector<uint8_t> bytes (8 + bodyBytes, 0);
         std::memcpy (bytes.data(), &id, 4);
         std::memcpy (bytes.data() + 4, &size, 4);
-        bytes.insert (bytes.end(), data, data + juce::jmin (bodyBytes, block.getSize()));
-        bytes.resize (8 + bodyBytes, 0);
+        std::memcpy (bytes.data() + 8, data, juce::jmin (bodyBytes, block.getSize()));
         return bytes;
     };
 
@@ -125,6 +156,11 @@ TEST (ProgramFile, FilesWhoseSizeWordLiesOrIsShortAreRefused)
         { "seven bytes", std::vector<uint8_t> (7, 0), false },
         { "empty", {}, false },
         { "trailing bytes are not read", programFile (1, n, n + 10), true },
+        // A size that the file holds but that no product ever writes.
+        { "above the largest block a product writes",
+          programFile (1, (uint32_t) ProgramFile::maxBlockSize + 1, ProgramFile::maxBlockSize + 1), false },
+        { "the largest block allowed", programFile (1, (uint32_t) ProgramFile::maxBlockSize, ProgramFile::maxBlockSize),
+          true },
     };
 
     for (const auto& c : cases)
@@ -135,6 +171,88 @@ TEST (ProgramFile, FilesWhoseSizeWordLiesOrIsShortAreRefused)
         TestEffect target;
         EXPECT_EQ (loadFrom (target, file), c.accepted);
         EXPECT_EQ (target.statesApplied.load(), c.accepted ? 1 : 0);
+    }
+}
+
+TEST (ProgramFile, AHugeStatedSizeIsRefusedBeforeAnythingIsRead)
+{
+    // A sparse file of 1.2 GB whose size word states all of it: refused from the
+    // size word alone, so neither the allocation nor the read happens.
+    const ScratchFolder scratch;
+    const auto file = scratch.file ("huge.olvp");
+    const uint32_t words[2] = { 1, 1200u * 1000u * 1000u };
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        out.write (words, sizeof (words));
+    }
+    ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), 8 + (off_t) words[1]), 0);
+
+    juce::FileInputStream in (file);
+    uint32_t id = 0;
+    juce::MemoryBlock block;
+    EXPECT_FALSE (ProgramFile::read (in, id, block));
+    EXPECT_EQ (in.getPosition(), 8);
+    EXPECT_EQ (block.getSize(), 0u);
+}
+
+TEST (ProgramFile, BlocksTheProductRefusesAreFailedLoadsThatChangeNothing)
+{
+    const ScratchFolder scratch;
+    TestEffect source;
+    source.setIndexedParameter (1, 0.9f);
+    const auto good = stateOf (source);
+
+    const auto withCode = [&] (uint32_t code)
+    {
+        auto block = good;
+        std::memcpy (static_cast<uint8_t*> (block.getData()) + 8, &code, 4); // the header's product code
+        return block;
+    };
+    const auto filled = [&] (uint8_t value)
+    {
+        juce::MemoryBlock block (good.getSize());
+        block.fillWith (value);
+        return block;
+    };
+    juce::MemoryBlock noise (good.getSize());
+    juce::Random random (39);
+    for (size_t k = 0; k < noise.getSize(); ++k)
+        noise[k] = (char) random.nextInt (256);
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock block;
+    };
+    const std::vector<Case> cases = {
+        { "another product's block", withCode (stateHeader::tambrelCode) },
+        { "zeros", filled (0) },
+        { "0xFF bytes", filled (0xff) },
+        { "noise", noise },
+        { "no block at all", {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto file = scratch.file ("refused.olvp");
+        file.deleteFile();
+        {
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (ProgramFile::write (out, source.getProgramID(), c.block));
+        }
+
+        std::vector<juce::String> failures;
+        TestEffect target;
+        target.setIndexedParameter (1, 0.2f);
+        target.setProgramFileDialogs (std::make_unique<FakeDialogs> (file, &failures));
+        const auto before = stateOf (target);
+        target.load();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return failures.size() == 1; }));
+        EXPECT_EQ (failures[0], "Load Program");
+        EXPECT_EQ (target.statesApplied.load(), 0);
+        EXPECT_TRUE (stateOf (target) == before);
     }
 }
 
@@ -168,35 +286,6 @@ TEST (ProgramFile, StreamsThatCannotBeUsedReportFailure)
     juce::FileInputStream missing (juce::File ("/proc/olv-no-such-dir/x.olvp"));
     EXPECT_FALSE (effect.loadSelf (&missing));
 }
-
-//==============================================================================
-// save() and load(): the user's choice and the failure message, through the seam.
-
-namespace
-{
-struct FakeDialogs : ProgramFileDialogs
-{
-    juce::File answer;
-    std::vector<juce::String>* failures;
-
-    explicit FakeDialogs (juce::File f, std::vector<juce::String>* log)
-        : answer (std::move (f))
-        , failures (log)
-    {
-    }
-
-    void chooseFileToSave (FileCallback done) override { later (std::move (done)); }
-    void chooseFileToLoad (FileCallback done) override { later (std::move (done)); }
-    void showFailure (const juce::String& title, const juce::String&) override { failures->push_back (title); }
-
-    void later (FileCallback done)
-    {
-        // Asynchronous like the real chooser.
-        auto file = answer;
-        juce::MessageManager::callAsync ([done = std::move (done), file] { done (file); });
-    }
-};
-} // namespace
 
 TEST (ProgramFile, SaveAndLoadGoThroughTheChooserAndReportFailures)
 {

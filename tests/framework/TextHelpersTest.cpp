@@ -60,36 +60,80 @@ TEST (TextHelpers, CopyUtf8FieldHandlesDegenerateArguments)
     EXPECT_EQ (field[1], 'x');
 }
 
-TEST (TextHelpers, RepairUtf8FieldKeepsTheLongestValidPrefix)
+// Bytes that begin no character of strict UTF-8 are dropped; the text on
+// either side of them is kept.
+TEST (TextHelpers, RepairUtf8FieldDropsWhatIsNotStrictUtf8AndKeepsTheRest)
 {
     struct Case
     {
-        const char* stored; // up to 8 bytes, not necessarily terminated
-        const char* kept;
+        const char* what;
+        std::string stored; // up to 24 bytes, not necessarily terminated
+        std::string kept;
     };
     const Case cases[] = {
-        { "plain", "plain" },
-        { "ok\xC3\xA9!", "ok\xC3\xA9!" },
-        { "ab\xFF"
+        { "plain", "plain", "plain" },
+        { "two-byte character", "ok\xC3\xA9!", "ok\xC3\xA9!" },
+        { "four-byte character", "\xF0\x9F\x8E\xB5z", "\xF0\x9F\x8E\xB5z" },
+        { "highest code point", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF" },
+        { "a byte no UTF-8 has",
+          "ab\xFF"
           "cd",
-          "ab" }, // a byte no UTF-8 has
-        { "abc\xC3", "abc" }, // a character cut off
-        { "\x80"
+          "abcd" },
+        { "a character cut off at the end", "abc\xC3", "abc" },
+        { "a lone continuation byte",
+          "\x80"
           "abc",
-          "" }, // starts with a continuation byte
-        { "abcdefgh", "abcdefg" }, // no terminator: the last byte makes room
+          "abc" },
+        { "no terminator: the last byte makes room", "abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvw" },
+        { "overlong slash",
+          "a\xC0\xAF"
+          "b",
+          "ab" },
+        { "overlong three bytes",
+          "a\xE0\x80\xAF"
+          "b",
+          "ab" },
+        { "overlong four bytes",
+          "a\xF0\x80\x80\xAF"
+          "b",
+          "ab" },
+        { "encoded surrogate",
+          "a\xED\xA0\x80"
+          "b",
+          "ab" },
+        { "above U+10FFFF",
+          "a\xF4\x90\x80\x80"
+          "b",
+          "ab" },
+        { "a code point of 24 bits",
+          "a\xF0\x83\xAC\x97"
+          "bc",
+          "abc" },
+        { "lead byte before ASCII",
+          "\xF0"
+          "ABCDEFGHIJKLMNOPQRSTUV",
+          "ABCDEFGHIJKLMNOPQRSTUV" },
+        { "the bytes after the NUL are not text", std::string ("ab\0cd", 5), "ab" },
     };
     for (const auto& c : cases)
     {
-        char field[8];
+        SCOPED_TRACE (c.what);
+        char field[24];
         std::memset (field, 'x', sizeof (field));
-        std::memcpy (field, c.stored, std::min (sizeof (field), std::strlen (c.stored)));
-        if (std::strlen (c.stored) < sizeof (field))
-            field[std::strlen (c.stored)] = 0;
-        EXPECT_EQ (RepairUtf8Field (field, sizeof (field)), std::strlen (c.kept)) << c.kept;
-        EXPECT_STREQ (field, c.kept);
-        for (size_t b = std::strlen (c.kept); b < sizeof (field); ++b)
-            EXPECT_EQ (field[b], 0) << "byte " << b << " after " << c.kept;
+        std::memcpy (field, c.stored.data(), std::min (sizeof (field), c.stored.size()));
+        if (c.stored.size() < sizeof (field))
+            field[c.stored.size()] = 0;
+        EXPECT_EQ (RepairUtf8Field (field, sizeof (field)), c.kept.size());
+        EXPECT_EQ (std::string (field), c.kept);
+        for (size_t b = c.kept.size(); b < sizeof (field); ++b)
+            EXPECT_EQ (field[b], 0) << "byte " << b;
+        EXPECT_TRUE (IsStrictUtf8 (field, sizeof (field)));
+        // Strict exactly when nothing before the NUL was dropped.
+        if (c.stored.size() < sizeof (field))
+        {
+            EXPECT_EQ (IsStrictUtf8 (c.stored.data(), c.stored.size()),
+                       c.kept == c.stored.substr (0, c.stored.find ('\0')));
+        }
     }
     EXPECT_EQ (RepairUtf8Field (nullptr, 8), 0u);
 }

@@ -3,6 +3,7 @@
 #include "EmptyLayoutFolders.h"
 #include "tests/support/Fuzz.h"
 
+#include "framework/TextHelpers.h"
 #include "nuvolet/engine/SpeakersManager.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,13 @@ namespace
 bool IsUtf8Field (const char* field, size_t size)
 {
     const auto length = strnlen (field, size);
-    return length < size && juce::CharPointer_UTF8::isValidString (field, (int) length);
+    return length < size && IsStrictUtf8 (field, length);
 }
 
 std::string LayoutProblem (const SpeakersManager& m, int slot)
 {
     const auto name = m.getSpeakersSetName (slot);
-    if (! juce::CharPointer_UTF8::isValidString (name.toRawUTF8(), (int) name.getNumBytesAsUTF8()))
+    if (! IsStrictUtf8 (name.toRawUTF8(), name.getNumBytesAsUTF8()))
         return "a layout name that is not UTF-8 text";
     SpeakerSets set;
     if (! m.getSpeakersSet (slot, &set))
@@ -52,8 +53,20 @@ TEST (LayoutTextFuzz, MutatedLayoutsKeepEveryNameUtf8)
     const juce::String farLayoutName = "<Speakers name=\"&#x7FFFFFFF;\"><S name=\"L\"/><S name=\"R\"/></Speakers>";
     const juce::String farSpeakerName = "<Speakers name=\"ok\"><S name=\"&#x7FFFFFFF;\"/><S name=\"R\"/></Speakers>";
 
+    // A code point of 24 bits, which JUCE writes as four bytes its own check takes,
+    // and an encoded surrogate.
+    const juce::String wideLayoutName =
+        "<Speakers name=\"a&#16792343;bc\"><S name=\"&#16792343;L\"/><S name=\"&#xD800;R\"/></Speakers>";
+    m.setXMLString (wideLayoutName, 5);
+    EXPECT_EQ (m.getSpeakersSetName (5), "abc") << "the valid part of the name is kept";
+
+    // An exponent that overflows JUCE's number reader: undefined behaviour there.
+    const juce::String hugeExponent = "<Speakers name=\"e\"><S x=\"1e4294967300\" y=\"-1e99999999999\"/></Speakers>";
+
     fuzz::run ("Layout texts", { fuzz::bytesOf (plain), fuzz::bytesOf (referenced) },
-               { fuzz::bytesOf (farLayoutName), fuzz::bytesOf (farSpeakerName) }, 0x1a70, 400,
+               { fuzz::bytesOf (farLayoutName), fuzz::bytesOf (farSpeakerName), fuzz::bytesOf (wideLayoutName),
+                 fuzz::bytesOf (hugeExponent) },
+               0x1a70, 400,
                [&] (const fuzz::Bytes& input) -> std::string
                {
                    const auto text =

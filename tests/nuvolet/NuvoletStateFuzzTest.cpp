@@ -4,6 +4,7 @@
 #include "StateBlocks.h"
 #include "tests/support/SyncRecordCheck.h"
 #include "tests/support/Fuzz.h"
+#include "tests/support/ProgramFileChecks.h"
 
 #include "framework/TempoSync.h"
 
@@ -78,5 +79,12 @@ TEST (NuvoletStateFuzz, MutatedStatesLoadSoundAndRoundTrip)
                        return "a saved state reads back different";
                    return {};
                });
+}
+TEST (NuvoletStateFuzz, ProgramFilesOfOtherProductsOrOfJunkAreFailedLoads)
+{
+    NuvoletRig rig;
+    rig.effect->setIndexedParameter (Nuvolet::pDensity, 0.3f);
+    ProgramFileChecks::ExpectForeignAndJunkFilesRefused (
+        *rig.effect, { stateHeader::tambrelCode, stateHeader::quillaneCode }, false);
 }
 } // namespace olv

@@ -716,7 +716,7 @@ TEST (NuvoletState, ReadersRepairWhatComesFromOutside)
                *PresetFloat (factory3, Nuvolet::pNumberOfGrains));
     EXPECT_EQ (*PresetFloat (p.presets[3], Nuvolet::pDensity), 1.0f);
 
-    EXPECT_EQ (fx.getProgramName (1), "xxx");
+    EXPECT_EQ (fx.getProgramName (1), juce::String::repeatedString ("x", 22)) << "the lead byte dropped, the rest kept";
     EXPECT_EQ (fx.getProgram (1).name[23], 0);
 
     for (int i = 0; i < Nuvolet::kNumParameters; ++i)

@@ -8,6 +8,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "framework/SafeXml.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -67,6 +69,15 @@ void ReturnsWithin (const std::string& what, std::function<void()> reader)
 juce::String Repeat (const juce::String& piece, int times)
 {
     return juce::String::repeatedString (piece, times);
+}
+
+// n attributes of distinct names.
+juce::String ManyAttributes (int n)
+{
+    juce::MemoryOutputStream text;
+    for (int k = 0; k < n; ++k)
+        text << " a" << k << "=\"\"";
+    return text.toString();
 }
 
 juce::String LayoutText (const juce::String& name, int speakers)
@@ -163,6 +174,26 @@ protected:
 };
 } // namespace
 
+// The largest bank there is, 32 layouts of 64 speakers, is well inside the
+// reader's caps; a layout at the caps still reads.
+TEST_F (LayoutFilesTest, AFullBankAndALayoutAtTheCapsAreRead)
+{
+    SpeakersManager a (2);
+    for (int k = 0; k < 32; ++k)
+        a.putSpeakersSet (k, DistinctLayout (64));
+    const juce::File bank = file ("full.ala");
+    ASSERT_TRUE (a.saveAllSpeakersSet (bank));
+    SpeakersManager b (2);
+    ASSERT_TRUE (b.loadAllSpeakersSet (bank, -1));
+    for (int k = 0; k < 32; ++k)
+        ExpectSameLayout (Slot (a, k), Slot (b, k));
+
+    const juce::String atTheCaps = "<Speakers name=\"x\"><S " + ManyAttributes (SafeXml::kMaxAttributes - 1) + "/>" +
+        Repeat ("<S/>", SafeXml::kMaxElements - 2) + "</Speakers>";
+    ASSERT_TRUE (b.setXMLString (atTheCaps, 4));
+    EXPECT_EQ (b.getNumSpeakersInSet (4), SpeakerSets::kMaxSpeakers);
+}
+
 TEST_F (LayoutFilesTest, BankAndSingleLayoutReadBack)
 {
     SpeakersManager a (2);
@@ -255,6 +286,15 @@ TEST_F (LayoutFilesTest, ReadingAttributes)
         { "not numbers", "x=\"left\" weight=\"loud\"", 0.5f, 0.5f, 0.5f, 1.0f, 0.0f, "2" },
         { "not finite", "x=\"nan\" y=\"inf\" z=\"-inf\" weight=\"nan\"", 0.5f, 0.5f, 0.5f, 1.0f, 0.0f, "2" },
         { "no float holds it", "x=\"1e300\" y=\"-1e300\" weight=\"1e30\"", 0.5f, 0.5f, 0.5f, 1.0f, 0.0f, "2" },
+        // JUCE's own reader wraps a signed int on these exponents (and read 1e4).
+        { "exponents past 32 bits",
+          "x=\"1e4294967300\" y=\"-1e4294967300\" z=\"1e-4294967300\" weight=\"1e4294967300\"", 0.5f, 0.5f, 0.5f, 1.0f,
+          0.0f, "2" },
+        { "exponents of many digits", "x=\"1e00000000000000000000001\" y=\"2E+0\"", 5.5f, 1.5f, 0.5f, 1.0f, 0.0f, "2" },
+        { "blanks, sign and trailing text", "x=\" +1\" y=\"0.5cm\" z=\"-.5e\"", 1.0f, 0.75f, 0.25f, 1.0f, 0.0f, "2" },
+        { "a number text longer than any we write",
+          "x=\"0.00000000000000000000000000000000000000000000000000000000000000000000001\"", 0.5f, 0.5f, 0.5f, 1.0f,
+          0.0f, "2" },
         { "named", "name=\"Rear &amp; high\"", 0.5f, 0.5f, 0.5f, 1.0f, 0.0f, "Rear & high" },
         { "empty name", "name=\"\"", 0.5f, 0.5f, 0.5f, 1.0f, 0.0f, "" },
     };
@@ -352,6 +392,11 @@ TEST_F (LayoutFilesTest, HostileOrInvalidTextsAreRefused)
         { "instruction before the root", "<?xml version=\"1.0\"?><?pi?>" + layout },
         { "instruction after the root", layout + "<?pi?>" },
         { "declaration inside the root", "<Speakers name=\"x\"><?xml version=\"1.0\"?>y</Speakers>" },
+        // JUCE pools every distinct attribute name: 400,000 took over a minute.
+        { "more attributes than the cap",
+          "<Speakers name=\"x\"><S " + ManyAttributes (SafeXml::kMaxAttributes) + "/></Speakers>" },
+        { "more elements than the cap",
+          "<Speakers name=\"x\">" + Repeat ("<S/>", SafeXml::kMaxElements) + "</Speakers>" },
     };
     SpeakersManager m (2);
     for (const auto& c : table)

@@ -409,7 +409,7 @@ TEST_F (SpeakersManagerTest, StoredLayoutsAreCheckedAtTheBoundary)
     stored.speakers[2].weight = 4.0f;
     stored.speakers[2].mute = 1.0f;
     std::memset (stored.speakers[2].name, 'A', sizeof stored.speakers[2].name); // no terminator
-    std::strcpy (stored.speakers[1].name, "ok\xC3\xA9\xFF\x80 tail"); // valid, then bytes no UTF-8 has
+    std::strcpy (stored.speakers[1].name, "ok\xC3\xA9\xFF\x80 tail"); // bytes no UTF-8 has between valid text
     ASSERT_TRUE (m->setSpeakersSet (12, &stored, false));
     SpeakerSets got {};
     m->getSpeakersSet (12, &got);
@@ -421,12 +421,12 @@ TEST_F (SpeakersManagerTest, StoredLayoutsAreCheckedAtTheBoundary)
     EXPECT_EQ (got.speakers[2].weight, 4.0f);
     EXPECT_EQ (got.speakers[2].mute, 0.0f);
     EXPECT_EQ (std::strlen (got.speakers[2].name), 31u);
-    EXPECT_STREQ (got.speakers[1].name, "ok\xC3\xA9");
+    EXPECT_STREQ (got.speakers[1].name, "ok\xC3\xA9 tail");
     // What is kept goes through a layout document as it stands.
     ASSERT_TRUE (m->setXMLString (m->getXMLString (12), 14));
     SpeakerSets pasted {};
     m->getSpeakersSet (14, &pasted);
-    EXPECT_STREQ (pasted.speakers[1].name, "ok\xC3\xA9");
+    EXPECT_STREQ (pasted.speakers[1].name, "ok\xC3\xA9 tail");
 
     // Counts from a state are cut to the speakers the record form holds.
     const struct

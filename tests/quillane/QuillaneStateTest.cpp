@@ -1,6 +1,7 @@
 #include "quillane/effect/QuillaneStereo.h"
 
 #include "framework/RandomGenerator.h"
+#include "tests/support/ProgramFileChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,14 @@ TEST (QuillaneState, ForeignOldOrShortStatesChangeNothing)
     EXPECT_FLOAT_EQ (target.getIndexedParameter (QuillaneStereo::pPurity), 0.42f);
 }
 
+TEST (QuillaneState, ProgramFilesOfOtherProductsOrOfJunkAreFailedLoads)
+{
+    QuillaneStereo effect;
+    customise (effect);
+    ProgramFileChecks::ExpectForeignAndJunkFilesRefused (effect, { stateHeader::tambrelCode, stateHeader::nuvoletCode },
+                                                         true);
+}
+
 // Fields that a broken or hostile writer leaves are repaired on the way in: the next
 // save writes the repaired record (which reads back the same), and the state
 // compares equal to what was read from it.
@@ -295,7 +304,7 @@ TEST (QuillaneState, HostileFieldsAreRepairedOnLoad)
         { "preset sync count", [] (Bytes& b) { setBigEndianWord (b, presets + 1004 + 236 + 2 * 12 + 4, 5000); },
           [] (auto& p) { return p.presets[1].sync[2].count <= 101; } },
         { "name cut inside a character", setName ("Ab\xc3", 3), [] (auto& p) { return std::string (p.name) == "Ab"; } },
-        { "name of invalid bytes", setName ("\xff\xfeok", 4), [] (auto& p) { return p.name[0] == 0; } },
+        { "name of invalid bytes", setName ("\xff\xfeok", 4), [] (auto& p) { return std::string (p.name) == "ok"; } },
         { "name without terminator", setName ("xxxxxxxxxxxxxxxxxxxxxxxx", 24),
           [] (auto& p) { return std::string (p.name) == std::string (23, 'x'); } },
     };

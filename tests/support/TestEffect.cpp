@@ -153,24 +153,30 @@ void TestEffect::getStateInformation (juce::MemoryBlock& dest)
 
 void TestEffect::setStateInformation (const void* data, int size)
 {
+    takeCurrentProgramState (data, size);
+}
+
+// One program: the whole state and the current program's are the same block.
+bool TestEffect::takeCurrentProgramState (const void* data, int size)
+{
     myMemoryBlock reader;
     reader.setDataBlock (data, 0, (size_t) juce::jmax (0, size));
 
     const uint8_t* chunk = reader.getNextBlock();
     if (chunk == nullptr || reader.getLastLength() < sizeof (stateHeader))
-        return;
+        return false;
 
     stateHeader header;
     std::memcpy (&header, chunk, sizeof (header));
     SwapHeaderToHost (&header);
     if (header.magic != stateHeader::olvMagic || header.pluginCode != getProgramID() || header.version < 102)
-        return;
+        return false;
 
     statesApplied.fetch_add (1, relaxed);
 
     // Whatever follows is applied as far as it is whole.
     if ((chunk = reader.getNextBlock()) == nullptr)
-        return;
+        return true;
 
     const size_t count = juce::jmin (config.parameters.size(), (size_t) reader.getLastLength() / sizeof (float));
     for (size_t i = 0; i < count; ++i)
@@ -185,6 +191,7 @@ void TestEffect::setStateInformation (const void* data, int size)
         setMidiInformation (chunk, reader.getLastLength());
 
     setCurrentProgram (currentProgram);
+    return true;
 }
 
 void TestEffect::setCurrentProgram (int index)

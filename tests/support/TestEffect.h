@@ -68,6 +68,7 @@ public:
     // Header (host order, code "OlTe"), one float per parameter, the binding chunk.
     void getStateInformation (juce::MemoryBlock&) override;
     void setStateInformation (const void*, int) override;
+    bool takeCurrentProgramState (const void* data, int size) override;
 
     juce::String getIndexedParameterTextFromValue (int i, float v, int maxLength) override;
     float getIndexedParameterValueFromText (int i, juce::String text) override;

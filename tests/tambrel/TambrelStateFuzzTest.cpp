@@ -3,11 +3,13 @@
 // written back as it was read.
 #include "tests/support/SyncRecordCheck.h"
 #include "tests/support/Fuzz.h"
+#include "tests/support/ProgramFileChecks.h"
 #include "tests/tambrel/TambrelTestSupport.h"
 
 #include "tambrel/TambrelConverters.h"
 
 #include "framework/TempoSync.h"
+#include "framework/TextHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +55,7 @@ std::string LoadedStateProblem (Tambrel& t)
     {
         const auto& p = t.getProgram (k);
         const auto length = strnlen (p.name, sizeof (p.name));
-        if (length == sizeof (p.name) || ! juce::CharPointer_UTF8::isValidString (p.name, (int) length))
+        if (length == sizeof (p.name) || ! IsStrictUtf8 (p.name, length))
             return "program " + std::to_string (k) + " has a name that is not UTF-8 text";
         if (auto problem = SyncRecordsProblem (p, k); ! problem.empty())
             return problem;
@@ -148,6 +150,35 @@ TEST (TambrelStateFuzz, MutatedProgramsLoadSoundAndRoundTrip)
     for (size_t k = 0; k < 4; ++k)
         found[37 + k] = (uint8_t) "\x7f\xff\xff\x7f"[k];
 
-    fuzz::run ("Tambrel programs", { program }, { badName, tripletProgram, found }, 0x7a4c, 150, StateCheck (false));
+    // A lead byte before plain letters, and characters no strict reader takes:
+    // an encoded surrogate, an overlong slash and a code point above U+10FFFF.
+    const auto named = [&] (const char* name)
+    {
+        auto p = program;
+        std::memset (p.data() + kFirstProgramAt + offsetof (TambrelProgram, name), 0, sizeof (TambrelProgram::name));
+        std::memcpy (p.data() + kFirstProgramAt + offsetof (TambrelProgram, name), name, std::strlen (name));
+        return p;
+    };
+    const auto leadByte = named ("\xf0"
+                                 "ABCDEFGHIJKLMNOPQRSTUV");
+    const auto notStrict = named ("a\xed\xa0\x80"
+                                  "b\xc0\xaf"
+                                  "c\xf4\x90\x80\x80"
+                                  "d");
+    for (const auto& [input, kept] : { std::pair { &leadByte, "ABCDEFGHIJKLMNOPQRSTUV" }, { &notStrict, "abcd" } })
+    {
+        auto t = MakeTambrel();
+        ASSERT_TRUE (t->takeCurrentProgramState (input->data(), (int) input->size()));
+        EXPECT_EQ (t->getProgramName (t->getCurrentProgram()), kept);
+    }
+
+    fuzz::run ("Tambrel programs", { program }, { badName, tripletProgram, found, leadByte, notStrict }, 0x7a4c, 150,
+               StateCheck (false));
+}
+TEST (TambrelStateFuzz, ProgramFilesOfOtherProductsOrOfJunkAreFailedLoads)
+{
+    auto t = Customised();
+    ProgramFileChecks::ExpectForeignAndJunkFilesRefused (*t, { stateHeader::nuvoletCode, stateHeader::quillaneCode },
+                                                         true);
 }
 } // namespace olv

@@ -1,6 +1,8 @@
 // The player's settings as read back at start: crafted and mutated settings
 // files give finite values in range and no stored state of a size its text
 // cannot hold.
+#include "framework/SafeXml.h"
+#include "framework/TextHelpers.h"
 #include "quillane/app/StoredPlayerValues.h"
 #include "tests/support/Fuzz.h"
 
@@ -34,12 +36,13 @@ juce::String SettingsText (const juce::String& speed, const juce::String& begin,
 
 std::string StoredValuesProblem (const fuzz::Bytes& input, double fileSeconds)
 {
-    // As the player's settings store does, text that is not UTF-8 is never parsed.
-    if (! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (input.data()), (int) input.size()))
+    // As the player's settings store does: only what the shared reader takes
+    // is parsed, and only by it.
+    if (! IsStrictUtf8 (reinterpret_cast<const char*> (input.data()), input.size()))
         return {};
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (input.data()), (int) input.size());
     juce::PropertySet settings;
-    if (auto xml = juce::parseXML (text))
+    if (auto xml = SafeXml::parseText (text))
         settings.restoreFromXml (*xml);
     const auto v = StoredPlayerValues::read (settings, fileSeconds, 0.5f);
     if (! (std::abs (v.variableSpeed) <= StoredPlayerValues::maxSpeed))
@@ -102,6 +105,16 @@ TEST (StoredPlayerValues, CraftedAndMutatedSettingsFilesGiveValuesInRange)
         crafted.push_back (fuzz::bytesOf (SettingsText (bad, bad, bad, bad, "0.")));
     for (const char* state : { "4294967295.AAAA", "-1.AAAA" })
         crafted.push_back (fuzz::bytesOf (SettingsText ("1", "0", "1", "0.5", state)));
+    // A processing instruction JUCE's parser never returns from, and more
+    // distinct attribute names than the reader takes (minutes in JUCE's pool).
+    crafted.push_back (
+        fuzz::bytesOf (juce::String ("<PROPERTIES><VALUE name=\"Gain\" val=\"0.3\"/><?x?>a</PROPERTIES>")));
+    juce::MemoryOutputStream attributes;
+    attributes << "<PROPERTIES><VALUE name=\"Gain\" val=\"0.3\"";
+    for (int k = 0; k < SafeXml::kMaxAttributes; ++k)
+        attributes << " a" << k << "=\"\"";
+    attributes << "/></PROPERTIES>";
+    crafted.push_back (fuzz::bytesOf (attributes.toString()));
     fuzz::run ("Player settings", { fuzz::bytesOf (sound) }, crafted, 0x5e77, 2000,
                [] (const fuzz::Bytes& input) { return StoredValuesProblem (input, 3.0); });
 }

@@ -1,4 +1,5 @@
 #include "quillane/app/StoredSettings.h"
+#include "framework/SafeXml.h"
 #include "tests/quillane/app/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -127,5 +128,64 @@ TEST (StoredSettings, AFileThatIsNotUtf8IsSetAsideUnread)
     juce::MemoryBlock kept;
     ASSERT_TRUE (aside.loadFileAsData (kept));
     EXPECT_EQ (kept.getSize(), sizeof (damaged) - 1);
+}
+// What the shared XML reader refuses is set aside the same way, before JUCE
+// parses it: a processing instruction that JUCE's parser never returns from
+// (the player hung at every start), distinct attribute names past the cap
+// (minutes in JUCE's name pool), a document type, nesting past the limit.
+TEST (StoredSettings, FilesTheSharedReaderRefusesAreSetAsideAndTheNextStartIsClean)
+{
+    const auto manyAttributes = [] (int n)
+    {
+        juce::MemoryOutputStream text;
+        text << "<PROPERTIES><VALUE name=\"Gain\" val=\"0.3\"";
+        for (int k = 0; k < n; ++k)
+            text << " a" << k << "=\"\"";
+        text << "/></PROPERTIES>";
+        return text.toString();
+    };
+    const struct
+    {
+        const char* what;
+        juce::String text;
+    } cases[] = {
+        { "a processing instruction",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"Gain\" "
+          "val=\"0.3\"/>\n<?x?>a</PROPERTIES>\n" },
+        { "distinct attributes past the cap", manyAttributes (SafeXml::kMaxAttributes) },
+        { "a document type", "<!DOCTYPE PROPERTIES><PROPERTIES><VALUE name=\"Gain\" val=\"0.3\"/></PROPERTIES>" },
+        { "nesting past the limit",
+          "<PROPERTIES><VALUE name=\"Gain\" val=\"0.3\"/>" + juce::String::repeatedString ("<a>", SafeXml::kMaxDepth) +
+              "</PROPERTIES>" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TemporaryHome home;
+        const auto file = StoredSettings::settingsFile (appName);
+        ASSERT_TRUE (file.getParentDirectory().createDirectory() && file.replaceWithText (c.text, false, false, "\n"));
+        const auto aside = file.withFileExtension (file.getFileExtension() + ".damaged");
+
+        StoredSettings settings;
+        settings.init (appName);
+        EXPECT_FALSE (settings.getProps()->containsKey ("Gain"));
+        EXPECT_FALSE (file.existsAsFile());
+        EXPECT_EQ (aside.loadFileAsString(), c.text);
+
+        // The player writes its settings afresh; the next start reads them.
+        settings.getProps()->setValue ("Gain", 0.5);
+        settings.init (appName);
+        EXPECT_DOUBLE_EQ (settings.getProps()->getDoubleValue ("Gain"), 0.5);
+        EXPECT_EQ (aside.loadFileAsString(), c.text);
+    }
+
+    // Sound files at the caps are taken as they are.
+    TemporaryHome home;
+    const auto file = StoredSettings::settingsFile (appName);
+    ASSERT_TRUE (file.getParentDirectory().createDirectory() &&
+                 file.replaceWithText (manyAttributes (SafeXml::kMaxAttributes - 2)));
+    StoredSettings settings;
+    settings.init (appName);
+    EXPECT_DOUBLE_EQ (settings.getProps()->getDoubleValue ("Gain"), 0.3);
 }
 } // namespace olv

@@ -1,6 +1,16 @@
-#include "nuvolet/engine/SafeXml.h"
+#include "framework/SafeXml.h"
 
+#include "framework/TextHelpers.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <string>
+
+#include <locale.h>
 
 namespace olv
 {
@@ -17,11 +27,12 @@ bool startsWith (const char* p, const char* prefix)
     return std::strncmp (p, prefix, std::strlen (prefix)) == 0;
 }
 
-// Counts element nesting the way the parser will meet it. A text the scan reads
-// wrongly only ever looks deeper than it is, and such a text does not parse anyway.
-bool nestingWithin (const char* p, int maxDepth)
+// Counts element nesting, elements and attributes (an '=' outside quotes in a
+// tag) the way the parser will meet them. A text the scan reads wrongly only
+// ever looks deeper or larger than it is, and such a text does not parse anyway.
+bool withinLimits (const char* p)
 {
-    int depth = 0;
+    int depth = 0, elements = 0, attributes = 0;
     while (*p != '\0')
     {
         if (*p != '<')
@@ -56,6 +67,8 @@ bool nestingWithin (const char* p, int maxDepth)
             }
             else if (*p == '"' || *p == '\'')
                 quote = *p;
+            else if (*p == '=' && ++attributes > SafeXml::kMaxAttributes)
+                return false;
             else if (! juce::CharacterFunctions::isWhitespace (*p))
                 last = *p;
         }
@@ -63,7 +76,7 @@ bool nestingWithin (const char* p, int maxDepth)
             ++p;
         if (closing)
             depth = depth > 0 ? depth - 1 : 0;
-        else if (last != '/' && ++depth > maxDepth)
+        else if (++elements > SafeXml::kMaxElements || (last != '/' && ++depth > SafeXml::kMaxDepth))
             return false;
     }
     return true;
@@ -110,9 +123,7 @@ bool readTextFile (const juce::File& file, juce::String& text)
     juce::MemoryBlock data;
     if (in.readIntoMemoryBlock (data, kMaxBytes + 1) > static_cast<size_t> (kMaxBytes))
         return false;
-    if (! hasUtf16ByteOrderMark (data) &&
-        ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data.getData()),
-                                                 static_cast<int> (data.getSize())))
+    if (! hasUtf16ByteOrderMark (data) && ! IsStrictUtf8 (static_cast<const char*> (data.getData()), data.getSize()))
         return false;
     text = juce::String::createStringFromData (data.getData(), static_cast<int> (data.getSize()));
     return true;
@@ -123,11 +134,10 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
     // JUCE's parser decodes a multi-byte sequence cut short by the end of the
     // text past that end, so only valid UTF-8 reaches it (and the searches below).
     const auto bytes = std::strlen (text.toRawUTF8());
-    if (bytes > static_cast<size_t> (kMaxBytes) ||
-        ! juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), static_cast<int> (bytes)))
+    if (bytes > static_cast<size_t> (kMaxBytes) || ! IsStrictUtf8 (text.toRawUTF8(), bytes))
         return nullptr;
     if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY") ||
-        hasProcessingInstruction (text.toRawUTF8()) || ! nestingWithin (text.toRawUTF8(), kMaxDepth))
+        hasProcessingInstruction (text.toRawUTF8()) || ! withinLimits (text.toRawUTF8()))
         return nullptr;
     // From text, never from a file: such a document has no input source to
     // fetch anything else from.
@@ -141,6 +151,64 @@ std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
     if (! readTextFile (file, text))
         return nullptr;
     return parseText (text);
+}
+
+double getDoubleAttribute (const juce::XmlElement& element, juce::StringRef name, double defaultValue)
+{
+    if (! element.hasAttribute (name))
+        return defaultValue;
+    const auto text = element.getStringAttribute (name);
+    if (text.length() > kMaxNumberLength)
+        return std::numeric_limits<double>::quiet_NaN();
+
+    const char* p = text.toRawUTF8();
+    while (juce::CharacterFunctions::isWhitespace (*p))
+        ++p;
+    std::string number;
+    if (*p == '-' || *p == '+')
+        number += *p++;
+    const bool negative = ! number.empty() && number[0] == '-';
+    if (juce::CharacterFunctions::compareIgnoreCaseUpTo (juce::CharPointer_UTF8 (p), juce::CharPointer_ASCII ("nan"),
+                                                         3) == 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    if (juce::CharacterFunctions::compareIgnoreCaseUpTo (juce::CharPointer_UTF8 (p), juce::CharPointer_ASCII ("inf"),
+                                                         3) == 0)
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+
+    bool digits = false, point = false;
+    for (;; ++p)
+    {
+        if (*p >= '0' && *p <= '9')
+            digits = true;
+        else if (*p != '.' || point)
+            break;
+        else
+            point = true;
+        number += *p;
+    }
+    if (! digits)
+        return 0.0;
+
+    if (*p == 'e' || *p == 'E')
+    {
+        const char* q = p + 1;
+        const bool negativeExponent = *q == '-';
+        if (*q == '-' || *q == '+')
+            ++q;
+        if (*q >= '0' && *q <= '9')
+        {
+            // Held at a bound far past any double's range: the value is 0 or an
+            // infinity from long before it.
+            long exponent = 0;
+            for (; *q >= '0' && *q <= '9'; ++q)
+                exponent = std::min (exponent * 10 + (*q - '0'), 100000L);
+            number += negativeExponent ? "e-" : "e";
+            number += std::to_string (exponent);
+        }
+    }
+
+    static const locale_t cLocale = newlocale (LC_ALL_MASK, "C", nullptr);
+    return strtod_l (number.c_str(), nullptr, cLocale);
 }
 } // namespace SafeXml
 } // namespace olv
