@@ -7,7 +7,8 @@
 namespace olv
 {
 // The plug-in factory a host sees: JUCE's, except that the audio components it
-// makes come wrapped in Vst3GuardedComponent.
+// makes come wrapped in Vst3GuardedComponent and the edit controllers in
+// Vst3GuardedController.
 class Vst3GuardedFactory final : public Steinberg::IPluginFactory3
 {
 public:
