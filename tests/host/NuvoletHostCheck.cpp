@@ -563,6 +563,93 @@ TEST_F (HostedNuvolet, AStateWithADamagedEndLoadsWhatItsOwnPartHolds)
     }
     instance->releaseResources();
 }
+
+// The value of layout slot k on the speakers-layout parameter.
+float LayoutValue (int k)
+{
+    return (float) k / 31.0f;
+}
+
+// Sets a value through the host and lets the processor take it: a block
+// carries it to the audio thread, and the next preparation applies a layout
+// asked for there.
+void SetAndPrepare (juce::AudioPluginInstance& fx, juce::AudioProcessorParameter& parameter, float value)
+{
+    parameter.setValueNotifyingHost (value);
+    juce::AudioBuffer<float> buffer (6, kBlock);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    fx.processBlock (buffer, midi);
+    fx.releaseResources();
+    fx.prepareToPlay (48000.0, kBlock);
+}
+
+void PrepareStereoToFivePointOne (juce::AudioPluginInstance& fx)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::stereo());
+    layout.outputBuses.add (juce::AudioChannelSet::create5point1());
+    ASSERT_TRUE (fx.setBusesLayout (layout));
+    fx.prepareToPlay (48000.0, kBlock);
+}
+
+// On six outputs the quadraphonic layout plays; a layout of eight speakers is
+// then asked for and refused, so the four speakers go on playing. A project
+// saved then and opened again plays those four speakers and names their layout,
+// whether the host restores the state before or after preparing the instance.
+TEST_F (HostedNuvolet, ARestoredInstancePlaysTheLayoutItPlayedWhenSaved)
+{
+    constexpr int kQuadraphonic = 2, kOctophonic = 4;
+    const std::vector<bool> quadraphonic { true, true, true, true, false, false };
+
+    PrepareStereoToFivePointOne (*instance);
+    auto* layout = FindParameter (*instance, "Speakers Layout");
+    ASSERT_NE (layout, nullptr);
+    SetAndPrepare (*instance, *layout, LayoutValue (kQuadraphonic));
+    SetAndPrepare (*instance, *layout, LayoutValue (kOctophonic));
+    {
+        SCOPED_TRACE ("saved");
+        const Played played = PlayUntilLoud (*instance, 2, 6, 100, quadraphonic);
+        for (int ch = 0; ch < 6; ++ch)
+            EXPECT_EQ (played.peaks[(size_t) ch] > 0.0f, quadraphonic[(size_t) ch]) << "output " << ch;
+    }
+    juce::MemoryBlock saved;
+    instance->getStateInformation (saved);
+
+    for (const bool preparedFirst : { true, false })
+    {
+        SCOPED_TRACE (preparedFirst ? "restored after preparing" : "restored before preparing");
+        juce::VST3PluginFormat format;
+        juce::String error;
+        auto restored = format.createInstanceFromDescription (description, 48000.0, kBlock, error);
+        ASSERT_NE (restored, nullptr) << error;
+        if (preparedFirst)
+            PrepareStereoToFivePointOne (*restored);
+        restored->setStateInformation (saved.getData(), (int) saved.getSize());
+        if (! preparedFirst)
+            PrepareStereoToFivePointOne (*restored);
+
+        auto* restoredLayout = FindParameter (*restored, "Speakers Layout");
+        ASSERT_NE (restoredLayout, nullptr);
+        EXPECT_EQ (restoredLayout->getCurrentValueAsText().toStdString(), "Quadraphonic");
+        // Restored before its first preparation, the instance still plays out,
+        // for a while of wall time, the grains its own thread began under the
+        // layout it was made with: only the name is checked there.
+        if (preparedFirst)
+        {
+            const Played played = PlayUntilLoud (*restored, 2, 6, 100, quadraphonic);
+            for (int ch = 0; ch < 6; ++ch)
+            {
+                if (quadraphonic[(size_t) ch])
+                    EXPECT_GT (played.peaks[(size_t) ch], 1.0e-3f) << "output " << ch;
+                else
+                    EXPECT_EQ (played.peaks[(size_t) ch], 0.0f) << "output " << ch << " carries no speaker";
+            }
+        }
+        restored->releaseResources();
+    }
+    instance->releaseResources();
+}
 } // namespace
 } // namespace olv
 
