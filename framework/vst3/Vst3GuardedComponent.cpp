@@ -92,19 +92,6 @@ tresult PLUGIN_API Vst3GuardedComponent::queryInterface (const TUID iid, void** 
     return component->queryInterface (iid, obj);
 }
 
-uint32 PLUGIN_API Vst3GuardedComponent::addRef()
-{
-    return ++references;
-}
-
-uint32 PLUGIN_API Vst3GuardedComponent::release()
-{
-    const auto left = --references;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 tresult PLUGIN_API Vst3GuardedComponent::initialize (FUnknown* context)
 {
     return component->initialize (context);

@@ -47,19 +47,6 @@ tresult PLUGIN_API Vst3GuardedController::queryInterface (const TUID iid, void**
     return controller->queryInterface (iid, obj);
 }
 
-uint32 PLUGIN_API Vst3GuardedController::addRef()
-{
-    return ++references;
-}
-
-uint32 PLUGIN_API Vst3GuardedController::release()
-{
-    const auto left = --references;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 tresult PLUGIN_API Vst3GuardedController::initialize (FUnknown* context)
 {
     return controller->initialize (context);

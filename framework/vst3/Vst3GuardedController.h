@@ -2,24 +2,24 @@
 
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 
-#include <atomic>
+#include "framework/vst3/CountedByHost.h"
 
 namespace olv
 {
 // The edit controller a host sees: JUCE's, except that the editor views it
 // makes come wrapped in Vst3GuardedView. Every other call and interface goes to
 // JUCE's controller unchanged.
-class Vst3GuardedController final : public Steinberg::Vst::IEditController
+class Vst3GuardedController final : public Steinberg::Vst::IEditController, public CountedByHost<Vst3GuardedController>
 {
 public:
-    // Wraps `instance` (one reference, as from createInstance) when it is an
-    // edit controller; returns it unchanged otherwise. The result carries one
-    // reference and answers for `iid`.
+    // What createInstance hands the host for `instance` (one reference), asked
+    // for as `iid`: the wrapper when `instance` is an edit controller, else
+    // `instance` itself.
     static Steinberg::tresult wrap (Steinberg::FUnknown* instance, const Steinberg::TUID iid, void** result);
 
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
-    Steinberg::uint32 PLUGIN_API addRef() override;
-    Steinberg::uint32 PLUGIN_API release() override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return addReference(); }
+    Steinberg::uint32 PLUGIN_API release() override { return releaseReference(); }
 
     // IPluginBase
     Steinberg::tresult PLUGIN_API initialize (Steinberg::FUnknown* context) override;
@@ -48,10 +48,11 @@ public:
     Steinberg::IPlugView* PLUGIN_API createView (Steinberg::FIDString name) override;
 
 private:
+    friend class CountedByHost<Vst3GuardedController>;
+
     explicit Vst3GuardedController (Steinberg::Vst::IEditController* controller);
     ~Vst3GuardedController();
 
     Steinberg::Vst::IEditController* const controller;
-    std::atomic<Steinberg::uint32> references { 1 };
 };
 } // namespace olv

@@ -61,19 +61,6 @@ tresult PLUGIN_API Vst3GuardedFactory::queryInterface (const TUID iid, void** ob
     return kNoInterface;
 }
 
-uint32 PLUGIN_API Vst3GuardedFactory::addRef()
-{
-    return ++references;
-}
-
-uint32 PLUGIN_API Vst3GuardedFactory::release()
-{
-    const auto left = --references;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 tresult PLUGIN_API Vst3GuardedFactory::getFactoryInfo (PFactoryInfo* info)
 {
     return factory->getFactoryInfo (info);

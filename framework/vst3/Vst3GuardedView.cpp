@@ -49,19 +49,6 @@ tresult PLUGIN_API Vst3GuardedView::queryInterface (const TUID iid, void** obj)
     return view->queryInterface (iid, obj);
 }
 
-uint32 PLUGIN_API Vst3GuardedView::addRef()
-{
-    return ++references;
-}
-
-uint32 PLUGIN_API Vst3GuardedView::release()
-{
-    const auto left = --references;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 tresult PLUGIN_API Vst3GuardedView::isPlatformTypeSupported (FIDString type)
 {
     return view->isPlatformTypeSupported (type);

@@ -2,7 +2,7 @@
 
 #include <pluginterfaces/gui/iplugview.h>
 
-#include <atomic>
+#include "framework/vst3/CountedByHost.h"
 
 namespace olv
 {
@@ -18,15 +18,15 @@ namespace olv
 // view removes only its own entry.
 //
 // Host's message thread only, as every view call.
-class Vst3GuardedView final : public Steinberg::IPlugView
+class Vst3GuardedView final : public Steinberg::IPlugView, public CountedByHost<Vst3GuardedView>
 {
 public:
     // Takes the one reference `view` carries (null gives null); the result carries one.
     static Steinberg::IPlugView* wrap (Steinberg::IPlugView* view);
 
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
-    Steinberg::uint32 PLUGIN_API addRef() override;
-    Steinberg::uint32 PLUGIN_API release() override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return addReference(); }
+    Steinberg::uint32 PLUGIN_API release() override { return releaseReference(); }
 
     Steinberg::tresult PLUGIN_API isPlatformTypeSupported (Steinberg::FIDString type) override;
     Steinberg::tresult PLUGIN_API attached (void* parent, Steinberg::FIDString type) override;
@@ -44,6 +44,8 @@ public:
     Steinberg::tresult PLUGIN_API checkSizeConstraint (Steinberg::ViewRect* rect) override;
 
 private:
+    friend class CountedByHost<Vst3GuardedView>;
+
     // The frame JUCE's view sees: the host's, with this view's own run loop. It
     // lives as long as the view; JUCE keeps the run loop it asks for without a
     // reference, so the counts here are fixed.
@@ -79,6 +81,5 @@ private:
     Steinberg::IPlugFrame* hostFrame = nullptr; // not counted, as a view keeps its frame
     Steinberg::Linux::IRunLoop* hostRunLoop = nullptr; // counted; null when the host offers none
     bool attachedToHost = false;
-    std::atomic<Steinberg::uint32> references { 1 };
 };
 } // namespace olv
