@@ -10,6 +10,7 @@
 #include "tests/support/MessageLoop.h"
 #include "tests/support/RealMenus.h"
 #include "tests/support/RealPointer.h"
+#include "tests/support/Snapshots.h"
 #include "tests/support/TestEffect.h"
 #include "widgets/MyEditor.h"
 
@@ -223,6 +224,7 @@ TEST_F (MyEditorTooltip, AnotherOpenEditorShowsNoneOfTheTipsOfTheOne)
     ASSERT_TRUE (hoverUntilTheTipShows (*first));
     pumpMessagesFor (500);
     EXPECT_EQ (tipsOnScreen (display), 1) << "one tip, the editor's own";
+    writeSnapshot (*first, "widgets", "editor-with-its-tip");
 
     first.reset();
     pumpMessagesFor (500);
