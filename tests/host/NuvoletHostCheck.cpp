@@ -596,7 +596,9 @@ void PrepareStereoToFivePointOne (juce::AudioPluginInstance& fx)
 // On six outputs the quadraphonic layout plays; a layout of eight speakers is
 // then asked for and refused, so the four speakers go on playing. A project
 // saved then and opened again plays those four speakers and names their layout,
-// whether the host restores the state before or after preparing the instance.
+// whether the host restores the state before or after preparing the instance
+// (before: right after making it, while the layout the new instance asked for
+// at construction may still wait to be applied).
 TEST_F (HostedNuvolet, ARestoredInstancePlaysTheLayoutItPlayedWhenSaved)
 {
     constexpr int kQuadraphonic = 2, kOctophonic = 4;
@@ -632,19 +634,13 @@ TEST_F (HostedNuvolet, ARestoredInstancePlaysTheLayoutItPlayedWhenSaved)
         auto* restoredLayout = FindParameter (*restored, "Speakers Layout");
         ASSERT_NE (restoredLayout, nullptr);
         EXPECT_EQ (restoredLayout->getCurrentValueAsText().toStdString(), "Quadraphonic");
-        // Restored before its first preparation, the instance still plays out,
-        // for a while of wall time, the grains its own thread began under the
-        // layout it was made with: only the name is checked there.
-        if (preparedFirst)
+        const Played played = PlayUntilLoud (*restored, 2, 6, 100, quadraphonic);
+        for (int ch = 0; ch < 6; ++ch)
         {
-            const Played played = PlayUntilLoud (*restored, 2, 6, 100, quadraphonic);
-            for (int ch = 0; ch < 6; ++ch)
-            {
-                if (quadraphonic[(size_t) ch])
-                    EXPECT_GT (played.peaks[(size_t) ch], 1.0e-3f) << "output " << ch;
-                else
-                    EXPECT_EQ (played.peaks[(size_t) ch], 0.0f) << "output " << ch << " carries no speaker";
-            }
+            if (quadraphonic[(size_t) ch])
+                EXPECT_GT (played.peaks[(size_t) ch], 1.0e-3f) << "output " << ch;
+            else
+                EXPECT_EQ (played.peaks[(size_t) ch], 0.0f) << "output " << ch << " carries no speaker";
         }
         restored->releaseResources();
     }
