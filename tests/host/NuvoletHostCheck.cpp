@@ -739,9 +739,6 @@ std::unique_ptr<juce::AudioProcessorEditor> ShowEditor (juce::AudioPluginInstanc
 // runs: a value the host sets shows on the screen.
 TEST_F (HostedNuvolet, AnEditorKeepsRunningAfterAnotherInstanceGoes)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the editor paints too slowly under ThreadSanitizer";
-#endif
     Display* display = XOpenDisplay (nullptr);
     ASSERT_NE (display, nullptr);
     instance->prepareToPlay (48000.0, kBlock);
@@ -778,7 +775,8 @@ TEST_F (HostedNuvolet, AnEditorKeepsRunningAfterAnotherInstanceGoes)
         mix->setValueNotifyingHost (value);
         buffer.clear();
         instance->processBlock (buffer, midi);
-        return pumpMessagesUntil ([&] { return shown() != before; }, 10000);
+        // Generous: a paint takes seconds under ThreadSanitizer.
+        return pumpMessagesUntil ([&] { return shown() != before; }, 30000);
     };
 
     ASSERT_TRUE (showsTheMix (0.2f)) << "the editor shows a value the host set";
