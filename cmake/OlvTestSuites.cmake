@@ -19,11 +19,12 @@ set(OLV_TEST_UNIT "suite" CACHE STRING "What one CTest entry runs: a whole test 
 set_property(CACHE OLV_TEST_UNIT PROPERTY STRINGS suite case)
 
 set(OLV_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/OlvTestSuitesAtCTest.cmake")
-# Suites that drive the X pointer and JUCE's real menus, use the clipboard, or
-# count the X events waiting on their connection run on a display of their own:
+# Suites that drive the X pointer and JUCE's real menus or tooltips, use the
+# clipboard, or count the X events waiting on their connection run on a display
+# of their own:
 # the pointer, the focus, the clipboard and the events other clients' windows
 # cause belong to the whole X server.
-set(OLV_OWN_DISPLAY_SUITES "RealMenu|Clipboard|X11InputDrain")
+set(OLV_OWN_DISPLAY_SUITES "RealMenu|Clipboard|X11InputDrain|Tooltip")
 get_filename_component(OLV_OWN_DISPLAY_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/../tests/support/run-on-own-display.sh"
                        ABSOLUTE)
 

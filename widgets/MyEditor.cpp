@@ -33,7 +33,10 @@ MyEditor::MyEditor (MyEffect* e)
     openEditorLooks().push_back (lookAndFeel.get());
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
     effect->addChangeListener (this);
-    tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 5000);
+    // Inside the editor, not a desktop window of its own: a host that closes the
+    // editor by hiding its window hides the tip with it, and a tip shows only
+    // for this editor's controls, not for another open editor's.
+    tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 5000);
     uiScale = juce::Desktop::getInstance().getGlobalScaleFactor();
     effect->initAllParameterChanged (true);
     if (effect->wrapperType == juce::AudioProcessor::wrapperType_VST)

@@ -2,6 +2,7 @@
 
 #include "framework/RelaxedOrder.h"
 #include "framework/vst3/CheckedStateLength.h"
+#include "framework/vst3/SameInterface.h"
 
 #include <juce_core/juce_core.h>
 #include <pluginterfaces/vst/vstspeaker.h>
@@ -16,11 +17,6 @@ using namespace Steinberg;
 
 namespace
 {
-
-bool same (const TUID a, const FUID& b)
-{
-    return FUnknownPrivate::iidEqual (a, b.toTUID());
-}
 
 template <typename Sample>
 void clearChannels (Sample** channels, int from, int to, int32 numSamples, uint64& silenceFlags)
@@ -80,32 +76,20 @@ Vst3GuardedComponent::~Vst3GuardedComponent()
 
 tresult PLUGIN_API Vst3GuardedComponent::queryInterface (const TUID iid, void** obj)
 {
-    if (same (iid, FUnknown::iid) || same (iid, IPluginBase::iid) || same (iid, Vst::IComponent::iid))
+    if (sameInterface (iid, FUnknown::iid) || sameInterface (iid, IPluginBase::iid) ||
+        sameInterface (iid, Vst::IComponent::iid))
     {
         addRef();
         *obj = static_cast<Vst::IComponent*> (this);
         return kResultOk;
     }
-    if (same (iid, Vst::IAudioProcessor::iid))
+    if (sameInterface (iid, Vst::IAudioProcessor::iid))
     {
         addRef();
         *obj = static_cast<Vst::IAudioProcessor*> (this);
         return kResultOk;
     }
     return component->queryInterface (iid, obj);
-}
-
-uint32 PLUGIN_API Vst3GuardedComponent::addRef()
-{
-    return ++references;
-}
-
-uint32 PLUGIN_API Vst3GuardedComponent::release()
-{
-    const auto left = --references;
-    if (left == 0)
-        delete this;
-    return left;
 }
 
 tresult PLUGIN_API Vst3GuardedComponent::initialize (FUnknown* context)

@@ -4,6 +4,8 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 
 #include <array>
+#include "framework/vst3/CountedByHost.h"
+
 #include <atomic>
 
 namespace olv
@@ -17,7 +19,9 @@ namespace olv
 // - a stored state whose private-data trailer is damaged: the wrapper trusts its
 //   size word (see CheckedStateLength).
 // Every other call and interface goes to JUCE's component unchanged.
-class Vst3GuardedComponent final : public Steinberg::Vst::IComponent, public Steinberg::Vst::IAudioProcessor
+class Vst3GuardedComponent final : public Steinberg::Vst::IComponent,
+                                   public Steinberg::Vst::IAudioProcessor,
+                                   public CountedByHost<Vst3GuardedComponent>
 {
 public:
     // Wraps `instance` (one reference, as from createInstance) when it is an
@@ -26,8 +30,8 @@ public:
     static Steinberg::tresult wrap (Steinberg::FUnknown* instance, const Steinberg::TUID iid, void** result);
 
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
-    Steinberg::uint32 PLUGIN_API addRef() override;
-    Steinberg::uint32 PLUGIN_API release() override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return addReference(); }
+    Steinberg::uint32 PLUGIN_API release() override { return releaseReference(); }
 
     // IPluginBase
     Steinberg::tresult PLUGIN_API initialize (Steinberg::FUnknown* context) override;
@@ -62,6 +66,8 @@ public:
     Steinberg::uint32 PLUGIN_API getTailSamples() override;
 
 private:
+    friend class CountedByHost<Vst3GuardedComponent>;
+
     static constexpr int kMaxBuses = 16;
     using ChannelCounts = std::array<std::atomic<int>, kMaxBuses>;
 
@@ -74,7 +80,6 @@ private:
 
     Steinberg::Vst::IComponent* const component;
     Steinberg::Vst::IAudioProcessor* const processor;
-    std::atomic<Steinberg::uint32> references { 1 };
     // Channels of each bus's arrangement while active; -1 when unknown.
     ChannelCounts inputChannels, outputChannels;
 };

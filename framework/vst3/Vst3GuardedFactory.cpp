@@ -1,6 +1,9 @@
 #include "framework/vst3/Vst3GuardedFactory.h"
 
 #include "framework/vst3/Vst3GuardedComponent.h"
+#include "framework/vst3/Vst3GuardedController.h"
+
+#include <pluginterfaces/vst/ivsteditcontroller.h>
 
 namespace olv
 {
@@ -58,19 +61,6 @@ tresult PLUGIN_API Vst3GuardedFactory::queryInterface (const TUID iid, void** ob
     return kNoInterface;
 }
 
-uint32 PLUGIN_API Vst3GuardedFactory::addRef()
-{
-    return ++references;
-}
-
-uint32 PLUGIN_API Vst3GuardedFactory::release()
-{
-    const auto left = --references;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 tresult PLUGIN_API Vst3GuardedFactory::getFactoryInfo (PFactoryInfo* info)
 {
     return factory->getFactoryInfo (info);
@@ -97,7 +87,14 @@ tresult PLUGIN_API Vst3GuardedFactory::createInstance (FIDString cid, FIDString 
         *obj = made;
         return result;
     }
-    return Vst3GuardedComponent::wrap (static_cast<FUnknown*> (made), reinterpret_cast<const char*> (iid), obj);
+    auto* instance = static_cast<FUnknown*> (made);
+    const auto* wanted = reinterpret_cast<const char*> (iid);
+    if (auto* controller = query<Vst::IEditController> (instance))
+    {
+        controller->release();
+        return Vst3GuardedController::wrap (instance, wanted, obj);
+    }
+    return Vst3GuardedComponent::wrap (instance, wanted, obj);
 }
 
 tresult PLUGIN_API Vst3GuardedFactory::getClassInfo2 (int32 index, PClassInfo2* info)

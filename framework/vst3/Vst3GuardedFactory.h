@@ -2,21 +2,22 @@
 
 #include <pluginterfaces/base/ipluginbase.h>
 
-#include <atomic>
+#include "framework/vst3/CountedByHost.h"
 
 namespace olv
 {
 // The plug-in factory a host sees: JUCE's, except that the audio components it
-// makes come wrapped in Vst3GuardedComponent.
-class Vst3GuardedFactory final : public Steinberg::IPluginFactory3
+// makes come wrapped in Vst3GuardedComponent and the edit controllers in
+// Vst3GuardedController.
+class Vst3GuardedFactory final : public Steinberg::IPluginFactory3, public CountedByHost<Vst3GuardedFactory>
 {
 public:
     // Takes the one reference `juceFactory` carries; the result carries one.
     static Steinberg::IPluginFactory* wrap (Steinberg::IPluginFactory* juceFactory);
 
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
-    Steinberg::uint32 PLUGIN_API addRef() override;
-    Steinberg::uint32 PLUGIN_API release() override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return addReference(); }
+    Steinberg::uint32 PLUGIN_API release() override { return releaseReference(); }
 
     Steinberg::tresult PLUGIN_API getFactoryInfo (Steinberg::PFactoryInfo* info) override;
     Steinberg::int32 PLUGIN_API countClasses() override;
@@ -28,6 +29,8 @@ public:
     Steinberg::tresult PLUGIN_API setHostContext (Steinberg::FUnknown* context) override;
 
 private:
+    friend class CountedByHost<Vst3GuardedFactory>;
+
     Vst3GuardedFactory (Steinberg::IPluginFactory* factory, Steinberg::IPluginFactory2* second,
                         Steinberg::IPluginFactory3* third);
     ~Vst3GuardedFactory();
@@ -35,6 +38,5 @@ private:
     Steinberg::IPluginFactory* const factory;
     Steinberg::IPluginFactory2* const second; // null when the inner factory lacks it
     Steinberg::IPluginFactory3* const third;
-    std::atomic<Steinberg::uint32> references { 1 };
 };
 } // namespace olv

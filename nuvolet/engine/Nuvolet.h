@@ -239,6 +239,7 @@ private:
 
     // State chunks: the full bank or the current program only.
     void writeState (juce::MemoryBlock& dest, bool allPrograms);
+    void storePlayingSpeakersLayout (NuvoletProgram& p);
     bool readState (const void* data, int size, bool allPrograms);
     // The reader's steps: a record from outside made safe (factory: room for the
     // 16 factory presets, built once when a value needs them), and the chunks

@@ -317,17 +317,26 @@ void Nuvolet::setIndexedParameter (int i, float v)
         case pSpeakersLayout:
             writeStraight (pSpeakersLayout, v);
             // The layout bank takes a lock: from a thread that may not wait, later.
+            // Applied now, the value replaces one still waiting, which is older: a
+            // state restored right after construction would otherwise give way to
+            // the default layout the constructor asked for.
             if (! mayWait())
                 pendingSpeakersLayout.store (v, relaxed);
             else
+            {
+                pendingSpeakersLayout.store (-1.0f, relaxed);
                 applySpeakersLayout (v);
+            }
             break;
         case pSourcesLayout:
             writeStraight (pSourcesLayout, v);
             if (! mayWait())
                 pendingSourcesLayout.store (v, relaxed);
             else
+            {
+                pendingSourcesLayout.store (-1.0f, relaxed);
                 applySourcesLayout (v);
+            }
             break;
         case pHold:
         case pPitchMode:

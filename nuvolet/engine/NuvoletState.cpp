@@ -174,6 +174,17 @@ void Nuvolet::fixProgram (NuvoletProgram* p)
             *field = getOriginalValue (i);
 }
 
+// A speakers-layout value with more speakers than outputs was refused, and the
+// layout before it still plays: that layout is stored, so that a restored
+// instance plays and names what this one played.
+void Nuvolet::storePlayingSpeakersLayout (NuvoletProgram& p)
+{
+    const int asked = FloatToIndexPopup (p.speakersLayout, SpeakersManager::kNumSlots);
+    const int playing = speakers.getCurrentIndex();
+    if (playing >= 0 && playing != asked && speakers.speakerSetNotAllowed (asked))
+        p.speakersLayout = IndexPopupToFloat (playing, SpeakersManager::kNumSlots);
+}
+
 void Nuvolet::writeState (juce::MemoryBlock& dest, bool allPrograms)
 {
     // Never inside processBlock (getStateInformation gives the state kept there).
@@ -183,6 +194,7 @@ void Nuvolet::writeState (juce::MemoryBlock& dest, bool allPrograms)
     const int current = juce::jlimit (0, kNumPrograms - 1, currentProgram);
     NuvoletProgram& program = programs[(size_t) current];
     fixProgram (&program);
+    storePlayingSpeakersLayout (program);
     storeSuperSlots (program.slots);
     const auto size = getEditorSize();
     program.editorWidth = size.width;

@@ -1,6 +1,7 @@
 // Loads Nuvolet's VST3 bundle through JUCE's VST3 hosting, as a host does, and
 // checks its identity, its parameters, its bus layouts and its audio.
 #include "tests/host/HostedVst3.h"
+#include "tests/support/MessageLoop.h"
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -562,6 +563,89 @@ TEST_F (HostedNuvolet, AStateWithADamagedEndLoadsWhatItsOwnPartHolds)
     }
     instance->releaseResources();
 }
+
+// The value of layout slot k on the speakers-layout parameter.
+float LayoutValue (int k)
+{
+    return (float) k / 31.0f;
+}
+
+// Sets a value through the host and lets the processor take it: a block
+// carries it to the audio thread, and the next preparation applies a layout
+// asked for there.
+void SetAndPrepare (juce::AudioPluginInstance& fx, juce::AudioProcessorParameter& parameter, float value)
+{
+    parameter.setValueNotifyingHost (value);
+    juce::AudioBuffer<float> buffer (6, kBlock);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    fx.processBlock (buffer, midi);
+    fx.releaseResources();
+    fx.prepareToPlay (48000.0, kBlock);
+}
+
+void PrepareStereoToFivePointOne (juce::AudioPluginInstance& fx)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::stereo());
+    layout.outputBuses.add (juce::AudioChannelSet::create5point1());
+    ASSERT_TRUE (fx.setBusesLayout (layout));
+    fx.prepareToPlay (48000.0, kBlock);
+}
+
+// On six outputs the quadraphonic layout plays; a layout of eight speakers is
+// then asked for and refused, so the four speakers go on playing. A project
+// saved then and opened again plays those four speakers and names their layout,
+// whether the host restores the state before or after preparing the instance
+// (before: right after making it, while the layout the new instance asked for
+// at construction may still wait to be applied).
+TEST_F (HostedNuvolet, ARestoredInstancePlaysTheLayoutItPlayedWhenSaved)
+{
+    constexpr int kQuadraphonic = 2, kOctophonic = 4;
+    const std::vector<bool> quadraphonic { true, true, true, true, false, false };
+
+    PrepareStereoToFivePointOne (*instance);
+    auto* layout = FindParameter (*instance, "Speakers Layout");
+    ASSERT_NE (layout, nullptr);
+    SetAndPrepare (*instance, *layout, LayoutValue (kQuadraphonic));
+    SetAndPrepare (*instance, *layout, LayoutValue (kOctophonic));
+    {
+        SCOPED_TRACE ("saved");
+        const Played played = PlayUntilLoud (*instance, 2, 6, 100, quadraphonic);
+        for (int ch = 0; ch < 6; ++ch)
+            EXPECT_EQ (played.peaks[(size_t) ch] > 0.0f, quadraphonic[(size_t) ch]) << "output " << ch;
+    }
+    juce::MemoryBlock saved;
+    instance->getStateInformation (saved);
+
+    for (const bool preparedFirst : { true, false })
+    {
+        SCOPED_TRACE (preparedFirst ? "restored after preparing" : "restored before preparing");
+        juce::VST3PluginFormat format;
+        juce::String error;
+        auto restored = format.createInstanceFromDescription (description, 48000.0, kBlock, error);
+        ASSERT_NE (restored, nullptr) << error;
+        if (preparedFirst)
+            PrepareStereoToFivePointOne (*restored);
+        restored->setStateInformation (saved.getData(), (int) saved.getSize());
+        if (! preparedFirst)
+            PrepareStereoToFivePointOne (*restored);
+
+        auto* restoredLayout = FindParameter (*restored, "Speakers Layout");
+        ASSERT_NE (restoredLayout, nullptr);
+        EXPECT_EQ (restoredLayout->getCurrentValueAsText().toStdString(), "Quadraphonic");
+        const Played played = PlayUntilLoud (*restored, 2, 6, 100, quadraphonic);
+        for (int ch = 0; ch < 6; ++ch)
+        {
+            if (quadraphonic[(size_t) ch])
+                EXPECT_GT (played.peaks[(size_t) ch], 1.0e-3f) << "output " << ch;
+            else
+                EXPECT_EQ (played.peaks[(size_t) ch], 0.0f) << "output " << ch << " carries no speaker";
+        }
+        restored->releaseResources();
+    }
+    instance->releaseResources();
+}
 } // namespace
 } // namespace olv
 
@@ -610,5 +694,99 @@ TEST_F (HostedNuvolet, OpensItsEditorAtTheNaturalSizeAndKeepsItsConstraints)
     EXPECT_EQ (editor->getWidth(), 800);
     EXPECT_EQ (editor->getHeight(), 700);
     editor.reset();
+}
+} // namespace olv
+
+// Last: Xlib's macros (None, Bool, Status) clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace olv
+{
+namespace
+{
+// What the X server shows of a window and the windows inside it, as a hash of
+// its pixels; 0 when it shows nothing readable.
+size_t ShownPixels (Display* display, Window window, int width, int height)
+{
+    XImage* image = XGetImage (display, window, 0, 0, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return 0;
+    size_t hash = 1469598103934665603ull;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            hash = (hash ^ (size_t) XGetPixel (image, x, y)) * 1099511628211ull;
+    XDestroyImage (image);
+    return hash;
+}
+
+// A host editor on the desktop at x, the way a host window shows the plug-in's.
+std::unique_ptr<juce::AudioProcessorEditor> ShowEditor (juce::AudioPluginInstance& fx, int x)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (fx.createEditorIfNeeded());
+    if (editor != nullptr)
+    {
+        editor->setTopLeftPosition (x, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+    return editor;
+}
+} // namespace
+
+// JUCE's hosting hands every editor view the same run loop, as Ardour does. With
+// two instances' editors open and one instance deleted, the other editor still
+// runs: a value the host sets shows on the screen.
+TEST_F (HostedNuvolet, AnEditorKeepsRunningAfterAnotherInstanceGoes)
+{
+    Display* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+    instance->prepareToPlay (48000.0, kBlock);
+    juce::VST3PluginFormat format;
+    juce::String error;
+    auto other = format.createInstanceFromDescription (description, 48000.0, kBlock, error);
+    ASSERT_NE (other, nullptr) << error;
+
+    // Side by side, so that neither hides the other.
+    auto editor = ShowEditor (*instance, 0);
+    auto otherEditor = ShowEditor (*other, 620);
+    ASSERT_NE (editor, nullptr);
+    ASSERT_NE (otherEditor, nullptr);
+    const auto window = (Window) editor->getWindowHandle();
+    const auto shown = [&] { return ShownPixels (display, window, editor->getWidth(), editor->getHeight()); };
+
+    auto* mix = instance->getParameters()[4];
+    juce::AudioBuffer<float> buffer (6, kBlock);
+    juce::MidiBuffer midi;
+    // The host sets the mix, the processor takes it with the next block, and the
+    // editor shows it at its next tick: the picture changes, within a bound.
+    const auto showsTheMix = [&] (float value)
+    {
+        // The picture first stands still for a while: no paint is left from before.
+        size_t before = shown();
+        for (int check = 0; check < 50; ++check)
+        {
+            pumpMessagesFor (200);
+            const auto now = shown();
+            if (now == before)
+                break;
+            before = now;
+        }
+        mix->setValueNotifyingHost (value);
+        buffer.clear();
+        instance->processBlock (buffer, midi);
+        // Generous: a paint takes seconds under ThreadSanitizer.
+        return pumpMessagesUntil ([&] { return shown() != before; }, 30000);
+    };
+
+    ASSERT_TRUE (showsTheMix (0.2f)) << "the editor shows a value the host set";
+
+    otherEditor.reset();
+    other.reset();
+    EXPECT_TRUE (showsTheMix (0.8f)) << "the editor still runs once the other instance has gone";
+
+    editor.reset();
+    instance->releaseResources();
+    XCloseDisplay (display);
 }
 } // namespace olv

@@ -1,0 +1,233 @@
+// An editor's tooltip as a user meets it in a host: the editor inside the host's
+// window, the X pointer resting on a control until its tip shows, then the
+// host closing the editor.
+
+// GoogleTest before Xlib, whose macros (None, Bool) clash with it.
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "tests/support/MessageLoop.h"
+#include "tests/support/RealMenus.h"
+#include "tests/support/RealPointer.h"
+#include "tests/support/Snapshots.h"
+#include "tests/support/TestEffect.h"
+#include "widgets/MyEditor.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace olv
+{
+namespace
+{
+// An editor with one control that has a tip, as the preset strip has.
+class TippedEditor : public MyEditor
+{
+public:
+    explicit TippedEditor (MyEffect* e)
+        : MyEditor (e)
+    {
+        control.setTooltip ("16 presets for storage and interpolation");
+        addAndMakeVisible (control);
+        control.setBounds (20, 20, 160, 40);
+        setSize (300, 200);
+    }
+    void updateParametersFromFilter() override {}
+
+    juce::TextButton control { "presets" };
+};
+
+// A host's window on a connection of the host's own, and the editor inside it
+// the way a plug-in wrapper puts it there. The host closes the editor by
+// hiding its window (the editor lives on, unaware) or by deleting the editor.
+struct HostedEditor
+{
+    explicit HostedEditor (int x)
+        : display (XOpenDisplay (nullptr))
+    {
+        if (display == nullptr)
+            return;
+        window = XCreateSimpleWindow (display, DefaultRootWindow (display), x, 40, 300, 200, 0, 0, 0);
+        XMapWindow (display, window);
+        XSync (display, False);
+        editor = std::make_unique<TippedEditor> (&effect);
+        editor->addToDesktop (0, (void*) window);
+        editor->setVisible (true);
+    }
+    ~HostedEditor()
+    {
+        editor.reset();
+        if (display == nullptr)
+            return;
+        XDestroyWindow (display, window);
+        XCloseDisplay (display);
+    }
+    HostedEditor (const HostedEditor&) = delete;
+    HostedEditor& operator= (const HostedEditor&) = delete;
+
+    void hideWindow()
+    {
+        XUnmapWindow (display, window);
+        XSync (display, False);
+    }
+
+    Display* display = nullptr;
+    Window window = 0;
+    TestEffect effect;
+    std::unique_ptr<TippedEditor> editor;
+};
+
+bool viewable (Display* display, Window window)
+{
+    XWindowAttributes attributes {};
+    return XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+void findTips (juce::Component& c, std::vector<juce::TooltipWindow*>& tips)
+{
+    if (auto* tip = dynamic_cast<juce::TooltipWindow*> (&c))
+        tips.push_back (tip);
+    for (auto* child : c.getChildren())
+        findTips (*child, tips);
+}
+
+// The tips the X server shows: a tip window showing, in an X window the server
+// shows (which it does not once the host's window is hidden).
+int tipsOnScreen (Display* display)
+{
+    std::vector<juce::TooltipWindow*> tips;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        findTips (*desktop.getComponent (i), tips);
+    int shown = 0;
+    for (auto* tip : tips)
+        if (tip->isShowing() && tip->getPeer() != nullptr &&
+            viewable (display, (Window) tip->getPeer()->getNativeHandle()))
+            ++shown;
+    return shown;
+}
+
+constexpr int kTipDelayMs = 5000;
+
+class MyEditorTooltip : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! RealMenus::usable())
+            GTEST_SKIP() << "needs an X display of its own: run through CTest";
+        display = XOpenDisplay (nullptr);
+        ASSERT_NE (display, nullptr);
+    }
+    void TearDown() override
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    // The user clicks into the editor's window, which gives it the focus (JUCE
+    // shows tips only while its process has it), and rests the pointer on the
+    // control.
+    bool pointAtTheControl (TippedEditor& editor)
+    {
+        if (! RealPointer::waitUntilViewable (editor))
+            return false;
+        XSetInputFocus (display, (Window) editor.getWindowHandle(), RevertToParent, CurrentTime);
+        XSync (display, False);
+        if (! pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }))
+            return false;
+        // Placed by the server's own coordinates: JUCE keeps one screen position
+        // for all the windows it has inside other programs' windows.
+        auto& control = editor.control;
+        Window child = 0;
+        int x = 0, y = 0;
+        XTranslateCoordinates (display, (Window) editor.getWindowHandle(), DefaultRootWindow (display),
+                               control.getX() + 80, control.getY() + 20, &x, &y, &child);
+        // From outside, so that the pointer moves even when it rests there already.
+        XTestFakeMotionEvent (display, DefaultScreen (display), x + 300, y + 300, CurrentTime);
+        XTestFakeMotionEvent (display, DefaultScreen (display), x, y, CurrentTime);
+        XSync (display, False);
+        return pumpMessagesUntil (
+            [&control]
+            { return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() == &control; });
+    }
+
+    bool hoverUntilTheTipShows (TippedEditor& editor)
+    {
+        return pointAtTheControl (editor) &&
+            pumpMessagesUntil ([this] { return tipsOnScreen (display) > 0; }, 3 * kTipDelayMs);
+    }
+
+    Display* display = nullptr;
+};
+} // namespace
+
+// However the host closes the editor, with the tip showing or still due, no tip
+// stays or comes later.
+TEST_F (MyEditorTooltip, NoTipShowsOnceTheHostHasClosedTheEditor)
+{
+    struct Case
+    {
+        const char* name;
+        bool tipShownFirst;
+        std::function<void (std::unique_ptr<HostedEditor>&)> close;
+    };
+    const Case cases[] = {
+        { "host hides its window", true, [] (auto& hosted) { hosted->hideWindow(); } },
+        { "host hides its window before the tip is due", false, [] (auto& hosted) { hosted->hideWindow(); } },
+        { "host deletes the editor", true, [] (auto& hosted) { hosted->editor.reset(); } },
+        { "host deletes the editor before the tip is due", false, [] (auto& hosted) { hosted->editor.reset(); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto hosted = std::make_unique<HostedEditor> (40);
+        ASSERT_NE (hosted->display, nullptr);
+        if (c.tipShownFirst)
+        {
+            ASSERT_TRUE (hoverUntilTheTipShows (*hosted->editor))
+                << "the tip shows after the pointer rests on the control";
+        }
+        else
+        {
+            ASSERT_TRUE (pointAtTheControl (*hosted->editor));
+            pumpMessagesFor (kTipDelayMs / 5);
+        }
+        c.close (hosted);
+        EXPECT_EQ (tipsOnScreen (display), 0) << "when the editor closes";
+        pumpMessagesFor (kTipDelayMs + 1000);
+        EXPECT_EQ (tipsOnScreen (display), 0) << "after the tip's delay";
+        hosted.reset();
+    }
+}
+
+// A tip belongs to its editor: with two editors open, one tip shows for a
+// control of the one, and none stays when that one is deleted.
+TEST_F (MyEditorTooltip, AnotherOpenEditorShowsNoneOfTheTipsOfTheOne)
+{
+    TestEffect firstEffect, secondEffect;
+    std::unique_ptr<TippedEditor> first = std::make_unique<TippedEditor> (&firstEffect);
+    TippedEditor second (&secondEffect);
+    first->setTopLeftPosition (40, 40);
+    second.setTopLeftPosition (400, 40);
+    for (auto* editor : { first.get(), &second })
+    {
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+    ASSERT_TRUE (RealPointer::waitUntilViewable (second));
+    ASSERT_TRUE (hoverUntilTheTipShows (*first));
+    pumpMessagesFor (500);
+    EXPECT_EQ (tipsOnScreen (display), 1) << "one tip, the editor's own";
+    writeSnapshot (*first, "widgets", "editor-with-its-tip");
+
+    first.reset();
+    pumpMessagesFor (500);
+    EXPECT_EQ (tipsOnScreen (display), 0);
+}
+} // namespace olv
