@@ -1,6 +1,6 @@
 #include "quillane/effect/RealFFT.h"
 
-#include "quillane/effect/WideSimd.h"
+#include "framework/WideSimd.h"
 
 #include <algorithm>
 #include <cstring>

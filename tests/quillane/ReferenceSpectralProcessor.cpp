@@ -4,7 +4,7 @@
 #include "quillane/effect/RealFFT.h"
 #include "framework/RandomGenerator.h"
 #include "quillane/effect/VectorOps.h"
-#include "quillane/effect/WideSimd.h"
+#include "framework/WideSimd.h"
 
 #include <algorithm>
 #include <cfloat>
