@@ -327,6 +327,38 @@ float MultiTapEngine::getAmplitude (int tap) const
 
 namespace
 {
+// Adds G taps, in order, to the partial sums of S slots over n samples: for
+// each sample, acc += pan * (x * gain) tap after tap, loaded and stored once.
+template <int S, int G>
+inline void AddTaps (float (&acc)[S][kChunk], const float* const* x, const float* gain, const float (*pan)[S], int n)
+{
+    for (int j = 0; j < n; ++j)
+    {
+        float s[G];
+        for (int t = 0; t < G; ++t)
+            s[t] = x[t][j] * gain[t];
+        for (int u = 0; u < S; ++u)
+        {
+            float a = acc[u][j];
+            for (int t = 0; t < G; ++t)
+                a += pan[t][u] * s[t];
+            acc[u][j] = a;
+        }
+    }
+}
+
+// The tap in transition, whose gain changes from sample to sample.
+template <int S>
+inline void AddFader (float (&acc)[S][kChunk], const float* x, const float* gains, const float (&pan)[S], int n)
+{
+    for (int j = 0; j < n; ++j)
+    {
+        const float s = x[j] * gains[j];
+        for (int u = 0; u < S; ++u)
+            acc[u][j] += pan[u] * s;
+    }
+}
+
 // Partial sums of one source over a chunk: lanes[u][l][j] is the sum, over the
 // taps k = l, l + 8, ... in that order, of pan[u][k] * (x_k[j] * gain_k): the
 // additions of a sample-by-sample pass over the taps, in the same order.
@@ -334,38 +366,60 @@ template <int S>
 inline void LaneSums (const float* line, int64_t start, const int64_t* delay, const float* gain, int fader,
                       const float* faderGain, const float* const* pan, int taps, int n, float (*lanes)[kLanes][kChunk])
 {
+    constexpr int kGroup = 4;
     for (int l = 0; l < kLanes; ++l)
     {
         float acc[S][kChunk];
         for (int u = 0; u < S; ++u)
             for (int j = 0; j < n; ++j)
                 acc[u][j] = 0.0f;
+        const float* x[kGroup];
+        float g[kGroup];
+        float p[kGroup][S];
+        int grouped = 0;
+        auto flush = [&]
+        {
+            switch (grouped)
+            {
+                case 4:
+                    AddTaps<S, 4> (acc, x, g, p, n);
+                    break;
+                case 3:
+                    AddTaps<S, 3> (acc, x, g, p, n);
+                    break;
+                case 2:
+                    AddTaps<S, 2> (acc, x, g, p, n);
+                    break;
+                case 1:
+                    AddTaps<S, 1> (acc, x, g, p, n);
+                    break;
+                default:
+                    break;
+            }
+            grouped = 0;
+        };
         for (int k = l; k < taps; k += kLanes)
         {
-            const float* x = line + ((start - delay[k]) & MultiTapEngine::kLineMask);
-            float p[S];
-            for (int u = 0; u < S; ++u)
-                p[u] = pan[u][k];
+            if (k != fader && gain[k] == 0.0f)
+                continue; // a silent tap adds only zeros
+            const float* run = line + ((start - delay[k]) & MultiTapEngine::kLineMask);
             if (k == fader)
             {
-                for (int j = 0; j < n; ++j)
-                {
-                    const float s = x[j] * faderGain[j];
-                    for (int u = 0; u < S; ++u)
-                        acc[u][j] += p[u] * s;
-                }
+                flush();
+                float fp[S];
+                for (int u = 0; u < S; ++u)
+                    fp[u] = pan[u][k];
+                AddFader<S> (acc, run, faderGain, fp, n);
+                continue;
             }
-            else if (gain[k] != 0.0f) // a silent tap adds only zeros
-            {
-                const float g = gain[k];
-                for (int j = 0; j < n; ++j)
-                {
-                    const float s = x[j] * g;
-                    for (int u = 0; u < S; ++u)
-                        acc[u][j] += p[u] * s;
-                }
-            }
+            x[grouped] = run;
+            g[grouped] = gain[k];
+            for (int u = 0; u < S; ++u)
+                p[grouped][u] = pan[u][k];
+            if (++grouped == kGroup)
+                flush();
         }
+        flush();
         for (int u = 0; u < S; ++u)
             for (int j = 0; j < n; ++j)
                 lanes[u][l][j] = acc[u][j];
@@ -783,11 +837,39 @@ void MultiTapEngine::processChunk (const float* in1, const float* in2, bool ster
             const float t = total (j), lr = slotSums[0][j] + slotSums[2][j];
             probe += (t - t) + (lr - lr);
         }
+        bool done = false;
         if (quiet && probe == 0.0f)
         {
             restingLimiter (n);
+            done = true;
         }
-        else
+        else if (probe == 0.0f && headroom == 0.25f)
+        {
+            // While the feedback stays within 0.125 the headroom stays at 0.25
+            // and the limiter gain no longer depends on it: two short chains
+            // from sample to sample instead of one long one. Taken only when
+            // every sample stayed within; otherwise the chunk runs again below.
+            float gain = limiterGain, dc = dcEstimate;
+            float sumL = previousSumL, sumR = previousSumR;
+            bool within = true;
+            for (int j = 0; j < n; ++j)
+            {
+                const float fb = (sumL + sumR) * feedback * gain * scale - dc;
+                within &= std::fabs (fb) <= 0.125f;
+                dc += fb * 0.0001f;
+                gain += (0.25f - gain) * 0.0005f;
+                write (j, fb);
+                sumL = slotSums[0][j];
+                sumR = slotSums[2][j];
+            }
+            if (within)
+            {
+                limiterGain = gain;
+                dcEstimate = dc;
+                done = true;
+            }
+        }
+        if (! done)
         {
             // After a runaway the rest of the chunk's wet signal is silent.
             int silentFrom = n;
