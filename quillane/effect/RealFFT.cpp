@@ -357,6 +357,144 @@ void chunkTwiddles (Twiddles& tw, const float* __restrict pass, long L, long k0,
     }
 }
 
+// Four complex points, (re, im) interleaved. Passed by reference only: by
+// value its calling convention would differ between the two builds of the
+// hot functions.
+typedef float Complex4 __attribute__ ((vector_size (32)));
+
+inline void loadComplex4 (const float* p, Complex4& v)
+{
+    std::memcpy (&v, p, sizeof v);
+}
+
+inline void storeComplex4 (const Complex4& v, float* p)
+{
+    std::memcpy (p, &v, sizeof v);
+}
+
+inline void swapPairs (Complex4& v)
+{
+    v = __builtin_shufflevector (v, v, 1, 0, 3, 2, 5, 4, 7, 6);
+}
+
+// v * (wr + i wi) with wr = (c, c, ...) and wiSigned = (-s, s, ...) per point.
+inline void complexMul4 (Complex4& v, const Complex4& wr, const Complex4& wiSigned)
+{
+    Complex4 t = v;
+    swapPairs (t);
+    v = v * wr + t * wiSigned;
+}
+
+// Times -i (forward) or +i (inverse), as rotateQuarter.
+template <bool Inverse>
+inline void rotateQuarter4 (Complex4& v)
+{
+    const Complex4 sign = Inverse ? Complex4 { -1, 1, -1, 1, -1, 1, -1, 1 } : Complex4 { 1, -1, 1, -1, 1, -1, 1, -1 };
+    swapPairs (v);
+    v *= sign;
+}
+
+// Times W8 (forward) or its conjugate, as rotateEighth.
+template <bool Inverse>
+inline void rotateEighth4 (Complex4& v)
+{
+    const Complex4 sign = Inverse ? Complex4 { -1, 1, -1, 1, -1, 1, -1, 1 } : Complex4 { 1, -1, 1, -1, 1, -1, 1, -1 };
+    Complex4 t = v;
+    swapPairs (t);
+    v = kSqrtHalf * (v + t * sign);
+}
+
+inline void butterfly4 (Complex4& a, Complex4& b)
+{
+    const Complex4 t = b;
+    b = a - t;
+    a += t;
+}
+
+// The radix-8 pass of block length L = 2 or 4, where a stream of one group is
+// too short to vectorise along: here a vector holds four points of a stream,
+// the whole stream of one group (L = 4) or the streams of two neighbouring
+// groups (L = 2), so every group's DFT of 8 runs on full vectors.
+template <bool Inverse, long L>
+void radix8PassShort (float* x, long blockLen, const float* pass)
+{
+    constexpr int kPower[8] = { 0, 4, 2, 6, 1, 5, 3, 7 };
+    // W^d for d = 1 ... 7 and k < L, as chunkTwiddles makes them.
+    const float sign = Inverse ? -1.0f : 1.0f;
+    float cr[8][L] = {}, ci[8][L] = {};
+    for (long k = 0; k < L; ++k)
+    {
+        cr[1][k] = pass[k];
+        ci[1][k] = sign * pass[L + k];
+        cr[2][k] = pass[2 * L + k];
+        ci[2][k] = sign * pass[3 * L + k];
+        cr[4][k] = pass[4 * L + k];
+        ci[4][k] = sign * pass[5 * L + k];
+        for (const int d : { 3, 5, 6, 7 })
+        {
+            const int a = d == 6 ? 2 : (d == 7 ? 3 : 1), b = d - a;
+            cr[d][k] = cr[a][k] * cr[b][k] - ci[a][k] * ci[b][k];
+            ci[d][k] = cr[a][k] * ci[b][k] + ci[a][k] * cr[b][k];
+        }
+    }
+    // Per stream, the twiddle of each of the vector's points: (c, c) and (-s, s).
+    float wrPoints[8][8] = {}, wiPoints[8][8] = {};
+    for (int j = 1; j < 8; ++j)
+        for (int e = 0; e < 4; ++e)
+        {
+            const long k = e % L;
+            wrPoints[j][2 * e] = wrPoints[j][2 * e + 1] = cr[kPower[j]][k];
+            wiPoints[j][2 * e] = -ci[kPower[j]][k];
+            wiPoints[j][2 * e + 1] = ci[kPower[j]][k];
+        }
+    Complex4 wr[8], wi[8];
+    for (int j = 0; j < 8; ++j)
+    {
+        loadComplex4 (wrPoints[j], wr[j]);
+        loadComplex4 (wiPoints[j], wi[j]);
+    }
+    // Floats from one group's stream to the next, and from a group to the
+    // group that fills the upper half of the vectors (L = 2).
+    constexpr long streamStep = 2 * L, groupStep = 16 * L;
+    constexpr long groupsPerStep = L == 2 ? 2 : 1;
+    for (long g = 0; g < blockLen / (8 * L); g += groupsPerStep)
+    {
+        float* p = x + g * groupStep;
+        Complex4 v[8];
+        for (int j = 0; j < 8; ++j)
+            if (L == 4)
+                loadComplex4 (p + j * streamStep, v[j]);
+            else
+            {
+                std::memcpy (&v[j], p + j * streamStep, 4 * sizeof (float));
+                std::memcpy (reinterpret_cast<float*> (&v[j]) + 4, p + j * streamStep + groupStep, 4 * sizeof (float));
+            }
+        for (int j = 1; j < 8; ++j)
+            complexMul4 (v[j], wr[j], wi[j]);
+        for (int j = 0; j < 8; j += 2)
+            butterfly4 (v[j], v[j + 1]);
+        rotateQuarter4<Inverse> (v[3]);
+        rotateQuarter4<Inverse> (v[7]);
+        for (int j : { 0, 1, 4, 5 })
+            butterfly4 (v[j], v[j + 2]);
+        rotateEighth4<Inverse> (v[5]);
+        rotateQuarter4<Inverse> (v[6]);
+        rotateEighth4<Inverse> (v[7]);
+        rotateQuarter4<Inverse> (v[7]);
+        for (int j = 0; j < 4; ++j)
+            butterfly4 (v[j], v[j + 4]);
+        for (int j = 0; j < 8; ++j)
+            if (L == 4)
+                storeComplex4 (v[j], p + j * streamStep);
+            else
+            {
+                std::memcpy (p + j * streamStep, &v[j], 4 * sizeof (float));
+                std::memcpy (p + j * streamStep + groupStep, reinterpret_cast<const float*> (&v[j]) + 4,
+                             4 * sizeof (float));
+            }
+    }
+}
+
 // One radix-8 pass over blockLen complex points: every group of 8L becomes one
 // DFT of 8L from eight of L. `twiddles` is the row's pass table.
 template <bool Inverse>
@@ -364,6 +502,11 @@ void radix8Pass (float* x, long blockLen, long L, const float* twiddles)
 {
     const float* pass = twiddles + fftPassTwiddleOffset (L);
     Twiddles tw;
+    if (L == 2 && blockLen >= 32) // two groups at a time
+    {
+        radix8PassShort<Inverse, 2> (x, blockLen, pass);
+        return;
+    }
     for (long k0 = 0; k0 < L; k0 += kTwiddleChunk)
     {
         const long n = std::min (kTwiddleChunk, L - k0);
