@@ -678,8 +678,27 @@ void MultiTapEngine::writeLines (const float* in1, const float* in2, bool stereo
 }
 
 // The taps summed over the chunk into slotSums, per pan slot of the layout,
-// before the wet gain.
-OLV_WIDE_SIMD_EXACT void MultiTapEngine::sumTaps (int taps, bool stereoIn, int numOutputs, int n)
+// before the wet gain: in the AVX2 copy (no fused multiply-adds, so the same
+// float operations) or the baseline one.
+void MultiTapEngine::sumTaps (int taps, bool stereoIn, int numOutputs, int n)
+{
+    if (UseWideSimdExact())
+        sumTapsWide (taps, stereoIn, numOutputs, n);
+    else
+        sumTapsBaseline (taps, stereoIn, numOutputs, n);
+}
+
+OLV_WIDE_COPY_EXACT void MultiTapEngine::sumTapsWide (int taps, bool stereoIn, int numOutputs, int n)
+{
+    sumTapsBody (taps, stereoIn, numOutputs, n);
+}
+
+OLV_BASELINE_COPY void MultiTapEngine::sumTapsBaseline (int taps, bool stereoIn, int numOutputs, int n)
+{
+    sumTapsBody (taps, stereoIn, numOutputs, n);
+}
+
+void MultiTapEngine::sumTapsBody (int taps, bool stereoIn, int numOutputs, int n)
 {
     const SlotSet used = SlotsFor (numOutputs);
     const int64_t start = writePosition + 1;

@@ -531,8 +531,8 @@ void bfstages (float* x, long order, long firstL, const float* twiddles)
 
 // Depth first: the eight sub-blocks of order - 3 are finished before the pass
 // that joins them, so only the last passes stream through the whole row.
-template <bool Inverse>
-OLV_WIDE_SIMD void fftrecurs (float* x, long order, long firstL, const float* twiddles)
+template <bool Inverse, typename Recurse>
+inline void fftrecursBody (float* x, long order, long firstL, const float* twiddles, Recurse&& recurse)
 {
     if (order <= kLeafOrder)
     {
@@ -541,8 +541,21 @@ OLV_WIDE_SIMD void fftrecurs (float* x, long order, long firstL, const float* tw
     }
     const long sub = 1L << (order - 3);
     for (long j = 0; j < 8; ++j)
-        fftrecurs<Inverse> (x + 2 * j * sub, order - 3, firstL, twiddles);
+        recurse (x + 2 * j * sub, order - 3, firstL, twiddles);
     radix8Pass<Inverse> (x, 1L << order, sub, twiddles);
+}
+
+// The wide and the baseline copy of the recursion (see rffts1 below).
+template <bool Inverse>
+OLV_WIDE_COPY void fftrecursWide (float* x, long order, long firstL, const float* twiddles)
+{
+    fftrecursBody<Inverse> (x, order, firstL, twiddles, fftrecursWide<Inverse>);
+}
+
+template <bool Inverse>
+OLV_BASELINE_COPY void fftrecursBaseline (float* x, long order, long firstL, const float* twiddles)
+{
+    fftrecursBody<Inverse> (x, order, firstL, twiddles, fftrecursBaseline<Inverse>);
 }
 
 // ---------------------------------------------------------------- first sweep
@@ -871,8 +884,8 @@ void ifrstage (float* x, long complexCount, const float* table)
 // The complex transform of a real row of order M >= 5: the bit reversal with
 // the first radix-2 pass, one radix-2 or radix-4 pass when (M - 2) is not a
 // multiple of 3, then the radix-8 passes.
-template <bool Inverse>
-void complexTransform (float* x, long M, const RowTables& tables, float scale)
+template <bool Inverse, bool Wide>
+inline void complexTransform (float* x, long M, const RowTables& tables, float scale)
 {
     const long Mc = M - 1;
     const long complexCount = 1L << Mc;
@@ -890,12 +903,18 @@ void complexTransform (float* x, long M, const RowTables& tables, float scale)
             radix2Pass<Inverse> (x, complexCount);
     }
     if (Mc > kLeafOrder)
-        fftrecurs<Inverse> (x, Mc, firstL, tables.twiddles);
+    {
+        if (Wide)
+            fftrecursWide<Inverse> (x, Mc, firstL, tables.twiddles);
+        else
+            fftrecursBaseline<Inverse> (x, Mc, firstL, tables.twiddles);
+    }
     else
         bfstages<Inverse> (x, Mc, firstL, tables.twiddles);
 }
 
-OLV_WIDE_SIMD void rffts1 (float* x, long M, const RowTables& tables)
+template <bool Wide>
+inline void rffts1 (float* x, long M, const RowTables& tables)
 {
     switch (M)
     {
@@ -926,11 +945,12 @@ OLV_WIDE_SIMD void rffts1 (float* x, long M, const RowTables& tables)
         default:
             break;
     }
-    complexTransform<false> (x, M, tables, 0.5f);
+    complexTransform<false, Wide> (x, M, tables, 0.5f);
     frstage (x, 1L << (M - 1), tables.cosines);
 }
 
-OLV_WIDE_SIMD void riffts1 (float* x, long M, const RowTables& tables)
+template <bool Wide>
+inline void riffts1 (float* x, long M, const RowTables& tables)
 {
     switch (M)
     {
@@ -967,7 +987,37 @@ OLV_WIDE_SIMD void riffts1 (float* x, long M, const RowTables& tables)
             break;
     }
     ifrstage (x, 1L << (M - 1), tables.cosines);
-    complexTransform<true> (x, M, tables, static_cast<float> (1.0 / static_cast<double> (1L << M)));
+    complexTransform<true, Wide> (x, M, tables, static_cast<float> (1.0 / static_cast<double> (1L << M)));
+}
+
+// Rows of one order, in the wide copy (AVX2 and FMA machines, twice the vector
+// width) or the baseline one; UseWideSimd() picks one when the library loads.
+// The wide copy may fuse multiply-adds: results differ between the two by
+// float rounding.
+OLV_WIDE_COPY void rowsWide (float* data, long M, long rows, const RowTables& tables, bool inverse)
+{
+    for (long r = 0; r < rows; ++r, data += 1L << M)
+        if (inverse)
+            riffts1<true> (data, M, tables);
+        else
+            rffts1<true> (data, M, tables);
+}
+
+OLV_BASELINE_COPY void rowsBaseline (float* data, long M, long rows, const RowTables& tables, bool inverse)
+{
+    for (long r = 0; r < rows; ++r, data += 1L << M)
+        if (inverse)
+            riffts1<false> (data, M, tables);
+        else
+            rffts1<false> (data, M, tables);
+}
+
+void transformRows (float* data, long M, long rows, const RowTables& tables, bool inverse)
+{
+    if (UseWideSimd())
+        rowsWide (data, M, rows, tables, inverse);
+    else
+        rowsBaseline (data, M, rows, tables, inverse);
 }
 
 // Null tables (or a bad order) make the caller leave its data as it is.
@@ -990,8 +1040,7 @@ void rffts (float* data, long M, long rows)
     RowTables tables;
     if (data == nullptr || ! tablesFor (M, tables))
         return;
-    for (long r = 0; r < rows; ++r, data += 1L << M)
-        rffts1 (data, M, tables);
+    transformRows (data, M, rows, tables, false);
 }
 
 void riffts (float* data, long M, long rows)
@@ -999,7 +1048,6 @@ void riffts (float* data, long M, long rows)
     RowTables tables;
     if (data == nullptr || ! tablesFor (M, tables))
         return;
-    for (long r = 0; r < rows; ++r, data += 1L << M)
-        riffts1 (data, M, tables);
+    transformRows (data, M, rows, tables, true);
 }
 } // namespace olv
