@@ -994,22 +994,24 @@ inline void riffts1 (float* x, long M, const RowTables& tables)
 // width) or the baseline one; UseWideSimd() picks one when the library loads.
 // The wide copy may fuse multiply-adds: results differ between the two by
 // float rounding.
-OLV_WIDE_COPY void rowsWide (float* data, long M, long rows, const RowTables& tables, bool inverse)
+template <bool Wide>
+inline void transformRowsWith (float* data, long M, long rows, const RowTables& tables, bool inverse)
 {
     for (long r = 0; r < rows; ++r, data += 1L << M)
         if (inverse)
-            riffts1<true> (data, M, tables);
+            riffts1<Wide> (data, M, tables);
         else
-            rffts1<true> (data, M, tables);
+            rffts1<Wide> (data, M, tables);
+}
+
+OLV_WIDE_COPY void rowsWide (float* data, long M, long rows, const RowTables& tables, bool inverse)
+{
+    transformRowsWith<true> (data, M, rows, tables, inverse);
 }
 
 OLV_BASELINE_COPY void rowsBaseline (float* data, long M, long rows, const RowTables& tables, bool inverse)
 {
-    for (long r = 0; r < rows; ++r, data += 1L << M)
-        if (inverse)
-            riffts1<false> (data, M, tables);
-        else
-            rffts1<false> (data, M, tables);
+    transformRowsWith<false> (data, M, rows, tables, inverse);
 }
 
 void transformRows (float* data, long M, long rows, const RowTables& tables, bool inverse)
