@@ -11,7 +11,7 @@ namespace olv
 {
 // 128 taps spread over the line, panned and randomly re-drawn, with feedback, in
 // 512-sample blocks at 48 kHz. "rtf" is seconds of audio per second of CPU.
-static void BM_TambrelEngine (benchmark::State& state)
+static void RunTambrelEngine (benchmark::State& state, float first)
 {
     constexpr int kBlock = 512;
     constexpr double kSampleRate = 48000.0;
@@ -24,7 +24,7 @@ static void BM_TambrelEngine (benchmark::State& state)
     engine->setTapCount (128);
     engine->setDelayDistribution (1.2f);
     engine->setAmplitudeDistribution (0.98f);
-    engine->setDelayRange (0.01f, 0.8f);
+    engine->setDelayRange (first, 0.8f);
     engine->setStereo (1.0f);
     engine->setRandomSpread (2400.0f);
     engine->setRedrawPeriod (480);
@@ -48,6 +48,19 @@ static void BM_TambrelEngine (benchmark::State& state)
     state.counters["rtf"] =
         benchmark::Counter (double (state.iterations()) * kBlock / kSampleRate, benchmark::Counter::kIsRate);
 }
+static void BM_TambrelEngine (benchmark::State& state)
+{
+    RunTambrelEngine (state, 0.01f);
+}
+
+// The first tap at delay 0: with feedback, each sample's sum hears the sample
+// just written, so the engine goes sample by sample.
+static void BM_TambrelEngineTapAtZero (benchmark::State& state)
+{
+    RunTambrelEngine (state, 0.0f);
+}
+
+BENCHMARK (BM_TambrelEngineTapAtZero)->ArgNames ({ "in", "out" })->Args ({ 1, 2 })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_TambrelEngine)
     ->ArgNames ({ "in", "out" })
     ->Args ({ 1, 2 })

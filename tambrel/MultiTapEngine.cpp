@@ -4,6 +4,7 @@
 #include "framework/FlushDenormals.h"
 #include "framework/RandomGenerator.h"
 #include "framework/SurroundPanning.h"
+#include "framework/WideSimd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,8 @@ namespace olv
 namespace
 {
 
-constexpr int kLanes = 8;
+constexpr int kLanes = MultiTapEngine::kLanes;
+constexpr int kChunk = MultiTapEngine::kChunk;
 
 int RoundUpToLanes (int n)
 {
@@ -57,7 +59,7 @@ constexpr float kFeedbackBound = 1.0f;
 } // namespace
 
 MultiTapEngine::MultiTapEngine()
-    : lines (new float[2 * kLineLength])
+    : lines (new float[2 * (kLineLength + kChunk)])
     , inputCopy (new float[2 * kMaxPiece])
 {
     for (int k = 0; k < kMaxTaps; ++k)
@@ -111,7 +113,7 @@ void MultiTapEngine::reset()
 
 void MultiTapEngine::clearLines()
 {
-    std::memset (lines.get(), 0, sizeof (float) * 2 * kLineLength);
+    std::memset (lines.get(), 0, sizeof (float) * 2 * (kLineLength + kChunk));
 }
 
 void MultiTapEngine::resetFeedbackPath()
@@ -312,11 +314,173 @@ float MultiTapEngine::getAmplitude (int tap) const
 
 // ---------------------------------------------------------------------------
 // Audio thread.
+//
+// A piece is processed in chunks of at most kChunk samples. The re-draw
+// process is scheduled per chunk (a chunk ends where a tap starts or ends a
+// fade, so within it no delay changes and only the tap in transition changes
+// gain), the glides fill per-sample ramps, and the taps are summed over all of
+// the chunk's samples at once. Whether the lines hear the taps within a chunk
+// decides the order: without feedback the chunk's input goes into the lines
+// first, so any delay can be read; with feedback the chunk is no longer than
+// the shortest delay, so every tap reads samples written before it, and the
+// feedback runs sample by sample after the sums.
+
+namespace
+{
+// Adds G taps, in order, to the partial sums of S slots over n samples: for
+// each sample, acc += pan * (x * gain) tap after tap, loaded and stored once.
+template <int S, int G>
+inline void AddTaps (float (&acc)[S][kChunk], const float* const* x, const float* gain, const float (*pan)[S], int n)
+{
+    for (int j = 0; j < n; ++j)
+    {
+        float s[G];
+        for (int t = 0; t < G; ++t)
+            s[t] = x[t][j] * gain[t];
+        for (int u = 0; u < S; ++u)
+        {
+            float a = acc[u][j];
+            for (int t = 0; t < G; ++t)
+                a += pan[t][u] * s[t];
+            acc[u][j] = a;
+        }
+    }
+}
+
+// The tap in transition, whose gain changes from sample to sample.
+template <int S>
+inline void AddFader (float (&acc)[S][kChunk], const float* x, const float* gains, const float (&pan)[S], int n)
+{
+    for (int j = 0; j < n; ++j)
+    {
+        const float s = x[j] * gains[j];
+        for (int u = 0; u < S; ++u)
+            acc[u][j] += pan[u] * s;
+    }
+}
+
+// Partial sums of one source over a chunk: lanes[u][l][j] is the sum, over the
+// taps k = l, l + 8, ... in that order, of pan[u][k] * (x_k[j] * gain_k): the
+// additions of a sample-by-sample pass over the taps, in the same order.
+template <int S>
+inline void LaneSums (const float* line, int64_t start, const int64_t* delay, const float* gain, int fader,
+                      const float* faderGain, const float* const* pan, int taps, int n, float (*lanes)[kLanes][kChunk])
+{
+    constexpr int kGroup = 4;
+    for (int l = 0; l < kLanes; ++l)
+    {
+        float acc[S][kChunk];
+        for (int u = 0; u < S; ++u)
+            for (int j = 0; j < n; ++j)
+                acc[u][j] = 0.0f;
+        const float* x[kGroup];
+        float g[kGroup];
+        float p[kGroup][S];
+        int grouped = 0;
+        auto flush = [&]
+        {
+            switch (grouped)
+            {
+                case 4:
+                    AddTaps<S, 4> (acc, x, g, p, n);
+                    break;
+                case 3:
+                    AddTaps<S, 3> (acc, x, g, p, n);
+                    break;
+                case 2:
+                    AddTaps<S, 2> (acc, x, g, p, n);
+                    break;
+                case 1:
+                    AddTaps<S, 1> (acc, x, g, p, n);
+                    break;
+                default:
+                    break;
+            }
+            grouped = 0;
+        };
+        for (int k = l; k < taps; k += kLanes)
+        {
+            if (k != fader && gain[k] == 0.0f)
+                continue; // a silent tap adds only zeros
+            const float* run = line + ((start - delay[k]) & MultiTapEngine::kLineMask);
+            if (k == fader)
+            {
+                flush();
+                float fp[S];
+                for (int u = 0; u < S; ++u)
+                    fp[u] = pan[u][k];
+                AddFader<S> (acc, run, faderGain, fp, n);
+                continue;
+            }
+            x[grouped] = run;
+            g[grouped] = gain[k];
+            for (int u = 0; u < S; ++u)
+                p[grouped][u] = pan[u][k];
+            if (++grouped == kGroup)
+                flush();
+        }
+        flush();
+        for (int u = 0; u < S; ++u)
+            for (int j = 0; j < n; ++j)
+                lanes[u][l][j] = acc[u][j];
+    }
+}
+
+// The eight lanes of each slot summed pairwise, as Dot does; the second source adds to the first.
+template <int S>
+inline void ReduceLanes (const float (*lanes)[kLanes][kChunk], float* const* out, bool add, int n)
+{
+    for (int u = 0; u < S; ++u)
+    {
+        const float (*a)[kChunk] = lanes[u];
+        float* o = out[u];
+        for (int j = 0; j < n; ++j)
+        {
+            const float s = ((a[0][j] + a[4][j]) + (a[1][j] + a[5][j])) + ((a[2][j] + a[6][j]) + (a[3][j] + a[7][j]));
+            o[j] = add ? o[j] + s : s;
+        }
+    }
+}
+
+template <int S>
+inline void SumSource (const float* line, int64_t start, const int64_t* delay, const float* gain, int fader,
+                       const float* faderGain, const float* const* pan, int taps, int n, float (*lanes)[kLanes][kChunk],
+                       float* const* out, bool add)
+{
+    LaneSums<S> (line, start, delay, gain, fader, faderGain, pan, taps, n, lanes);
+    ReduceLanes<S> (lanes, out, add, n);
+}
+
+// One-pole glide, one step per sample, into ramp[0 ... n). A glide whose step
+// no longer moves it stays where it is: no per-sample work.
+inline void Glide (float& value, float goal, float coefficient, float* ramp, int n)
+{
+    float v = value;
+    if (v + (goal - v) * coefficient == v)
+    {
+        std::fill (ramp, ramp + n, v);
+        return;
+    }
+    for (int j = 0; j < n; ++j)
+    {
+        v += (goal - v) * coefficient;
+        ramp[j] = v;
+    }
+    value = v;
+}
+} // namespace
 
 void MultiTapEngine::takeSnapshot (int taps, int inputs)
 {
+    pieceSpread = randomSpread.load (relaxed);
+    movedTaps = offsetTaps = 0;
     for (int k = 0; k < kMaxTaps; ++k)
-        tapGain[k] = k < taps ? amplitude[k].load (relaxed) * gate[k] : 0.0f;
+    {
+        pieceBase[k] = baseDelay[k].load (relaxed);
+        pieceAmplitude[k] = amplitude[k].load (relaxed);
+        tapGain[k] = k < taps ? pieceAmplitude[k] * gate[k] : 0.0f;
+        countTap (k, taps, 1);
+    }
 
     // Pans glide 8 % of the way to their targets once per piece.
     for (int source = 0; source < inputs; ++source)
@@ -329,6 +493,14 @@ void MultiTapEngine::takeSnapshot (int taps, int inputs)
                 current[k] = float (current[k] + (target - current[k]) * 0.08);
             }
         }
+}
+
+void MultiTapEngine::countTap (int tap, int taps, int sign)
+{
+    if (tap >= taps)
+        return;
+    movedTaps += drawnBase[tap] != pieceBase[tap] ? sign : 0;
+    offsetTaps += currentDelay[tap] != drawnBase[tap] ? sign : 0;
 }
 
 // Taps that join the count have not sounded since they left it, or ever: they
@@ -346,63 +518,499 @@ void MultiTapEngine::joinTaps (int taps)
     soundingTaps = taps;
 }
 
-// One step per sample. At most one tap is in transition: its gate fades out,
-// it takes its new delay and pans while silent, and fades in again.
-void MultiTapEngine::redrawStep (int taps, float fadeStep)
+// The tap in transition has faded out: it takes its new delay and pans while
+// silent, and starts fading in.
+void MultiTapEngine::completeFadeOut (int taps)
 {
     const int t = tapInTransition;
-    if (fadingIn)
+    countTap (t, taps, -1);
+    gate[t] = 0.0f;
+    const int64_t base = pieceBase[t];
+    currentDelay[t] = pieceSpread == 0.0f ? base : base + int64_t (pieceSpread * Rand());
+    currentDelayShown[t].store (currentDelay[t], relaxed);
+    drawPanTargets (t, panInputs.load (relaxed), panOutputs.load (relaxed), stereoAmount.load (relaxed));
+    // A tap that joins the count has no pan of its own yet: it starts at
+    // the one just drawn instead of gliding from a stale one.
+    if (drawnBase[t] == kJoining)
+        for (int source = 0; source < 2; ++source)
+            for (int slot = 0; slot < kNumSlots; ++slot)
+                currentPan[source][slot][t] = panTarget[source][slot][t].load (relaxed);
+    drawnBase[t] = base;
+    fadingOut = false;
+    fadingIn = true;
+    countTap (t, taps, 1);
+    if (t < taps)
+        tapGain[t] = 0.0f;
+}
+
+// The re-draw process over the next samples, at most `limit` of them; returns
+// how many it covered. At most one tap is in transition: its gate fades out,
+// it takes its new delay and pans while silent, and fades in again. An idle
+// sample draws a tap only where the draw can change something: while the
+// layout has moved some tap (the drawn one follows at once if it is one of
+// them), and when the countdown runs out (Random on, or some tap still away
+// from its base).
+int MultiTapEngine::scheduleRedraw (int taps, float fadeStep, int limit)
+{
+    chunkFader = -1;
+    if (fadingIn || fadingOut)
     {
-        gate[t] += fadeStep;
-        if (gate[t] >= 1.0f)
+        const int t = tapInTransition;
+        const float amp = pieceAmplitude[t];
+        float g = gate[t];
+        int j = 0;
+        if (fadingOut)
         {
-            gate[t] = 1.0f;
-            fadingIn = false;
+            // Ends before the sample that completes the fade: that one starts the next chunk.
+            for (; j < limit; ++j)
+            {
+                const float next = g - fadeStep;
+                if (! (next > 0.0f))
+                    break;
+                g = next;
+                faderGain[j] = amp * g;
+            }
         }
+        else
+        {
+            // A fade-out completed at this chunk's first sample: the gate is 0 there.
+            if (justCompleted)
+                faderGain[j++] = amp * g;
+            for (; j < limit; ++j)
+            {
+                g += fadeStep;
+                if (g >= 1.0f)
+                {
+                    g = 1.0f;
+                    fadingIn = false;
+                    faderGain[j++] = amp * g;
+                    break;
+                }
+                faderGain[j] = amp * g;
+            }
+        }
+        gate[t] = g;
+        if (t < taps)
+        {
+            chunkFader = t;
+            tapGain[t] = amp * g;
+        }
+        return j;
     }
-    else if (fadingOut)
+
+    const int64_t period = redrawPeriod.load (relaxed);
+    auto expire = [&] (int k)
     {
-        gate[t] -= fadeStep;
-        if (! (gate[t] > 0.0f))
+        countdown = period;
+        if (pieceSpread != 0.0f || currentDelay[k] != drawnBase[k])
         {
-            gate[t] = 0.0f;
-            const int64_t base = baseDelay[t].load (relaxed);
-            const float spread = randomSpread.load (relaxed);
-            currentDelay[t] = spread == 0.0f ? base : base + int64_t (spread * Rand());
-            currentDelayShown[t].store (currentDelay[t], relaxed);
-            drawPanTargets (t, panInputs.load (relaxed), panOutputs.load (relaxed), stereoAmount.load (relaxed));
-            // A tap that joins the count has no pan of its own yet: it starts at
-            // the one just drawn instead of gliding from a stale one.
-            if (drawnBase[t] == kJoining)
-                for (int source = 0; source < 2; ++source)
-                    for (int slot = 0; slot < kNumSlots; ++slot)
-                        currentPan[source][slot][t] = panTarget[source][slot][t].load (relaxed);
-            drawnBase[t] = base;
-            fadingOut = false;
-            fadingIn = true;
+            tapInTransition = k;
+            fadingOut = true;
         }
+    };
+    if (movedTaps == 0)
+    {
+        if (countdown >= limit)
+        {
+            countdown -= limit;
+            return limit;
+        }
+        const int at = int (countdown);
+        if (pieceSpread != 0.0f || offsetTaps > 0)
+        {
+            expire (IndexFromRand (Rand(), taps));
+            return at + 1;
+        }
+        // Nothing to draw: the countdown only runs out and reloads, every period + 1 samples.
+        countdown = period - int64_t (limit - (at + 1)) % (period + 1);
+        return limit;
     }
-    else
+    for (int j = 0; j < limit; ++j)
     {
         const int k = IndexFromRand (Rand(), taps);
-        if (drawnBase[k] != baseDelay[k].load (relaxed))
+        if (drawnBase[k] != pieceBase[k])
         {
             // The layout has moved this tap: follow at once.
             tapInTransition = k;
             fadingOut = true;
+            return j + 1;
         }
-        else if (countdown-- <= 0)
+        if (countdown-- <= 0)
         {
-            countdown = redrawPeriod.load (relaxed);
-            if (randomSpread.load (relaxed) != 0.0f || currentDelay[k] != drawnBase[k])
+            expire (k);
+            return j + 1;
+        }
+    }
+    return limit;
+}
+
+// The shortest delay that a sounding tap reads (modulo the line).
+int MultiTapEngine::nearestDelay (int taps) const
+{
+    int64_t nearest = kLineLength;
+    const bool fading = fadingIn || fadingOut;
+    for (int k = 0; k < taps; ++k)
+        if (tapGain[k] != 0.0f || (fading && k == tapInTransition))
+            nearest = std::min (nearest, currentDelay[k] & kLineMask);
+    return int (std::min<int64_t> (nearest, kChunk));
+}
+
+void MultiTapEngine::runawayReset()
+{
+    resetFeedbackPath();
+    clearLines();
+}
+
+// The chunk's input into the lines, as they are when nothing is fed back.
+void MultiTapEngine::writeLines (const float* in1, const float* in2, bool stereoIn, int n)
+{
+    const int64_t p = (writePosition + 1) & kLineMask;
+    const int first = int (std::min<int64_t> (n, kLineLength - p));
+    for (int source = 0; source < (stereoIn ? 2 : 1); ++source)
+    {
+        float* line = lines.get() + source * (kLineLength + kChunk);
+        const float* in = source == 0 ? in1 : in2;
+        std::memcpy (line + p, in, sizeof (float) * size_t (first));
+        std::memcpy (line, in + first, sizeof (float) * size_t (n - first));
+        if (p < kChunk || first < n)
+            std::memcpy (line + kLineLength, line, sizeof (float) * kChunk);
+    }
+}
+
+// The taps summed over the chunk into slotSums, per pan slot of the layout,
+// before the wet gain: in the AVX2 copy (no fused multiply-adds, so the same
+// float operations) or the baseline one.
+void MultiTapEngine::sumTaps (int taps, bool stereoIn, int numOutputs, int n)
+{
+    if (UseWideSimdExact())
+        sumTapsWide (taps, stereoIn, numOutputs, n);
+    else
+        sumTapsBaseline (taps, stereoIn, numOutputs, n);
+}
+
+OLV_WIDE_COPY_EXACT void MultiTapEngine::sumTapsWide (int taps, bool stereoIn, int numOutputs, int n)
+{
+    sumTapsBody (taps, stereoIn, numOutputs, n);
+}
+
+OLV_BASELINE_COPY void MultiTapEngine::sumTapsBaseline (int taps, bool stereoIn, int numOutputs, int n)
+{
+    sumTapsBody (taps, stereoIn, numOutputs, n);
+}
+
+void MultiTapEngine::sumTapsBody (int taps, bool stereoIn, int numOutputs, int n)
+{
+    const SlotSet used = SlotsFor (numOutputs);
+    const int64_t start = writePosition + 1;
+    const int sources = stereoIn ? 2 : 1;
+    if (n == 1)
+    {
+        // One sample: one pass over the taps, vectorised across them.
+        const int lanes = RoundUpToLanes (taps);
+        for (int source = 0; source < sources; ++source)
+        {
+            const float* line = lines.get() + source * (kLineLength + kChunk);
+            for (int k = 0; k < lanes; ++k)
+                tapSignal[source][k] = line[(start - currentDelay[k]) & kLineMask] * tapGain[k];
+        }
+        for (int u = 0; u < used.count; ++u)
+        {
+            const int slot = used.slots[u];
+            float s = Dot (currentPan[0][slot], tapSignal[0], lanes);
+            if (stereoIn)
+                s += Dot (currentPan[1][slot], tapSignal[1], lanes);
+            slotSums[slot][0] = s;
+        }
+        return;
+    }
+    for (int source = 0; source < sources; ++source)
+    {
+        const float* line = lines.get() + source * (kLineLength + kChunk);
+        const float* pans[kNumSlots];
+        float* out[kNumSlots];
+        for (int u = 0; u < used.count; ++u)
+        {
+            pans[u] = currentPan[source][used.slots[u]];
+            out[u] = slotSums[used.slots[u]];
+        }
+        const bool add = source == 1;
+        switch (used.count)
+        {
+            case 8:
+                SumSource<8> (line, start, currentDelay, tapGain, chunkFader, faderGain, pans, taps, n, laneSums, out,
+                              add);
+                break;
+            case 5:
+                SumSource<5> (line, start, currentDelay, tapGain, chunkFader, faderGain, pans, taps, n, laneSums, out,
+                              add);
+                break;
+            case 4:
+                SumSource<4> (line, start, currentDelay, tapGain, chunkFader, faderGain, pans, taps, n, laneSums, out,
+                              add);
+                break;
+            default:
+                SumSource<2> (line, start, currentDelay, tapGain, chunkFader, faderGain, pans, taps, n, laneSums, out,
+                              add);
+                break;
+        }
+    }
+}
+
+// Feedback with a slow level limiter and a DC blocker, one sample; true when
+// it ran away and the wet path started again from silence.
+bool MultiTapEngine::feedbackStep (float previousL, float previousR, float feedback, float scale, float& fb)
+{
+    const float raw = (previousL + previousR) * feedback * limiterGain * scale;
+    fb = raw - dcEstimate;
+    bool reset = false;
+    if (! std::isfinite (fb))
+    {
+        runawayReset();
+        fb = 0.0f;
+        reset = true;
+    }
+    fb = std::min (kFeedbackBound, std::max (-kFeedbackBound, fb));
+    dcEstimate += fb * 0.0001f;
+    headroom = std::min (0.25f, std::max (0.0f, headroom + 0.125f - std::fabs (fb)));
+    limiterGain += (headroom - limiterGain) * 0.0005f;
+    return reset;
+}
+
+// The limiter's steps while nothing is fed back (every feedback sample 0).
+void MultiTapEngine::restingLimiter (int n)
+{
+    if (headroom == 0.25f && limiterGain + (0.25f - limiterGain) * 0.0005f == limiterGain)
+        return;
+    for (int j = 0; j < n; ++j)
+    {
+        headroom = std::min (0.25f, std::max (0.0f, headroom + 0.125f - 0.0f));
+        limiterGain += (headroom - limiterGain) * 0.0005f;
+    }
+}
+
+void MultiTapEngine::processChunk (const float* in1, const float* in2, bool stereoIn, float* const* outputs,
+                                   int numOutputs, int offset, int n, int taps, float scale, float feedback)
+{
+    const SlotSet used = SlotsFor (numOutputs);
+    float* left = lines.get();
+    float* right = lines.get() + kLineLength + kChunk;
+    auto write = [&] (int j, float fb)
+    {
+        const int64_t p = (writePosition + 1 + j) & kLineMask;
+        left[p] = in1[j] + fb;
+        if (stereoIn)
+            right[p] = in2[j] + fb;
+        if (p < kChunk)
+        {
+            left[kLineLength + p] = left[p];
+            right[kLineLength + p] = right[p];
+        }
+    };
+    auto silence = [&] (int j)
+    {
+        for (int u = 0; u < used.count; ++u)
+            slotSums[used.slots[u]][j] = 0.0f;
+    };
+    auto applyGain = [&]
+    {
+        for (int u = 0; u < used.count; ++u)
+        {
+            float* s = slotSums[used.slots[u]];
+            for (int j = 0; j < n; ++j)
+                s[j] *= gainRamp[j] * scale;
+        }
+    };
+    auto total = [&] (int j)
+    {
+        float t = 0.0f;
+        for (int u = 0; u < used.count; ++u)
+            t += slotSums[used.slots[u]][j];
+        return t;
+    };
+
+    const bool quiet = feedback == 0.0f && dcEstimate == 0.0f;
+    if (! quiet && n == 1)
+    {
+        // Sample by sample, in the order of the steps: a tap may read the sample just written.
+        float fb;
+        feedbackStep (previousSumL, previousSumR, feedback, scale, fb);
+        write (0, fb);
+        sumTaps (taps, stereoIn, numOutputs, 1);
+        applyGain();
+        if (! std::isfinite (total (0)))
+        {
+            runawayReset();
+            silence (0);
+        }
+    }
+    else
+    {
+        if (quiet)
+            writeLines (in1, in2, stereoIn, n);
+        sumTaps (taps, stereoIn, numOutputs, n);
+        applyGain();
+        // x - x is 0 for every finite x and NaN otherwise.
+        float probe = (previousSumL + previousSumR) - (previousSumL + previousSumR);
+        for (int j = 0; j < n; ++j)
+        {
+            const float t = total (j), lr = slotSums[0][j] + slotSums[2][j];
+            probe += (t - t) + (lr - lr);
+        }
+        bool done = false;
+        if (quiet && probe == 0.0f)
+        {
+            restingLimiter (n);
+            done = true;
+        }
+        else if (probe == 0.0f && headroom == 0.25f)
+        {
+            // While the feedback stays within 0.125 the headroom stays at 0.25
+            // and the limiter gain no longer depends on it: two short chains
+            // from sample to sample instead of one long one. Taken only when
+            // every sample stayed within; otherwise the chunk runs again below.
+            float gain = limiterGain, dc = dcEstimate;
+            float sumL = previousSumL, sumR = previousSumR;
+            bool within = true;
+            for (int j = 0; j < n; ++j)
             {
-                tapInTransition = k;
-                fadingOut = true;
+                const float fb = (sumL + sumR) * feedback * gain * scale - dc;
+                within &= std::fabs (fb) <= 0.125f;
+                dc += fb * 0.0001f;
+                gain += (0.25f - gain) * 0.0005f;
+                write (j, fb);
+                sumL = slotSums[0][j];
+                sumR = slotSums[2][j];
+            }
+            if (within)
+            {
+                limiterGain = gain;
+                dcEstimate = dc;
+                done = true;
+            }
+        }
+        if (! done)
+        {
+            // After a runaway the rest of the chunk's wet signal is silent.
+            int silentFrom = n;
+            float sumL = previousSumL, sumR = previousSumR;
+            for (int j = 0; j < n; ++j)
+            {
+                float fb;
+                if (feedbackStep (sumL, sumR, feedback, scale, fb))
+                    silentFrom = std::min (silentFrom, j);
+                write (j, fb);
+                if (j >= silentFrom)
+                {
+                    silence (j);
+                }
+                else if (! std::isfinite (total (j)))
+                {
+                    runawayReset();
+                    silentFrom = j;
+                    silence (j);
+                }
+                sumL = slotSums[0][j];
+                sumR = slotSums[2][j];
             }
         }
     }
-    if (t < taps)
-        tapGain[t] = amplitude[t].load (relaxed) * gate[t];
+    previousSumL = slotSums[0][n - 1];
+    previousSumR = slotSums[2][n - 1];
+    writeOutputs (in1, in2, stereoIn, outputs, numOutputs, offset, n);
+    writePosition = (writePosition + n) & kLineMask;
+}
+
+// The dry input and the wet sums to the output channels of the layout.
+void MultiTapEngine::writeOutputs (const float* in1, const float* in2, bool stereoIn, float* const* outputs,
+                                   int numOutputs, int offset, int n) const
+{
+    const float* mix = mixRamp;
+    const float* second = stereoIn ? in2 : in1;
+    auto dry = [&] (const float* in, int j) { return (1.0f - mix[j]) * in[j]; };
+    auto wet = [&] (int slot, int j) { return mix[j] * slotSums[slot][j]; };
+    auto channel = [&] (int c) { return outputs[c] + offset; };
+    switch (numOutputs)
+    {
+        case 8:
+        {
+            float *o0 = channel (0), *o1 = channel (1);
+            for (int j = 0; j < n; ++j)
+            {
+                o0[j] = dry (in1, j) + wet (0, j);
+                o1[j] = dry (second, j) + wet (2, j);
+            }
+            const int slotOf[8] = { 0, 2, 6, 7, 1, 5, 3, 4 };
+            for (int c = 2; c < 8; ++c)
+            {
+                float* o = channel (c);
+                for (int j = 0; j < n; ++j)
+                    o[j] = wet (slotOf[c], j);
+            }
+            break;
+        }
+        case 6:
+        case 5:
+        {
+            // L, R, C, (LFE,) Ls, Rs. A mono input's dry signal goes to the centre.
+            float *oL = channel (0), *oR = channel (1), *oC = channel (2);
+            if (stereoIn)
+                for (int j = 0; j < n; ++j)
+                {
+                    oL[j] = dry (in1, j) + wet (0, j);
+                    oR[j] = dry (in2, j) + wet (2, j);
+                    oC[j] = 0.0f + wet (1, j);
+                }
+            else
+                for (int j = 0; j < n; ++j)
+                {
+                    oL[j] = 0.0f + wet (0, j);
+                    oR[j] = 0.0f + wet (2, j);
+                    oC[j] = dry (in1, j) + wet (1, j);
+                }
+            const int surround = numOutputs == 6 ? 4 : 3;
+            if (numOutputs == 6)
+                std::fill (channel (3), channel (3) + n, 0.0f);
+            float *oLs = channel (surround), *oRs = channel (surround + 1);
+            for (int j = 0; j < n; ++j)
+            {
+                oLs[j] = wet (3, j);
+                oRs[j] = wet (4, j);
+            }
+            break;
+        }
+        case 4:
+        {
+            float *o0 = channel (0), *o1 = channel (1), *o2 = channel (2), *o3 = channel (3);
+            for (int j = 0; j < n; ++j)
+            {
+                o0[j] = dry (in1, j) + wet (0, j);
+                o1[j] = dry (second, j) + wet (2, j);
+                o2[j] = wet (3, j);
+                o3[j] = wet (4, j);
+            }
+            break;
+        }
+        case 2:
+        {
+            float *o0 = channel (0), *o1 = channel (1);
+            for (int j = 0; j < n; ++j)
+            {
+                o0[j] = dry (in1, j) + wet (0, j);
+                o1[j] = dry (second, j) + wet (2, j);
+            }
+            break;
+        }
+        default: // 1 or 3, mono input only: the sum on channel 0, the rest silent
+        {
+            float* o0 = channel (0);
+            for (int j = 0; j < n; ++j)
+                o0[j] = float (double (dry (in1, j)) +
+                               0.5 * double (mix[j]) * (double (slotSums[0][j]) + double (slotSums[2][j])));
+            for (int c = 1; c < numOutputs; ++c)
+                std::fill (channel (c), channel (c) + n, 0.0f);
+            break;
+        }
+    }
 }
 
 void MultiTapEngine::process (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
@@ -451,151 +1059,35 @@ void MultiTapEngine::processPiece (const float* const* inputs, int numInputs, fl
     // Acquire: the layout of a new count is complete before the count is seen.
     const int taps = 2 * tapPairs.load (std::memory_order_acquire);
     joinTaps (taps);
-    const int lanes = RoundUpToLanes (taps);
     const float scale = float (1.2311444133449163 / std::pow (double (taps), 0.3)); // (2/T)^0.3
     // A one-sample piece would divide by zero; a step of 1 completes each fade
     // phase in one sample, as an infinite step would.
     const float fadeStep = n > 1 ? std::max (0.05f, 1.0f / float (n - 1)) : 1.0f;
     takeSnapshot (taps, numInputs);
 
-    const SlotSet used = SlotsFor (numOutputs);
-    // Both lines in one block. With a stereo input the two are interleaved, so
-    // that one cache line serves a tap of both; a mono input uses the left one
-    // alone, packed. A change between the two starts from silence.
-    if (stereoIn != linesInterleaved)
+    // A change between mono and stereo input starts from silence.
+    if (stereoIn != linesStereo)
     {
         clearLines();
-        linesInterleaved = stereoIn;
+        linesStereo = stereoIn;
     }
-    float* const line = lines.get();
-    float sumL = previousSumL, sumR = previousSumR;
 
-    for (int i = 0; i < n; ++i)
+    for (int done = 0; done < n;)
     {
-        currentGain += (gainGoal - currentGain) * 0.001f;
-        currentMix += (mixTarget - currentMix) * 0.0005f;
-
-        redrawStep (taps, fadeStep);
-
-        // Feedback with a slow level limiter and a DC blocker.
-        const float raw = (sumL + sumR) * feedback * limiterGain * scale;
-        float fb = raw - dcEstimate;
-        if (! std::isfinite (fb))
-        {
-            resetFeedbackPath();
-            clearLines();
-            fb = 0.0f;
-        }
-        fb = std::min (kFeedbackBound, std::max (-kFeedbackBound, fb));
-        dcEstimate += fb * 0.0001f;
-        headroom = std::min (0.25f, std::max (0.0f, headroom + 0.125f - std::fabs (fb)));
-        limiterGain += (headroom - limiterGain) * 0.0005f;
-
-        writePosition = (writePosition + 1) & kLineMask;
-        if (stereoIn)
-        {
-            line[2 * writePosition] = in1[i] + fb;
-            line[2 * writePosition + 1] = in2[i] + fb;
-        }
-        else
-        {
-            line[writePosition] = in1[i] + fb;
-        }
-
-        // Gather the taps (taps beyond the count have a gain of 0), then sum per pan slot.
-        if (stereoIn)
-        {
-            for (int k = 0; k < lanes; ++k)
-            {
-                const float* frame = line + 2 * ((writePosition - currentDelay[k]) & kLineMask);
-                tapSignal[0][k] = frame[0] * tapGain[k];
-                tapSignal[1][k] = frame[1] * tapGain[k];
-            }
-        }
-        else
-        {
-            for (int k = 0; k < lanes; ++k)
-                tapSignal[0][k] = line[(writePosition - currentDelay[k]) & kLineMask] * tapGain[k];
-        }
-
-        const float g = currentGain * scale;
-        float sums[kNumSlots] = {};
-        float total = 0.0f;
-        for (int u = 0; u < used.count; ++u)
-        {
-            const int slot = used.slots[u];
-            float s = Dot (currentPan[0][slot], tapSignal[0], lanes);
-            if (stereoIn)
-                s += Dot (currentPan[1][slot], tapSignal[1], lanes);
-            sums[slot] = s * g;
-            total += sums[slot];
-        }
-        if (! std::isfinite (total))
-        {
-            // Runaway (huge input): start the wet path again from silence.
-            resetFeedbackPath();
-            clearLines();
-            std::fill (sums, sums + kNumSlots, 0.0f);
-        }
-
-        const float mix = currentMix;
-        const float dry1 = (1.0f - mix) * in1[i];
-        const float dry2 = stereoIn ? (1.0f - mix) * in2[i] : dry1;
-        auto wet = [&] (int slot) { return mix * sums[slot]; };
-        const int j = offset + i;
-        switch (numOutputs)
-        {
-            case 8:
-                outputs[0][j] = dry1 + wet (0);
-                outputs[1][j] = dry2 + wet (2);
-                outputs[2][j] = wet (6);
-                outputs[3][j] = wet (7);
-                outputs[4][j] = wet (1);
-                outputs[5][j] = wet (5);
-                outputs[6][j] = wet (3);
-                outputs[7][j] = wet (4);
-                break;
-            case 6:
-            case 5:
-                // L, R, C, (LFE,) Ls, Rs. A mono input's dry signal goes to the centre.
-                outputs[0][j] = (stereoIn ? dry1 : 0.0f) + wet (0);
-                outputs[1][j] = (stereoIn ? dry2 : 0.0f) + wet (2);
-                outputs[2][j] = (stereoIn ? 0.0f : dry1) + wet (1);
-                if (numOutputs == 6)
-                {
-                    outputs[3][j] = 0.0f;
-                    outputs[4][j] = wet (3);
-                    outputs[5][j] = wet (4);
-                }
-                else
-                {
-                    outputs[3][j] = wet (3);
-                    outputs[4][j] = wet (4);
-                }
-                break;
-            case 4:
-                outputs[0][j] = dry1 + wet (0);
-                outputs[1][j] = dry2 + wet (2);
-                outputs[2][j] = wet (3);
-                outputs[3][j] = wet (4);
-                break;
-            case 2:
-                outputs[0][j] = dry1 + wet (0);
-                outputs[1][j] = dry2 + wet (2);
-                break;
-            default: // 1 or 3, mono input only: the sum on channel 0, the rest silent
-                outputs[0][j] = float (double (dry1) + 0.5 * double (mix) * (double (sums[0]) + double (sums[2])));
-                for (int c = 1; c < numOutputs; ++c)
-                    outputs[c][j] = 0.0f;
-                break;
-        }
-
-        sumL = sums[0];
-        sumR = sums[2];
+        // The sample that completes a fade-out starts a chunk: the tap's new
+        // delay then holds for the whole chunk.
+        justCompleted = fadingOut && ! (gate[tapInTransition] - fadeStep > 0.0f);
+        if (justCompleted)
+            completeFadeOut (taps);
+        int limit = std::min (kChunk, n - done);
+        if (! (feedback == 0.0f && dcEstimate == 0.0f))
+            limit = std::max (1, std::min (limit, nearestDelay (taps)));
+        const int len = scheduleRedraw (taps, fadeStep, limit);
+        Glide (currentGain, gainGoal, 0.001f, gainRamp, len);
+        Glide (currentMix, mixTarget, 0.0005f, mixRamp, len);
+        processChunk (in1 + done, in2 + done, stereoIn, outputs, numOutputs, offset + done, len, taps, scale, feedback);
+        done += len;
     }
-
-    previousSumL = sumL;
-    previousSumR = sumR;
     limiterGainShown.store (limiterGain, relaxed);
 }
 } // namespace olv

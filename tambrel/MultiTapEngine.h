@@ -90,6 +90,12 @@ public:
     float getAmplitude (int tap) const;
     float getLimiterGain() const { return limiterGainShown.load (std::memory_order_relaxed); }
 
+    // Samples processed as one chunk: the re-draw process is scheduled per
+    // chunk, and the taps are summed over the chunk's samples at once.
+    static constexpr int kChunk = 64;
+    // The tap sum adds every eighth tap in one lane, then the eight lanes.
+    static constexpr int kLanes = 8;
+
 private:
     void computeSpacing (int taps);
     void computeBaseDelays (int taps);
@@ -97,10 +103,25 @@ private:
     void drawPanTargets (int tap, int inputs, int outputs, float stereo);
     void takeSnapshot (int taps, int inputs);
     void joinTaps (int taps);
-    void redrawStep (int taps, float fadeStep);
+    int scheduleRedraw (int taps, float fadeStep, int limit);
+    void completeFadeOut (int taps);
+    void countTap (int tap, int taps, int sign);
     void resetFeedbackPath();
+    void runawayReset();
+    int nearestDelay (int taps) const;
     void processPiece (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs, int offset,
                        int n, bool bypassed);
+    void processChunk (const float* in1, const float* in2, bool stereoIn, float* const* outputs, int numOutputs,
+                       int offset, int n, int taps, float scale, float feedback);
+    void sumTaps (int taps, bool stereoIn, int numOutputs, int n);
+    void sumTapsWide (int taps, bool stereoIn, int numOutputs, int n);
+    void sumTapsBaseline (int taps, bool stereoIn, int numOutputs, int n);
+    void sumTapsBody (int taps, bool stereoIn, int numOutputs, int n);
+    void writeLines (const float* in1, const float* in2, bool stereoIn, int n);
+    bool feedbackStep (float previousL, float previousR, float feedback, float scale, float& fb);
+    void restingLimiter (int n);
+    void writeOutputs (const float* in1, const float* in2, bool stereoIn, float* const* outputs, int numOutputs,
+                       int offset, int n) const;
 
     // Shared with the setters' threads.
     std::atomic<int> tapPairs { 1 };
@@ -120,18 +141,36 @@ private:
     std::atomic<float> limiterGainShown { 1.0f };
 
     // Audio thread only.
-    std::unique_ptr<float[]> lines; // left and right line, kLineLength each
-    bool linesInterleaved = false;
+    // Left and right line, kLineLength each, each followed by a copy of its
+    // first kChunk samples, so a chunk reads any tap as one contiguous run.
+    std::unique_ptr<float[]> lines;
+    bool linesStereo = false;
     std::unique_ptr<float[]> inputCopy; // two pieces: left, then right
     int64_t writePosition = 0;
     int64_t drawnBase[kMaxTaps];
     int64_t currentDelay[kMaxTaps];
     float gate[kMaxTaps];
+    // The layout as the piece reads it, loaded once per piece.
+    int64_t pieceBase[kMaxTaps];
+    float pieceAmplitude[kMaxTaps];
+    float pieceSpread = 0.0f;
+    // Taps below the count whose drawn base is not their base (the layout moved
+    // them), and whose current delay is not their drawn base (a random offset).
+    int movedTaps = 0, offsetTaps = 0;
     alignas (32) float currentPan[2][kNumSlots][kMaxTaps];
     alignas (32) float tapGain[kMaxTaps]; // amplitude times gate; 0 beyond the tap count
     alignas (32) float tapSignal[2][kMaxTaps];
     bool fadingOut = false, fadingIn = false;
     int tapInTransition = 0;
+    // The tap whose gain changes within the current chunk (-1: none), and its gains.
+    int chunkFader = -1;
+    bool justCompleted = false; // the chunk's first sample completed a fade-out
+    alignas (32) float faderGain[kChunk];
+    // The chunk's sums per pan slot (gain applied), eight lanes of partial sums, the glides.
+    alignas (32) float slotSums[kNumSlots][kChunk];
+    alignas (32) float laneSums[kNumSlots][kLanes][kChunk];
+    alignas (32) float gainRamp[kChunk];
+    alignas (32) float mixRamp[kChunk];
     // The tap count of the last piece; taps at and above it join when the count grows.
     int soundingTaps = 0;
     // The drawn base of a tap that has joined and not been drawn yet (base delays are never negative).

@@ -1,6 +1,6 @@
 #include "quillane/effect/RealFFT.h"
 
-#include "quillane/effect/WideSimd.h"
+#include "framework/WideSimd.h"
 
 #include <algorithm>
 #include <cstring>
@@ -357,6 +357,144 @@ void chunkTwiddles (Twiddles& tw, const float* __restrict pass, long L, long k0,
     }
 }
 
+// Four complex points, (re, im) interleaved. Passed by reference only: by
+// value its calling convention would differ between the two builds of the
+// hot functions.
+typedef float Complex4 __attribute__ ((vector_size (32)));
+
+inline void loadComplex4 (const float* p, Complex4& v)
+{
+    std::memcpy (&v, p, sizeof v);
+}
+
+inline void storeComplex4 (const Complex4& v, float* p)
+{
+    std::memcpy (p, &v, sizeof v);
+}
+
+inline void swapPairs (Complex4& v)
+{
+    v = __builtin_shufflevector (v, v, 1, 0, 3, 2, 5, 4, 7, 6);
+}
+
+// v * (wr + i wi) with wr = (c, c, ...) and wiSigned = (-s, s, ...) per point.
+inline void complexMul4 (Complex4& v, const Complex4& wr, const Complex4& wiSigned)
+{
+    Complex4 t = v;
+    swapPairs (t);
+    v = v * wr + t * wiSigned;
+}
+
+// Times -i (forward) or +i (inverse), as rotateQuarter.
+template <bool Inverse>
+inline void rotateQuarter4 (Complex4& v)
+{
+    const Complex4 sign = Inverse ? Complex4 { -1, 1, -1, 1, -1, 1, -1, 1 } : Complex4 { 1, -1, 1, -1, 1, -1, 1, -1 };
+    swapPairs (v);
+    v *= sign;
+}
+
+// Times W8 (forward) or its conjugate, as rotateEighth.
+template <bool Inverse>
+inline void rotateEighth4 (Complex4& v)
+{
+    const Complex4 sign = Inverse ? Complex4 { -1, 1, -1, 1, -1, 1, -1, 1 } : Complex4 { 1, -1, 1, -1, 1, -1, 1, -1 };
+    Complex4 t = v;
+    swapPairs (t);
+    v = kSqrtHalf * (v + t * sign);
+}
+
+inline void butterfly4 (Complex4& a, Complex4& b)
+{
+    const Complex4 t = b;
+    b = a - t;
+    a += t;
+}
+
+// The radix-8 pass of block length L = 2 or 4, where a stream of one group is
+// too short to vectorise along: here a vector holds four points of a stream,
+// the whole stream of one group (L = 4) or the streams of two neighbouring
+// groups (L = 2), so every group's DFT of 8 runs on full vectors.
+template <bool Inverse, long L>
+void radix8PassShort (float* x, long blockLen, const float* pass)
+{
+    constexpr int kPower[8] = { 0, 4, 2, 6, 1, 5, 3, 7 };
+    // W^d for d = 1 ... 7 and k < L, as chunkTwiddles makes them.
+    const float sign = Inverse ? -1.0f : 1.0f;
+    float cr[8][L] = {}, ci[8][L] = {};
+    for (long k = 0; k < L; ++k)
+    {
+        cr[1][k] = pass[k];
+        ci[1][k] = sign * pass[L + k];
+        cr[2][k] = pass[2 * L + k];
+        ci[2][k] = sign * pass[3 * L + k];
+        cr[4][k] = pass[4 * L + k];
+        ci[4][k] = sign * pass[5 * L + k];
+        for (const int d : { 3, 5, 6, 7 })
+        {
+            const int a = d == 6 ? 2 : (d == 7 ? 3 : 1), b = d - a;
+            cr[d][k] = cr[a][k] * cr[b][k] - ci[a][k] * ci[b][k];
+            ci[d][k] = cr[a][k] * ci[b][k] + ci[a][k] * cr[b][k];
+        }
+    }
+    // Per stream, the twiddle of each of the vector's points: (c, c) and (-s, s).
+    float wrPoints[8][8] = {}, wiPoints[8][8] = {};
+    for (int j = 1; j < 8; ++j)
+        for (int e = 0; e < 4; ++e)
+        {
+            const long k = e % L;
+            wrPoints[j][2 * e] = wrPoints[j][2 * e + 1] = cr[kPower[j]][k];
+            wiPoints[j][2 * e] = -ci[kPower[j]][k];
+            wiPoints[j][2 * e + 1] = ci[kPower[j]][k];
+        }
+    Complex4 wr[8], wi[8];
+    for (int j = 0; j < 8; ++j)
+    {
+        loadComplex4 (wrPoints[j], wr[j]);
+        loadComplex4 (wiPoints[j], wi[j]);
+    }
+    // Floats from one group's stream to the next, and from a group to the
+    // group that fills the upper half of the vectors (L = 2).
+    constexpr long streamStep = 2 * L, groupStep = 16 * L;
+    constexpr long groupsPerStep = L == 2 ? 2 : 1;
+    for (long g = 0; g < blockLen / (8 * L); g += groupsPerStep)
+    {
+        float* p = x + g * groupStep;
+        Complex4 v[8];
+        for (int j = 0; j < 8; ++j)
+            if (L == 4)
+                loadComplex4 (p + j * streamStep, v[j]);
+            else
+            {
+                std::memcpy (&v[j], p + j * streamStep, 4 * sizeof (float));
+                std::memcpy (reinterpret_cast<float*> (&v[j]) + 4, p + j * streamStep + groupStep, 4 * sizeof (float));
+            }
+        for (int j = 1; j < 8; ++j)
+            complexMul4 (v[j], wr[j], wi[j]);
+        for (int j = 0; j < 8; j += 2)
+            butterfly4 (v[j], v[j + 1]);
+        rotateQuarter4<Inverse> (v[3]);
+        rotateQuarter4<Inverse> (v[7]);
+        for (int j : { 0, 1, 4, 5 })
+            butterfly4 (v[j], v[j + 2]);
+        rotateEighth4<Inverse> (v[5]);
+        rotateQuarter4<Inverse> (v[6]);
+        rotateEighth4<Inverse> (v[7]);
+        rotateQuarter4<Inverse> (v[7]);
+        for (int j = 0; j < 4; ++j)
+            butterfly4 (v[j], v[j + 4]);
+        for (int j = 0; j < 8; ++j)
+            if (L == 4)
+                storeComplex4 (v[j], p + j * streamStep);
+            else
+            {
+                std::memcpy (p + j * streamStep, &v[j], 4 * sizeof (float));
+                std::memcpy (p + j * streamStep + groupStep, reinterpret_cast<const float*> (&v[j]) + 4,
+                             4 * sizeof (float));
+            }
+    }
+}
+
 // One radix-8 pass over blockLen complex points: every group of 8L becomes one
 // DFT of 8L from eight of L. `twiddles` is the row's pass table.
 template <bool Inverse>
@@ -364,6 +502,11 @@ void radix8Pass (float* x, long blockLen, long L, const float* twiddles)
 {
     const float* pass = twiddles + fftPassTwiddleOffset (L);
     Twiddles tw;
+    if (L == 2 && blockLen >= 32) // two groups at a time
+    {
+        radix8PassShort<Inverse, 2> (x, blockLen, pass);
+        return;
+    }
     for (long k0 = 0; k0 < L; k0 += kTwiddleChunk)
     {
         const long n = std::min (kTwiddleChunk, L - k0);
@@ -388,8 +531,8 @@ void bfstages (float* x, long order, long firstL, const float* twiddles)
 
 // Depth first: the eight sub-blocks of order - 3 are finished before the pass
 // that joins them, so only the last passes stream through the whole row.
-template <bool Inverse>
-OLV_WIDE_SIMD void fftrecurs (float* x, long order, long firstL, const float* twiddles)
+template <bool Inverse, typename Recurse>
+inline void fftrecursBody (float* x, long order, long firstL, const float* twiddles, Recurse&& recurse)
 {
     if (order <= kLeafOrder)
     {
@@ -398,8 +541,21 @@ OLV_WIDE_SIMD void fftrecurs (float* x, long order, long firstL, const float* tw
     }
     const long sub = 1L << (order - 3);
     for (long j = 0; j < 8; ++j)
-        fftrecurs<Inverse> (x + 2 * j * sub, order - 3, firstL, twiddles);
+        recurse (x + 2 * j * sub, order - 3, firstL, twiddles);
     radix8Pass<Inverse> (x, 1L << order, sub, twiddles);
+}
+
+// The wide and the baseline copy of the recursion (see rffts1 below).
+template <bool Inverse>
+OLV_WIDE_COPY void fftrecursWide (float* x, long order, long firstL, const float* twiddles)
+{
+    fftrecursBody<Inverse> (x, order, firstL, twiddles, fftrecursWide<Inverse>);
+}
+
+template <bool Inverse>
+OLV_BASELINE_COPY void fftrecursBaseline (float* x, long order, long firstL, const float* twiddles)
+{
+    fftrecursBody<Inverse> (x, order, firstL, twiddles, fftrecursBaseline<Inverse>);
 }
 
 // ---------------------------------------------------------------- first sweep
@@ -728,8 +884,8 @@ void ifrstage (float* x, long complexCount, const float* table)
 // The complex transform of a real row of order M >= 5: the bit reversal with
 // the first radix-2 pass, one radix-2 or radix-4 pass when (M - 2) is not a
 // multiple of 3, then the radix-8 passes.
-template <bool Inverse>
-void complexTransform (float* x, long M, const RowTables& tables, float scale)
+template <bool Inverse, bool Wide>
+inline void complexTransform (float* x, long M, const RowTables& tables, float scale)
 {
     const long Mc = M - 1;
     const long complexCount = 1L << Mc;
@@ -747,12 +903,18 @@ void complexTransform (float* x, long M, const RowTables& tables, float scale)
             radix2Pass<Inverse> (x, complexCount);
     }
     if (Mc > kLeafOrder)
-        fftrecurs<Inverse> (x, Mc, firstL, tables.twiddles);
+    {
+        if (Wide)
+            fftrecursWide<Inverse> (x, Mc, firstL, tables.twiddles);
+        else
+            fftrecursBaseline<Inverse> (x, Mc, firstL, tables.twiddles);
+    }
     else
         bfstages<Inverse> (x, Mc, firstL, tables.twiddles);
 }
 
-OLV_WIDE_SIMD void rffts1 (float* x, long M, const RowTables& tables)
+template <bool Wide>
+inline void rffts1 (float* x, long M, const RowTables& tables)
 {
     switch (M)
     {
@@ -783,11 +945,12 @@ OLV_WIDE_SIMD void rffts1 (float* x, long M, const RowTables& tables)
         default:
             break;
     }
-    complexTransform<false> (x, M, tables, 0.5f);
+    complexTransform<false, Wide> (x, M, tables, 0.5f);
     frstage (x, 1L << (M - 1), tables.cosines);
 }
 
-OLV_WIDE_SIMD void riffts1 (float* x, long M, const RowTables& tables)
+template <bool Wide>
+inline void riffts1 (float* x, long M, const RowTables& tables)
 {
     switch (M)
     {
@@ -824,7 +987,39 @@ OLV_WIDE_SIMD void riffts1 (float* x, long M, const RowTables& tables)
             break;
     }
     ifrstage (x, 1L << (M - 1), tables.cosines);
-    complexTransform<true> (x, M, tables, static_cast<float> (1.0 / static_cast<double> (1L << M)));
+    complexTransform<true, Wide> (x, M, tables, static_cast<float> (1.0 / static_cast<double> (1L << M)));
+}
+
+// Rows of one order, in the wide copy (AVX2 and FMA machines, twice the vector
+// width) or the baseline one; UseWideSimd() picks one when the library loads.
+// The wide copy may fuse multiply-adds: results differ between the two by
+// float rounding.
+template <bool Wide>
+inline void transformRowsWith (float* data, long M, long rows, const RowTables& tables, bool inverse)
+{
+    for (long r = 0; r < rows; ++r, data += 1L << M)
+        if (inverse)
+            riffts1<Wide> (data, M, tables);
+        else
+            rffts1<Wide> (data, M, tables);
+}
+
+OLV_WIDE_COPY void rowsWide (float* data, long M, long rows, const RowTables& tables, bool inverse)
+{
+    transformRowsWith<true> (data, M, rows, tables, inverse);
+}
+
+OLV_BASELINE_COPY void rowsBaseline (float* data, long M, long rows, const RowTables& tables, bool inverse)
+{
+    transformRowsWith<false> (data, M, rows, tables, inverse);
+}
+
+void transformRows (float* data, long M, long rows, const RowTables& tables, bool inverse)
+{
+    if (UseWideSimd())
+        rowsWide (data, M, rows, tables, inverse);
+    else
+        rowsBaseline (data, M, rows, tables, inverse);
 }
 
 // Null tables (or a bad order) make the caller leave its data as it is.
@@ -847,8 +1042,7 @@ void rffts (float* data, long M, long rows)
     RowTables tables;
     if (data == nullptr || ! tablesFor (M, tables))
         return;
-    for (long r = 0; r < rows; ++r, data += 1L << M)
-        rffts1 (data, M, tables);
+    transformRows (data, M, rows, tables, false);
 }
 
 void riffts (float* data, long M, long rows)
@@ -856,7 +1050,6 @@ void riffts (float* data, long M, long rows)
     RowTables tables;
     if (data == nullptr || ! tablesFor (M, tables))
         return;
-    for (long r = 0; r < rows; ++r, data += 1L << M)
-        riffts1 (data, M, tables);
+    transformRows (data, M, rows, tables, true);
 }
 } // namespace olv

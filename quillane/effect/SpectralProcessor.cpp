@@ -6,7 +6,7 @@
 #include "quillane/effect/RealFFT.h"
 #include "quillane/effect/SpectralRemap.h"
 #include "quillane/effect/VectorOps.h"
-#include "quillane/effect/WideSimd.h"
+#include "framework/WideSimd.h"
 
 #include <algorithm>
 #include <cfloat>

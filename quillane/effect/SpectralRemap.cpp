@@ -1,7 +1,7 @@
 #include "quillane/effect/SpectralRemap.h"
 
 #include "framework/RandomGenerator.h"
-#include "quillane/effect/WideSimd.h"
+#include "framework/WideSimd.h"
 
 #include <algorithm>
 

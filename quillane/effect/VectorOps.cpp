@@ -1,6 +1,6 @@
 #include "quillane/effect/VectorOps.h"
 
-#include "quillane/effect/WideSimd.h"
+#include "framework/WideSimd.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "quillane/effect/RealFFT.h"
 
+#include "framework/WideSimd.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -430,4 +432,19 @@ TEST (RealFFTTables, ConcurrentInitAndTransforms)
     EXPECT_EQ (UtblArray[11].load(), nullptr);
 }
 } // namespace
+// These cases also run with OLV_SIMD=baseline (a CTest entry of its own), on
+// the copy of the transforms that a processor without AVX2 and FMA runs.
+TEST (RealFFTCopies, TheCopyInUseIsTheOneTheEnvironmentAsksFor)
+{
+    const char* asked = std::getenv ("OLV_SIMD");
+    const bool baseline = asked != nullptr && std::strcmp (asked, "baseline") == 0;
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__)
+    const bool wide = __builtin_cpu_supports ("x86-64-v3") != 0;
+    const bool wideExact = __builtin_cpu_supports ("avx2") != 0;
+#else
+    const bool wide = false, wideExact = false;
+#endif
+    EXPECT_EQ (UseWideSimd(), wide && ! baseline);
+    EXPECT_EQ (UseWideSimdExact(), wideExact && ! baseline);
+}
 } // namespace olv

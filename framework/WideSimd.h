@@ -19,3 +19,28 @@
 #define OLV_WIDE_SIMD
 #define OLV_WIDE_SIMD_EXACT
 #endif
+
+// The same two copies written out, for hot paths whose baseline copy the tests
+// run on any machine: define the function twice, once with OLV_WIDE_COPY (or
+// OLV_WIDE_COPY_EXACT, without fused multiply-adds) and once with
+// OLV_BASELINE_COPY, both calling one inline body, and pick the copy with
+// UseWideSimd() (UseWideSimdExact()).
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && __GNUC__ >= 11
+#define OLV_WIDE_COPY __attribute__ ((target ("arch=x86-64-v3"), flatten))
+#define OLV_WIDE_COPY_EXACT __attribute__ ((target ("avx2"), flatten))
+#define OLV_BASELINE_COPY __attribute__ ((flatten))
+#else
+#define OLV_WIDE_COPY
+#define OLV_WIDE_COPY_EXACT
+#define OLV_BASELINE_COPY
+#endif
+
+namespace olv
+{
+// Whether the processor runs the wide copies (x86-64-v3, or AVX2 for the exact
+// ones), decided once when the program or plug-in loads. OLV_SIMD=baseline in
+// the environment keeps every explicit copy at the baseline: the tests use it
+// to run those copies on a machine that would take the wide ones.
+bool UseWideSimd();
+bool UseWideSimdExact();
+} // namespace olv
