@@ -208,8 +208,8 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
 
     if (auto* settings = getGlobalSettings(); settings != nullptr && streamer != nullptr)
     {
-        // Where the frame was placed while the manager had not framed the
-        // window yet; else where the window is, less its frame.
+        // The settings' corner until the window was seen placed there once
+        // framed; else where the window is, less its frame.
         const auto frame = nativeFrame();
         const auto corner = frameCorner.value_or (getPosition() - juce::Point<int> (frame.getLeft(), frame.getTop()));
         settings->setValue ("windowX", corner.x);

@@ -82,6 +82,7 @@ private:
     juce::BorderSize<int> nativeFrame() const;
     bool isFramed() const;
     void placeFrameCorner();
+    void placeOnceFramed();
     // The device setup the user chose (the manager's explicit state), as text.
     juce::String chosenSetup() const;
     void deviceLost();
@@ -106,6 +107,7 @@ private:
     juce::String setupBeforeOptions;
     // The stored frame corner, until the window is placed there once framed.
     std::optional<juce::Point<int>> frameCorner;
+    int placementTries = 0;
     AsyncDialogs::Scope dialogs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneFilterWindow)

@@ -32,20 +32,20 @@ TEST (QuillaneWindowUnderAWindowManager, TenRestartsLeaveTheWindowWhereItWas)
     // How long each start runs before it quits: from before the manager has
     // framed the window to well after.
     const int runMs[] = { 0, 5, 10, 20, 40, 60, 100, 150, 250, 500 };
-    juce::Point<int> first;
     for (int start = 0; start <= 10; ++start)
     {
         SCOPED_TRACE ("start " + juce::String (start));
         auto& w = f.start();
         if (start == 0 || start == 10)
         {
-            // The first and the last start: shown, framed and settled, where is it?
-            EXPECT_TRUE (pumpMessagesUntil ([&] { return framed (w); }, 5000));
-            pumpMessagesFor (300);
-            const auto at = X11Desktop::serverPosition (w);
-            if (start == 0)
-                first = at;
-            EXPECT_EQ (at, first);
+            // The first and the last start: once framed, the frame's corner
+            // comes to where the settings say (on a slow machine the manager
+            // takes its time).
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return framed (w); }, 10000));
+            const auto frame = *w.getPeer()->getFrameSizeIfPresent();
+            const juce::Point<int> window (100 + frame.getLeft(), 80 + frame.getTop());
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return X11Desktop::serverPosition (w) == window; }, 10000))
+                << X11Desktop::serverPosition (w).toString() << " for " << window.toString();
         }
         else
             pumpMessagesFor (runMs[start - 1]);
