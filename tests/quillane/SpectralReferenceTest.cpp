@@ -17,10 +17,14 @@ namespace olv
 {
 // The engine against stored renders of its per-bin path from before that path
 // was restructured for speed: the same seeded multi-hop render must give the
-// same sound. The renders (tests/quillane/renders, one file a case) were made
-// by that path, built with the engine's flags. With OLV_WRITE_SPECTRAL_RENDERS
-// set to a folder, the test writes the engine's renders there: for a change
-// that is meant to change the sound, once it is heard to be right.
+// same sound. The renders (tests/quillane/renders) were made by that path,
+// built with the engine's flags, in two builds: an optimised one on an AVX2
+// machine, whose wide copies fuse multiply-adds (<case>.render), and one that
+// fuses none (<case>.unfused.render: the sanitizer trees at -O1, a machine
+// without AVX2). The engine must match one of them. With
+// OLV_WRITE_SPECTRAL_RENDERS set to a folder, the test writes the engine's
+// renders there: for a change that is meant to change the sound, once it is
+// heard to be right (write them in both builds).
 //
 // Bound: 1e-5 of the reference's peak, per sample, less what storing may have
 // moved a sample by (RenderFile::kResolution of the peak), so that the engine
@@ -32,7 +36,7 @@ namespace olv
 // last bit. A looser bound would hide real changes: the phase vocoder carries a
 // frequency's last bit into the phases of every later hop, so fusing the
 // glide's multiply-adds alone already moves these renders by 1e-5 to 1e-4 of
-// their peak.
+// their peak (and so the two builds' renders differ by as much).
 namespace
 {
 constexpr double kRate = 44100.0;
@@ -128,6 +132,29 @@ protected:
     }
 };
 
+// The largest difference of a channel from its stored render, as a fraction of
+// the render's peak; -1 where the render has another shape. The peaks must say
+// something.
+std::vector<double> worstOf (const RenderFile::Render& expected, const std::vector<std::vector<float>>& actual)
+{
+    std::vector<double> worst (actual.size(), -1.0);
+    if (expected.channels.size() != actual.size())
+        return worst;
+    for (size_t c = 0; c < actual.size(); ++c)
+    {
+        const auto& e = expected.channels[c];
+        const auto& a = actual[c];
+        if (e.size() != a.size())
+            continue;
+        double w = 0.0;
+        for (size_t i = 0; i < e.size(); ++i)
+            w = std::max (w, std::fabs (double (a[i]) - e[i]));
+        EXPECT_GT (expected.peaks[c], 0.05) << "channel " << c << ": the render says nothing";
+        worst[c] = w / double (expected.peaks[c]);
+    }
+    return worst;
+}
+
 TEST_P (SpectralReference, RenderMatchesItsStoredRender)
 {
     const ReferenceCase& rc = GetParam();
@@ -138,23 +165,24 @@ TEST_P (SpectralReference, RenderMatchesItsStoredRender)
         ASSERT_TRUE (RenderFile::write (juce::File (written).getChildFile (rc.name + ".render"), actual));
     }
 
-    RenderFile::Render expected;
-    ASSERT_TRUE (RenderFile::read (renderFolder().getChildFile (rc.name + ".render"), expected))
-        << "no render of " << rc.name << " in " << renderFolder().getFullPathName();
-    ASSERT_EQ (expected.channels.size(), actual.size());
-    for (int c = 0; c < rc.channels; ++c)
+    std::string report;
+    for (const char* build : { "", ".unfused" })
     {
-        const auto& e = expected.channels[size_t (c)];
-        const auto& a = actual[size_t (c)];
-        ASSERT_EQ (e.size(), a.size()) << "channel " << c;
-        const double peak = expected.peaks[size_t (c)];
-        double worst = 0.0;
-        for (size_t i = 0; i < e.size(); ++i)
-            worst = std::max (worst, std::fabs (double (a[i]) - e[i]));
-        EXPECT_GT (peak, 0.05) << "channel " << c << ": the render says nothing";
-        EXPECT_LE (worst, (kBound - RenderFile::kResolution) * peak)
-            << "channel " << c << ": worst " << worst << " of peak " << peak;
+        const auto file = renderFolder().getChildFile (rc.name + build + ".render");
+        RenderFile::Render expected;
+        ASSERT_TRUE (RenderFile::read (file, expected)) << "no render at " << file.getFullPathName();
+        const auto worst = worstOf (expected, actual);
+        bool within = true;
+        for (double w : worst)
+            within = within && w >= 0.0 && w <= kBound - RenderFile::kResolution;
+        if (within)
+            return;
+        report += std::string (file.getFileName().toRawUTF8()) + ": worst of peak";
+        for (double w : worst)
+            report += " " + std::to_string (w);
+        report += "\n";
     }
+    ADD_FAILURE() << "the render matches neither stored render within " << kBound << " of its peak\n" << report;
 }
 
 // Glide on in every case but the last; between them: periodic snapshots with
