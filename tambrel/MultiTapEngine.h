@@ -116,7 +116,7 @@ private:
     void sumTaps (int taps, bool stereoIn, int numOutputs, int n);
     void sumTapsWide (int taps, bool stereoIn, int numOutputs, int n);
     void sumTapsBaseline (int taps, bool stereoIn, int numOutputs, int n);
-    void sumTapsBody (int taps, bool stereoIn, int numOutputs, int n);
+    inline void sumTapsBody (int taps, bool stereoIn, int numOutputs, int n);
     void writeLines (const float* in1, const float* in2, bool stereoIn, int n);
     bool feedbackStep (float previousL, float previousR, float feedback, float scale, float& fb);
     void restingLimiter (int n);
