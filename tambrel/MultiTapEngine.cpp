@@ -474,13 +474,21 @@ void MultiTapEngine::takeSnapshot (int taps, int inputs)
 {
     pieceSpread = randomSpread.load (relaxed);
     movedTaps = offsetTaps = 0;
-    for (int k = 0; k < kMaxTaps; ++k)
+    // The taps below the count, and the one in transition (it may have left the count).
+    auto load = [&] (int k)
     {
         pieceBase[k] = baseDelay[k].load (relaxed);
         pieceAmplitude[k] = amplitude[k].load (relaxed);
-        tapGain[k] = k < taps ? pieceAmplitude[k] * gate[k] : 0.0f;
+    };
+    for (int k = 0; k < taps; ++k)
+    {
+        load (k);
+        tapGain[k] = pieceAmplitude[k] * gate[k];
         countTap (k, taps, 1);
     }
+    std::fill (tapGain + taps, tapGain + kMaxTaps, 0.0f);
+    if (tapInTransition >= taps)
+        load (tapInTransition);
 
     // Pans glide 8 % of the way to their targets once per piece.
     for (int source = 0; source < inputs; ++source)
@@ -849,11 +857,20 @@ void MultiTapEngine::processChunk (const float* in1, const float* in2, bool ster
             writeLines (in1, in2, stereoIn, n);
         sumTaps (taps, stereoIn, numOutputs, n);
         applyGain();
-        // x - x is 0 for every finite x and NaN otherwise.
+        // The totals as the exact loop adds them, slot after slot. x - x is 0
+        // for every finite x and NaN otherwise.
+        float totals[kChunk];
+        std::fill (totals, totals + n, 0.0f);
+        for (int u = 0; u < used.count; ++u)
+        {
+            const float* sums = slotSums[used.slots[u]];
+            for (int j = 0; j < n; ++j)
+                totals[j] += sums[j];
+        }
         float probe = (previousSumL + previousSumR) - (previousSumL + previousSumR);
         for (int j = 0; j < n; ++j)
         {
-            const float t = total (j), lr = slotSums[0][j] + slotSums[2][j];
+            const float t = totals[j], lr = slotSums[0][j] + slotSums[2][j];
             probe += (t - t) + (lr - lr);
         }
         bool done = false;

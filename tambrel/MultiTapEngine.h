@@ -92,7 +92,7 @@ public:
 
     // Samples processed as one chunk: the re-draw process is scheduled per
     // chunk, and the taps are summed over the chunk's samples at once.
-    static constexpr int kChunk = 64;
+    static constexpr int kChunk = 128;
     // The tap sum adds every eighth tap in one lane, then the eight lanes.
     static constexpr int kLanes = 8;
 
@@ -105,7 +105,7 @@ private:
     void joinTaps (int taps);
     int scheduleRedraw (int taps, float fadeStep, int limit);
     void completeFadeOut (int taps);
-    void countTap (int tap, int taps, int sign);
+    inline void countTap (int tap, int taps, int sign);
     void resetFeedbackPath();
     void runawayReset();
     int nearestDelay (int taps) const;
@@ -118,7 +118,7 @@ private:
     void sumTapsBaseline (int taps, bool stereoIn, int numOutputs, int n);
     inline void sumTapsBody (int taps, bool stereoIn, int numOutputs, int n);
     void writeLines (const float* in1, const float* in2, bool stereoIn, int n);
-    bool feedbackStep (float previousL, float previousR, float feedback, float scale, float& fb);
+    inline bool feedbackStep (float previousL, float previousR, float feedback, float scale, float& fb);
     void restingLimiter (int n);
     void writeOutputs (const float* in1, const float* in2, bool stereoIn, float* const* outputs, int numOutputs,
                        int offset, int n) const;
