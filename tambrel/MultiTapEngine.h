@@ -166,9 +166,9 @@ private:
     int chunkFader = -1;
     bool justCompleted = false; // the chunk's first sample completed a fade-out
     alignas (32) float faderGain[kChunk];
-    // The chunk's sums per pan slot (gain applied), eight lanes of partial sums, the glides.
+    // The chunk's sums per pan slot (gain applied), pairs of lanes of partial sums, the glides.
     alignas (32) float slotSums[kNumSlots][kChunk];
-    alignas (32) float laneSums[kNumSlots][kLanes][kChunk];
+    alignas (32) float pairScratch[3][kNumSlots][kChunk];
     alignas (32) float gainRamp[kChunk];
     alignas (32) float mixRamp[kChunk];
     // The tap count of the last piece; taps at and above it join when the count grows.
