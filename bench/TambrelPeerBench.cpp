@@ -38,7 +38,7 @@ constexpr const char* kPeerPath = "/usr/lib/vst/lsp-plugins/slap-delay-mono.so";
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 constexpr int kPairs = 5;
-constexpr int kBlocksPerRun = 4000; // about 43 s of audio
+constexpr int kBlocksPerRun = 16000; // about 171 s of audio, some 0.1 s of CPU
 constexpr int kPeerTaps = 16;
 
 t_fstPtrInt PairHostCallback (AEffect*, int opcode, int, t_fstPtrInt, void*, float)

@@ -359,96 +359,112 @@ inline void AddFader (float (&acc)[S][kChunk], const float* x, const float* gain
     }
 }
 
-// Partial sums of one source over a chunk: lanes[u][l][j] is the sum, over the
-// taps k = l, l + 8, ... in that order, of pan[u][k] * (x_k[j] * gain_k): the
-// additions of a sample-by-sample pass over the taps, in the same order.
+// The partial sums of one lane of one source over a chunk: acc[u][j] is the
+// sum, over the taps k = l, l + 8, ... in that order, of pan[u][k] * (x_k[j] *
+// gain_k): the additions of a sample-by-sample pass over the taps, in the same
+// order.
 template <int S>
-inline void LaneSums (const float* line, int64_t start, const int64_t* delay, const float* gain, int fader,
-                      const float* faderGain, const float* const* pan, int taps, int n, float (*lanes)[kLanes][kChunk])
+inline void LaneSums (int l, const float* line, int64_t start, const int64_t* delay, const float* gain, int fader,
+                      const float* faderGain, const float* const* pan, int taps, int n, float (&acc)[S][kChunk])
 {
     constexpr int kGroup = 4;
-    for (int l = 0; l < kLanes; ++l)
+    for (int u = 0; u < S; ++u)
+        for (int j = 0; j < n; ++j)
+            acc[u][j] = 0.0f;
+    const float* x[kGroup];
+    float g[kGroup];
+    float p[kGroup][S];
+    int grouped = 0;
+    auto flush = [&]
     {
-        float acc[S][kChunk];
-        for (int u = 0; u < S; ++u)
-            for (int j = 0; j < n; ++j)
-                acc[u][j] = 0.0f;
-        const float* x[kGroup];
-        float g[kGroup];
-        float p[kGroup][S];
-        int grouped = 0;
-        auto flush = [&]
+        switch (grouped)
         {
-            switch (grouped)
-            {
-                case 4:
-                    AddTaps<S, 4> (acc, x, g, p, n);
-                    break;
-                case 3:
-                    AddTaps<S, 3> (acc, x, g, p, n);
-                    break;
-                case 2:
-                    AddTaps<S, 2> (acc, x, g, p, n);
-                    break;
-                case 1:
-                    AddTaps<S, 1> (acc, x, g, p, n);
-                    break;
-                default:
-                    break;
-            }
-            grouped = 0;
-        };
-        for (int k = l; k < taps; k += kLanes)
-        {
-            if (k != fader && gain[k] == 0.0f)
-                continue; // a silent tap adds only zeros
-            const float* run = line + ((start - delay[k]) & MultiTapEngine::kLineMask);
-            if (k == fader)
-            {
-                flush();
-                float fp[S];
-                for (int u = 0; u < S; ++u)
-                    fp[u] = pan[u][k];
-                AddFader<S> (acc, run, faderGain, fp, n);
-                continue;
-            }
-            x[grouped] = run;
-            g[grouped] = gain[k];
-            for (int u = 0; u < S; ++u)
-                p[grouped][u] = pan[u][k];
-            if (++grouped == kGroup)
-                flush();
+            case 4:
+                AddTaps<S, 4> (acc, x, g, p, n);
+                break;
+            case 3:
+                AddTaps<S, 3> (acc, x, g, p, n);
+                break;
+            case 2:
+                AddTaps<S, 2> (acc, x, g, p, n);
+                break;
+            case 1:
+                AddTaps<S, 1> (acc, x, g, p, n);
+                break;
+            default:
+                break;
         }
-        flush();
+        grouped = 0;
+    };
+    for (int k = l; k < taps; k += kLanes)
+    {
+        if (k != fader && gain[k] == 0.0f)
+            continue; // a silent tap adds only zeros
+        const float* run = line + ((start - delay[k]) & MultiTapEngine::kLineMask);
+        if (k == fader)
+        {
+            flush();
+            float fp[S];
+            for (int u = 0; u < S; ++u)
+                fp[u] = pan[u][k];
+            AddFader<S> (acc, run, faderGain, fp, n);
+            continue;
+        }
+        x[grouped] = run;
+        g[grouped] = gain[k];
         for (int u = 0; u < S; ++u)
-            for (int j = 0; j < n; ++j)
-                lanes[u][l][j] = acc[u][j];
+            p[grouped][u] = pan[u][k];
+        if (++grouped == kGroup)
+            flush();
     }
+    flush();
 }
 
-// The eight lanes of each slot summed pairwise, as Dot does; the second source adds to the first.
-template <int S>
-inline void ReduceLanes (const float (*lanes)[kLanes][kChunk], float* const* out, bool add, int n)
+// out = a + b, element by element, for the first S slots.
+template <int S, typename A, typename B, typename Out>
+inline void AddLanes (const A& a, const B& b, Out& out, int n)
 {
     for (int u = 0; u < S; ++u)
-    {
-        const float (*a)[kChunk] = lanes[u];
-        float* o = out[u];
         for (int j = 0; j < n; ++j)
-        {
-            const float s = ((a[0][j] + a[4][j]) + (a[1][j] + a[5][j])) + ((a[2][j] + a[6][j]) + (a[3][j] + a[7][j]));
-            o[j] = add ? o[j] + s : s;
-        }
-    }
+            out[u][j] = a[u][j] + b[u][j];
 }
+
+// One source's sums per slot: the eight lanes added pairwise as Dot adds them,
+// ((l0 + l4) + (l1 + l5)) + ((l2 + l6) + (l3 + l7)), a pair at a time; the
+// second source adds to the first.
+// The lanes being summed are on the stack, where nothing else can point; the
+// pair sums go to the engine's scratch.
+using SlotRows = float[MultiTapEngine::kNumSlots][kChunk];
 
 template <int S>
 inline void SumSource (const float* line, int64_t start, const int64_t* delay, const float* gain, int fader,
-                       const float* faderGain, const float* const* pan, int taps, int n, float (*lanes)[kLanes][kChunk],
+                       const float* faderGain, const float* const* pan, int taps, int n, SlotRows* scratch,
                        float* const* out, bool add)
 {
-    LaneSums<S> (line, start, delay, gain, fader, faderGain, pan, taps, n, lanes);
-    ReduceLanes<S> (lanes, out, add, n);
+    float first[S][kChunk], second[S][kChunk];
+    SlotRows& pairA = scratch[0];
+    SlotRows& pairB = scratch[1];
+    SlotRows& half = scratch[2];
+    auto pair = [&] (int l, SlotRows& sum)
+    {
+        LaneSums<S> (l, line, start, delay, gain, fader, faderGain, pan, taps, n, first);
+        LaneSums<S> (l + 4, line, start, delay, gain, fader, faderGain, pan, taps, n, second);
+        AddLanes<S> (first, second, sum, n);
+    };
+    pair (0, pairA);
+    pair (1, pairB);
+    AddLanes<S> (pairA, pairB, half, n);
+    pair (2, pairA);
+    pair (3, pairB);
+    for (int u = 0; u < S; ++u)
+    {
+        float* o = out[u];
+        for (int j = 0; j < n; ++j)
+        {
+            const float s = half[u][j] + (pairA[u][j] + pairB[u][j]);
+            o[j] = add ? o[j] + s : s;
+        }
+    }
 }
 
 // One-pole glide, one step per sample, into ramp[0 ... n). A glide whose step
@@ -474,13 +490,21 @@ void MultiTapEngine::takeSnapshot (int taps, int inputs)
 {
     pieceSpread = randomSpread.load (relaxed);
     movedTaps = offsetTaps = 0;
-    for (int k = 0; k < kMaxTaps; ++k)
+    // The taps below the count, and the one in transition (it may have left the count).
+    auto load = [&] (int k)
     {
         pieceBase[k] = baseDelay[k].load (relaxed);
         pieceAmplitude[k] = amplitude[k].load (relaxed);
-        tapGain[k] = k < taps ? pieceAmplitude[k] * gate[k] : 0.0f;
+    };
+    for (int k = 0; k < taps; ++k)
+    {
+        load (k);
+        tapGain[k] = pieceAmplitude[k] * gate[k];
         countTap (k, taps, 1);
     }
+    std::fill (tapGain + taps, tapGain + kMaxTaps, 0.0f);
+    if (tapInTransition >= taps)
+        load (tapInTransition);
 
     // Pans glide 8 % of the way to their targets once per piece.
     for (int source = 0; source < inputs; ++source)
@@ -737,20 +761,20 @@ void MultiTapEngine::sumTapsBody (int taps, bool stereoIn, int numOutputs, int n
         switch (used.count)
         {
             case 8:
-                SumSource<8> (line, start, currentDelay, tapGain, chunkFader, faderGain, pans, taps, n, laneSums, out,
-                              add);
+                SumSource<8> (line, start, currentDelay, tapGain, chunkFader, faderGain, pans, taps, n, pairScratch,
+                              out, add);
                 break;
             case 5:
-                SumSource<5> (line, start, currentDelay, tapGain, chunkFader, faderGain, pans, taps, n, laneSums, out,
-                              add);
+                SumSource<5> (line, start, currentDelay, tapGain, chunkFader, faderGain, pans, taps, n, pairScratch,
+                              out, add);
                 break;
             case 4:
-                SumSource<4> (line, start, currentDelay, tapGain, chunkFader, faderGain, pans, taps, n, laneSums, out,
-                              add);
+                SumSource<4> (line, start, currentDelay, tapGain, chunkFader, faderGain, pans, taps, n, pairScratch,
+                              out, add);
                 break;
             default:
-                SumSource<2> (line, start, currentDelay, tapGain, chunkFader, faderGain, pans, taps, n, laneSums, out,
-                              add);
+                SumSource<2> (line, start, currentDelay, tapGain, chunkFader, faderGain, pans, taps, n, pairScratch,
+                              out, add);
                 break;
         }
     }
@@ -849,11 +873,20 @@ void MultiTapEngine::processChunk (const float* in1, const float* in2, bool ster
             writeLines (in1, in2, stereoIn, n);
         sumTaps (taps, stereoIn, numOutputs, n);
         applyGain();
-        // x - x is 0 for every finite x and NaN otherwise.
+        // The totals as the exact loop adds them, slot after slot. x - x is 0
+        // for every finite x and NaN otherwise.
+        float totals[kChunk];
+        std::fill (totals, totals + n, 0.0f);
+        for (int u = 0; u < used.count; ++u)
+        {
+            const float* sums = slotSums[used.slots[u]];
+            for (int j = 0; j < n; ++j)
+                totals[j] += sums[j];
+        }
         float probe = (previousSumL + previousSumR) - (previousSumL + previousSumR);
         for (int j = 0; j < n; ++j)
         {
-            const float t = total (j), lr = slotSums[0][j] + slotSums[2][j];
+            const float t = totals[j], lr = slotSums[0][j] + slotSums[2][j];
             probe += (t - t) + (lr - lr);
         }
         bool done = false;

@@ -92,7 +92,7 @@ public:
 
     // Samples processed as one chunk: the re-draw process is scheduled per
     // chunk, and the taps are summed over the chunk's samples at once.
-    static constexpr int kChunk = 64;
+    static constexpr int kChunk = 128;
     // The tap sum adds every eighth tap in one lane, then the eight lanes.
     static constexpr int kLanes = 8;
 
@@ -105,7 +105,7 @@ private:
     void joinTaps (int taps);
     int scheduleRedraw (int taps, float fadeStep, int limit);
     void completeFadeOut (int taps);
-    void countTap (int tap, int taps, int sign);
+    inline void countTap (int tap, int taps, int sign);
     void resetFeedbackPath();
     void runawayReset();
     int nearestDelay (int taps) const;
@@ -116,9 +116,9 @@ private:
     void sumTaps (int taps, bool stereoIn, int numOutputs, int n);
     void sumTapsWide (int taps, bool stereoIn, int numOutputs, int n);
     void sumTapsBaseline (int taps, bool stereoIn, int numOutputs, int n);
-    void sumTapsBody (int taps, bool stereoIn, int numOutputs, int n);
+    inline void sumTapsBody (int taps, bool stereoIn, int numOutputs, int n);
     void writeLines (const float* in1, const float* in2, bool stereoIn, int n);
-    bool feedbackStep (float previousL, float previousR, float feedback, float scale, float& fb);
+    inline bool feedbackStep (float previousL, float previousR, float feedback, float scale, float& fb);
     void restingLimiter (int n);
     void writeOutputs (const float* in1, const float* in2, bool stereoIn, float* const* outputs, int numOutputs,
                        int offset, int n) const;
@@ -166,9 +166,9 @@ private:
     int chunkFader = -1;
     bool justCompleted = false; // the chunk's first sample completed a fade-out
     alignas (32) float faderGain[kChunk];
-    // The chunk's sums per pan slot (gain applied), eight lanes of partial sums, the glides.
+    // The chunk's sums per pan slot (gain applied), pairs of lanes of partial sums, the glides.
     alignas (32) float slotSums[kNumSlots][kChunk];
-    alignas (32) float laneSums[kNumSlots][kLanes][kChunk];
+    alignas (32) float pairScratch[3][kNumSlots][kChunk];
     alignas (32) float gainRamp[kChunk];
     alignas (32) float mixRamp[kChunk];
     // The tap count of the last piece; taps at and above it join when the count grows.

@@ -132,32 +132,32 @@ void rifft8pt (float* x)
 
 // ---------------------------------------------------------------- complex passes
 
+// Two complex points (re, im, re, im).
+typedef float Complex2 __attribute__ ((vector_size (16)));
+
+// The merged radix-2 pass of one group: the two points at src and the two at
+// src + half become (p0 + q0, p0 - q0) at dst and (p1 + q1, p1 - q1) at dst + half.
+inline void bitrevButterflies (const Complex2& p, const Complex2& q, float scale, float* dst, long half)
+{
+    const Complex2 sum = scale * (p + q), difference = scale * (p - q);
+    const Complex2 low = __builtin_shufflevector (sum, difference, 0, 1, 4, 5);
+    const Complex2 high = __builtin_shufflevector (sum, difference, 2, 3, 6, 7);
+    std::memcpy (dst, &low, sizeof low);
+    std::memcpy (dst + half, &high, sizeof high);
+}
+
 // Butterflies the four points at src (and src + half) onto the four at dst and,
 // unless selfMirror, the four at dst onto those at src.
 inline void bitrevGroup (float* src, float* dst, long half, float scale, bool selfMirror)
 {
-    const float a0r = src[0], a0i = src[1], a1r = src[2], a1i = src[3];
-    const float a2r = src[half], a2i = src[half + 1], a3r = src[half + 2], a3i = src[half + 3];
-    const float b0r = dst[0], b0i = dst[1], b1r = dst[2], b1i = dst[3];
-    const float b2r = dst[half], b2i = dst[half + 1], b3r = dst[half + 2], b3i = dst[half + 3];
-    dst[0] = scale * (a0r + a2r);
-    dst[1] = scale * (a0i + a2i);
-    dst[2] = scale * (a0r - a2r);
-    dst[3] = scale * (a0i - a2i);
-    dst[half] = scale * (a1r + a3r);
-    dst[half + 1] = scale * (a1i + a3i);
-    dst[half + 2] = scale * (a1r - a3r);
-    dst[half + 3] = scale * (a1i - a3i);
-    if (selfMirror)
-        return;
-    src[0] = scale * (b0r + b2r);
-    src[1] = scale * (b0i + b2i);
-    src[2] = scale * (b0r - b2r);
-    src[3] = scale * (b0i - b2i);
-    src[half] = scale * (b1r + b3r);
-    src[half + 1] = scale * (b1i + b3i);
-    src[half + 2] = scale * (b1r - b3r);
-    src[half + 3] = scale * (b1i - b3i);
+    Complex2 a0, a2, b0, b2;
+    std::memcpy (&a0, src, sizeof a0);
+    std::memcpy (&a2, src + half, sizeof a2);
+    std::memcpy (&b0, dst, sizeof b0);
+    std::memcpy (&b2, dst + half, sizeof b2);
+    bitrevButterflies (a0, a2, scale, dst, half);
+    if (! selfMirror)
+        bitrevButterflies (b0, b2, scale, src, half);
 }
 
 // Bit reversal of the Mc-bit complex index merged with the first radix-2 pass.
