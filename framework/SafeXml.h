@@ -23,7 +23,7 @@ constexpr int kMaxDepth = 32;
 // pool, so its parse time grows with the square of their number: these caps
 // keep any accepted document well under a second.
 constexpr int kMaxElements = 20000;
-constexpr int kMaxAttributes = 30000;
+constexpr int kMaxAttributes = 20000;
 
 // Reads at most kMaxBytes of UTF-8 (or UTF-16 with a byte-order mark) text.
 // false for a missing, unreadable, bigger or badly encoded file; a bigger file
