@@ -33,7 +33,8 @@ bool readTextFile (const juce::File& file, juce::String& text);
 // The document element of a text, or nullptr when the text is too long, holds
 // "<!DOCTYPE" or "<!ENTITY" in any case, holds "<?" anywhere but in the XML
 // declaration at its start, nests too deep, holds more than kMaxElements
-// elements or kMaxAttributes attributes, or does not parse.
+// elements or kMaxAttributes attributes, ends inside a character reference,
+// or does not parse.
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
 
 // readTextFile, then parseText.
