@@ -30,7 +30,7 @@ PACKAGES = cmake ninja-build g++ make juce-modules-source fst-dev pkg-config xvf
            liblo-tools libfftw3-dev ardour clang-format jackd2 libjack-jackd2-dev lame \
            openbox xdotool x11-utils libsndfile1-dev libfontconfig-dev
 
-.PHONY: run test test-sanitize test-tsan bench fuzz deps configure build build-run install clean test-locale format format-check
+.PHONY: run test test-sanitize test-tsan bench fuzz fuzz-sanitize deps configure build build-run install clean test-locale format format-check
 
 # Installs what the build needs from Debian; skipped when everything is present.
 deps:
@@ -90,10 +90,22 @@ bench: build
 # settings, sound files) with many more inputs each; the seeds stay fixed.
 FUZZ_COUNT     ?= 100000
 FUZZ_SUITES    = *Fuzz*:StoredPlayerValues.*
+FUZZ_TESTS     = framework_tests tambrel_tests nuvolet_tests quillane_app_tests
+# Runs the fuzz suites of the test executables in a build folder: $(call run_fuzz,folder).
+define run_fuzz
+	cd $(1) && for t in $(FUZZ_TESTS); do \
+	    OLV_FUZZ_COUNT=$(FUZZ_COUNT) ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	        xvfb-run -a -s "-screen 0 1280x1024x24" tests/$$t --gtest_filter='$(FUZZ_SUITES)' || exit 1; done
+endef
 fuzz: build
-	cd $(BUILD_DIR) && for t in framework_tests tambrel_tests nuvolet_tests quillane_app_tests; do \
-	    OLV_FUZZ_COUNT=$(FUZZ_COUNT) xvfb-run -a -s "-screen 0 1280x1024x24" \
-	        tests/$$t --gtest_filter='$(FUZZ_SUITES)' || exit 1; done
+	$(call run_fuzz,$(BUILD_DIR))
+
+# The same under AddressSanitizer and UBSan, in the tree of test-sanitize: only
+# the four test executables are built there.
+fuzz-sanitize: deps
+	$(call configure,$(SANITIZE_DIR),$(SANITIZE_BUILD) -DOLV_SANITIZE=$(ASAN_UBSAN))
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) $(addprefix --target ,$(FUZZ_TESTS))
+	$(call run_fuzz,$(SANITIZE_DIR))
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR)

@@ -99,6 +99,22 @@ bool hasProcessingInstruction (const char* p)
     return std::strstr (p, "<?") != nullptr;
 }
 
+// JUCE's parser steps one character past a hexadecimal character reference
+// that the text's end cuts short ("&#x41" and no ';'): past the terminator.
+bool endsInsideCharacterReference (const char* text, size_t length)
+{
+    const char* amp = nullptr;
+    for (size_t k = length; k > 0 && amp == nullptr; --k)
+        if (text[k - 1] == '&')
+            amp = text + k - 1;
+    if (amp == nullptr || amp[1] != '#' || (amp[2] != 'x' && amp[2] != 'X'))
+        return false;
+    const char* p = amp + 3;
+    while (juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (uint8_t) *p) >= 0)
+        ++p;
+    return *p == '\0' && p - (amp + 3) <= 8;
+}
+
 bool hasUtf16ByteOrderMark (const juce::MemoryBlock& data)
 {
     if (data.getSize() < 2)
@@ -137,7 +153,8 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
     if (bytes > static_cast<size_t> (kMaxBytes) || ! IsStrictUtf8 (text.toRawUTF8(), bytes))
         return nullptr;
     if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY") ||
-        hasProcessingInstruction (text.toRawUTF8()) || ! withinLimits (text.toRawUTF8()))
+        hasProcessingInstruction (text.toRawUTF8()) || ! withinLimits (text.toRawUTF8()) ||
+        endsInsideCharacterReference (text.toRawUTF8(), bytes))
         return nullptr;
     // From text, never from a file: such a document has no input source to
     // fetch anything else from.

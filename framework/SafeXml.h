@@ -23,7 +23,7 @@ constexpr int kMaxDepth = 32;
 // pool, so its parse time grows with the square of their number: these caps
 // keep any accepted document well under a second.
 constexpr int kMaxElements = 20000;
-constexpr int kMaxAttributes = 30000;
+constexpr int kMaxAttributes = 20000;
 
 // Reads at most kMaxBytes of UTF-8 (or UTF-16 with a byte-order mark) text.
 // false for a missing, unreadable, bigger or badly encoded file; a bigger file
@@ -33,7 +33,8 @@ bool readTextFile (const juce::File& file, juce::String& text);
 // The document element of a text, or nullptr when the text is too long, holds
 // "<!DOCTYPE" or "<!ENTITY" in any case, holds "<?" anywhere but in the XML
 // declaration at its start, nests too deep, holds more than kMaxElements
-// elements or kMaxAttributes attributes, or does not parse.
+// elements or kMaxAttributes attributes, ends inside a character reference,
+// or does not parse.
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
 
 // readTextFile, then parseText.

@@ -223,6 +223,14 @@ struct CodecOSCBindThreadTest : public ::testing::Test
         return q;
     }
 
+    // Binds the endpoint on loopback at the base port.
+    bool listenAtBase (CodecOSC& endpoint)
+    {
+        endpoint.listenAddress = "127.0.0.1";
+        endpoint.localPortBase = base;
+        return endpoint.setLocalPort (base);
+    }
+
     int base = 0;
 };
 
@@ -435,9 +443,7 @@ TEST_F (CodecOSCBindThreadTest, RandomDatagramsRunClean)
 {
     TestEffect effect;
     auto log = osctest::recordReplies (effect);
-    effect.listenAddress = "127.0.0.1";
-    effect.localPortBase = base;
-    ASSERT_TRUE (effect.setLocalPort (base));
+    ASSERT_TRUE (listenAtBase (effect));
 
     juce::Random random (0x0badf00d);
     juce::DatagramSocket out (false);
@@ -504,9 +510,7 @@ TEST_F (CodecOSCBindThreadTest, AtMostAFixedNumberOfDatagramsWaitAndTheRestAreDr
 {
     TestEffect effect;
     auto log = osctest::recordReplies (effect);
-    effect.listenAddress = "127.0.0.1";
-    effect.localPortBase = base;
-    ASSERT_TRUE (effect.setLocalPort (base));
+    ASSERT_TRUE (listenAtBase (effect));
 
     juce::OSCSender ask;
     ASSERT_TRUE (ask.connect ("127.0.0.1", base));
@@ -554,9 +558,7 @@ TEST_F (CodecOSCBindThreadTest, RepliesShareOneSocketBoundOnce)
     auto sender = std::make_unique<UdpOSCReplySender> (effect.sender);
     const auto* replies = sender.get();
     effect.setReplySender (std::move (sender));
-    effect.listenAddress = "127.0.0.1";
-    effect.localPortBase = base;
-    ASSERT_TRUE (effect.setLocalPort (base));
+    ASSERT_TRUE (listenAtBase (effect));
 
     osctest::LoopbackClient first, second;
     juce::OSCSender ask;

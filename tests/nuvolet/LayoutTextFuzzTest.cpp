@@ -3,6 +3,7 @@
 #include "EmptyLayoutFolders.h"
 #include "tests/support/Fuzz.h"
 
+#include "framework/SafeXml.h"
 #include "framework/TextHelpers.h"
 #include "nuvolet/engine/SpeakersManager.h"
 
@@ -63,9 +64,20 @@ TEST (LayoutTextFuzz, MutatedLayoutsKeepEveryNameUtf8)
     // An exponent that overflows JUCE's number reader: undefined behaviour there.
     const juce::String hugeExponent = "<Speakers name=\"e\"><S x=\"1e4294967300\" y=\"-1e99999999999\"/></Speakers>";
 
+    // A mutation the long run found: JUCE's parser steps past the end of the
+    // text after the cut character reference.
+    const fuzz::Bytes cutReference = fuzz::bytesOf (juce::String ("<Speakers name=\"a&#5xE9;b\"><S na me\x1d\"&#x41"));
+
+    // More distinct attribute names than the reader takes: a minute in JUCE's pool at 400,000.
+    juce::MemoryOutputStream attributes;
+    attributes << "<Speakers name=\"a\"><S";
+    for (int k = 0; k < SafeXml::kMaxAttributes; ++k)
+        attributes << " a" << k << "=\"\"";
+    attributes << "/></Speakers>";
+
     fuzz::run ("Layout texts", { fuzz::bytesOf (plain), fuzz::bytesOf (referenced) },
                { fuzz::bytesOf (farLayoutName), fuzz::bytesOf (farSpeakerName), fuzz::bytesOf (wideLayoutName),
-                 fuzz::bytesOf (hugeExponent) },
+                 fuzz::bytesOf (hugeExponent), fuzz::bytesOf (attributes.toString()), cutReference },
                0x1a70, 400,
                [&] (const fuzz::Bytes& input) -> std::string
                {

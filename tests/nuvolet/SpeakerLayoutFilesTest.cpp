@@ -392,6 +392,9 @@ TEST_F (LayoutFilesTest, HostileOrInvalidTextsAreRefused)
         { "instruction before the root", "<?xml version=\"1.0\"?><?pi?>" + layout },
         { "instruction after the root", layout + "<?pi?>" },
         { "declaration inside the root", "<Speakers name=\"x\"><?xml version=\"1.0\"?>y</Speakers>" },
+        // JUCE's parser read past the end of these (found by the layout fuzz under ASan).
+        { "a character reference cut by the end", "<Speakers name=\"a\"><S name=\"&#x41" },
+        { "a character reference cut by the end of text", "<Speakers name=\"a\"><S/>&#x" },
         // JUCE pools every distinct attribute name: 400,000 took over a minute.
         { "more attributes than the cap",
           "<Speakers name=\"x\"><S " + ManyAttributes (SafeXml::kMaxAttributes) + "/></Speakers>" },
