@@ -28,12 +28,34 @@ Kind* findOnDesktop()
 }
 
 // Waits until JUCE has finished closing and deleting what was dismissed: no
-// modal component, and no window (menu, alert, chooser) left on the desktop.
-bool allClosed()
+// modal component, and no window (menu, alert, chooser) left on the desktop
+// but the one kept.
+bool allClosed (const juce::Component* kept = nullptr)
 {
-    return pumpMessagesUntil ([] { return numModal() == 0 && juce::Desktop::getInstance().getNumComponents() == 0; },
-                              5000);
+    return pumpMessagesUntil (
+        [kept]
+        {
+            auto& desktop = juce::Desktop::getInstance();
+            const int keptOnDesktop = kept != nullptr && kept->isOnDesktop() ? 1 : 0;
+            return numModal() == 0 && desktop.getNumComponents() == keptOnDesktop;
+        },
+        5000);
 }
+
+// A window of the test's own with the keyboard focus. JUCE closes a menu 10 ms
+// after it opens while no window of the process has the focus, so without one
+// a menu may be gone before a slow test (ThreadSanitizer) looks for it.
+struct FocusedWindow : juce::Component
+{
+    FocusedWindow()
+    {
+        setWantsKeyboardFocus (true);
+        setBounds (0, 0, 40, 40);
+        addToDesktop (0);
+        setVisible (true);
+        toFront (true);
+    }
+};
 
 struct Request
 {
@@ -166,6 +188,8 @@ TEST (DefaultAsyncDialogs, AMenuAskedForWhileAButtonIsDownShowsOnlyOnceEveryButt
         scope.showMenu (std::move (menu), [&answers] (int) { ++answers; });
     };
 
+    const FocusedWindow focused;
+    ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
     int answers = 0;
     AsyncDialogs::Scope scope;
     juce::ModifierKeys::currentModifiers = pressed;
@@ -176,7 +200,7 @@ TEST (DefaultAsyncDialogs, AMenuAskedForWhileAButtonIsDownShowsOnlyOnceEveryButt
     juce::ModifierKeys::currentModifiers = {};
     EXPECT_TRUE (pumpMessagesUntil ([] { return numModal() == 1; }));
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-    EXPECT_TRUE (allClosed());
+    EXPECT_TRUE (allClosed (&focused));
     EXPECT_EQ (answers, 1);
 
     // Dismissed while it waits: it never shows and never answers.
@@ -186,7 +210,7 @@ TEST (DefaultAsyncDialogs, AMenuAskedForWhileAButtonIsDownShowsOnlyOnceEveryButt
     juce::ModifierKeys::currentModifiers = {};
     pumpMessagesFor (60);
     EXPECT_EQ (numModal(), 0);
-    EXPECT_TRUE (allClosed());
+    EXPECT_TRUE (allClosed (&focused));
     EXPECT_EQ (answers, 1);
 }
 
