@@ -11,15 +11,16 @@ namespace olv
 // z[n] = x[2n] + i x[2n+1] and transformed by a decimation-in-time complex FFT
 // of order Mc = M - 1: a bit reversal merged with the first radix-2 pass, one
 // radix-2 or radix-4 pass where (Mc - 1) is not a multiple of 3, then radix-8
-// passes (depth first above kLeafOrder). A split stage turns the half-length
-// spectrum into the packed real one. The inverse runs the mirror image with
-// conjugate twiddles. Complex data are interleaved (re, im). The pass
-// routines serve both directions: <true> is the inverse (conjugate twiddles).
+// passes (depth first above kLeafOrder); Mc = 7 runs as 8 x 16 instead (fft128).
+// A split stage turns the half-length spectrum into the packed real one. The
+// inverse runs the mirror image with conjugate twiddles. Complex data are
+// interleaved (re, im). The pass routines serve both directions: <true> is the
+// inverse (conjugate twiddles).
 //
 // A radix-8 pass multiplies seven of its eight streams by their twiddles and
-// runs a DFT of 8 on them. Its loop runs over the butterfly index k of eight
-// contiguous streams, with the twiddles gathered from the quarter-wave table
-// into small contiguous arrays first, so the compiler can vectorise it.
+// runs a DFT of 8 on them. From L = 4 on it works on vectors of four
+// interleaved points of a stream (radix8PassVectors), with the twiddles of a
+// chunk of k made once from the pass table's W, W^2 and W^4.
 
 namespace
 {
@@ -31,6 +32,8 @@ constexpr float kSinPi8 = 0.38268343236508977f;
 // passes one after the other; larger ones recurse so the working set stays in L1/L2.
 constexpr long kLeafOrder = 11;
 constexpr long kTwiddleChunk = 64;
+// rev3(j): the decimation phase of stream j of a radix-8 step.
+constexpr int kRev3[8] = { 0, 4, 2, 6, 1, 5, 3, 7 };
 
 // The tables one row of order M >= 5 reads.
 struct RowTables
@@ -372,35 +375,63 @@ inline void storeComplex4 (const Complex4& v, float* p)
     std::memcpy (p, &v, sizeof v);
 }
 
+// Four floats.
+typedef float Float4 __attribute__ ((vector_size (16)));
+
+// The moves across the two halves of a Complex4 come in two forms: the wide
+// copy shuffles whole vectors; the baseline one, where a Complex4 is two SSE
+// registers and GCC would lower such a shuffle element by element, works on
+// the halves (in the wide copy those would stall on store forwarding).
+inline void joinHalves (const Float4& lo, const Float4& hi, Complex4& v)
+{
+    std::memcpy (&v, &lo, sizeof lo);
+    std::memcpy (reinterpret_cast<char*> (&v) + sizeof lo, &hi, sizeof hi);
+}
+
+inline void splitHalves (const Complex4& v, Float4& lo, Float4& hi)
+{
+    std::memcpy (&lo, &v, sizeof lo);
+    std::memcpy (&hi, reinterpret_cast<const char*> (&v) + sizeof lo, sizeof hi);
+}
+
+template <bool Wide>
 inline void swapPairs (Complex4& v)
 {
-    v = __builtin_shufflevector (v, v, 1, 0, 3, 2, 5, 4, 7, 6);
+    if (Wide)
+        v = __builtin_shufflevector (v, v, 1, 0, 3, 2, 5, 4, 7, 6);
+    else
+    {
+        Float4 lo, hi;
+        splitHalves (v, lo, hi);
+        joinHalves (__builtin_shufflevector (lo, lo, 1, 0, 3, 2), __builtin_shufflevector (hi, hi, 1, 0, 3, 2), v);
+    }
 }
 
 // v * (wr + i wi) with wr = (c, c, ...) and wiSigned = (-s, s, ...) per point.
+template <bool Wide>
 inline void complexMul4 (Complex4& v, const Complex4& wr, const Complex4& wiSigned)
 {
     Complex4 t = v;
-    swapPairs (t);
+    swapPairs<Wide> (t);
     v = v * wr + t * wiSigned;
 }
 
 // Times -i (forward) or +i (inverse), as rotateQuarter.
-template <bool Inverse>
+template <bool Inverse, bool Wide>
 inline void rotateQuarter4 (Complex4& v)
 {
     const Complex4 sign = Inverse ? Complex4 { -1, 1, -1, 1, -1, 1, -1, 1 } : Complex4 { 1, -1, 1, -1, 1, -1, 1, -1 };
-    swapPairs (v);
+    swapPairs<Wide> (v);
     v *= sign;
 }
 
 // Times W8 (forward) or its conjugate, as rotateEighth.
-template <bool Inverse>
+template <bool Inverse, bool Wide>
 inline void rotateEighth4 (Complex4& v)
 {
     const Complex4 sign = Inverse ? Complex4 { -1, 1, -1, 1, -1, 1, -1, 1 } : Complex4 { 1, -1, 1, -1, 1, -1, 1, -1 };
     Complex4 t = v;
-    swapPairs (t);
+    swapPairs<Wide> (t);
     v = kSqrtHalf * (v + t * sign);
 }
 
@@ -411,11 +442,85 @@ inline void butterfly4 (Complex4& a, Complex4& b)
     a += t;
 }
 
+// (a0, a0, a1, a1, a2, a2, a3, a3).
+template <bool Wide>
+inline void duplicate4 (const Float4& a, Complex4& v)
+{
+    if (Wide)
+        v = __builtin_shufflevector (a, a, 0, 0, 1, 1, 2, 2, 3, 3);
+    else
+        joinHalves (__builtin_shufflevector (a, a, 0, 0, 1, 1), __builtin_shufflevector (a, a, 2, 2, 3, 3), v);
+}
+
+// (a3, a3, a2, a2, a1, a1, a0, a0).
+template <bool Wide>
+inline void duplicateReversed4 (const Float4& a, Complex4& v)
+{
+    if (Wide)
+        v = __builtin_shufflevector (a, a, 3, 3, 2, 2, 1, 1, 0, 0);
+    else
+        joinHalves (__builtin_shufflevector (a, a, 3, 3, 2, 2), __builtin_shufflevector (a, a, 1, 1, 0, 0), v);
+}
+
+// (a0, b0, a1, b1, a2, b2, a3, b3).
+template <bool Wide>
+inline void interleave4 (const Float4& a, const Float4& b, Complex4& v)
+{
+    if (Wide)
+        v = __builtin_shufflevector (a, b, 0, 4, 1, 5, 2, 6, 3, 7);
+    else
+        joinHalves (__builtin_shufflevector (a, b, 0, 4, 1, 5), __builtin_shufflevector (a, b, 2, 6, 3, 7), v);
+}
+
+// The four complex points in reverse order.
+template <bool Wide>
+inline void reversePoints (Complex4& v)
+{
+    if (Wide)
+        v = __builtin_shufflevector (v, v, 6, 7, 4, 5, 2, 3, 0, 1);
+    else
+    {
+        Float4 lo, hi;
+        splitHalves (v, lo, hi);
+        joinHalves (__builtin_shufflevector (hi, hi, 2, 3, 0, 1), __builtin_shufflevector (lo, lo, 2, 3, 0, 1), v);
+    }
+}
+
+// The DFT of 8 whose inputs v[j] are the points rev3(j), outputs in order.
+template <bool Inverse, bool Wide>
+inline void dft8Vectors (Complex4* v)
+{
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; j += 2)
+        butterfly4 (v[j], v[j + 1]);
+    rotateQuarter4<Inverse, Wide> (v[3]);
+    rotateQuarter4<Inverse, Wide> (v[7]);
+#pragma GCC unroll 8
+    for (int j : { 0, 1, 4, 5 })
+        butterfly4 (v[j], v[j + 2]);
+    rotateEighth4<Inverse, Wide> (v[5]);
+    rotateQuarter4<Inverse, Wide> (v[6]);
+    rotateEighth4<Inverse, Wide> (v[7]);
+    rotateQuarter4<Inverse, Wide> (v[7]);
+#pragma GCC unroll 8
+    for (int j = 0; j < 4; ++j)
+        butterfly4 (v[j], v[j + 4]);
+}
+
+// v times W (forward) or conj W (inverse), W = c - i s given as (c, c) and (s, -s).
+template <bool Inverse, bool Wide>
+inline void twiddleMul4 (Complex4& v, const Complex4& wr, const Complex4& wi)
+{
+    Complex4 t = v;
+    swapPairs<Wide> (t);
+    v = Inverse ? v * wr - t * wi : v * wr + t * wi;
+}
+
 // The radix-8 pass of block length L = 2 or 4, where a stream of one group is
 // too short to vectorise along: here a vector holds four points of a stream,
 // the whole stream of one group (L = 4) or the streams of two neighbouring
 // groups (L = 2), so every group's DFT of 8 runs on full vectors.
-template <bool Inverse, long L>
+template <bool Inverse, long L, bool Wide>
 void radix8PassShort (float* x, long blockLen, const float* pass)
 {
     constexpr int kPower[8] = { 0, 4, 2, 6, 1, 5, 3, 7 };
@@ -470,17 +575,17 @@ void radix8PassShort (float* x, long blockLen, const float* pass)
                 std::memcpy (reinterpret_cast<float*> (&v[j]) + 4, p + j * streamStep + groupStep, 4 * sizeof (float));
             }
         for (int j = 1; j < 8; ++j)
-            complexMul4 (v[j], wr[j], wi[j]);
+            complexMul4<Wide> (v[j], wr[j], wi[j]);
         for (int j = 0; j < 8; j += 2)
             butterfly4 (v[j], v[j + 1]);
-        rotateQuarter4<Inverse> (v[3]);
-        rotateQuarter4<Inverse> (v[7]);
+        rotateQuarter4<Inverse, Wide> (v[3]);
+        rotateQuarter4<Inverse, Wide> (v[7]);
         for (int j : { 0, 1, 4, 5 })
             butterfly4 (v[j], v[j + 2]);
-        rotateEighth4<Inverse> (v[5]);
-        rotateQuarter4<Inverse> (v[6]);
-        rotateEighth4<Inverse> (v[7]);
-        rotateQuarter4<Inverse> (v[7]);
+        rotateEighth4<Inverse, Wide> (v[5]);
+        rotateQuarter4<Inverse, Wide> (v[6]);
+        rotateEighth4<Inverse, Wide> (v[7]);
+        rotateQuarter4<Inverse, Wide> (v[7]);
         for (int j = 0; j < 4; ++j)
             butterfly4 (v[j], v[j + 4]);
         for (int j = 0; j < 8; ++j)
@@ -495,16 +600,87 @@ void radix8PassShort (float* x, long blockLen, const float* pass)
     }
 }
 
+// W^d (forward sign) for d = 1 ... 7 and the k of one chunk, four k per vector
+// in the form twiddleMul4 takes.
+struct TwiddleVectors
+{
+    Complex4 re[8][kTwiddleChunk / 4];
+    Complex4 im[8][kTwiddleChunk / 4];
+};
+
+// W = c - i s from the pass table's rows of c and -s at k ... k + 3.
+template <bool Wide>
+inline void tableTwiddles (const float* re, const float* im, Complex4& wr, Complex4& wi)
+{
+    Float4 c4, m4;
+    std::memcpy (&c4, re, sizeof c4);
+    std::memcpy (&m4, im, sizeof m4);
+    duplicate4<Wide> (c4, wr);
+    interleave4<Wide> (-m4, m4, wi);
+}
+
+// The twiddle vectors of a product W_a W_b.
+inline void productTwiddles (const Complex4& ar, const Complex4& ai, const Complex4& br, const Complex4& bi,
+                             Complex4& wr, Complex4& wi)
+{
+    wr = ar * br - ai * bi;
+    wi = ai * br + ar * bi;
+}
+
+// The radix-8 pass for L >= 4 on interleaved vectors of four points of a
+// stream: no (re, im) shuffling in or out, only the swaps of the products.
+template <bool Inverse, bool Wide>
+void radix8PassVectors (float* x, long blockLen, long L, const float* pass)
+{
+    TwiddleVectors tw;
+    for (long k0 = 0; k0 < L; k0 += kTwiddleChunk)
+    {
+        const long quads = std::min (kTwiddleChunk, L - k0) / 4;
+        for (long q = 0; q < quads; ++q)
+        {
+            const long k = k0 + 4 * q;
+            tableTwiddles<Wide> (pass + k, pass + L + k, tw.re[1][q], tw.im[1][q]);
+            tableTwiddles<Wide> (pass + 2 * L + k, pass + 3 * L + k, tw.re[2][q], tw.im[2][q]);
+            tableTwiddles<Wide> (pass + 4 * L + k, pass + 5 * L + k, tw.re[4][q], tw.im[4][q]);
+            productTwiddles (tw.re[1][q], tw.im[1][q], tw.re[2][q], tw.im[2][q], tw.re[3][q], tw.im[3][q]);
+            productTwiddles (tw.re[1][q], tw.im[1][q], tw.re[4][q], tw.im[4][q], tw.re[5][q], tw.im[5][q]);
+            productTwiddles (tw.re[2][q], tw.im[2][q], tw.re[4][q], tw.im[4][q], tw.re[6][q], tw.im[6][q]);
+            productTwiddles (tw.re[3][q], tw.im[3][q], tw.re[4][q], tw.im[4][q], tw.re[7][q], tw.im[7][q]);
+        }
+        for (long g = 0; g < blockLen; g += 8 * L)
+            for (long q = 0; q < quads; ++q)
+            {
+                float* p = x + 2 * (g + k0 + 4 * q);
+                Complex4 v[8];
+#pragma GCC unroll 8
+                for (int j = 0; j < 8; ++j)
+                    loadComplex4 (p + 2 * j * L, v[j]);
+#pragma GCC unroll 8
+                for (int j = 1; j < 8; ++j)
+                    twiddleMul4<Inverse, Wide> (v[j], tw.re[kRev3[j]][q], tw.im[kRev3[j]][q]);
+                dft8Vectors<Inverse, Wide> (v);
+#pragma GCC unroll 8
+                for (int j = 0; j < 8; ++j)
+                    storeComplex4 (v[j], p + 2 * j * L);
+            }
+    }
+}
+
 // One radix-8 pass over blockLen complex points: every group of 8L becomes one
 // DFT of 8L from eight of L. `twiddles` is the row's pass table.
-template <bool Inverse>
+template <bool Inverse, bool Wide>
 void radix8Pass (float* x, long blockLen, long L, const float* twiddles)
 {
     const float* pass = twiddles + fftPassTwiddleOffset (L);
     Twiddles tw;
     if (L == 2 && blockLen >= 32) // two groups at a time
     {
-        radix8PassShort<Inverse, 2> (x, blockLen, pass);
+        radix8PassShort<Inverse, 2, Wide> (x, blockLen, pass);
+        return;
+    }
+    if (L >= 4)
+    {
+        radix8PassVectors<Inverse, Wide> (x, blockLen, L, pass);
         return;
     }
     for (long k0 = 0; k0 < L; k0 += kTwiddleChunk)
@@ -522,40 +698,40 @@ void radix8Pass (float* x, long blockLen, long L, const float* twiddles)
 
 // The radix-8 passes of a block of 2^order complex points whose blocks of
 // firstL are already transformed, breadth first.
-template <bool Inverse>
+template <bool Inverse, bool Wide>
 void bfstages (float* x, long order, long firstL, const float* twiddles)
 {
     for (long L = firstL; L < (1L << order); L *= 8)
-        radix8Pass<Inverse> (x, 1L << order, L, twiddles);
+        radix8Pass<Inverse, Wide> (x, 1L << order, L, twiddles);
 }
 
 // Depth first: the eight sub-blocks of order - 3 are finished before the pass
 // that joins them, so only the last passes stream through the whole row.
-template <bool Inverse, typename Recurse>
+template <bool Inverse, bool Wide, typename Recurse>
 inline void fftrecursBody (float* x, long order, long firstL, const float* twiddles, Recurse&& recurse)
 {
     if (order <= kLeafOrder)
     {
-        bfstages<Inverse> (x, order, firstL, twiddles);
+        bfstages<Inverse, Wide> (x, order, firstL, twiddles);
         return;
     }
     const long sub = 1L << (order - 3);
     for (long j = 0; j < 8; ++j)
         recurse (x + 2 * j * sub, order - 3, firstL, twiddles);
-    radix8Pass<Inverse> (x, 1L << order, sub, twiddles);
+    radix8Pass<Inverse, Wide> (x, 1L << order, sub, twiddles);
 }
 
 // The wide and the baseline copy of the recursion (see rffts1 below).
 template <bool Inverse>
 OLV_WIDE_COPY void fftrecursWide (float* x, long order, long firstL, const float* twiddles)
 {
-    fftrecursBody<Inverse> (x, order, firstL, twiddles, fftrecursWide<Inverse>);
+    fftrecursBody<Inverse, true> (x, order, firstL, twiddles, fftrecursWide<Inverse>);
 }
 
 template <bool Inverse>
 OLV_BASELINE_COPY void fftrecursBaseline (float* x, long order, long firstL, const float* twiddles)
 {
-    fftrecursBody<Inverse> (x, order, firstL, twiddles, fftrecursBaseline<Inverse>);
+    fftrecursBody<Inverse, false> (x, order, firstL, twiddles, fftrecursBaseline<Inverse>);
 }
 
 // ---------------------------------------------------------------- first sweep
@@ -574,7 +750,6 @@ OLV_BASELINE_COPY void fftrecursBaseline (float* x, long order, long firstL, con
 // 8 x 8 transposes.
 constexpr long kTiledMinOrder = 8;
 constexpr long kRunPoints = 16;
-constexpr int kRev3[8] = { 0, 4, 2, 6, 1, 5, 3, 7 };
 
 // Eight floats, one per run of a tile. Passed by reference only: by value its
 // calling convention would differ between the two builds of the hot functions.
@@ -620,9 +795,42 @@ struct IndexReversal
     long lowBits, midBits, hiShift;
 };
 
+// Rows a, b, c, d to columns.
+inline void transpose4x4 (Float4& a, Float4& b, Float4& c, Float4& d)
+{
+    const Float4 t0 = __builtin_shufflevector (a, b, 0, 4, 1, 5);
+    const Float4 t1 = __builtin_shufflevector (c, d, 0, 4, 1, 5);
+    const Float4 t2 = __builtin_shufflevector (a, b, 2, 6, 3, 7);
+    const Float4 t3 = __builtin_shufflevector (c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector (t0, t1, 0, 1, 4, 5);
+    b = __builtin_shufflevector (t0, t1, 2, 3, 6, 7);
+    c = __builtin_shufflevector (t2, t3, 0, 1, 4, 5);
+    d = __builtin_shufflevector (t2, t3, 2, 3, 6, 7);
+}
+
 // 32 floats = 8 groups of (re0, im0, re1, im1) to one vector per member, lane = group.
+template <bool Wide>
 inline void deinterleave4 (const float* p, Lanes& re0, Lanes& im0, Lanes& re1, Lanes& im1)
 {
+    if (! Wide)
+    {
+        // Each group is one Float4: two 4 x 4 transposes.
+        Float4 lo[4], hi[4];
+        for (int h = 0; h < 2; ++h)
+        {
+            Float4 g[4];
+            for (int i = 0; i < 4; ++i)
+                std::memcpy (&g[i], p + 16 * h + 4 * i, sizeof g[i]);
+            transpose4x4 (g[0], g[1], g[2], g[3]);
+            for (int i = 0; i < 4; ++i)
+                (h == 0 ? lo : hi)[i] = g[i];
+        }
+        joinHalves (lo[0], hi[0], re0);
+        joinHalves (lo[1], hi[1], im0);
+        joinHalves (lo[2], hi[2], re1);
+        joinHalves (lo[3], hi[3], im1);
+        return;
+    }
     Lanes v0, v1, v2, v3;
     loadLanes (p, v0);
     loadLanes (p + 8, v1);
@@ -639,8 +847,25 @@ inline void deinterleave4 (const float* p, Lanes& re0, Lanes& im0, Lanes& re1, L
 }
 
 // Rows r[0..7] to columns: out[c] gets r[0][c] ... r[7][c].
+template <bool Wide>
 inline void transposeStore (const Lanes* const r[8], float* const out[8])
 {
+    if (! Wide)
+    {
+        // Four 4 x 4 transposes of the rows' halves.
+        for (int rowHalf = 0; rowHalf < 2; ++rowHalf)
+            for (int columnHalf = 0; columnHalf < 2; ++columnHalf)
+            {
+                Float4 q[4];
+                for (int i = 0; i < 4; ++i)
+                    std::memcpy (&q[i], reinterpret_cast<const float*> (r[4 * rowHalf + i]) + 4 * columnHalf,
+                                 sizeof q[i]);
+                transpose4x4 (q[0], q[1], q[2], q[3]);
+                for (int i = 0; i < 4; ++i)
+                    std::memcpy (out[4 * columnHalf + i] + 4 * rowHalf, &q[i], sizeof q[i]);
+            }
+        return;
+    }
     const Lanes s0 = __builtin_shufflevector (*r[0], *r[1], 0, 8, 1, 9, 4, 12, 5, 13);
     const Lanes s1 = __builtin_shufflevector (*r[0], *r[1], 2, 10, 3, 11, 6, 14, 7, 15);
     const Lanes s2 = __builtin_shufflevector (*r[2], *r[3], 0, 8, 1, 9, 4, 12, 5, 13);
@@ -676,14 +901,15 @@ inline void transposeStore (const Lanes* const r[8], float* const out[8])
 }
 
 // Reads the 64 groups of middle index b and runs the merged radix-2 pass on them.
+template <bool Wide>
 inline void loadTile (const float* x, long b, long topShift, long half, float scale, BitrevTile& tile)
 {
     for (long a = 0; a < 8; ++a)
     {
         const float* lower = x + 4 * ((a << topShift) | (b << 3));
         Lanes l0r, l0i, l1r, l1i, u0r, u0i, u1r, u1i;
-        deinterleave4 (lower, l0r, l0i, l1r, l1i);
-        deinterleave4 (lower + half, u0r, u0i, u1r, u1i);
+        deinterleave4<Wide> (lower, l0r, l0i, l1r, l1i);
+        deinterleave4<Wide> (lower + half, u0r, u0i, u1r, u1i);
         const long p = 2 * kRev3[a];
         tile.re[0][p] = scale * (l0r + u0r);
         tile.im[0][p] = scale * (l0i + u0i);
@@ -698,6 +924,7 @@ inline void loadTile (const float* x, long b, long topShift, long half, float sc
 
 // Writes the tile's runs to the groups of middle index rb (= rev b): lane c
 // goes to the run of 16 points at group rev3(c) << topShift | rb << 3.
+template <bool Wide>
 inline void storeTile (const BitrevTile& tile, long rb, long topShift, long half, float* x)
 {
     for (long u = 0; u < 2; ++u)
@@ -711,7 +938,7 @@ inline void storeTile (const BitrevTile& tile, long rb, long topShift, long half
                                      &tile.re[u][p + 2], &tile.im[u][p + 2], &tile.re[u][p + 3], &tile.im[u][p + 3] };
             float* const out[8] = { runs[0] + 2 * p, runs[1] + 2 * p, runs[2] + 2 * p, runs[3] + 2 * p,
                                     runs[4] + 2 * p, runs[5] + 2 * p, runs[6] + 2 * p, runs[7] + 2 * p };
-            transposeStore (rows, out);
+            transposeStore<Wide> (rows, out);
         }
     }
 }
@@ -769,7 +996,7 @@ inline void tilePasses (BitrevTile& tile, long s)
 // The bit reversal with the first radix-2 pass, then the passes of
 // tilePasses, for Mc >= kTiledMinOrder. Returns the block length L of the
 // first radix-8 pass still to run.
-template <bool Inverse>
+template <bool Inverse, bool Wide>
 long tiledFirstSweep (float* x, long Mc, const std::int16_t* bitRev, float scale, long s)
 {
     const IndexReversal rev (Mc, bitRev);
@@ -783,100 +1010,174 @@ long tiledFirstSweep (float* x, long Mc, const std::int16_t* bitRev, float scale
         const long rb = rev (b << 3) >> 3;
         if (rb < b)
             continue;
-        loadTile (x, b, topShift, half, scale, first);
+        loadTile<Wide> (x, b, topShift, half, scale, first);
         tilePasses<Inverse> (first, s);
         if (rb != b)
         {
-            loadTile (x, rb, topShift, half, scale, second);
+            loadTile<Wide> (x, rb, topShift, half, scale, second);
             tilePasses<Inverse> (second, s);
-            storeTile (second, b, topShift, half, x);
+            storeTile<Wide> (second, b, topShift, half, x);
         }
-        storeTile (first, rb, topShift, half, x);
+        storeTile<Wide> (first, rb, topShift, half, x);
     }
     return s == 0 ? 16 : 2L << s;
 }
 
-// ---------------------------------------------------------------- real split
+// ---------------------------------------------------------------- 128 points
 
-// For 0 < k < N/4, with A = Z[k] and B = conj Z[N/2 - k] (k counts complex
-// points; front holds k, back the mirrored ones counted from the row's end):
-// forward: S = A + B, T = -i W^k (A - B); X[k] = S + T, X[N/2 - k] = conj(S - T).
-// inverse: P = A + B, Q = i conj(W^k) (A - B); 2 Z[k] = P + Q, 2 Z[N/2 - k] = conj(P - Q).
-template <bool Inverse>
-void splitKernel (float* __restrict front, float* __restrict back, const float* __restrict cosTable,
-                  const float* __restrict sinTable, long quarter)
+// For Mc = 7 the complex transform runs as 8 x 16 without a bit reversal:
+// n = 16 a + b and k = c + 8 d. A DFT of 8 over a for every b, vectorised along
+// b, times W_128^(b c), lands transposed (b major, c minor) in a small buffer;
+// a DFT of 16 over b for every c, vectorised along c, then writes X[c + 8 d]
+// in order. Two sweeps replace the bit reversal and two radix-8 passes.
+
+// Four vectors of four complex points to their 4 x 4 transpose.
+template <bool Wide>
+inline void transpose4 (Complex4& a, Complex4& b, Complex4& c, Complex4& d)
 {
-    // The mirrored points of each chunk go through a small array in their own
-    // (ascending) order, read backwards by the main loop: the compiler
-    // vectorises interleaved access and reversed access, but not both at once.
-    constexpr long kChunk = 64;
-    float mirrorRe[kChunk], mirrorIm[kChunk];
-    for (long k0 = 1; k0 < quarter; k0 += kChunk)
+    if (! Wide)
     {
-        const long n = std::min (kChunk, quarter - k0);
-        // Complex points N/2 - k0 - n + 1 ... N/2 - k0, ascending.
-        float* __restrict m = back - 2 * (k0 + n - 1);
-        for (long i = 0; i < n; ++i)
+        Float4 a0, a1, b0, b1, c0, c1, d0, d1;
+        splitHalves (a, a0, a1);
+        splitHalves (b, b0, b1);
+        splitHalves (c, c0, c1);
+        splitHalves (d, d0, d1);
+        joinHalves (__builtin_shufflevector (a0, b0, 0, 1, 4, 5), __builtin_shufflevector (c0, d0, 0, 1, 4, 5), a);
+        joinHalves (__builtin_shufflevector (a0, b0, 2, 3, 6, 7), __builtin_shufflevector (c0, d0, 2, 3, 6, 7), b);
+        joinHalves (__builtin_shufflevector (a1, b1, 0, 1, 4, 5), __builtin_shufflevector (c1, d1, 0, 1, 4, 5), c);
+        joinHalves (__builtin_shufflevector (a1, b1, 2, 3, 6, 7), __builtin_shufflevector (c1, d1, 2, 3, 6, 7), d);
+        return;
+    }
+    const Complex4 t0 = __builtin_shufflevector (a, b, 0, 1, 8, 9, 4, 5, 12, 13);
+    const Complex4 t1 = __builtin_shufflevector (a, b, 2, 3, 10, 11, 6, 7, 14, 15);
+    const Complex4 t2 = __builtin_shufflevector (c, d, 0, 1, 8, 9, 4, 5, 12, 13);
+    const Complex4 t3 = __builtin_shufflevector (c, d, 2, 3, 10, 11, 6, 7, 14, 15);
+    a = __builtin_shufflevector (t0, t2, 0, 1, 2, 3, 8, 9, 10, 11);
+    b = __builtin_shufflevector (t1, t3, 0, 1, 2, 3, 8, 9, 10, 11);
+    c = __builtin_shufflevector (t0, t2, 4, 5, 6, 7, 12, 13, 14, 15);
+    d = __builtin_shufflevector (t1, t3, 4, 5, 6, 7, 12, 13, 14, 15);
+}
+
+// `twiddles` is the row's table at fftPassTwiddleOffset(128).
+template <bool Inverse, bool Wide>
+void fft128 (float* x, float scale, const float* twiddles)
+{
+    alignas (32) float buffer[256];
+    for (long g = 0; g < 4; ++g)
+    {
+        Complex4 v[8];
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j)
         {
-            mirrorRe[i] = m[2 * i];
-            mirrorIm[i] = -m[2 * i + 1];
+            loadComplex4 (x + 2 * (16 * kRev3[j] + 4 * g), v[j]);
+            v[j] *= scale;
         }
-        float* __restrict f = front + 2 * k0;
-        const float* __restrict c = cosTable + k0;
-        const float* __restrict sn = sinTable - k0;
-        for (long j = 0; j < n; ++j)
+        dft8Vectors<Inverse, Wide> (v);
+#pragma GCC unroll 8
+        for (int c = 1; c < 8; ++c)
         {
-            const float ar = f[2 * j], ai = f[2 * j + 1];
-            const float br = mirrorRe[n - 1 - j], bi = mirrorIm[n - 1 - j];
-            const float cj = c[j], sj = sn[-j];
-            const float sr = ar + br, si = ai + bi;
-            const float dr = ar - br, di = ai - bi;
-            float tr, ti;
-            if (Inverse)
-            {
-                tr = -(cj * di + sj * dr);
-                ti = cj * dr - sj * di;
-            }
-            else
-            {
-                tr = cj * di - sj * dr;
-                ti = -(cj * dr + sj * di);
-            }
-            f[2 * j] = sr + tr;
-            f[2 * j + 1] = si + ti;
-            mirrorRe[n - 1 - j] = sr - tr;
-            mirrorIm[n - 1 - j] = ti - si;
+            Complex4 wr, wi;
+            const float* w = twiddles + ((c - 1) * 4 + g) * 16;
+            loadComplex4 (w, wr);
+            loadComplex4 (w + 8, wi);
+            twiddleMul4<Inverse, Wide> (v[c], wr, wi);
         }
-        for (long i = 0; i < n; ++i)
+        transpose4<Wide> (v[0], v[1], v[2], v[3]);
+        transpose4<Wide> (v[4], v[5], v[6], v[7]);
+#pragma GCC unroll 8
+        for (int e = 0; e < 4; ++e)
         {
-            m[2 * i] = mirrorRe[i];
-            m[2 * i + 1] = mirrorIm[i];
+            storeComplex4 (v[e], buffer + 2 * (8 * (4 * g + e)));
+            storeComplex4 (v[4 + e], buffer + 2 * (8 * (4 * g + e) + 4));
+        }
+    }
+    for (long h = 0; h < 2; ++h)
+    {
+        Complex4 even[8], odd[8];
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j)
+        {
+            loadComplex4 (buffer + 2 * (8 * (2 * kRev3[j]) + 4 * h), even[j]);
+            loadComplex4 (buffer + 2 * (8 * (2 * kRev3[j] + 1) + 4 * h), odd[j]);
+        }
+        dft8Vectors<Inverse, Wide> (even);
+        dft8Vectors<Inverse, Wide> (odd);
+#pragma GCC unroll 8
+        for (int d = 1; d < 8; ++d)
+        {
+            const float c = kW16FullCos[d], sn = kW16FullSin[d];
+            const Complex4 wr = { c, c, c, c, c, c, c, c };
+            const Complex4 wi = { sn, -sn, sn, -sn, sn, -sn, sn, -sn };
+            twiddleMul4<Inverse, Wide> (odd[d], wr, wi);
+        }
+#pragma GCC unroll 8
+        for (int d = 0; d < 8; ++d)
+        {
+            butterfly4 (even[d], odd[d]);
+            storeComplex4 (even[d], x + 2 * (4 * h + 8 * d));
+            storeComplex4 (odd[d], x + 2 * (4 * h + 8 * (d + 8)));
         }
     }
 }
 
-// complexCount = N/2; the table is the one of order M (quarter = N/4).
-void frstage (float* x, long complexCount, const float* table)
+// ---------------------------------------------------------------- real split
+
+// For 0 < k <= N/4, with A = Z[k] and B = conj Z[N/2 - k] (k counts complex
+// points; front holds k, back the mirrored ones counted from the row's end):
+// forward: S = A + B, T = -i W^k (A - B); X[k] = S + T, X[N/2 - k] = conj(S - T).
+// inverse: P = A + B, Q = i conj(W^k) (A - B); 2 Z[k] = P + Q, 2 Z[N/2 - k] = conj(P - Q).
+// Four points k ... k + 3 and their mirrors at a time; the point N/4, its own
+// mirror, is written twice with one value.
+template <bool Inverse, bool Wide>
+void splitVectors (float* x, long complexCount, const float* cosTable)
 {
     const long quarter = complexCount / 2;
-    const float r0 = x[0], i0 = x[1];
-    // The factor 2 undoes the 0.5 of the bit reversal.
-    x[0] = 2.0f * (r0 + i0);
-    x[1] = 2.0f * (r0 - i0);
-    x[complexCount] *= 2.0f;
-    x[complexCount + 1] *= -2.0f;
-    splitKernel<false> (x, x + 2 * complexCount, table, table + quarter, quarter);
+    float* back = x + 2 * complexCount;
+    const Complex4 conjugate = { 1, -1, 1, -1, 1, -1, 1, -1 };
+    const Complex4 rotation = Inverse ? -conjugate : conjugate;
+    for (long k = 1; k < quarter; k += 4)
+    {
+        Complex4 a, b;
+        loadComplex4 (x + 2 * k, a);
+        loadComplex4 (back - 2 * (k + 3), b);
+        reversePoints<Wide> (b);
+        b *= conjugate;
+        Float4 c4, s4;
+        std::memcpy (&c4, cosTable + k, sizeof c4);
+        std::memcpy (&s4, cosTable + quarter - k - 3, sizeof s4);
+        Complex4 c, sn;
+        duplicate4<Wide> (c4, c);
+        duplicateReversed4<Wide> (s4, sn);
+        const Complex4 sum = a + b, difference = a - b;
+        Complex4 swapped = difference;
+        swapPairs<Wide> (swapped);
+        const Complex4 t = swapped * rotation * c - sn * difference;
+        const Complex4 front = sum + t;
+        Complex4 mirror = (sum - t) * conjugate;
+        reversePoints<Wide> (mirror);
+        storeComplex4 (front, x + 2 * k);
+        storeComplex4 (mirror, back - 2 * (k + 3));
+    }
 }
 
+// complexCount = N/2; the table is the one of order M (quarter = N/4).
+template <bool Wide>
+void frstage (float* x, long complexCount, const float* table)
+{
+    const float r0 = x[0], i0 = x[1];
+    // The factor 2 undoes the 0.5 of the complex transform.
+    x[0] = 2.0f * (r0 + i0);
+    x[1] = 2.0f * (r0 - i0);
+    splitVectors<false, Wide> (x, complexCount, table);
+}
+
+template <bool Wide>
 void ifrstage (float* x, long complexCount, const float* table)
 {
-    const long quarter = complexCount / 2;
     const float dc = x[0], nyquist = x[1];
     x[0] = dc + nyquist;
     x[1] = dc - nyquist;
-    x[complexCount] *= 2.0f;
-    x[complexCount + 1] *= -2.0f;
-    splitKernel<true> (x, x + 2 * complexCount, table, table + quarter, quarter);
+    splitVectors<true, Wide> (x, complexCount, table);
 }
 
 // ---------------------------------------------------------------- drivers
@@ -892,8 +1193,13 @@ inline void complexTransform (float* x, long M, const RowTables& tables, float s
     const std::int16_t* bitRev = tables.bitRev;
     const long s = (M - 2) % 3;
     long firstL = 2L << s;
+    if (Mc == 7)
+    {
+        fft128<Inverse, Wide> (x, scale, tables.twiddles + fftPassTwiddleOffset (128));
+        return;
+    }
     if (Mc >= kTiledMinOrder)
-        firstL = tiledFirstSweep<Inverse> (x, Mc, bitRev, scale, s);
+        firstL = tiledFirstSweep<Inverse, Wide> (x, Mc, bitRev, scale, s);
     else
     {
         scbitrevR2 (x, Mc, bitRev, scale);
@@ -910,7 +1216,7 @@ inline void complexTransform (float* x, long M, const RowTables& tables, float s
             fftrecursBaseline<Inverse> (x, Mc, firstL, tables.twiddles);
     }
     else
-        bfstages<Inverse> (x, Mc, firstL, tables.twiddles);
+        bfstages<Inverse, Wide> (x, Mc, firstL, tables.twiddles);
 }
 
 template <bool Wide>
@@ -946,7 +1252,7 @@ inline void rffts1 (float* x, long M, const RowTables& tables)
             break;
     }
     complexTransform<false, Wide> (x, M, tables, 0.5f);
-    frstage (x, 1L << (M - 1), tables.cosines);
+    frstage<Wide> (x, 1L << (M - 1), tables.cosines);
 }
 
 template <bool Wide>
@@ -986,7 +1292,7 @@ inline void riffts1 (float* x, long M, const RowTables& tables)
         default:
             break;
     }
-    ifrstage (x, 1L << (M - 1), tables.cosines);
+    ifrstage<Wide> (x, 1L << (M - 1), tables.cosines);
     complexTransform<true, Wide> (x, M, tables, static_cast<float> (1.0 / static_cast<double> (1L << M)));
 }
 

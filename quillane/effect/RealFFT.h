@@ -30,9 +30,14 @@ extern std::atomic<std::int16_t*> BRLowArray[32];
 // the complex transform of order M - 1, block length L = 2^(1 + (M - 2) % 3),
 // 8 times that, ... below 2^(M - 1), the twiddles W^d = e^(-2 pi i d k / 8L)
 // for d = 1, 2, 4 and k < L, as six rows of L floats (re W, im W for each d).
-// The pass of length L starts at fftPassTwiddleOffset(L).
+// The pass of length L starts at fftPassTwiddleOffset(L). Entry 8, whose
+// complex transform of 128 points runs as 8 x 16 without those passes, then
+// holds kFft128TwiddleSize floats at fftPassTwiddleOffset(128): W_128^(a b) for
+// a = 1 ... 7 and b < 16 in runs of four b, first (c, c) per b, then (s, -s),
+// with W = c - i s.
 extern std::atomic<float*> PassTwiddleArray[64];
 long fftPassTwiddleOffset (long L);
+constexpr long kFft128TwiddleSize = 7 * 4 * 16;
 
 // 0 when every table of order M exists (or has just been built), 1 when M is
 // out of range, 2 when an allocation failed (the failed table stays null and a

@@ -72,10 +72,11 @@ void fftBRInit (long mPrime, std::int16_t* table)
     }
 }
 
-// The radix-8 passes of order M end where the complex transform does.
+// The radix-8 passes of order M end where the complex transform does; order 8
+// adds the twiddles of its 8 x 16 transform after them.
 long passTwiddleSize (long M)
 {
-    return fftPassTwiddleOffset (1L << (M - 1));
+    return fftPassTwiddleOffset (1L << (M - 1)) + (M == 8 ? kFft128TwiddleSize : 0);
 }
 
 // cos and sin of 2 pi i / N for 0 <= i <= N/2, from the quarter-wave table.
@@ -109,6 +110,25 @@ void fftPassTwiddleInit (long M, const float* cosines, float* table)
                 pass[(row + 1) * L + k] = -s;
             }
     }
+}
+
+// W_128^(a b) for a = 1 ... 7 and b < 16, four b at a time: (c, c) per point,
+// then (s, -s) per point, with W = c - i s.
+void fft128TwiddleInit (float* table)
+{
+    for (long a = 1; a < 8; ++a)
+        for (long g = 0; g < 4; ++g)
+        {
+            float* row = table + ((a - 1) * 4 + g) * 16;
+            for (long e = 0; e < 4; ++e)
+            {
+                const double angle = 2.0 * 3.14159265358979323846 * double (a * (4 * g + e)) / 128.0;
+                const float c = static_cast<float> (std::cos (angle)), s = static_cast<float> (std::sin (angle));
+                row[2 * e] = row[2 * e + 1] = c;
+                row[8 + 2 * e] = s;
+                row[8 + 2 * e + 1] = -s;
+            }
+        }
 }
 
 bool tablesComplete (long M)
@@ -160,6 +180,8 @@ bool buildPassTwiddles (long M)
     if (table == nullptr)
         return false;
     fftPassTwiddleInit (M, UtblArray[M].load (std::memory_order_relaxed), table);
+    if (M == 8)
+        fft128TwiddleInit (table + fftPassTwiddleOffset (1L << (M - 1)));
     slot.store (table, std::memory_order_release);
     return true;
 }
