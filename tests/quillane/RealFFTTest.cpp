@@ -289,7 +289,7 @@ TEST (RealFFTTables, InitResultsAndContents)
     EXPECT_EQ (fftInit (-1), 1);
     EXPECT_EQ (fftInit (kFftMaxOrder + 1), 1);
 
-    for (long M : { 2L, 3L, 5L, 10L, 17L })
+    for (long M : { 2L, 3L, 5L, 8L, 10L, 17L })
     {
         ASSERT_EQ (fftInit (M), 0);
         const float* table = UtblArray[M].load();
@@ -322,6 +322,21 @@ TEST (RealFFTTables, InitResultsAndContents)
                         ASSERT_NEAR (pass[(row + 1) * L + k], -std::sin (angle), 6e-8) << "M " << M << " L " << L;
                     }
             }
+
+        // Order 8 adds W_128^(a b), a = 1 ... 7, b < 16, in runs of four b:
+        // (c, c) per b, then (s, -s).
+        if (M == 8)
+            for (long a = 1; a < 8; ++a)
+                for (long b = 0; b < 16; ++b)
+                {
+                    const float* run = twiddles + fftPassTwiddleOffset (128) + ((a - 1) * 4 + b / 4) * 16;
+                    const long e = b % 4;
+                    const double angle = kTwoPi * double (a * b) / 128.0;
+                    ASSERT_NEAR (run[2 * e], std::cos (angle), 6e-8) << "a " << a << " b " << b;
+                    ASSERT_EQ (run[2 * e + 1], run[2 * e]) << "a " << a << " b " << b;
+                    ASSERT_NEAR (run[8 + 2 * e], std::sin (angle), 6e-8) << "a " << a << " b " << b;
+                    ASSERT_EQ (run[8 + 2 * e + 1], -run[8 + 2 * e]) << "a " << a << " b " << b;
+                }
 
         const long n = 1L << M;
         EXPECT_EQ (table[0], 1.0f);
