@@ -101,7 +101,8 @@ void OverlapStart (const float* __restrict frame, const float* __restrict w, lon
         tail[i] = 0.0f + frame[i] * w[i];
 }
 
-// The onset detector's copy of the magnitudes only when it runs.
+// The onset detector's copy of the magnitudes only when it runs. re and im
+// hold bins k0 ... k1 - 1 from their element 0.
 template <bool withOnsets>
 void UnpackMagnitudes (const float* __restrict F, int k0, int k1, float* __restrict re, float* __restrict im,
                        float* __restrict mag, float* __restrict onset)
@@ -109,8 +110,8 @@ void UnpackMagnitudes (const float* __restrict F, int k0, int k1, float* __restr
     for (int k = k0; k < k1; ++k)
     {
         const float r = F[2 * k], i = F[2 * k + 1];
-        re[k] = r;
-        im[k] = i;
+        re[k - k0] = r;
+        im[k - k0] = i;
         // In double: the squares of loud bins would overflow a float.
         const double dr = r, di = i;
         const float a = float (std::sqrt (dr * dr + di * di));
@@ -122,7 +123,8 @@ void UnpackMagnitudes (const float* __restrict F, int k0, int k1, float* __restr
 
 // The deviation from the bin's own advance (k quarter turns per hop), brought
 // into (-1, 1] half turns: w is truncated, then moved to the even neighbour.
-// Double keeps the fraction exact for the high bins.
+// Double keeps the fraction exact for the high bins. phase holds bins
+// k0 ... k1 - 1 from its element 0.
 void InstantaneousFrequencies (int k0, int k1, float binHz, const float* __restrict mag, const float* __restrict phase,
                                float* __restrict prev, float* __restrict freq)
 {
@@ -131,8 +133,9 @@ void InstantaneousFrequencies (int k0, int k1, float binHz, const float* __restr
     {
         const bool live = mag[k] >= kPhaseFloor;
         const float before = prev[k];
-        const double d = live ? double (phase[k]) - double (before) : 0.0;
-        prev[k] = live ? phase[k] : before;
+        const float now = phase[k - k0];
+        const double d = live ? double (now) - double (before) : 0.0;
+        prev[k] = live ? now : before;
         const double w = d * invPi - 0.5 * double (k);
         const double q = std::trunc (w);
         const double even = q + (q - 2.0 * std::trunc (0.5 * q)); // q, or q + 1 / q - 1 when odd
@@ -140,11 +143,11 @@ void InstantaneousFrequencies (int k0, int k1, float binHz, const float* __restr
     }
 }
 
-// a[k] = x[k], b[k] = y[k], c[k] = z[k] for 1 <= k < bins.
-void CopyBins (int bins, const float* __restrict x, const float* __restrict y, const float* __restrict z,
+// a[k] = x[k], b[k] = y[k], c[k] = z[k] for k0 <= k < k1.
+void CopyBins (int k0, int k1, const float* __restrict x, const float* __restrict y, const float* __restrict z,
                float* __restrict a, float* __restrict b, float* __restrict c)
 {
-    for (int k = 1; k < bins; ++k)
+    for (int k = k0; k < k1; ++k)
     {
         a[k] = x[k];
         b[k] = y[k];
@@ -152,12 +155,12 @@ void CopyBins (int bins, const float* __restrict x, const float* __restrict y, c
     }
 }
 
-void GlideOnly (int bins, float p, float* __restrict currentMag, float* __restrict currentFreq,
+void GlideOnly (int k0, int k1, float p, float* __restrict currentMag, float* __restrict currentFreq,
                 const float* __restrict startMag, const float* __restrict startFreq, const float* __restrict targetMag,
                 const float* __restrict targetFreq)
 {
     const float q = 1.0f - p;
-    for (int k = 1; k < bins; ++k)
+    for (int k = k0; k < k1; ++k)
     {
         currentMag[k] = startMag[k] * q + targetMag[k] * p;
         currentFreq[k] = startFreq[k] * q + targetFreq[k] * p;
@@ -166,10 +169,10 @@ void GlideOnly (int bins, float p, float* __restrict currentMag, float* __restri
 
 // The phases a snapshot keeps: the synthesis restarts from the last
 // snapshot's phases, and this frame's become the next snapshot's.
-void ShiftSnapshotPhases (int bins, const float* __restrict prev, float* __restrict snapPhase,
+void ShiftSnapshotPhases (int k0, int k1, const float* __restrict prev, float* __restrict snapPhase,
                           float* __restrict phaseInit)
 {
-    for (int k = 1; k < bins; ++k)
+    for (int k = k0; k < k1; ++k)
     {
         phaseInit[k] = snapPhase[k];
         snapPhase[k] = prev[k];
@@ -214,17 +217,17 @@ void AdvancePhases (int k0, int k1, double perHz, const float* __restrict freq, 
     }
 }
 
-// cosine and sine hold bins k0 ... k1 - 1 from their element 0.
-void OutputSpectrum (int k0, int k1, float wet, float dry, const float* __restrict mag, const float* __restrict re,
-                     const float* __restrict im, const float* __restrict cosine, const float* __restrict sine,
-                     float* __restrict out)
+// cosine and sine hold bins k0 ... k1 - 1 from their element 0; F is the
+// packed input spectrum (the dry part).
+void OutputSpectrum (int k0, int k1, float wet, float dry, const float* __restrict mag, const float* __restrict F,
+                     const float* __restrict cosine, const float* __restrict sine, float* __restrict out)
 {
     for (int k = k0; k < k1; ++k)
     {
         const float a = mag[k] * wet;
         // The packed inverse transform takes half the spectrum's scale.
-        out[2 * k] = 0.5f * (re[k] * dry + a * cosine[k - k0]);
-        out[2 * k + 1] = 0.5f * (im[k] * dry + a * sine[k - k0]);
+        out[2 * k] = 0.5f * (F[2 * k] * dry + a * cosine[k - k0]);
+        out[2 * k + 1] = 0.5f * (F[2 * k + 1] * dry + a * sine[k - k0]);
     }
 }
 
@@ -300,6 +303,22 @@ struct SpectralProcessor::Channel
     }
 };
 
+// What a frame does to each bin after its analysis, settled before it.
+struct SpectralProcessor::BinSteps
+{
+    // Where the analysis writes its magnitudes and frequencies.
+    float* analysisMag = nullptr;
+    float* analysisFreq = nullptr;
+    // The first frame after a new size: the glide starts from the analysis.
+    bool reinit = false;
+    float* reinitMag = nullptr;
+    float* reinitFreq = nullptr;
+    bool glide = false;
+    bool snapshot = false;
+    bool silence = false;
+    float p = 0.0f; // glide progress
+};
+
 SpectralProcessor::SpectralProcessor (int maxChannelCount)
     : maxChannels (std::clamp (maxChannelCount, 1, kMaxChannels))
     , numChannels (maxChannels)
@@ -319,8 +338,7 @@ SpectralProcessor::SpectralProcessor (int maxChannelCount)
     // The purity's padded magnitudes: P <= kMaxBins * 300 / 8000 zeros either side.
     if (ok && ! (paddedMag = NewFloats (kMaxBins + kMaxBins / 8)))
         ok = false;
-    for (auto* a : { &specRe, &specIm, &specMag, &specPhase, &instFreq, &synthMag, &synthFreq, &synthPhaseInit,
-                     &localMean, &prevOnsetMag })
+    for (auto* a : { &specMag, &instFreq, &synthMag, &synthFreq, &synthPhaseInit, &localMean, &prevOnsetMag })
         if (ok && ! (*a = NewFloats (kMaxBins + 4)))
             ok = false;
     if (ok)
@@ -413,7 +431,7 @@ void SpectralProcessor::reset()
         ch.snapshotCountdown = 0.0f;
         snapshotRequest[c].store (false, relaxed);
     }
-    for (auto* a : { &specRe, &specIm, &specMag, &specPhase, &synthMag, &synthPhaseInit, &localMean, &prevOnsetMag })
+    for (auto* a : { &specMag, &synthMag, &synthPhaseInit, &localMean, &prevOnsetMag })
         clear (*a, kMaxBins + 4);
     binFrequencies (instFreq);
     binFrequencies (synthFreq);
@@ -616,28 +634,22 @@ void SpectralProcessor::processChannel (int c, bool restartPhases, bool onsets)
     const float binHz = float (sr / double (N));
     const float m = bypass.load (relaxed) ? 0.0f : mix.load (relaxed);
 
-    analyse (ch, bins, binHz, onsets);
-
-    if (glideReinitPending)
-    {
-        glideReinitPending = false;
-        CopyBins (bins, specMag.get(), instFreq.get(), ch.prevPhase.get(), ch.currentMag.get(), ch.currentFreq.get(),
-                  ch.snapPhase.get());
-    }
-
-    // Bin 0 is never synthesised; without the glide every other bin is
-    // written below, with it the remap writes every bin.
-    synthMag[0] = 0.0f;
-    synthFreq[0] = 0.0f;
-    if (! glideOn.load (relaxed))
-        plainResynthesis (ch, bins);
-    else
+    // The glide's state for this frame is settled before the analysis (it
+    // does not depend on it), so that the analysis and the per-bin steps that
+    // follow it run in one pass over the bins.
+    BinSteps steps;
+    steps.reinit = glideReinitPending;
+    glideReinitPending = false;
+    steps.reinitMag = ch.currentMag.get();
+    steps.reinitFreq = ch.currentFreq.get();
+    steps.glide = glideOn.load (relaxed);
+    if (steps.glide)
     {
         const bool frozen = freeze.load (relaxed);
         if (mode.load (relaxed) == 0 && ! frozen)
             ch.snapshotCountdown -= 1.0f;
-        const bool snapshot = ch.snapshotCountdown <= 0.0f;
-        const bool silence = snapshot && startSnapshot (ch, c, bins);
+        steps.snapshot = ch.snapshotCountdown <= 0.0f;
+        steps.silence = steps.snapshot && startSnapshot (ch, c, bins);
 
         float p = ch.glideProgress.load (relaxed);
         if (! frozen)
@@ -645,8 +657,42 @@ void SpectralProcessor::processChannel (int c, bool restartPhases, bool onsets)
             p = std::min (1.0f, p + glideStep);
             ch.glideProgress.store (p, relaxed);
         }
-        glide (ch, bins, snapshot, silence, p);
+        steps.p = p;
+        if (steps.snapshot)
+        {
+            // The glide starts where the bins are now and heads for this
+            // frame's analysis (or for silence). The arrays trade places
+            // instead of being copied: the analysis arrays are rewritten whole
+            // by the next channel's or frame's analysis before they are read
+            // again, and no array's bin 0 is read by the glide. The analysis
+            // writes to the arrays it had before (steps.reinit* likewise).
+            std::swap (ch.startMag, ch.currentMag);
+            std::swap (ch.startFreq, ch.currentFreq);
+            if (! steps.silence)
+            {
+                steps.analysisMag = specMag.get();
+                steps.analysisFreq = instFreq.get();
+                std::swap (ch.targetMag, specMag);
+                std::swap (ch.targetFreq, instFreq);
+            }
+        }
+    }
+    if (steps.analysisMag == nullptr)
+    {
+        steps.analysisMag = specMag.get();
+        steps.analysisFreq = instFreq.get();
+    }
 
+    analyse (ch, bins, binHz, onsets, steps);
+
+    // Bin 0 is never synthesised; without the glide every other bin is
+    // written below, with it the remap writes every bin.
+    synthMag[0] = 0.0f;
+    synthFreq[0] = 0.0f;
+    if (! steps.glide)
+        plainResynthesis (ch, bins);
+    else
+    {
         computePurityMask (ch, bins);
         remapBins (ch, bins, binHz);
     }
@@ -661,43 +707,68 @@ void SpectralProcessor::processChannel (int c, bool restartPhases, bool onsets)
 }
 
 // Unpacks the spectrum (DC and Nyquist removed) into magnitudes, phases and
-// instantaneous frequencies, a chunk of bins at a time.
+// instantaneous frequencies, and takes each chunk of bins on through the steps
+// that follow (the first glide, the snapshot, the glide) while it is in the
+// cache.
 //
 // Which loops may fuse multiply-adds in the wide build is kept as it was when
 // the engine's sound was fixed: the phase vocoder carries a frequency's last
 // bit into the phases of every later hop. The rest is built wide without them.
-OLV_WIDE_SIMD_EXACT void SpectralProcessor::analyse (Channel& ch, int bins, float binHz, bool onsets)
+OLV_WIDE_SIMD_EXACT void SpectralProcessor::analyse (Channel& ch, int bins, float binHz, bool onsets,
+                                                     const BinSteps& steps)
 {
     float* F = ch.inFrame.get();
     F[0] = 0.0f;
     F[1] = 0.0f;
+    float* mag = steps.analysisMag;
+    float* freq = steps.analysisFreq;
+    float re[kChunk], im[kChunk], phase[kChunk];
     for (int k0 = 0; k0 < bins; k0 += kChunk)
     {
         const int k1 = std::min (bins, k0 + kChunk);
         if (onsets)
-            UnpackMagnitudes<true> (F, k0, k1, specRe.get(), specIm.get(), specMag.get(), ch.onsetMag.get());
+            UnpackMagnitudes<true> (F, k0, k1, re, im, mag, ch.onsetMag.get());
         else
-            UnpackMagnitudes<false> (F, k0, k1, specRe.get(), specIm.get(), specMag.get(), ch.onsetMag.get());
-        VectorOps::arcTangents (specIm.get() + k0, specRe.get() + k0, specPhase.get() + k0, k1 - k0);
-        instantaneousFrequencies (ch, k0, k1, binHz);
+            UnpackMagnitudes<false> (F, k0, k1, re, im, mag, ch.onsetMag.get());
+        VectorOps::arcTangents (im, re, phase, k1 - k0);
+        instantaneousFrequencies (ch, k0, k1, binHz, phase, mag, freq);
+
+        // The first frame after a new size starts the glide at its analysis.
+        const int b0 = std::max (1, k0);
+        if (steps.reinit)
+            CopyBins (b0, k1, mag, freq, ch.prevPhase.get(), steps.reinitMag, steps.reinitFreq, ch.snapPhase.get());
+        if (! steps.glide)
+            continue;
+        if (steps.snapshot)
+        {
+            if (steps.silence)
+            {
+                std::fill (ch.targetMag.get() + b0, ch.targetMag.get() + k1, 0.0f);
+                std::fill (ch.targetFreq.get() + b0, ch.targetFreq.get() + k1, 0.0f);
+            }
+            ShiftSnapshotPhases (b0, k1, ch.prevPhase.get(), ch.snapPhase.get(), synthPhaseInit.get());
+        }
+        GlideOnly (b0, k1, steps.p, ch.currentMag.get(), ch.currentFreq.get(), ch.startMag.get(), ch.startFreq.get(),
+                   ch.targetMag.get(), ch.targetFreq.get());
     }
 }
 
-OLV_WIDE_SIMD void SpectralProcessor::instantaneousFrequencies (Channel& ch, int k0, int k1, float binHz)
+OLV_WIDE_SIMD void SpectralProcessor::instantaneousFrequencies (Channel& ch, int k0, int k1, float binHz,
+                                                                const float* phase, const float* mag, float* freq)
 {
-    InstantaneousFrequencies (k0, k1, binHz, specMag.get(), specPhase.get(), ch.prevPhase.get(), instFreq.get());
+    InstantaneousFrequencies (k0, k1, binHz, mag, phase, ch.prevPhase.get(), freq);
 }
 
 // Glide processing off: the analysis goes straight to the synthesis.
 void SpectralProcessor::plainResynthesis (Channel& ch, int bins)
 {
-    CopyBins (bins, specMag.get(), instFreq.get(), ch.prevPhase.get(), ch.currentMag.get(), ch.currentFreq.get(),
+    CopyBins (1, bins, specMag.get(), instFreq.get(), ch.prevPhase.get(), ch.currentMag.get(), ch.currentFreq.get(),
               synthPhaseInit.get());
-    CopyBins (bins, specMag.get(), instFreq.get(), ch.prevPhase.get(), synthMag.get(), synthFreq.get(),
+    CopyBins (1, bins, specMag.get(), instFreq.get(), ch.prevPhase.get(), synthMag.get(), synthFreq.get(),
               synthPhaseInit.get());
 }
 
-// The per-channel part of a snapshot; the per-bin part runs in glide().
+// The per-channel part of a snapshot; the per-bin part runs in analyse().
 // Returns whether this snapshot is one of silence.
 bool SpectralProcessor::startSnapshot (Channel& ch, int c, int bins)
 {
@@ -708,35 +779,6 @@ bool SpectralProcessor::startSnapshot (Channel& ch, int c, int bins)
     glideStep = 1.0f / countdown;
     ch.glideProgress.store (0.0f, relaxed);
     return silence;
-}
-
-// The glide at progress p, for every bin, after the snapshot's per-bin part
-// when one is taken this frame.
-OLV_WIDE_SIMD_EXACT void SpectralProcessor::glide (Channel& ch, int bins, bool snapshot, bool silence, float p)
-{
-    if (snapshot)
-    {
-        // The glide starts where the bins are now and heads for this frame's
-        // analysis (or for silence). The arrays trade places instead of being
-        // copied: the analysis arrays are rewritten whole by the next
-        // channel's or frame's analysis before they are read again, and no
-        // array's bin 0 is read by the glide.
-        std::swap (ch.startMag, ch.currentMag);
-        std::swap (ch.startFreq, ch.currentFreq);
-        if (silence)
-        {
-            std::fill (ch.targetMag.get() + 1, ch.targetMag.get() + bins, 0.0f);
-            std::fill (ch.targetFreq.get() + 1, ch.targetFreq.get() + bins, 0.0f);
-        }
-        else
-        {
-            std::swap (ch.targetMag, specMag);
-            std::swap (ch.targetFreq, instFreq);
-        }
-        ShiftSnapshotPhases (bins, ch.prevPhase.get(), ch.snapPhase.get(), synthPhaseInit.get());
-    }
-    GlideOnly (bins, p, ch.currentMag.get(), ch.currentFreq.get(), ch.startMag.get(), ch.startFreq.get(),
-               ch.targetMag.get(), ch.targetFreq.get());
 }
 
 OLV_WIDE_SIMD void SpectralProcessor::computePurityMask (Channel& ch, int bins)
@@ -845,7 +887,7 @@ OLV_WIDE_SIMD void SpectralProcessor::synthesise (Channel& ch, int bins, float b
             AdvancePhases (k0, k1, perHz, synthFreq.get(), phase);
         VectorOps::cosines (phase + k0, cosine, k1 - k0);
         VectorOps::sines (phase + k0, sine, k1 - k0);
-        OutputSpectrum (k0, k1, wet, dry, synthMag.get(), specRe.get(), specIm.get(), cosine, sine, out);
+        OutputSpectrum (k0, k1, wet, dry, synthMag.get(), ch.inFrame.get(), cosine, sine, out);
         if (k0 == 0)
         {
             out[0] = 0.0f;

@@ -163,6 +163,7 @@ public:
 
 private:
     struct Channel;
+    struct BinSteps;
     // What a channel's synthesis writes to the display: nothing, channel 0's
     // powers (mono), or the mean of both channels' powers (stereo, channel 1).
     enum class Display
@@ -173,11 +174,11 @@ private:
     };
 
     void processChannel (int c, bool restartPhases, bool onsets);
-    void analyse (Channel& ch, int bins, float binHz, bool onsets);
-    void instantaneousFrequencies (Channel& ch, int k0, int k1, float binHz);
+    void analyse (Channel& ch, int bins, float binHz, bool onsets, const BinSteps& steps);
+    void instantaneousFrequencies (Channel& ch, int k0, int k1, float binHz, const float* phase, const float* mag,
+                                   float* freq);
     void plainResynthesis (Channel& ch, int bins);
     bool startSnapshot (Channel& ch, int c, int bins);
-    void glide (Channel& ch, int bins, bool snapshot, bool silence, float p);
     void computePurityMask (Channel& ch, int bins);
     void remapBins (Channel& ch, int bins, float binHz);
     void synthesise (Channel& ch, int bins, float binHz, bool restartPhases, float m, Display display);
@@ -227,7 +228,7 @@ private:
     std::unique_ptr<Channel[]> channels;
 
     std::unique_ptr<float[]> window;
-    std::unique_ptr<float[]> specRe, specIm, specMag, specPhase, instFreq;
+    std::unique_ptr<float[]> specMag, instFreq;
     std::unique_ptr<float[]> synthMag, synthFreq, synthPhaseInit, localMean, paddedMag;
     std::unique_ptr<float[]> prevOnsetMag;
 
