@@ -39,6 +39,11 @@ std::unique_ptr<float[]> NewFloats (long n)
     return std::unique_ptr<float[]> (new (std::nothrow) float[size_t (n)]());
 }
 
+// Zeros either side of a magnitude row: the purity's local means slide over the
+// row and read up to P + 8 bins beyond its ends (P at most kMaxBins * 300 / 8000).
+constexpr long kMagMargin = SpectralProcessor::kMaxBins / 16;
+static_assert (kMagMargin >= SpectralProcessor::kMaxBins * 300 / 8000 + 8);
+
 bool IsValidFrameSize (long N)
 {
     for (long M = SpectralProcessor::kMinOrder; M <= SpectralProcessor::kMaxOrder; ++M)
@@ -179,9 +184,14 @@ void ShiftSnapshotPhases (int k0, int k1, const float* __restrict prev, float* _
     }
 }
 
-// mean[k] for k = k0 ... k0 + n - 1 from the running sums of those bins.
-void LocalMeans (int k0, int n, int P, int last, const double* __restrict sums, float* __restrict mean)
+// The mask of bins k = k0 ... k0 + n - 1 from the running sums of their local
+// means: it heads for 1 where a bin is at least t times its local mean, else
+// for nearly 0.
+void UpdatePurityMask (int k0, int n, int P, int last, float t, float rate, const double* __restrict sums,
+                       const float* __restrict mag, float* __restrict mask)
 {
+    float mean[64];
+    n = std::min (n, 64);
     for (int i = 0; i < n; ++i)
     {
         const int k = k0 + i;
@@ -190,16 +200,12 @@ void LocalMeans (int k0, int n, int P, int last, const double* __restrict sums, 
         // Divided in every case (by 1 at worst) and chosen after: a division
         // under a condition does not vectorise.
         const float m = float (std::max (0.0, sums[i]) / double (std::max (1, hi - lo)));
-        mean[k] = hi > lo ? m : 0.0f;
+        mean[i] = hi > lo ? m : 0.0f;
     }
-}
-
-void UpdatePurityMask (int bins, float t, float rate, const float* __restrict mag, const float* __restrict mean,
-                       float* __restrict mask)
-{
-    for (int k = 1; k < bins; ++k)
+    for (int i = 0; i < n; ++i)
     {
-        const float target = mag[k] < mean[k] * t ? 1.0e-15f : 1.0f;
+        const int k = k0 + i;
+        const float target = mag[k] < mean[i] * t ? 1.0e-15f : 1.0f;
         mask[k] += (target - mask[k]) * rate;
     }
 }
@@ -272,6 +278,19 @@ void Powers (int k0, int k1, const float* __restrict F, float* __restrict powers
 }
 } // namespace
 
+void SpectralProcessor::MagRowDelete::operator() (float* bins) const
+{
+    delete[](bins - kMagMargin);
+}
+
+// kMaxBins + 4 bins between the margins. Nothing writes past a frame's bins, so
+// the row reads zeros from there on as well.
+SpectralProcessor::MagRow SpectralProcessor::NewMagRow()
+{
+    float* storage = new (std::nothrow) float[size_t (kMaxBins + 4 + 2 * kMagMargin)]();
+    return MagRow (storage != nullptr ? storage + kMagMargin : nullptr);
+}
+
 struct SpectralProcessor::Channel
 {
     // Time domain, N samples each. history and outputTail are rings of four
@@ -283,9 +302,10 @@ struct SpectralProcessor::Channel
     std::unique_ptr<float[]> inFrame; // windowed input, then its packed spectrum
     std::unique_ptr<float[]> outFrame; // packed output spectrum, then its samples
 
-    // Per bin.
-    std::unique_ptr<float[]> prevPhase, currentMag, currentFreq, startMag, startFreq;
-    std::unique_ptr<float[]> targetMag, targetFreq, snapPhase, purityMask, synthPhase, onsetMag;
+    // Per bin. The magnitude rows trade places with each other and with
+    // specMag, so they all have the zeros of MagRow.
+    MagRow currentMag, startMag, targetMag;
+    std::unique_ptr<float[]> prevPhase, currentFreq, startFreq, targetFreq, snapPhase, purityMask, synthPhase, onsetMag;
 
     std::atomic<float> glideProgress { 0.0f };
     float snapshotCountdown = 0.0f;
@@ -295,9 +315,12 @@ struct SpectralProcessor::Channel
         for (auto* a : { &history, &outputTail, &inFrame, &outFrame })
             if (! (*a = NewFloats (kMaxFrameSize + 4)))
                 return false;
-        for (auto* a : { &prevPhase, &currentMag, &currentFreq, &startMag, &startFreq, &targetMag, &targetFreq,
-                         &snapPhase, &purityMask, &synthPhase, &onsetMag })
+        for (auto* a :
+             { &prevPhase, &currentFreq, &startFreq, &targetFreq, &snapPhase, &purityMask, &synthPhase, &onsetMag })
             if (! (*a = NewFloats (kMaxBins + 4)))
+                return false;
+        for (auto* a : { &currentMag, &startMag, &targetMag })
+            if (! (*a = NewMagRow()))
                 return false;
         return true;
     }
@@ -335,12 +358,11 @@ SpectralProcessor::SpectralProcessor (int maxChannelCount)
 
     if (ok && ! (window = NewFloats (kMaxFrameSize + 4)))
         ok = false;
-    // The purity's padded magnitudes: P <= kMaxBins * 300 / 8000 zeros either side.
-    if (ok && ! (paddedMag = NewFloats (kMaxBins + kMaxBins / 8)))
-        ok = false;
-    for (auto* a : { &specMag, &instFreq, &synthMag, &synthFreq, &synthPhaseInit, &localMean, &prevOnsetMag })
+    for (auto* a : { &instFreq, &synthMag, &synthFreq, &synthPhaseInit, &prevOnsetMag })
         if (ok && ! (*a = NewFloats (kMaxBins + 4)))
             ok = false;
+    if (ok && ! (specMag = NewMagRow()))
+        ok = false;
     if (ok)
     {
         displaySpectrum.reset (new (std::nothrow) std::atomic<float>[size_t (kMaxBins)]);
@@ -408,7 +430,7 @@ void SpectralProcessor::reset()
     const long bins = N / 2;
     const double binHz = hostRate.load (relaxed) / double (N);
 
-    auto clear = [] (std::unique_ptr<float[]>& a, long n) { std::fill (a.get(), a.get() + n, 0.0f); };
+    auto clear = [] (auto& a, long n) { std::fill (a.get(), a.get() + n, 0.0f); };
     auto binFrequencies = [&] (std::unique_ptr<float[]>& a)
     {
         for (long k = 0; k < bins; ++k)
@@ -420,8 +442,9 @@ void SpectralProcessor::reset()
         Channel& ch = channels[c];
         for (auto* a : { &ch.history, &ch.outputTail, &ch.inFrame, &ch.outFrame })
             clear (*a, kMaxFrameSize + 4);
-        for (auto* a : { &ch.prevPhase, &ch.currentMag, &ch.startMag, &ch.targetMag, &ch.snapPhase, &ch.purityMask,
-                         &ch.synthPhase, &ch.onsetMag })
+        for (auto* a : { &ch.prevPhase, &ch.snapPhase, &ch.purityMask, &ch.synthPhase, &ch.onsetMag })
+            clear (*a, kMaxBins + 4);
+        for (auto* a : { &ch.currentMag, &ch.startMag, &ch.targetMag })
             clear (*a, kMaxBins + 4);
         binFrequencies (ch.currentFreq);
         binFrequencies (ch.startFreq);
@@ -431,8 +454,9 @@ void SpectralProcessor::reset()
         ch.snapshotCountdown = 0.0f;
         snapshotRequest[c].store (false, relaxed);
     }
-    for (auto* a : { &specMag, &synthMag, &synthPhaseInit, &localMean, &prevOnsetMag })
+    for (auto* a : { &synthMag, &synthPhaseInit, &prevOnsetMag })
         clear (*a, kMaxBins + 4);
+    clear (specMag, kMaxBins + 4);
     binFrequencies (instFreq);
     binFrequencies (synthFreq);
 
@@ -794,32 +818,30 @@ OLV_WIDE_SIMD void SpectralProcessor::computePurityMask (Channel& ch, int bins)
     // Local mean over about 300 Hz at 8 kHz-wide spectra, at least 5 bins either side.
     const int P = std::max (5, int (double (bins) * 300.0 / 8000.0));
     const float* __restrict mag = ch.currentMag.get();
-    float* __restrict mean = localMean.get();
     const int last = bins - 1;
+    const float t = 0.2f * u * u * std::sqrt (float (bins)) + 0.1f;
+    const float rate = std::min (1.0f, float (bins) / 16000.0f);
 
     // Running sums of bins max(1, k - P + 1) ... min(k + P, last), in double.
     // The bins are cut into kChains stretches whose sums run side by side, so
     // that the adds overlap instead of waiting on each other; each stretch
     // starts from the plain sum of its first window. The first stretch gives
     // exactly the single running sum; the others differ from it by double
-    // rounding only, far below what the float means resolve. The magnitudes
-    // are read from a copy with P zeros on either side: adding or subtracting
-    // 0.0 for a bin outside the row leaves a sum exactly as it is. The sums of
-    // a block of steps are kept, and their means (a division each) are taken
-    // afterwards, where the divisions vectorise.
+    // rounding only, far below what the float means resolve. The sums read
+    // the row's zeros beyond its ends (and its bin 0, always 0): adding or
+    // subtracting 0.0 for a bin outside the row leaves a sum exactly as it is.
+    // The sums of a block of steps are kept, and their means (a division
+    // each) are taken afterwards, where the divisions vectorise, together with
+    // the mask of those bins.
     constexpr int kChains = 8;
     constexpr int kBlock = 64;
     const int stretch = (last + kChains - 1) / kChains;
-    float* pad = paddedMag.get(); // pad[b + P] = bin b
-    std::fill (pad, pad + P + 1, 0.0f);
-    std::copy (mag + 1, mag + bins, pad + P + 1);
-    std::fill (pad + P + bins, pad + bins + 2 * P + kChains + 1, 0.0f);
 
     const float* from[kChains];
     double sum[kChains];
     for (int c = 0; c < kChains; ++c)
     {
-        from[c] = pad + 1 + c * stretch; // pad index of the stretch's first bin minus P
+        from[c] = mag + 1 + c * stretch - P; // the stretch's first bin minus P
         sum[c] = 0.0;
     }
     // The window of the first bin k = 1 + c * stretch: bins k - P + 1 ... k + P.
@@ -847,13 +869,9 @@ OLV_WIDE_SIMD void SpectralProcessor::computePurityMask (Channel& ch, int bins)
         for (int c = 0; c < kChains; ++c)
         {
             const int k0 = 1 + c * stretch + j0;
-            LocalMeans (k0, std::min (steps, last + 1 - k0), P, last, block[c], mean);
+            UpdatePurityMask (k0, std::min (steps, last + 1 - k0), P, last, t, rate, block[c], mag, mask);
         }
     }
-
-    const float t = 0.2f * u * u * std::sqrt (float (bins)) + 0.1f;
-    const float rate = std::min (1.0f, float (bins) / 16000.0f);
-    UpdatePurityMask (bins, t, rate, mag, mean, mask);
 }
 
 void SpectralProcessor::remapBins (Channel& ch, int bins, float binHz)

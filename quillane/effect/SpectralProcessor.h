@@ -228,8 +228,17 @@ private:
     std::unique_ptr<Channel[]> channels;
 
     std::unique_ptr<float[]> window;
-    std::unique_ptr<float[]> specMag, instFreq;
-    std::unique_ptr<float[]> synthMag, synthFreq, synthPhaseInit, localMean, paddedMag;
+    // A row of magnitudes with zeros either side, for the purity's local means.
+    struct MagRowDelete
+    {
+        void operator() (float* bins) const;
+    };
+    using MagRow = std::unique_ptr<float[], MagRowDelete>;
+    static MagRow NewMagRow();
+
+    MagRow specMag;
+    std::unique_ptr<float[]> instFreq;
+    std::unique_ptr<float[]> synthMag, synthFreq, synthPhaseInit;
     std::unique_ptr<float[]> prevOnsetMag;
 
     // Read by the message thread.
