@@ -903,8 +903,7 @@ OLV_WIDE_SIMD void SpectralProcessor::synthesise (Channel& ch, int bins, float b
             std::copy (synthPhaseInit.get() + k0, synthPhaseInit.get() + k1, phase + k0);
         else
             AdvancePhases (k0, k1, perHz, synthFreq.get(), phase);
-        VectorOps::cosines (phase + k0, cosine, k1 - k0);
-        VectorOps::sines (phase + k0, sine, k1 - k0);
+        VectorOps::sinesCosines (phase + k0, sine, cosine, k1 - k0);
         OutputSpectrum (k0, k1, wet, dry, synthMag.get(), ch.inFrame.get(), cosine, sine, out);
         if (k0 == 0)
         {

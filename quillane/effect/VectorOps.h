@@ -15,16 +15,19 @@ namespace olv
 //   arcTangents(yIn, xIn, z, n)     z = atan2(yIn, xIn)  vvatan2f
 //   cosines(x, y, n)                y = cos(x)     vvcosf
 //   sines(x, y, n)                  y = sin(x)     vvsinf
+//   sinesCosines(x, s, c, n)        s = sin(x), c = cos(x)  vvsincosf
 //
 // Arguments: inputs first, the output last, then the count. Scalars are passed
 // by value. Strides count elements (negative ones walk backwards from the
 // pointer); stride 1 is the fast path. Any output may be exactly one of its
-// inputs (in place); partly overlapping arrays are not allowed. A count below 1
+// inputs (in place); partly overlapping arrays are not allowed, nor two outputs
+// in one array. A count below 1
 // does nothing. Nothing allocates, so all of it may run on the audio thread.
 //
 // Accuracy: the arithmetic ones are plain float operations. The trigonometric
 // ones are polynomial approximations: sines and cosines within 1e-7 absolute,
 // and about 1e-6 relative for |x| <= 64; arc tangents within 3e-7 relative.
+// sinesCosines gives exactly what sines and cosines give, in one pass.
 // Sines and cosines of |x| > 8192, and non-finite inputs, go through the C
 // library.
 
@@ -40,5 +43,6 @@ void squareRoots (const float* x, float* y, long n);
 void arcTangents (const float* yIn, const float* xIn, float* z, long n);
 void cosines (const float* x, float* y, long n);
 void sines (const float* x, float* y, long n);
+void sinesCosines (const float* x, float* s, float* c, long n);
 } // namespace VectorOps
 } // namespace olv
