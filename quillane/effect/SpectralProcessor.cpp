@@ -326,6 +326,15 @@ struct SpectralProcessor::Channel
     }
 };
 
+// What the synthesis of a channel's frame takes, the same for all its bins.
+struct SpectralProcessor::Synthesis
+{
+    float wet = 0.0f, dry = 0.0f;
+    double perHz = 0.0; // phase advance per hop and Hz
+    bool restartPhases = false;
+    Display display = Display::none;
+};
+
 // What a frame does to each bin after its analysis, settled before it.
 struct SpectralProcessor::BinSteps
 {
@@ -713,20 +722,28 @@ void SpectralProcessor::processChannel (int c, bool restartPhases, bool onsets)
     // written below, with it the remap writes every bin.
     synthMag[0] = 0.0f;
     synthFreq[0] = 0.0f;
-    if (! steps.glide)
-        plainResynthesis (ch, bins);
-    else
-    {
-        computePurityMask (ch, bins);
-        remapBins (ch, bins, binHz);
-    }
 
     // The display shows channel 0 in mono and the mean of both in stereo:
     // it is written with the synthesis of the last channel.
     const int nc = numChannels.load (relaxed);
-    const Display display = nc == 1 ? Display::channel : c == 1 ? Display::mean : Display::none;
-    synthesise (ch, bins, binHz, restartPhases, m, display);
-    if (display != Display::none)
+    Synthesis synthesis;
+    synthesis.wet = gain.load (relaxed) * m * kSqrt2;
+    synthesis.dry = (1.0f - m) * kSqrt2;
+    synthesis.perHz = (kPi / 2.0) / double (binHz);
+    synthesis.restartPhases = restartPhases;
+    synthesis.display = nc == 1 ? Display::channel : c == 1 ? Display::mean : Display::none;
+
+    if (! steps.glide)
+    {
+        plainResynthesis (ch, bins);
+        synthesise (ch, 0, bins, synthesis);
+    }
+    else
+    {
+        computePurityMask (ch, bins);
+        remapAndSynthesise (ch, bins, binHz, synthesis);
+    }
+    if (synthesis.display != Display::none)
         spectrumReady.store (true, std::memory_order_release);
 }
 
@@ -874,7 +891,9 @@ OLV_WIDE_SIMD void SpectralProcessor::computePurityMask (Channel& ch, int bins)
     }
 }
 
-void SpectralProcessor::remapBins (Channel& ch, int bins, float binHz)
+// The synthesis follows the remap a chunk of bins behind, taking up the bins
+// no later bin lands on while they are still in the cache.
+void SpectralProcessor::remapAndSynthesise (Channel& ch, int bins, float binHz, const Synthesis& synthesis)
 {
     SpectralRemap remap;
     remap.ratio = scaleRatio.load (relaxed);
@@ -882,37 +901,45 @@ void SpectralProcessor::remapBins (Channel& ch, int bins, float binHz)
     remap.binHz = binHz;
     const float g = grain.load (relaxed);
     remap.jitter = 2.0f * g * g * g;
-    remap.apply (bins, ch.currentMag.get(), ch.currentFreq.get(), ch.purityMask.get(), ch.snapPhase.get(),
-                 synthMag.get(), synthFreq.get(), synthPhaseInit.get());
+    SpectralRemap::Pass pass;
+    int done = 0;
+    while (done < bins)
+    {
+        const int landed = remap.step (pass, bins, ch.currentMag.get(), ch.currentFreq.get(), ch.purityMask.get(),
+                                       ch.snapPhase.get(), synthMag.get(), synthFreq.get(), synthPhaseInit.get());
+        const int upTo = landed >= bins ? bins : landed / kChunk * kChunk;
+        if (upTo > done)
+        {
+            synthesise (ch, done, upTo, synthesis);
+            done = upTo;
+        }
+    }
 }
 
-// The synthesis phases, then the output spectrum, a chunk of bins at a time.
-OLV_WIDE_SIMD void SpectralProcessor::synthesise (Channel& ch, int bins, float binHz, bool restartPhases, float m,
-                                                  Display display)
+// The synthesis phases, then the output spectrum of bins from (a multiple
+// of kChunk) up to to, a chunk of bins at a time.
+OLV_WIDE_SIMD void SpectralProcessor::synthesise (Channel& ch, int from, int to, const Synthesis& synthesis)
 {
-    const float wet = gain.load (relaxed) * m * kSqrt2;
-    const float dry = (1.0f - m) * kSqrt2;
-    const double perHz = (kPi / 2.0) / double (binHz);
     float* out = ch.outFrame.get();
     float* phase = ch.synthPhase.get();
     float cosine[kChunk], sine[kChunk];
-    for (int k0 = 0; k0 < bins; k0 += kChunk)
+    for (int k0 = from; k0 < to; k0 += kChunk)
     {
-        const int k1 = std::min (bins, k0 + kChunk);
-        if (restartPhases)
+        const int k1 = std::min (to, k0 + kChunk);
+        if (synthesis.restartPhases)
             std::copy (synthPhaseInit.get() + k0, synthPhaseInit.get() + k1, phase + k0);
         else
-            AdvancePhases (k0, k1, perHz, synthFreq.get(), phase);
+            AdvancePhases (k0, k1, synthesis.perHz, synthFreq.get(), phase);
         VectorOps::sinesCosines (phase + k0, sine, cosine, k1 - k0);
-        OutputSpectrum (k0, k1, wet, dry, synthMag.get(), ch.inFrame.get(), cosine, sine, out);
+        OutputSpectrum (k0, k1, synthesis.wet, synthesis.dry, synthMag.get(), ch.inFrame.get(), cosine, sine, out);
         if (k0 == 0)
         {
             out[0] = 0.0f;
             out[1] = 0.0f;
         }
         // While the chunk is still in the cache.
-        if (display != Display::none)
-            writeDisplay (display, k0, k1);
+        if (synthesis.display != Display::none)
+            writeDisplay (synthesis.display, k0, k1);
     }
 }
 

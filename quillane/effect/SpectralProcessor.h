@@ -164,6 +164,7 @@ public:
 private:
     struct Channel;
     struct BinSteps;
+    struct Synthesis;
     // What a channel's synthesis writes to the display: nothing, channel 0's
     // powers (mono), or the mean of both channels' powers (stereo, channel 1).
     enum class Display
@@ -180,8 +181,8 @@ private:
     void plainResynthesis (Channel& ch, int bins);
     bool startSnapshot (Channel& ch, int c, int bins);
     void computePurityMask (Channel& ch, int bins);
-    void remapBins (Channel& ch, int bins, float binHz);
-    void synthesise (Channel& ch, int bins, float binHz, bool restartPhases, float m, Display display);
+    void remapAndSynthesise (Channel& ch, int bins, float binHz, const Synthesis& synthesis);
+    void synthesise (Channel& ch, int from, int to, const Synthesis& synthesis);
     void writeDisplay (Display display, int k0, int k1);
     void onsetStep();
     void computeWindow();

@@ -11,12 +11,17 @@ namespace
 {
 constexpr int kChunk = 256;
 
+inline float Position (int k, float ratio, float shiftBins)
+{
+    return float (k) * ratio + shiftBins + 0.5f;
+}
+
 // Target bin of each bin k0 ... k0 + n - 1, or -1 for a bin that is dropped.
 void Targets (int k0, int n, int bins, float ratio, float shiftBins, int* __restrict target)
 {
     for (int j = 0; j < n; ++j)
     {
-        const float x = float (k0 + j) * ratio + shiftBins + 0.5f;
+        const float x = Position (k0 + j, ratio, shiftBins);
         target[j] = x > -1.0f && x < float (bins) ? int (x) : -1;
     }
 }
@@ -61,35 +66,62 @@ int Highest (const int* __restrict target, int n)
 }
 } // namespace
 
-OLV_WIDE_SIMD_EXACT void SpectralRemap::apply (int bins, const float* mag, const float* freq, const float* mask,
-                                               const float* phase, float* synthMag, float* synthFreq,
-                                               float* synthPhase) const
+void SpectralRemap::apply (int bins, const float* mag, const float* freq, const float* mask, const float* phase,
+                           float* synthMag, float* synthFreq, float* synthPhase) const
+{
+    Pass pass;
+    while (step (pass, bins, mag, freq, mask, phase, synthMag, synthFreq, synthPhase) < bins)
+    {
+    }
+}
+
+OLV_WIDE_SIMD_EXACT int SpectralRemap::step (Pass& pass, int bins, const float* mag, const float* freq,
+                                             const float* mask, const float* phase, float* synthMag, float* synthFreq,
+                                             float* synthPhase) const
 {
     const float shiftBins = shiftHz / binHz;
-    // The draws and the targets of a chunk of bins are taken first: one draw
-    // per bin, landing or not.
-    float draws[kChunk];
-    int target[kChunk];
-    float landMag[kChunk], landFreq[kChunk];
-    int cleared = 0;
-    for (int k0 = 1; k0 < bins; k0 += kChunk)
+    if (pass.next < bins)
     {
+        // The draws and the targets of the chunk are taken first: one draw
+        // per bin, landing or not.
+        float draws[kChunk];
+        int target[kChunk];
+        float landMag[kChunk], landFreq[kChunk];
+        const int k0 = pass.next;
         const int n = std::min (kChunk, bins - k0);
         RandFill (draws, n);
         Targets (k0, n, bins, ratio, shiftBins, target);
         // The rows are cleared as far as this chunk lands, just before (the
         // bins from `cleared` on hold nothing yet), not in a pass of their own.
         const int reach = Highest (target, n) + 1;
-        if (reach > cleared)
+        if (reach > pass.cleared)
         {
-            std::fill (synthMag + cleared, synthMag + reach, 0.0f);
-            std::fill (synthFreq + cleared, synthFreq + reach, 0.0f);
-            cleared = reach;
+            std::fill (synthMag + pass.cleared, synthMag + reach, 0.0f);
+            std::fill (synthFreq + pass.cleared, synthFreq + reach, 0.0f);
+            pass.cleared = reach;
         }
         Landings (k0, n, ratio, shiftHz, jitter, draws, mag, freq, mask, landMag, landFreq);
         Land (k0, n, target, landMag, landFreq, mag, phase, synthMag, synthFreq, synthPhase);
+        pass.next = k0 + n;
     }
-    std::fill (synthMag + cleared, synthMag + std::max (cleared, bins), 0.0f);
-    std::fill (synthFreq + cleared, synthFreq + std::max (cleared, bins), 0.0f);
+    if (pass.next >= bins)
+    {
+        std::fill (synthMag + pass.cleared, synthMag + std::max (pass.cleared, bins), 0.0f);
+        std::fill (synthFreq + pass.cleared, synthFreq + std::max (pass.cleared, bins), 0.0f);
+        pass.cleared = std::max (pass.cleared, bins);
+        return bins;
+    }
+    // With a positive ratio the targets never decrease with k: no later bin
+    // lands below the next bin's target, or anywhere once the bins land beyond
+    // the row.
+    if (! (ratio > 0.0f))
+        return 0;
+    const float x = Position (pass.next, ratio, shiftBins);
+    // Below bins until the pass is complete: the later bins still draw.
+    if (x >= float (bins))
+        return std::min (pass.cleared, bins - 1);
+    if (! (x > -1.0f))
+        return 0;
+    return std::min (pass.cleared, int (x));
 }
 } // namespace olv
