@@ -172,16 +172,11 @@ void GlideOnly (int k0, int k1, float p, float* __restrict currentMag, float* __
     }
 }
 
-// The phases a snapshot keeps: the synthesis restarts from the last
-// snapshot's phases, and this frame's become the next snapshot's.
-void ShiftSnapshotPhases (int k0, int k1, const float* __restrict prev, float* __restrict snapPhase,
-                          float* __restrict phaseInit)
+// This frame's phases become the next snapshot's.
+void KeepSnapshotPhases (int k0, int k1, const float* __restrict prev, float* __restrict snapPhase)
 {
     for (int k = k0; k < k1; ++k)
-    {
-        phaseInit[k] = snapPhase[k];
         snapPhase[k] = prev[k];
-    }
 }
 
 // The mask of bins k = k0 ... k0 + n - 1 from the running sums of their local
@@ -345,6 +340,7 @@ struct SpectralProcessor::BinSteps
     bool reinit = false;
     float* reinitMag = nullptr;
     float* reinitFreq = nullptr;
+    float* reinitPhase = nullptr;
     bool glide = false;
     bool snapshot = false;
     bool silence = false;
@@ -675,6 +671,7 @@ void SpectralProcessor::processChannel (int c, bool restartPhases, bool onsets)
     glideReinitPending = false;
     steps.reinitMag = ch.currentMag.get();
     steps.reinitFreq = ch.currentFreq.get();
+    steps.reinitPhase = ch.snapPhase.get();
     steps.glide = glideOn.load (relaxed);
     if (steps.glide)
     {
@@ -701,6 +698,9 @@ void SpectralProcessor::processChannel (int c, bool restartPhases, bool onsets)
             // writes to the arrays it had before (steps.reinit* likewise).
             std::swap (ch.startMag, ch.currentMag);
             std::swap (ch.startFreq, ch.currentFreq);
+            // The synthesis restarts from the last snapshot's phases (bin 0
+            // is never heard), and this frame's become the next snapshot's.
+            std::swap (ch.snapPhase, synthPhaseInit);
             if (! steps.silence)
             {
                 steps.analysisMag = specMag.get();
@@ -777,7 +777,7 @@ OLV_WIDE_SIMD_EXACT void SpectralProcessor::analyse (Channel& ch, int bins, floa
         // The first frame after a new size starts the glide at its analysis.
         const int b0 = std::max (1, k0);
         if (steps.reinit)
-            CopyBins (b0, k1, mag, freq, ch.prevPhase.get(), steps.reinitMag, steps.reinitFreq, ch.snapPhase.get());
+            CopyBins (b0, k1, mag, freq, ch.prevPhase.get(), steps.reinitMag, steps.reinitFreq, steps.reinitPhase);
         if (! steps.glide)
             continue;
         if (steps.snapshot)
@@ -787,7 +787,7 @@ OLV_WIDE_SIMD_EXACT void SpectralProcessor::analyse (Channel& ch, int bins, floa
                 std::fill (ch.targetMag.get() + b0, ch.targetMag.get() + k1, 0.0f);
                 std::fill (ch.targetFreq.get() + b0, ch.targetFreq.get() + k1, 0.0f);
             }
-            ShiftSnapshotPhases (b0, k1, ch.prevPhase.get(), ch.snapPhase.get(), synthPhaseInit.get());
+            KeepSnapshotPhases (b0, k1, ch.prevPhase.get(), ch.snapPhase.get());
         }
         GlideOnly (b0, k1, steps.p, ch.currentMag.get(), ch.currentFreq.get(), ch.startMag.get(), ch.startFreq.get(),
                    ch.targetMag.get(), ch.targetFreq.get());
