@@ -610,16 +610,6 @@ void SpectralProcessor::processFrame (const float* const* in, float* const* out)
     const long M = frameOrder.load (relaxed);
     const bool onsets = mode.load (relaxed) == 3;
 
-    for (int c = 0; c < nc; ++c)
-    {
-        Channel& ch = channels[c];
-        // The new hop takes the slot of the oldest, which leaves the frame.
-        WindowFrame (in[c], H, ch.oldestHop, ch.history.get(), window.get(), ch.inFrame.get());
-        ch.oldestHop = (ch.oldestHop + 1) % 4;
-        if (fftw == nullptr || ! fftw->forward (ch.inFrame.get(), M, 1))
-            rffts (ch.inFrame.get(), M, 1);
-    }
-
     // Requests posted by other threads since the last frame.
     if (speedChanged.exchange (false, std::memory_order_acq_rel))
     {
@@ -636,13 +626,25 @@ void SpectralProcessor::processFrame (const float* const* in, float* const* out)
             channels[c].snapshotCountdown = 0.0f;
     const bool restartPhases = phaseResetPending.exchange (false, std::memory_order_acq_rel);
 
+    // Each channel's spectrum goes to its bins while the transform's last
+    // passes are still in the cache. The inverse transforms wait for the last
+    // channel, whose synthesis writes the display from channel 0's output
+    // spectrum too; the last channel's goes first, while it is in the cache.
     for (int c = 0; c < nc; ++c)
+    {
+        Channel& ch = channels[c];
+        // The new hop takes the slot of the oldest, which leaves the frame.
+        WindowFrame (in[c], H, ch.oldestHop, ch.history.get(), window.get(), ch.inFrame.get());
+        ch.oldestHop = (ch.oldestHop + 1) % 4;
+        if (fftw == nullptr || ! fftw->forward (ch.inFrame.get(), M, 1))
+            rffts (ch.inFrame.get(), M, 1);
         processChannel (c, restartPhases, onsets);
+    }
 
     if (onsets)
         onsetStep();
 
-    for (int c = 0; c < nc; ++c)
+    for (int c = nc - 1; c >= 0; --c)
     {
         Channel& ch = channels[c];
         if (fftw == nullptr || ! fftw->inverse (ch.outFrame.get(), M, 1))
