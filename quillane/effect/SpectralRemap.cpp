@@ -57,6 +57,38 @@ void Land (int k0, int n, const int* __restrict target, const float* __restrict 
     }
 }
 
+// Whether the targets rise strictly from at least `fresh` on: each bin then
+// lands on a bin of its own that no earlier bin of the pass landed on, and
+// finds there the 0 it was cleared to.
+bool LandApart (const int* __restrict target, int n, int fresh)
+{
+    if (n < 1)
+        return false;
+    // Counted rather than and-ed, so that the loop vectorises.
+    int falls = target[0] < fresh ? 1 : 0;
+    for (int j = 1; j < n; ++j)
+        falls += target[j] <= target[j - 1] ? 1 : 0;
+    return falls == 0;
+}
+
+// Land for targets that LandApart accepts: the comparison with the stored
+// magnitude is one with 0, without reading it.
+void LandOnCleared (int k0, int n, const int* __restrict target, const float* __restrict landMag,
+                    const float* __restrict landFreq, const float* __restrict mag, const float* __restrict phase,
+                    float* __restrict synthMag, float* __restrict synthFreq, float* __restrict synthPhase)
+{
+    for (int j = 0; j < n; ++j)
+    {
+        const int k = k0 + j, t = target[j];
+        if (0.0f <= mag[k])
+        {
+            synthMag[t] = landMag[j];
+            synthFreq[t] = landFreq[j];
+            synthPhase[t] = phase[k];
+        }
+    }
+}
+
 int Highest (const int* __restrict target, int n)
 {
     int highest = -1;
@@ -94,6 +126,7 @@ OLV_WIDE_SIMD_EXACT int SpectralRemap::step (Pass& pass, int bins, const float* 
         // The rows are cleared as far as this chunk lands, just before (the
         // bins from `cleared` on hold nothing yet), not in a pass of their own.
         const int reach = Highest (target, n) + 1;
+        const bool apart = LandApart (target, n, pass.cleared);
         if (reach > pass.cleared)
         {
             std::fill (synthMag + pass.cleared, synthMag + reach, 0.0f);
@@ -101,7 +134,10 @@ OLV_WIDE_SIMD_EXACT int SpectralRemap::step (Pass& pass, int bins, const float* 
             pass.cleared = reach;
         }
         Landings (k0, n, ratio, shiftHz, jitter, draws, mag, freq, mask, landMag, landFreq);
-        Land (k0, n, target, landMag, landFreq, mag, phase, synthMag, synthFreq, synthPhase);
+        if (apart)
+            LandOnCleared (k0, n, target, landMag, landFreq, mag, phase, synthMag, synthFreq, synthPhase);
+        else
+            Land (k0, n, target, landMag, landFreq, mag, phase, synthMag, synthFreq, synthPhase);
         pass.next = k0 + n;
     }
     if (pass.next >= bins)
