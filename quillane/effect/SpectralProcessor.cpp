@@ -965,11 +965,12 @@ __attribute__ ((noinline)) OLV_WIDE_SIMD_EXACT void SpectralProcessor::writeDisp
         displaySpectrumMean[0].store (powers[0] * 0.5f, relaxed);
         ++k;
     }
-    double means[kChunk];
+    // Rounded to float here, where it vectorises; the stores go one by one.
+    float means[kChunk];
     for (int i = k; i < k1; ++i)
-        means[i - k0] = 0.5 * (BinPower (F1, i) + double (powers[i - k0]));
+        means[i - k0] = float (0.5 * (BinPower (F1, i) + double (powers[i - k0])));
     for (; k < k1; ++k)
-        displaySpectrumMean[k].store (float (means[k - k0]), relaxed);
+        displaySpectrumMean[k].store (means[k - k0], relaxed);
 }
 
 void SpectralProcessor::onsetStep()
