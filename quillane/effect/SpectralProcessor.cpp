@@ -796,8 +796,8 @@ OLV_WIDE_SIMD_EXACT void SpectralProcessor::analyse (Channel& ch, int bins, floa
     }
 }
 
-OLV_WIDE_SIMD void SpectralProcessor::instantaneousFrequencies (Channel& ch, int k0, int k1, float binHz,
-                                                                const float* phase, const float* mag, float* freq)
+OLV_WIDEST_SIMD void SpectralProcessor::instantaneousFrequencies (Channel& ch, int k0, int k1, float binHz,
+                                                                  const float* phase, const float* mag, float* freq)
 {
     InstantaneousFrequencies (k0, k1, binHz, mag, phase, ch.prevPhase.get(), freq);
 }
@@ -824,7 +824,7 @@ bool SpectralProcessor::startSnapshot (Channel& ch, int c, int bins)
     return silence;
 }
 
-OLV_WIDE_SIMD void SpectralProcessor::computePurityMask (Channel& ch, int bins)
+OLV_WIDEST_SIMD void SpectralProcessor::computePurityMask (Channel& ch, int bins)
 {
     float* __restrict mask = ch.purityMask.get();
     const float u = purity.load (relaxed);
@@ -920,7 +920,7 @@ void SpectralProcessor::remapAndSynthesise (Channel& ch, int bins, float binHz, 
 
 // The synthesis phases, then the output spectrum of bins from (a multiple
 // of kChunk) up to to, a chunk of bins at a time.
-OLV_WIDE_SIMD void SpectralProcessor::synthesise (Channel& ch, int from, int to, const Synthesis& synthesis)
+OLV_WIDEST_SIMD void SpectralProcessor::synthesise (Channel& ch, int from, int to, const Synthesis& synthesis)
 {
     float* out = ch.outFrame.get();
     float* phase = ch.synthPhase.get();

@@ -237,13 +237,13 @@ void scaleAdd (const float* a, long strideA, float s, const float* b, long strid
         d[i * strideD] = a[i * strideA] * s + b[i * strideB];
 }
 
-OLV_WIDE_SIMD void squareRoots (const float* x, float* y, long n)
+OLV_WIDEST_SIMD void squareRoots (const float* x, float* y, long n)
 {
     for (long i = 0; i < n; ++i)
         y[i] = std::sqrt (x[i]);
 }
 
-OLV_WIDE_SIMD void arcTangents (const float* yIn, const float* xIn, float* z, long n)
+OLV_WIDEST_SIMD void arcTangents (const float* yIn, const float* xIn, float* z, long n)
 {
     float buffer[kChunk];
     const bool direct = ! overlaps (yIn, z, n) && ! overlaps (xIn, z, n);
@@ -269,14 +269,14 @@ OLV_WIDE_SIMD void arcTangents (const float* yIn, const float* xIn, float* z, lo
     }
 }
 
-OLV_WIDE_SIMD void cosines (const float* x, float* y, long n)
+OLV_WIDEST_SIMD void cosines (const float* x, float* y, long n)
 {
     trigLoop (
         x, y, n, [] (float v) { return cosApprox (v); },
         [] (float v) { return static_cast<float> (std::cos (static_cast<double> (v))); });
 }
 
-OLV_WIDE_SIMD void sines (const float* x, float* y, long n)
+OLV_WIDEST_SIMD void sines (const float* x, float* y, long n)
 {
     trigLoop (
         x, y, n, [] (float v) { return sinApprox (v); },
@@ -284,7 +284,7 @@ OLV_WIDE_SIMD void sines (const float* x, float* y, long n)
 }
 
 // One reduction and one pair of polynomials for both results.
-OLV_WIDE_SIMD void sinesCosines (const float* x, float* s, float* c, long n)
+OLV_WIDEST_SIMD void sinesCosines (const float* x, float* s, float* c, long n)
 {
     float sBuffer[kChunk], cBuffer[kChunk];
     const bool direct = ! overlaps (x, s, n) && ! overlaps (x, c, n);
