@@ -87,6 +87,12 @@ void BM_Sines (benchmark::State& s)
     run (s, [] (Arrays& v) { VectorOps::sines (v.a.data(), v.out.data(), kCount); });
 }
 
+// Both of the synthesis phases at once, against BM_Sines plus BM_Cosines.
+void BM_SinesCosines (benchmark::State& s)
+{
+    run (s, [] (Arrays& v) { VectorOps::sinesCosines (v.a.data(), v.out.data(), v.b.data(), kCount); });
+}
+
 // The C library's element-by-element functions, for comparison.
 void BM_LibraryArcTangents (benchmark::State& s)
 {
@@ -131,6 +137,7 @@ BENCHMARK (BM_SquareRoots);
 BENCHMARK (BM_ArcTangents);
 BENCHMARK (BM_Cosines);
 BENCHMARK (BM_Sines);
+BENCHMARK (BM_SinesCosines);
 BENCHMARK (BM_LibraryArcTangents);
 BENCHMARK (BM_LibraryCosines);
 BENCHMARK (BM_LibrarySines);

@@ -39,6 +39,11 @@ std::unique_ptr<float[]> NewFloats (long n)
     return std::unique_ptr<float[]> (new (std::nothrow) float[size_t (n)]());
 }
 
+// Zeros either side of a magnitude row: the purity's local means slide over the
+// row and read up to P + 8 bins beyond its ends (P at most kMaxBins * 300 / 8000).
+constexpr long kMagMargin = SpectralProcessor::kMaxBins / 16;
+static_assert (kMagMargin >= SpectralProcessor::kMaxBins * 300 / 8000 + 8);
+
 bool IsValidFrameSize (long N)
 {
     for (long M = SpectralProcessor::kMinOrder; M <= SpectralProcessor::kMaxOrder; ++M)
@@ -101,7 +106,8 @@ void OverlapStart (const float* __restrict frame, const float* __restrict w, lon
         tail[i] = 0.0f + frame[i] * w[i];
 }
 
-// The onset detector's copy of the magnitudes only when it runs.
+// The onset detector's copy of the magnitudes only when it runs. re and im
+// hold bins k0 ... k1 - 1 from their element 0.
 template <bool withOnsets>
 void UnpackMagnitudes (const float* __restrict F, int k0, int k1, float* __restrict re, float* __restrict im,
                        float* __restrict mag, float* __restrict onset)
@@ -109,8 +115,8 @@ void UnpackMagnitudes (const float* __restrict F, int k0, int k1, float* __restr
     for (int k = k0; k < k1; ++k)
     {
         const float r = F[2 * k], i = F[2 * k + 1];
-        re[k] = r;
-        im[k] = i;
+        re[k - k0] = r;
+        im[k - k0] = i;
         // In double: the squares of loud bins would overflow a float.
         const double dr = r, di = i;
         const float a = float (std::sqrt (dr * dr + di * di));
@@ -122,7 +128,8 @@ void UnpackMagnitudes (const float* __restrict F, int k0, int k1, float* __restr
 
 // The deviation from the bin's own advance (k quarter turns per hop), brought
 // into (-1, 1] half turns: w is truncated, then moved to the even neighbour.
-// Double keeps the fraction exact for the high bins.
+// Double keeps the fraction exact for the high bins. phase holds bins
+// k0 ... k1 - 1 from its element 0.
 void InstantaneousFrequencies (int k0, int k1, float binHz, const float* __restrict mag, const float* __restrict phase,
                                float* __restrict prev, float* __restrict freq)
 {
@@ -131,8 +138,9 @@ void InstantaneousFrequencies (int k0, int k1, float binHz, const float* __restr
     {
         const bool live = mag[k] >= kPhaseFloor;
         const float before = prev[k];
-        const double d = live ? double (phase[k]) - double (before) : 0.0;
-        prev[k] = live ? phase[k] : before;
+        const float now = phase[k - k0];
+        const double d = live ? double (now) - double (before) : 0.0;
+        prev[k] = live ? now : before;
         const double w = d * invPi - 0.5 * double (k);
         const double q = std::trunc (w);
         const double even = q + (q - 2.0 * std::trunc (0.5 * q)); // q, or q + 1 / q - 1 when odd
@@ -140,11 +148,11 @@ void InstantaneousFrequencies (int k0, int k1, float binHz, const float* __restr
     }
 }
 
-// a[k] = x[k], b[k] = y[k], c[k] = z[k] for 1 <= k < bins.
-void CopyBins (int bins, const float* __restrict x, const float* __restrict y, const float* __restrict z,
+// a[k] = x[k], b[k] = y[k], c[k] = z[k] for k0 <= k < k1.
+void CopyBins (int k0, int k1, const float* __restrict x, const float* __restrict y, const float* __restrict z,
                float* __restrict a, float* __restrict b, float* __restrict c)
 {
-    for (int k = 1; k < bins; ++k)
+    for (int k = k0; k < k1; ++k)
     {
         a[k] = x[k];
         b[k] = y[k];
@@ -152,33 +160,33 @@ void CopyBins (int bins, const float* __restrict x, const float* __restrict y, c
     }
 }
 
-void GlideOnly (int bins, float p, float* __restrict currentMag, float* __restrict currentFreq,
+void GlideOnly (int k0, int k1, float p, float* __restrict currentMag, float* __restrict currentFreq,
                 const float* __restrict startMag, const float* __restrict startFreq, const float* __restrict targetMag,
                 const float* __restrict targetFreq)
 {
     const float q = 1.0f - p;
-    for (int k = 1; k < bins; ++k)
+    for (int k = k0; k < k1; ++k)
     {
         currentMag[k] = startMag[k] * q + targetMag[k] * p;
         currentFreq[k] = startFreq[k] * q + targetFreq[k] * p;
     }
 }
 
-// The phases a snapshot keeps: the synthesis restarts from the last
-// snapshot's phases, and this frame's become the next snapshot's.
-void ShiftSnapshotPhases (int bins, const float* __restrict prev, float* __restrict snapPhase,
-                          float* __restrict phaseInit)
+// This frame's phases become the next snapshot's.
+void KeepSnapshotPhases (int k0, int k1, const float* __restrict prev, float* __restrict snapPhase)
 {
-    for (int k = 1; k < bins; ++k)
-    {
-        phaseInit[k] = snapPhase[k];
+    for (int k = k0; k < k1; ++k)
         snapPhase[k] = prev[k];
-    }
 }
 
-// mean[k] for k = k0 ... k0 + n - 1 from the running sums of those bins.
-void LocalMeans (int k0, int n, int P, int last, const double* __restrict sums, float* __restrict mean)
+// The mask of bins k = k0 ... k0 + n - 1 from the running sums of their local
+// means: it heads for 1 where a bin is at least t times its local mean, else
+// for nearly 0.
+void UpdatePurityMask (int k0, int n, int P, int last, float t, float rate, const double* __restrict sums,
+                       const float* __restrict mag, float* __restrict mask)
 {
+    float mean[64];
+    n = std::min (n, 64);
     for (int i = 0; i < n; ++i)
     {
         const int k = k0 + i;
@@ -187,16 +195,12 @@ void LocalMeans (int k0, int n, int P, int last, const double* __restrict sums, 
         // Divided in every case (by 1 at worst) and chosen after: a division
         // under a condition does not vectorise.
         const float m = float (std::max (0.0, sums[i]) / double (std::max (1, hi - lo)));
-        mean[k] = hi > lo ? m : 0.0f;
+        mean[i] = hi > lo ? m : 0.0f;
     }
-}
-
-void UpdatePurityMask (int bins, float t, float rate, const float* __restrict mag, const float* __restrict mean,
-                       float* __restrict mask)
-{
-    for (int k = 1; k < bins; ++k)
+    for (int i = 0; i < n; ++i)
     {
-        const float target = mag[k] < mean[k] * t ? 1.0e-15f : 1.0f;
+        const int k = k0 + i;
+        const float target = mag[k] < mean[i] * t ? 1.0e-15f : 1.0f;
         mask[k] += (target - mask[k]) * rate;
     }
 }
@@ -214,17 +218,17 @@ void AdvancePhases (int k0, int k1, double perHz, const float* __restrict freq, 
     }
 }
 
-// cosine and sine hold bins k0 ... k1 - 1 from their element 0.
-void OutputSpectrum (int k0, int k1, float wet, float dry, const float* __restrict mag, const float* __restrict re,
-                     const float* __restrict im, const float* __restrict cosine, const float* __restrict sine,
-                     float* __restrict out)
+// cosine and sine hold bins k0 ... k1 - 1 from their element 0; F is the
+// packed input spectrum (the dry part).
+void OutputSpectrum (int k0, int k1, float wet, float dry, const float* __restrict mag, const float* __restrict F,
+                     const float* __restrict cosine, const float* __restrict sine, float* __restrict out)
 {
     for (int k = k0; k < k1; ++k)
     {
         const float a = mag[k] * wet;
         // The packed inverse transform takes half the spectrum's scale.
-        out[2 * k] = 0.5f * (re[k] * dry + a * cosine[k - k0]);
-        out[2 * k + 1] = 0.5f * (im[k] * dry + a * sine[k - k0]);
+        out[2 * k] = 0.5f * (F[2 * k] * dry + a * cosine[k - k0]);
+        out[2 * k + 1] = 0.5f * (F[2 * k + 1] * dry + a * sine[k - k0]);
     }
 }
 
@@ -269,6 +273,19 @@ void Powers (int k0, int k1, const float* __restrict F, float* __restrict powers
 }
 } // namespace
 
+void SpectralProcessor::MagRowDelete::operator() (float* bins) const
+{
+    delete[](bins - kMagMargin);
+}
+
+// kMaxBins + 4 bins between the margins. Nothing writes past a frame's bins, so
+// the row reads zeros from there on as well.
+SpectralProcessor::MagRow SpectralProcessor::NewMagRow()
+{
+    float* storage = new (std::nothrow) float[size_t (kMaxBins + 4 + 2 * kMagMargin)]();
+    return MagRow (storage != nullptr ? storage + kMagMargin : nullptr);
+}
+
 struct SpectralProcessor::Channel
 {
     // Time domain, N samples each. history and outputTail are rings of four
@@ -280,9 +297,10 @@ struct SpectralProcessor::Channel
     std::unique_ptr<float[]> inFrame; // windowed input, then its packed spectrum
     std::unique_ptr<float[]> outFrame; // packed output spectrum, then its samples
 
-    // Per bin.
-    std::unique_ptr<float[]> prevPhase, currentMag, currentFreq, startMag, startFreq;
-    std::unique_ptr<float[]> targetMag, targetFreq, snapPhase, purityMask, synthPhase, onsetMag;
+    // Per bin. The magnitude rows trade places with each other and with
+    // specMag, so they all have the zeros of MagRow.
+    MagRow currentMag, startMag, targetMag;
+    std::unique_ptr<float[]> prevPhase, currentFreq, startFreq, targetFreq, snapPhase, purityMask, synthPhase, onsetMag;
 
     std::atomic<float> glideProgress { 0.0f };
     float snapshotCountdown = 0.0f;
@@ -292,12 +310,41 @@ struct SpectralProcessor::Channel
         for (auto* a : { &history, &outputTail, &inFrame, &outFrame })
             if (! (*a = NewFloats (kMaxFrameSize + 4)))
                 return false;
-        for (auto* a : { &prevPhase, &currentMag, &currentFreq, &startMag, &startFreq, &targetMag, &targetFreq,
-                         &snapPhase, &purityMask, &synthPhase, &onsetMag })
+        for (auto* a :
+             { &prevPhase, &currentFreq, &startFreq, &targetFreq, &snapPhase, &purityMask, &synthPhase, &onsetMag })
             if (! (*a = NewFloats (kMaxBins + 4)))
+                return false;
+        for (auto* a : { &currentMag, &startMag, &targetMag })
+            if (! (*a = NewMagRow()))
                 return false;
         return true;
     }
+};
+
+// What the synthesis of a channel's frame takes, the same for all its bins.
+struct SpectralProcessor::Synthesis
+{
+    float wet = 0.0f, dry = 0.0f;
+    double perHz = 0.0; // phase advance per hop and Hz
+    bool restartPhases = false;
+    Display display = Display::none;
+};
+
+// What a frame does to each bin after its analysis, settled before it.
+struct SpectralProcessor::BinSteps
+{
+    // Where the analysis writes its magnitudes and frequencies.
+    float* analysisMag = nullptr;
+    float* analysisFreq = nullptr;
+    // The first frame after a new size: the glide starts from the analysis.
+    bool reinit = false;
+    float* reinitMag = nullptr;
+    float* reinitFreq = nullptr;
+    float* reinitPhase = nullptr;
+    bool glide = false;
+    bool snapshot = false;
+    bool silence = false;
+    float p = 0.0f; // glide progress
 };
 
 SpectralProcessor::SpectralProcessor (int maxChannelCount)
@@ -316,13 +363,11 @@ SpectralProcessor::SpectralProcessor (int maxChannelCount)
 
     if (ok && ! (window = NewFloats (kMaxFrameSize + 4)))
         ok = false;
-    // The purity's padded magnitudes: P <= kMaxBins * 300 / 8000 zeros either side.
-    if (ok && ! (paddedMag = NewFloats (kMaxBins + kMaxBins / 8)))
-        ok = false;
-    for (auto* a : { &specRe, &specIm, &specMag, &specPhase, &instFreq, &synthMag, &synthFreq, &synthPhaseInit,
-                     &localMean, &prevOnsetMag })
+    for (auto* a : { &instFreq, &synthMag, &synthFreq, &synthPhaseInit, &prevOnsetMag })
         if (ok && ! (*a = NewFloats (kMaxBins + 4)))
             ok = false;
+    if (ok && ! (specMag = NewMagRow()))
+        ok = false;
     if (ok)
     {
         displaySpectrum.reset (new (std::nothrow) std::atomic<float>[size_t (kMaxBins)]);
@@ -390,7 +435,7 @@ void SpectralProcessor::reset()
     const long bins = N / 2;
     const double binHz = hostRate.load (relaxed) / double (N);
 
-    auto clear = [] (std::unique_ptr<float[]>& a, long n) { std::fill (a.get(), a.get() + n, 0.0f); };
+    auto clear = [] (auto& a, long n) { std::fill (a.get(), a.get() + n, 0.0f); };
     auto binFrequencies = [&] (std::unique_ptr<float[]>& a)
     {
         for (long k = 0; k < bins; ++k)
@@ -402,8 +447,9 @@ void SpectralProcessor::reset()
         Channel& ch = channels[c];
         for (auto* a : { &ch.history, &ch.outputTail, &ch.inFrame, &ch.outFrame })
             clear (*a, kMaxFrameSize + 4);
-        for (auto* a : { &ch.prevPhase, &ch.currentMag, &ch.startMag, &ch.targetMag, &ch.snapPhase, &ch.purityMask,
-                         &ch.synthPhase, &ch.onsetMag })
+        for (auto* a : { &ch.prevPhase, &ch.snapPhase, &ch.purityMask, &ch.synthPhase, &ch.onsetMag })
+            clear (*a, kMaxBins + 4);
+        for (auto* a : { &ch.currentMag, &ch.startMag, &ch.targetMag })
             clear (*a, kMaxBins + 4);
         binFrequencies (ch.currentFreq);
         binFrequencies (ch.startFreq);
@@ -413,8 +459,9 @@ void SpectralProcessor::reset()
         ch.snapshotCountdown = 0.0f;
         snapshotRequest[c].store (false, relaxed);
     }
-    for (auto* a : { &specRe, &specIm, &specMag, &specPhase, &synthMag, &synthPhaseInit, &localMean, &prevOnsetMag })
+    for (auto* a : { &synthMag, &synthPhaseInit, &prevOnsetMag })
         clear (*a, kMaxBins + 4);
+    clear (specMag, kMaxBins + 4);
     binFrequencies (instFreq);
     binFrequencies (synthFreq);
 
@@ -563,16 +610,6 @@ void SpectralProcessor::processFrame (const float* const* in, float* const* out)
     const long M = frameOrder.load (relaxed);
     const bool onsets = mode.load (relaxed) == 3;
 
-    for (int c = 0; c < nc; ++c)
-    {
-        Channel& ch = channels[c];
-        // The new hop takes the slot of the oldest, which leaves the frame.
-        WindowFrame (in[c], H, ch.oldestHop, ch.history.get(), window.get(), ch.inFrame.get());
-        ch.oldestHop = (ch.oldestHop + 1) % 4;
-        if (fftw == nullptr || ! fftw->forward (ch.inFrame.get(), M, 1))
-            rffts (ch.inFrame.get(), M, 1);
-    }
-
     // Requests posted by other threads since the last frame.
     if (speedChanged.exchange (false, std::memory_order_acq_rel))
     {
@@ -589,13 +626,25 @@ void SpectralProcessor::processFrame (const float* const* in, float* const* out)
             channels[c].snapshotCountdown = 0.0f;
     const bool restartPhases = phaseResetPending.exchange (false, std::memory_order_acq_rel);
 
+    // Each channel's spectrum goes to its bins while the transform's last
+    // passes are still in the cache. The inverse transforms wait for the last
+    // channel, whose synthesis writes the display from channel 0's output
+    // spectrum too; the last channel's goes first, while it is in the cache.
     for (int c = 0; c < nc; ++c)
+    {
+        Channel& ch = channels[c];
+        // The new hop takes the slot of the oldest, which leaves the frame.
+        WindowFrame (in[c], H, ch.oldestHop, ch.history.get(), window.get(), ch.inFrame.get());
+        ch.oldestHop = (ch.oldestHop + 1) % 4;
+        if (fftw == nullptr || ! fftw->forward (ch.inFrame.get(), M, 1))
+            rffts (ch.inFrame.get(), M, 1);
         processChannel (c, restartPhases, onsets);
+    }
 
     if (onsets)
         onsetStep();
 
-    for (int c = 0; c < nc; ++c)
+    for (int c = nc - 1; c >= 0; --c)
     {
         Channel& ch = channels[c];
         if (fftw == nullptr || ! fftw->inverse (ch.outFrame.get(), M, 1))
@@ -616,28 +665,23 @@ void SpectralProcessor::processChannel (int c, bool restartPhases, bool onsets)
     const float binHz = float (sr / double (N));
     const float m = bypass.load (relaxed) ? 0.0f : mix.load (relaxed);
 
-    analyse (ch, bins, binHz, onsets);
-
-    if (glideReinitPending)
-    {
-        glideReinitPending = false;
-        CopyBins (bins, specMag.get(), instFreq.get(), ch.prevPhase.get(), ch.currentMag.get(), ch.currentFreq.get(),
-                  ch.snapPhase.get());
-    }
-
-    // Bin 0 is never synthesised; without the glide every other bin is
-    // written below, with it the remap writes every bin.
-    synthMag[0] = 0.0f;
-    synthFreq[0] = 0.0f;
-    if (! glideOn.load (relaxed))
-        plainResynthesis (ch, bins);
-    else
+    // The glide's state for this frame is settled before the analysis (it
+    // does not depend on it), so that the analysis and the per-bin steps that
+    // follow it run in one pass over the bins.
+    BinSteps steps;
+    steps.reinit = glideReinitPending;
+    glideReinitPending = false;
+    steps.reinitMag = ch.currentMag.get();
+    steps.reinitFreq = ch.currentFreq.get();
+    steps.reinitPhase = ch.snapPhase.get();
+    steps.glide = glideOn.load (relaxed);
+    if (steps.glide)
     {
         const bool frozen = freeze.load (relaxed);
         if (mode.load (relaxed) == 0 && ! frozen)
             ch.snapshotCountdown -= 1.0f;
-        const bool snapshot = ch.snapshotCountdown <= 0.0f;
-        const bool silence = snapshot && startSnapshot (ch, c, bins);
+        steps.snapshot = ch.snapshotCountdown <= 0.0f;
+        steps.silence = steps.snapshot && startSnapshot (ch, c, bins);
 
         float p = ch.glideProgress.load (relaxed);
         if (! frozen)
@@ -645,59 +689,129 @@ void SpectralProcessor::processChannel (int c, bool restartPhases, bool onsets)
             p = std::min (1.0f, p + glideStep);
             ch.glideProgress.store (p, relaxed);
         }
-        glide (ch, bins, snapshot, silence, p);
-
-        computePurityMask (ch, bins);
-        remapBins (ch, bins, binHz);
+        steps.p = p;
+        if (steps.snapshot)
+        {
+            // The glide starts where the bins are now and heads for this
+            // frame's analysis (or for silence). The arrays trade places
+            // instead of being copied: the analysis arrays are rewritten whole
+            // by the next channel's or frame's analysis before they are read
+            // again, and no array's bin 0 is read by the glide. The analysis
+            // writes to the arrays it had before (steps.reinit* likewise).
+            std::swap (ch.startMag, ch.currentMag);
+            std::swap (ch.startFreq, ch.currentFreq);
+            // The synthesis restarts from the last snapshot's phases (bin 0
+            // is never heard), and this frame's become the next snapshot's.
+            std::swap (ch.snapPhase, synthPhaseInit);
+            if (! steps.silence)
+            {
+                steps.analysisMag = specMag.get();
+                steps.analysisFreq = instFreq.get();
+                std::swap (ch.targetMag, specMag);
+                std::swap (ch.targetFreq, instFreq);
+            }
+        }
     }
+    if (steps.analysisMag == nullptr)
+    {
+        steps.analysisMag = specMag.get();
+        steps.analysisFreq = instFreq.get();
+    }
+
+    analyse (ch, bins, binHz, onsets, steps);
+
+    // Bin 0 is never synthesised; without the glide every other bin is
+    // written below, with it the remap writes every bin.
+    synthMag[0] = 0.0f;
+    synthFreq[0] = 0.0f;
 
     // The display shows channel 0 in mono and the mean of both in stereo:
     // it is written with the synthesis of the last channel.
     const int nc = numChannels.load (relaxed);
-    const Display display = nc == 1 ? Display::channel : c == 1 ? Display::mean : Display::none;
-    synthesise (ch, bins, binHz, restartPhases, m, display);
-    if (display != Display::none)
+    Synthesis synthesis;
+    synthesis.wet = gain.load (relaxed) * m * kSqrt2;
+    synthesis.dry = (1.0f - m) * kSqrt2;
+    synthesis.perHz = (kPi / 2.0) / double (binHz);
+    synthesis.restartPhases = restartPhases;
+    synthesis.display = nc == 1 ? Display::channel : c == 1 ? Display::mean : Display::none;
+
+    if (! steps.glide)
+    {
+        plainResynthesis (ch, bins);
+        synthesise (ch, 0, bins, synthesis);
+    }
+    else
+    {
+        computePurityMask (ch, bins);
+        remapAndSynthesise (ch, bins, binHz, synthesis);
+    }
+    if (synthesis.display != Display::none)
         spectrumReady.store (true, std::memory_order_release);
 }
 
 // Unpacks the spectrum (DC and Nyquist removed) into magnitudes, phases and
-// instantaneous frequencies, a chunk of bins at a time.
+// instantaneous frequencies, and takes each chunk of bins on through the steps
+// that follow (the first glide, the snapshot, the glide) while it is in the
+// cache.
 //
 // Which loops may fuse multiply-adds in the wide build is kept as it was when
 // the engine's sound was fixed: the phase vocoder carries a frequency's last
 // bit into the phases of every later hop. The rest is built wide without them.
-OLV_WIDE_SIMD_EXACT void SpectralProcessor::analyse (Channel& ch, int bins, float binHz, bool onsets)
+OLV_WIDE_SIMD_EXACT void SpectralProcessor::analyse (Channel& ch, int bins, float binHz, bool onsets,
+                                                     const BinSteps& steps)
 {
     float* F = ch.inFrame.get();
     F[0] = 0.0f;
     F[1] = 0.0f;
+    float* mag = steps.analysisMag;
+    float* freq = steps.analysisFreq;
+    float re[kChunk], im[kChunk], phase[kChunk];
     for (int k0 = 0; k0 < bins; k0 += kChunk)
     {
         const int k1 = std::min (bins, k0 + kChunk);
         if (onsets)
-            UnpackMagnitudes<true> (F, k0, k1, specRe.get(), specIm.get(), specMag.get(), ch.onsetMag.get());
+            UnpackMagnitudes<true> (F, k0, k1, re, im, mag, ch.onsetMag.get());
         else
-            UnpackMagnitudes<false> (F, k0, k1, specRe.get(), specIm.get(), specMag.get(), ch.onsetMag.get());
-        VectorOps::arcTangents (specIm.get() + k0, specRe.get() + k0, specPhase.get() + k0, k1 - k0);
-        instantaneousFrequencies (ch, k0, k1, binHz);
+            UnpackMagnitudes<false> (F, k0, k1, re, im, mag, ch.onsetMag.get());
+        VectorOps::arcTangents (im, re, phase, k1 - k0);
+        instantaneousFrequencies (ch, k0, k1, binHz, phase, mag, freq);
+
+        // The first frame after a new size starts the glide at its analysis.
+        const int b0 = std::max (1, k0);
+        if (steps.reinit)
+            CopyBins (b0, k1, mag, freq, ch.prevPhase.get(), steps.reinitMag, steps.reinitFreq, steps.reinitPhase);
+        if (! steps.glide)
+            continue;
+        if (steps.snapshot)
+        {
+            if (steps.silence)
+            {
+                std::fill (ch.targetMag.get() + b0, ch.targetMag.get() + k1, 0.0f);
+                std::fill (ch.targetFreq.get() + b0, ch.targetFreq.get() + k1, 0.0f);
+            }
+            KeepSnapshotPhases (b0, k1, ch.prevPhase.get(), ch.snapPhase.get());
+        }
+        GlideOnly (b0, k1, steps.p, ch.currentMag.get(), ch.currentFreq.get(), ch.startMag.get(), ch.startFreq.get(),
+                   ch.targetMag.get(), ch.targetFreq.get());
     }
 }
 
-OLV_WIDE_SIMD void SpectralProcessor::instantaneousFrequencies (Channel& ch, int k0, int k1, float binHz)
+OLV_WIDEST_SIMD void SpectralProcessor::instantaneousFrequencies (Channel& ch, int k0, int k1, float binHz,
+                                                                  const float* phase, const float* mag, float* freq)
 {
-    InstantaneousFrequencies (k0, k1, binHz, specMag.get(), specPhase.get(), ch.prevPhase.get(), instFreq.get());
+    InstantaneousFrequencies (k0, k1, binHz, mag, phase, ch.prevPhase.get(), freq);
 }
 
 // Glide processing off: the analysis goes straight to the synthesis.
 void SpectralProcessor::plainResynthesis (Channel& ch, int bins)
 {
-    CopyBins (bins, specMag.get(), instFreq.get(), ch.prevPhase.get(), ch.currentMag.get(), ch.currentFreq.get(),
+    CopyBins (1, bins, specMag.get(), instFreq.get(), ch.prevPhase.get(), ch.currentMag.get(), ch.currentFreq.get(),
               synthPhaseInit.get());
-    CopyBins (bins, specMag.get(), instFreq.get(), ch.prevPhase.get(), synthMag.get(), synthFreq.get(),
+    CopyBins (1, bins, specMag.get(), instFreq.get(), ch.prevPhase.get(), synthMag.get(), synthFreq.get(),
               synthPhaseInit.get());
 }
 
-// The per-channel part of a snapshot; the per-bin part runs in glide().
+// The per-channel part of a snapshot; the per-bin part runs in analyse().
 // Returns whether this snapshot is one of silence.
 bool SpectralProcessor::startSnapshot (Channel& ch, int c, int bins)
 {
@@ -710,36 +824,7 @@ bool SpectralProcessor::startSnapshot (Channel& ch, int c, int bins)
     return silence;
 }
 
-// The glide at progress p, for every bin, after the snapshot's per-bin part
-// when one is taken this frame.
-OLV_WIDE_SIMD_EXACT void SpectralProcessor::glide (Channel& ch, int bins, bool snapshot, bool silence, float p)
-{
-    if (snapshot)
-    {
-        // The glide starts where the bins are now and heads for this frame's
-        // analysis (or for silence). The arrays trade places instead of being
-        // copied: the analysis arrays are rewritten whole by the next
-        // channel's or frame's analysis before they are read again, and no
-        // array's bin 0 is read by the glide.
-        std::swap (ch.startMag, ch.currentMag);
-        std::swap (ch.startFreq, ch.currentFreq);
-        if (silence)
-        {
-            std::fill (ch.targetMag.get() + 1, ch.targetMag.get() + bins, 0.0f);
-            std::fill (ch.targetFreq.get() + 1, ch.targetFreq.get() + bins, 0.0f);
-        }
-        else
-        {
-            std::swap (ch.targetMag, specMag);
-            std::swap (ch.targetFreq, instFreq);
-        }
-        ShiftSnapshotPhases (bins, ch.prevPhase.get(), ch.snapPhase.get(), synthPhaseInit.get());
-    }
-    GlideOnly (bins, p, ch.currentMag.get(), ch.currentFreq.get(), ch.startMag.get(), ch.startFreq.get(),
-               ch.targetMag.get(), ch.targetFreq.get());
-}
-
-OLV_WIDE_SIMD void SpectralProcessor::computePurityMask (Channel& ch, int bins)
+OLV_WIDEST_SIMD void SpectralProcessor::computePurityMask (Channel& ch, int bins)
 {
     float* __restrict mask = ch.purityMask.get();
     const float u = purity.load (relaxed);
@@ -752,32 +837,30 @@ OLV_WIDE_SIMD void SpectralProcessor::computePurityMask (Channel& ch, int bins)
     // Local mean over about 300 Hz at 8 kHz-wide spectra, at least 5 bins either side.
     const int P = std::max (5, int (double (bins) * 300.0 / 8000.0));
     const float* __restrict mag = ch.currentMag.get();
-    float* __restrict mean = localMean.get();
     const int last = bins - 1;
+    const float t = 0.2f * u * u * std::sqrt (float (bins)) + 0.1f;
+    const float rate = std::min (1.0f, float (bins) / 16000.0f);
 
     // Running sums of bins max(1, k - P + 1) ... min(k + P, last), in double.
     // The bins are cut into kChains stretches whose sums run side by side, so
     // that the adds overlap instead of waiting on each other; each stretch
     // starts from the plain sum of its first window. The first stretch gives
     // exactly the single running sum; the others differ from it by double
-    // rounding only, far below what the float means resolve. The magnitudes
-    // are read from a copy with P zeros on either side: adding or subtracting
-    // 0.0 for a bin outside the row leaves a sum exactly as it is. The sums of
-    // a block of steps are kept, and their means (a division each) are taken
-    // afterwards, where the divisions vectorise.
+    // rounding only, far below what the float means resolve. The sums read
+    // the row's zeros beyond its ends (and its bin 0, always 0): adding or
+    // subtracting 0.0 for a bin outside the row leaves a sum exactly as it is.
+    // The sums of a block of steps are kept, and their means (a division
+    // each) are taken afterwards, where the divisions vectorise, together with
+    // the mask of those bins.
     constexpr int kChains = 8;
     constexpr int kBlock = 64;
     const int stretch = (last + kChains - 1) / kChains;
-    float* pad = paddedMag.get(); // pad[b + P] = bin b
-    std::fill (pad, pad + P + 1, 0.0f);
-    std::copy (mag + 1, mag + bins, pad + P + 1);
-    std::fill (pad + P + bins, pad + bins + 2 * P + kChains + 1, 0.0f);
 
     const float* from[kChains];
     double sum[kChains];
     for (int c = 0; c < kChains; ++c)
     {
-        from[c] = pad + 1 + c * stretch; // pad index of the stretch's first bin minus P
+        from[c] = mag + 1 + c * stretch - P; // the stretch's first bin minus P
         sum[c] = 0.0;
     }
     // The window of the first bin k = 1 + c * stretch: bins k - P + 1 ... k + P.
@@ -805,16 +888,14 @@ OLV_WIDE_SIMD void SpectralProcessor::computePurityMask (Channel& ch, int bins)
         for (int c = 0; c < kChains; ++c)
         {
             const int k0 = 1 + c * stretch + j0;
-            LocalMeans (k0, std::min (steps, last + 1 - k0), P, last, block[c], mean);
+            UpdatePurityMask (k0, std::min (steps, last + 1 - k0), P, last, t, rate, block[c], mag, mask);
         }
     }
-
-    const float t = 0.2f * u * u * std::sqrt (float (bins)) + 0.1f;
-    const float rate = std::min (1.0f, float (bins) / 16000.0f);
-    UpdatePurityMask (bins, t, rate, mag, mean, mask);
 }
 
-void SpectralProcessor::remapBins (Channel& ch, int bins, float binHz)
+// The synthesis follows the remap a chunk of bins behind, taking up the bins
+// no later bin lands on while they are still in the cache.
+void SpectralProcessor::remapAndSynthesise (Channel& ch, int bins, float binHz, const Synthesis& synthesis)
 {
     SpectralRemap remap;
     remap.ratio = scaleRatio.load (relaxed);
@@ -822,38 +903,45 @@ void SpectralProcessor::remapBins (Channel& ch, int bins, float binHz)
     remap.binHz = binHz;
     const float g = grain.load (relaxed);
     remap.jitter = 2.0f * g * g * g;
-    remap.apply (bins, ch.currentMag.get(), ch.currentFreq.get(), ch.purityMask.get(), ch.snapPhase.get(),
-                 synthMag.get(), synthFreq.get(), synthPhaseInit.get());
+    SpectralRemap::Pass pass;
+    int done = 0;
+    while (done < bins)
+    {
+        const int landed = remap.step (pass, bins, ch.currentMag.get(), ch.currentFreq.get(), ch.purityMask.get(),
+                                       ch.snapPhase.get(), synthMag.get(), synthFreq.get(), synthPhaseInit.get());
+        const int upTo = landed >= bins ? bins : landed / kChunk * kChunk;
+        if (upTo > done)
+        {
+            synthesise (ch, done, upTo, synthesis);
+            done = upTo;
+        }
+    }
 }
 
-// The synthesis phases, then the output spectrum, a chunk of bins at a time.
-OLV_WIDE_SIMD void SpectralProcessor::synthesise (Channel& ch, int bins, float binHz, bool restartPhases, float m,
-                                                  Display display)
+// The synthesis phases, then the output spectrum of bins from (a multiple
+// of kChunk) up to to, a chunk of bins at a time.
+OLV_WIDEST_SIMD void SpectralProcessor::synthesise (Channel& ch, int from, int to, const Synthesis& synthesis)
 {
-    const float wet = gain.load (relaxed) * m * kSqrt2;
-    const float dry = (1.0f - m) * kSqrt2;
-    const double perHz = (kPi / 2.0) / double (binHz);
     float* out = ch.outFrame.get();
     float* phase = ch.synthPhase.get();
     float cosine[kChunk], sine[kChunk];
-    for (int k0 = 0; k0 < bins; k0 += kChunk)
+    for (int k0 = from; k0 < to; k0 += kChunk)
     {
-        const int k1 = std::min (bins, k0 + kChunk);
-        if (restartPhases)
+        const int k1 = std::min (to, k0 + kChunk);
+        if (synthesis.restartPhases)
             std::copy (synthPhaseInit.get() + k0, synthPhaseInit.get() + k1, phase + k0);
         else
-            AdvancePhases (k0, k1, perHz, synthFreq.get(), phase);
-        VectorOps::cosines (phase + k0, cosine, k1 - k0);
-        VectorOps::sines (phase + k0, sine, k1 - k0);
-        OutputSpectrum (k0, k1, wet, dry, synthMag.get(), specRe.get(), specIm.get(), cosine, sine, out);
+            AdvancePhases (k0, k1, synthesis.perHz, synthFreq.get(), phase);
+        VectorOps::sinesCosines (phase + k0, sine, cosine, k1 - k0);
+        OutputSpectrum (k0, k1, synthesis.wet, synthesis.dry, synthMag.get(), ch.inFrame.get(), cosine, sine, out);
         if (k0 == 0)
         {
             out[0] = 0.0f;
             out[1] = 0.0f;
         }
         // While the chunk is still in the cache.
-        if (display != Display::none)
-            writeDisplay (display, k0, k1);
+        if (synthesis.display != Display::none)
+            writeDisplay (synthesis.display, k0, k1);
     }
 }
 
@@ -877,11 +965,12 @@ __attribute__ ((noinline)) OLV_WIDE_SIMD_EXACT void SpectralProcessor::writeDisp
         displaySpectrumMean[0].store (powers[0] * 0.5f, relaxed);
         ++k;
     }
-    double means[kChunk];
+    // Rounded to float here, where it vectorises; the stores go one by one.
+    float means[kChunk];
     for (int i = k; i < k1; ++i)
-        means[i - k0] = 0.5 * (BinPower (F1, i) + double (powers[i - k0]));
+        means[i - k0] = float (0.5 * (BinPower (F1, i) + double (powers[i - k0])));
     for (; k < k1; ++k)
-        displaySpectrumMean[k].store (float (means[k - k0]), relaxed);
+        displaySpectrumMean[k].store (means[k - k0], relaxed);
 }
 
 void SpectralProcessor::onsetStep()

@@ -163,6 +163,8 @@ public:
 
 private:
     struct Channel;
+    struct BinSteps;
+    struct Synthesis;
     // What a channel's synthesis writes to the display: nothing, channel 0's
     // powers (mono), or the mean of both channels' powers (stereo, channel 1).
     enum class Display
@@ -173,14 +175,14 @@ private:
     };
 
     void processChannel (int c, bool restartPhases, bool onsets);
-    void analyse (Channel& ch, int bins, float binHz, bool onsets);
-    void instantaneousFrequencies (Channel& ch, int k0, int k1, float binHz);
+    void analyse (Channel& ch, int bins, float binHz, bool onsets, const BinSteps& steps);
+    void instantaneousFrequencies (Channel& ch, int k0, int k1, float binHz, const float* phase, const float* mag,
+                                   float* freq);
     void plainResynthesis (Channel& ch, int bins);
     bool startSnapshot (Channel& ch, int c, int bins);
-    void glide (Channel& ch, int bins, bool snapshot, bool silence, float p);
     void computePurityMask (Channel& ch, int bins);
-    void remapBins (Channel& ch, int bins, float binHz);
-    void synthesise (Channel& ch, int bins, float binHz, bool restartPhases, float m, Display display);
+    void remapAndSynthesise (Channel& ch, int bins, float binHz, const Synthesis& synthesis);
+    void synthesise (Channel& ch, int from, int to, const Synthesis& synthesis);
     void writeDisplay (Display display, int k0, int k1);
     void onsetStep();
     void computeWindow();
@@ -227,8 +229,17 @@ private:
     std::unique_ptr<Channel[]> channels;
 
     std::unique_ptr<float[]> window;
-    std::unique_ptr<float[]> specRe, specIm, specMag, specPhase, instFreq;
-    std::unique_ptr<float[]> synthMag, synthFreq, synthPhaseInit, localMean, paddedMag;
+    // A row of magnitudes with zeros either side, for the purity's local means.
+    struct MagRowDelete
+    {
+        void operator() (float* bins) const;
+    };
+    using MagRow = std::unique_ptr<float[], MagRowDelete>;
+    static MagRow NewMagRow();
+
+    MagRow specMag;
+    std::unique_ptr<float[]> instFreq;
+    std::unique_ptr<float[]> synthMag, synthFreq, synthPhaseInit;
     std::unique_ptr<float[]> prevOnsetMag;
 
     // Read by the message thread.

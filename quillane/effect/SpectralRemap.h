@@ -25,5 +25,18 @@ struct SpectralRemap
 
     void apply (int bins, const float* mag, const float* freq, const float* mask, const float* phase, float* synthMag,
                 float* synthFreq, float* synthPhase) const;
+
+    // The same a chunk of bins at a time, so that the caller can take up the
+    // targets that are done while they are in the cache: from a new Pass, each
+    // step (same arguments every time) lands the next chunk and returns how
+    // many targets, from bin 0, no later bin changes. The pass is complete when
+    // that is bins.
+    struct Pass
+    {
+        int next = 1; // the next bin to land
+        int cleared = 0; // synthMag and synthFreq are cleared below this
+    };
+    int step (Pass& pass, int bins, const float* mag, const float* freq, const float* mask, const float* phase,
+              float* synthMag, float* synthFreq, float* synthPhase) const;
 };
 } // namespace olv

@@ -102,18 +102,29 @@ inline float reduceHalfPi (float x, int& quadrant)
     return ((x - j * kHalfPi1) - j * kHalfPi2) - j * kHalfPi3;
 }
 
+// Sine and cosine of quadrant q from the polynomials of its remainder.
+inline float sinOfQuadrant (int q, float sinR, float cosR)
+{
+    return negateIf ((q & 2) != 0, pick ((q & 1) != 0, cosR, sinR));
+}
+
+inline float cosOfQuadrant (int q, float sinR, float cosR)
+{
+    return negateIf (((q + 1) & 2) != 0, pick ((q & 1) != 0, sinR, cosR));
+}
+
 inline float sinApprox (float x)
 {
     int q;
     const float r = reduceHalfPi (x, q);
-    return negateIf ((q & 2) != 0, pick ((q & 1) != 0, cosPoly (r), sinPoly (r)));
+    return sinOfQuadrant (q, sinPoly (r), cosPoly (r));
 }
 
 inline float cosApprox (float x)
 {
     int q;
     const float r = reduceHalfPi (x, q);
-    return negateIf (((q + 1) & 2) != 0, pick ((q & 1) != 0, sinPoly (r), cosPoly (r)));
+    return cosOfQuadrant (q, sinPoly (r), cosPoly (r));
 }
 
 // Signed zeros give the C library's results: atan2(+-0, -0) = +-pi.
@@ -226,13 +237,13 @@ void scaleAdd (const float* a, long strideA, float s, const float* b, long strid
         d[i * strideD] = a[i * strideA] * s + b[i * strideB];
 }
 
-OLV_WIDE_SIMD void squareRoots (const float* x, float* y, long n)
+OLV_WIDEST_SIMD void squareRoots (const float* x, float* y, long n)
 {
     for (long i = 0; i < n; ++i)
         y[i] = std::sqrt (x[i]);
 }
 
-OLV_WIDE_SIMD void arcTangents (const float* yIn, const float* xIn, float* z, long n)
+OLV_WIDEST_SIMD void arcTangents (const float* yIn, const float* xIn, float* z, long n)
 {
     float buffer[kChunk];
     const bool direct = ! overlaps (yIn, z, n) && ! overlaps (xIn, z, n);
@@ -258,18 +269,54 @@ OLV_WIDE_SIMD void arcTangents (const float* yIn, const float* xIn, float* z, lo
     }
 }
 
-OLV_WIDE_SIMD void cosines (const float* x, float* y, long n)
+OLV_WIDEST_SIMD void cosines (const float* x, float* y, long n)
 {
     trigLoop (
         x, y, n, [] (float v) { return cosApprox (v); },
         [] (float v) { return static_cast<float> (std::cos (static_cast<double> (v))); });
 }
 
-OLV_WIDE_SIMD void sines (const float* x, float* y, long n)
+OLV_WIDEST_SIMD void sines (const float* x, float* y, long n)
 {
     trigLoop (
         x, y, n, [] (float v) { return sinApprox (v); },
         [] (float v) { return static_cast<float> (std::sin (static_cast<double> (v))); });
+}
+
+// One reduction and one pair of polynomials for both results.
+OLV_WIDEST_SIMD void sinesCosines (const float* x, float* s, float* c, long n)
+{
+    float sBuffer[kChunk], cBuffer[kChunk];
+    const bool direct = ! overlaps (x, s, n) && ! overlaps (x, c, n);
+    for (long k0 = 0; k0 < n; k0 += kChunk)
+    {
+        const long m = std::min (kChunk, n - k0);
+        const float* in = x + k0;
+        float* sOut = direct ? s + k0 : sBuffer;
+        float* cOut = direct ? c + k0 : cBuffer;
+        unsigned outside = 0;
+        for (long i = 0; i < m; ++i)
+        {
+            int q;
+            const float r = reduceHalfPi (in[i], q);
+            const float sinR = sinPoly (r), cosR = cosPoly (r);
+            sOut[i] = sinOfQuadrant (q, sinR, cosR);
+            cOut[i] = cosOfQuadrant (q, sinR, cosR);
+            outside |= static_cast<unsigned> (! (std::fabs (in[i]) <= kTrigLimit));
+        }
+        if (outside != 0)
+            for (long i = 0; i < m; ++i)
+                if (! (std::fabs (in[i]) <= kTrigLimit))
+                {
+                    sOut[i] = static_cast<float> (std::sin (static_cast<double> (in[i])));
+                    cOut[i] = static_cast<float> (std::cos (static_cast<double> (in[i])));
+                }
+        if (! direct)
+        {
+            std::memcpy (s + k0, sBuffer, static_cast<std::size_t> (m) * sizeof (float));
+            std::memcpy (c + k0, cBuffer, static_cast<std::size_t> (m) * sizeof (float));
+        }
+    }
 }
 } // namespace VectorOps
 } // namespace olv

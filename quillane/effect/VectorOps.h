@@ -1,5 +1,15 @@
 #pragma once
 
+// OLV_WIDE_SIMD with a third copy for AVX-512 machines, for the engine's
+// vectorised loops that may fuse multiply-adds: the same float operations, the
+// multiply-adds fused as in the AVX2 copy, at twice its width (the stored
+// renders come out the same).
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && __GNUC__ >= 11 && ! defined(__SANITIZE_THREAD__)
+#define OLV_WIDEST_SIMD __attribute__ ((target_clones ("arch=x86-64-v4", "arch=x86-64-v3", "default"), flatten))
+#else
+#define OLV_WIDEST_SIMD
+#endif
+
 namespace olv
 {
 // Element-wise operations on float arrays for the spectral processing, one
@@ -15,16 +25,19 @@ namespace olv
 //   arcTangents(yIn, xIn, z, n)     z = atan2(yIn, xIn)  vvatan2f
 //   cosines(x, y, n)                y = cos(x)     vvcosf
 //   sines(x, y, n)                  y = sin(x)     vvsinf
+//   sinesCosines(x, s, c, n)        s = sin(x), c = cos(x)  vvsincosf
 //
 // Arguments: inputs first, the output last, then the count. Scalars are passed
 // by value. Strides count elements (negative ones walk backwards from the
 // pointer); stride 1 is the fast path. Any output may be exactly one of its
-// inputs (in place); partly overlapping arrays are not allowed. A count below 1
+// inputs (in place); partly overlapping arrays are not allowed, nor two outputs
+// in one array. A count below 1
 // does nothing. Nothing allocates, so all of it may run on the audio thread.
 //
 // Accuracy: the arithmetic ones are plain float operations. The trigonometric
 // ones are polynomial approximations: sines and cosines within 1e-7 absolute,
 // and about 1e-6 relative for |x| <= 64; arc tangents within 3e-7 relative.
+// sinesCosines gives exactly what sines and cosines give, in one pass.
 // Sines and cosines of |x| > 8192, and non-finite inputs, go through the C
 // library.
 
@@ -40,5 +53,6 @@ void squareRoots (const float* x, float* y, long n);
 void arcTangents (const float* yIn, const float* xIn, float* z, long n);
 void cosines (const float* x, float* y, long n);
 void sines (const float* x, float* y, long n);
+void sinesCosines (const float* x, float* s, float* c, long n);
 } // namespace VectorOps
 } // namespace olv

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,75 @@ TEST (SpectralRemapRule, EachBinTakesItsOwnDrawAsAFactor)
         const float rho = rhoOf (k);
         EXPECT_FLOAT_EQ (s.synthMag[(size_t) k - 2], rho) << k;
         EXPECT_FLOAT_EQ (s.synthFreq[(size_t) k - 2], (100.0f * (float) k - 20.0f) * rho) << k;
+    }
+}
+// The synthesis takes up the targets a step reports as done while the pass goes
+// on. Over several chunks of bins, scaling up and down and shifting so that the
+// first or the last bins land outside the row: what a step reports as done
+// never changes afterwards, the steps end with the pass, which draws once per
+// bin to the last (also when the last bins land beyond the row), and the result
+// is apply's.
+TEST (SpectralRemapRule, StepsReportOnlyFinishedTargetsAndDrawForEveryBin)
+{
+    constexpr int bins = 1500;
+    struct Case
+    {
+        float ratio, shiftHz;
+    };
+    const Case cases[] = { { 1.12f, 1200.0f }, { 2.0f, 0.0f },     { 0.7f, -800.0f },
+                           { 1.0f, -3000.0f }, { 1.0f, 40000.0f }, { 0.001f, 5.0f } };
+    for (const auto& c : cases)
+    {
+        std::vector<float> mag (bins), freq (bins), mask (bins, 1.0f), phase (bins);
+        for (int k = 0; k < bins; ++k)
+        {
+            mag[size_t (k)] = 1.0f + float ((k * 37) % 11);
+            freq[size_t (k)] = 10.0f * float (k);
+            phase[size_t (k)] = float (k);
+        }
+        SpectralRemap how;
+        how.ratio = c.ratio;
+        how.shiftHz = c.shiftHz;
+        how.binHz = 10.0f;
+        how.jitter = 0.5f;
+        const std::string what = std::to_string (c.ratio) + " " + std::to_string (c.shiftHz);
+
+        SeedRand (5u);
+        for (int k = 1; k < bins; ++k)
+            Rand();
+        const float nextDraw = Rand();
+
+        std::vector<float> wholeMag (bins, 3.0f), wholeFreq (bins, 3.0f), wholePhase (bins, 3.0f);
+        SeedRand (5u);
+        how.apply (bins, mag.data(), freq.data(), mask.data(), phase.data(), wholeMag.data(), wholeFreq.data(),
+                   wholePhase.data());
+        EXPECT_EQ (Rand(), nextDraw) << what;
+
+        std::vector<float> synthMag (bins, 3.0f), synthFreq (bins, 3.0f), synthPhase (bins, 3.0f);
+        std::vector<std::vector<float>> reported;
+        SeedRand (5u);
+        SpectralRemap::Pass pass;
+        int landed = 0, steps = 0;
+        while (landed < bins && steps++ < bins)
+        {
+            landed = how.step (pass, bins, mag.data(), freq.data(), mask.data(), phase.data(), synthMag.data(),
+                               synthFreq.data(), synthPhase.data());
+            std::vector<float> done (synthMag.begin(), synthMag.begin() + landed);
+            done.insert (done.end(), synthFreq.begin(), synthFreq.begin() + landed);
+            done.insert (done.end(), synthPhase.begin(), synthPhase.begin() + landed);
+            reported.push_back (done);
+        }
+        EXPECT_EQ (Rand(), nextDraw) << what;
+        EXPECT_EQ (synthMag, wholeMag) << what;
+        EXPECT_EQ (synthFreq, wholeFreq) << what;
+        EXPECT_EQ (synthPhase, wholePhase) << what;
+        for (const auto& done : reported)
+        {
+            const size_t n = done.size() / 3;
+            EXPECT_TRUE (std::equal (done.begin(), done.begin() + long (n), synthMag.begin())) << what;
+            EXPECT_TRUE (std::equal (done.begin() + long (n), done.begin() + long (2 * n), synthFreq.begin())) << what;
+            EXPECT_TRUE (std::equal (done.begin() + long (2 * n), done.end(), synthPhase.begin())) << what;
+        }
     }
 }
 } // namespace olv

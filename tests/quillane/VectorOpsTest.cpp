@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
@@ -221,6 +222,44 @@ INSTANTIATE_TEST_SUITE_P (
                        TrigCase { "cosines", VectorOps::cosines, [] (double v) { return std::cos (v); } }),
     [] (const ::testing::TestParamInfo<TrigCase>& info) { return std::string (info.param.name); });
 
+// The synthesis takes both from one pass: its results must be those of the two
+// routines bit for bit (the engine's sound depends on every last bit), in
+// place too, beyond the polynomial range and for non-finite arguments.
+TEST (VectorOps, SinesCosinesAreSinesAndCosines)
+{
+    std::vector<float> x = trigArguments();
+    for (float v : { std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                     std::numeric_limits<float>::quiet_NaN() })
+        x.push_back (v);
+    const long n = static_cast<long> (x.size());
+    std::vector<float> sines (x.size()), cosines (x.size());
+    VectorOps::sines (x.data(), sines.data(), n);
+    VectorOps::cosines (x.data(), cosines.data(), n);
+    auto sameBits = [] (const std::vector<float>& a, const std::vector<float>& b)
+    { return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0; };
+
+    // Counts that leave a part chunk, and every offset within the first chunk.
+    for (long count : { n, 1L, 255L, 257L, 1000L })
+    {
+        std::vector<float> s (x.size(), 7.0f), c (x.size(), 7.0f);
+        VectorOps::sinesCosines (x.data(), s.data(), c.data(), count);
+        s.resize (size_t (count));
+        c.resize (size_t (count));
+        EXPECT_TRUE (sameBits (s, std::vector<float> (sines.begin(), sines.begin() + count))) << count;
+        EXPECT_TRUE (sameBits (c, std::vector<float> (cosines.begin(), cosines.begin() + count))) << count;
+    }
+
+    std::vector<float> inPlace = x, c (x.size());
+    VectorOps::sinesCosines (inPlace.data(), inPlace.data(), c.data(), n);
+    EXPECT_TRUE (sameBits (inPlace, sines));
+    EXPECT_TRUE (sameBits (c, cosines));
+    std::vector<float> s (x.size());
+    inPlace = x;
+    VectorOps::sinesCosines (inPlace.data(), s.data(), inPlace.data(), n);
+    EXPECT_TRUE (sameBits (s, sines));
+    EXPECT_TRUE (sameBits (inPlace, cosines));
+}
+
 // Over magnitudes from 1e-30 to 1e30 in all four quadrants, with the axes,
 // signed zeros and infinities as the C library defines them.
 TEST (VectorOps, ArcTangentsMatchDoublePrecision)
@@ -283,6 +322,7 @@ TEST (VectorOps, NothingAllocates)
     VectorOps::arcTangents (a.data(), b.data(), c.data(), n);
     VectorOps::cosines (a.data(), c.data(), n); // includes arguments beyond the polynomial range
     VectorOps::sines (a.data(), c.data(), n);
+    VectorOps::sinesCosines (a.data(), b.data(), c.data(), n);
     EXPECT_EQ (scope.count(), 0);
 }
 
