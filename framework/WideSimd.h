@@ -20,6 +20,16 @@
 #define OLV_WIDE_SIMD_EXACT
 #endif
 
+// OLV_WIDE_SIMD with a third copy for AVX-512 machines, for loops that may
+// fuse multiply-adds: the same float operations, the multiply-adds fused as in
+// the AVX2 copy, at twice its width. There is no exact variant: GCC fuses
+// under avx512f whatever the target string says.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && __GNUC__ >= 11 && ! defined(__SANITIZE_THREAD__)
+#define OLV_WIDEST_SIMD __attribute__ ((target_clones ("arch=x86-64-v4", "arch=x86-64-v3", "default"), flatten))
+#else
+#define OLV_WIDEST_SIMD
+#endif
+
 // The same two copies written out, for hot paths whose baseline copy the tests
 // run on any machine: define the function twice, once with OLV_WIDE_COPY (or
 // OLV_WIDE_COPY_EXACT, without fused multiply-adds) and once with

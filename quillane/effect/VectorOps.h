@@ -1,15 +1,5 @@
 #pragma once
 
-// OLV_WIDE_SIMD with a third copy for AVX-512 machines, for the engine's
-// vectorised loops that may fuse multiply-adds: the same float operations, the
-// multiply-adds fused as in the AVX2 copy, at twice its width (the stored
-// renders come out the same).
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && __GNUC__ >= 11 && ! defined(__SANITIZE_THREAD__)
-#define OLV_WIDEST_SIMD __attribute__ ((target_clones ("arch=x86-64-v4", "arch=x86-64-v3", "default"), flatten))
-#else
-#define OLV_WIDEST_SIMD
-#endif
-
 namespace olv
 {
 // Element-wise operations on float arrays for the spectral processing, one
