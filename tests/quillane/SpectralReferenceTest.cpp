@@ -25,6 +25,9 @@ namespace olv
 // OLV_WRITE_SPECTRAL_RENDERS set to a folder, the test writes the engine's
 // renders there: for a change that is meant to change the sound, once it is
 // heard to be right (write them in both builds).
+// The transforms' rounding is part of the renders too: a faster FFT that
+// rounds differently writes them again, once its own tests against a double
+// DFT pass (the last such change moved one case by 5e-5 of its peak).
 //
 // Bound: 1e-5 of the reference's peak, per sample, less what storing may have
 // moved a sample by (RenderFile::kResolution of the peak), so that the engine
