@@ -12,6 +12,7 @@
 
 #include "nuvolet/engine/GrainManager.h"
 #include "framework/RelaxedOrder.h"
+#include "nuvolet/engine/GrainRead.h"
 #include "nuvolet/engine/RepeatedAdd.h"
 
 #include <algorithm>
@@ -180,6 +181,8 @@ void GrainManager::runGrain (Grain& g, int k, uint32_t from, uint32_t to, const 
     float* out = outputs[k] + b.offset;
     const double phase0 = g.phase;
     uint32_t t = from;
+    uint32_t steadyBegin = from;
+    uint32_t steadyEnd = from;
     bool finishedHere = false;
     while (t < to)
     {
@@ -221,7 +224,9 @@ void GrainManager::runGrain (Grain& g, int k, uint32_t from, uint32_t to, const 
         else if (g.state == Grain::kSustain)
         {
             const uint32_t end = static_cast<uint32_t> (std::min<uint64_t> (ReleaseSample (g, b.clock, t), to));
-            std::fill (out + t, out + end, 1.0f);
+            // The 1s are left to the read, which knows them without a fill.
+            steadyBegin = t;
+            steadyEnd = end;
             t = end;
             if (t < to)
             {
@@ -258,7 +263,7 @@ void GrainManager::runGrain (Grain& g, int k, uint32_t from, uint32_t to, const 
     const double step = ReadStep (g);
     if (soundEnd > from && ! g.mute)
     {
-        renderRange (g, out, from, soundEnd, phase0 + step, b);
+        renderRange (g, out, from, soundEnd, phase0 + step, b, steadyBegin, std::min (steadyEnd, soundEnd));
         activeFlags[k] = 1;
     }
     else
@@ -307,7 +312,7 @@ void GrainManager::stepVoiceSample (int v, uint32_t t, const Block& b)
         if (! voiceEnds && g.state < Grain::kFinished && ! g.mute)
         {
             out[t] = g.envelope;
-            renderRange (g, out, t, t + 1, g.phase, b);
+            renderRange (g, out, t, t + 1, g.phase, b, t, t);
             activeFlags[slots[i]] = 1;
         }
         else
@@ -317,8 +322,8 @@ void GrainManager::stepVoiceSample (int v, uint32_t t, const Block& b)
     }
 }
 
-void GrainManager::renderRange (const Grain& g, float* out, uint32_t t0, uint32_t t1, double phaseAtT0,
-                                const Block& b) const
+void GrainManager::renderRange (const Grain& g, float* out, uint32_t t0, uint32_t t1, double phaseAtT0, const Block& b,
+                                uint32_t steadyBegin, uint32_t steadyEnd) const
 {
     const float* ring = inputs[g.input];
     if (ring == nullptr)
@@ -358,18 +363,20 @@ void GrainManager::renderRange (const Grain& g, float* out, uint32_t t0, uint32_
 
     if (! ahead && highest - base < len)
     {
-        const float* r = ring - base;
-        int64_t u = u0;
-        for (uint32_t t = t0; t < t1; ++t, u += rate)
-        {
-            const int64_t i = u >> 32;
-            const float f = static_cast<float> (static_cast<int32_t> ((u & 0xFFFFFFFF) >> 8)) * kFraction;
-            const float a = r[i];
-            const float c = r[i + 1];
-            out[t] = (a + f * (c - a)) * (out[t] * amplitude);
-        }
+        GrainReadRun run;
+        run.ring = ring - base;
+        run.out = out + t0;
+        run.head = u0;
+        run.rate = rate;
+        run.count = t1 - t0;
+        run.steadyBegin = steadyBegin > t0 ? steadyBegin - t0 : 0;
+        run.steadyEnd = steadyEnd > t0 ? steadyEnd - t0 : 0;
+        run.amplitude = amplitude;
+        ReadGrainRun (run);
         return;
     }
+    if (steadyEnd > steadyBegin)
+        std::fill (out + steadyBegin, out + steadyEnd, 1.0f);
 
     // Wrapping round the ring, or reading indices this slice writes later on.
     auto fetch = [&] (int64_t i, uint32_t t)

@@ -183,7 +183,10 @@ private:
     uint32_t advanceVoice (int v, uint32_t from, const Block& b);
     void runGrain (Grain& g, int k, uint32_t from, uint32_t to, const Block& b);
     void stepVoiceSample (int v, uint32_t t, const Block& b);
-    void renderRange (const Grain& g, float* out, uint32_t t0, uint32_t t1, double phaseAtT0, const Block& b) const;
+    // Samples [t0, t1) of g into out, which holds its envelope there, except in
+    // [steadyBegin, steadyEnd): a sustain whose 1s are not written.
+    void renderRange (const Grain& g, float* out, uint32_t t0, uint32_t t1, double phaseAtT0, const Block& b,
+                      uint32_t steadyBegin, uint32_t steadyEnd) const;
     void publishVoice (int v);
 
     Voice voices[kNumVoices];

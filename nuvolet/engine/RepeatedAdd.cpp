@@ -1,5 +1,8 @@
 #include "nuvolet/engine/RepeatedAdd.h"
 
+#include "framework/WideSimd.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -64,7 +67,29 @@ uint32_t RunLength (float prev, float v, float next, float stopAt, uint32_t rema
     }
     if (run <= 0.0)
         return 0;
+    // At most 2^30 at a time, so the run's counts convert to float as signed
+    // 32-bit integers (one instruction a vector); a longer run is only cut in two.
+    run = std::min (run, 1073741824.0);
     return run < double (remaining) ? uint32_t (run) : remaining;
+}
+
+// A run's values o[j] = next + (j + 1) d, exact: two copies, eight values a
+// time for AVX2 and four for the baseline, the same float operations.
+__attribute__ ((always_inline)) inline void FillRunBody (float* o, float next, float d, uint32_t run)
+{
+    const int32_t n = static_cast<int32_t> (run);
+    for (int32_t j = 0; j < n; ++j)
+        o[j] = next + float (j + 1) * d;
+}
+
+OLV_WIDE_COPY_EXACT void FillRunWide (float* o, float next, float d, uint32_t run)
+{
+    FillRunBody (o, next, d, run);
+}
+
+OLV_BASELINE_COPY void FillRunBaseline (float* o, float next, float d, uint32_t run)
+{
+    FillRunBody (o, next, d, run);
 }
 } // namespace
 
@@ -92,9 +117,10 @@ uint32_t RepeatedAdd (float& v, float step, uint32_t count, float* out, float st
             const float d = next - v;
             if (out != nullptr)
             {
-                float* o = out + k;
-                for (uint32_t j = 0; j < run; ++j)
-                    o[j] = next + float (j + 1) * d;
+                if (UseWideSimdExact())
+                    FillRunWide (out + k, next, d, run);
+                else
+                    FillRunBaseline (out + k, next, d, run);
             }
             // The last two values of the run, for the next binade test.
             prev = next + float (run - 1) * d;
