@@ -10,12 +10,10 @@
 // faster); "ours_us" and "peer_us" are the medians per block. range(0) is
 // Tambrel's tap count; the peer always runs its 16. Measure on one pinned core
 // (taskset -c N). Skipped, with a message, when the peer is not installed.
-#include <pluginterfaces/fst/aeffectx.h>
+#include "bench/HostedVst2.h"
 
 #include <benchmark/benchmark.h>
 
-#include <dlfcn.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,120 +33,13 @@ namespace olv
 namespace
 {
 constexpr const char* kPeerPath = "/usr/lib/vst/lsp-plugins/slap-delay-mono.so";
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 512;
+using bench::HostedVst2;
+using bench::Median;
+using bench::ThreadSeconds;
+constexpr int kBlock = bench::kPairBlock;
 constexpr int kPairs = 5;
 constexpr int kBlocksPerRun = 16000; // about 171 s of audio, some 0.1 s of CPU
 constexpr int kPeerTaps = 16;
-
-t_fstPtrInt PairHostCallback (AEffect*, int opcode, int, t_fstPtrInt, void*, float)
-{
-    switch (opcode)
-    {
-        case audioMasterVersion:
-            return 2400;
-        case audioMasterGetSampleRate:
-            return (t_fstPtrInt) kRate;
-        case audioMasterGetBlockSize:
-            return kBlock;
-        default:
-            return 0;
-    }
-}
-
-class HostedVst2
-{
-public:
-    ~HostedVst2()
-    {
-        if (effect != nullptr)
-        {
-            dispatch (effMainsChanged, 0, 0);
-            dispatch (effClose);
-        }
-        if (library != nullptr)
-            dlclose (library);
-    }
-
-    std::string load (const char* path)
-    {
-        library = dlopen (path, RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-            return std::string ("cannot load ") + path + ": " + dlerror();
-        using EntryPoint = AEffect* (*) (audioMasterCallback);
-        auto entry = reinterpret_cast<EntryPoint> (dlsym (library, "VSTPluginMain"));
-        effect = entry != nullptr ? entry (&PairHostCallback) : nullptr;
-        if (effect == nullptr || effect->magic != 0x56737450)
-            return std::string ("no VST 2 plug-in in ") + path;
-        dispatch (effOpen);
-        dispatch (effSetSampleRate, 0, 0, nullptr, float (kRate));
-        dispatch (effSetBlockSize, 0, kBlock);
-        return {};
-    }
-
-    void start() { dispatch (effMainsChanged, 0, 1); }
-
-    t_fstPtrInt dispatch (int opcode, int index = 0, t_fstPtrInt value = 0, void* ptr = nullptr, float opt = 0.0f)
-    {
-        return effect->dispatcher (effect, opcode, index, value, ptr, opt);
-    }
-
-    int parameter (const char* name)
-    {
-        for (int i = 0; i < effect->numParams; ++i)
-            if (text (effGetParamName, i) == name)
-                return i;
-        return -1;
-    }
-
-    std::string display (int index) { return text (effGetParamDisplay, index); }
-
-    // Sets the first normalised value, in steps of 1/1000, whose display passes `wanted`.
-    bool setShowing (int index, const std::function<bool (const std::string&)>& wanted)
-    {
-        if (index < 0)
-            return false;
-        for (int step = 0; step <= 1000; ++step)
-        {
-            effect->setParameter (effect, index, float (step) / 1000.0f);
-            if (wanted (display (index)))
-                return true;
-        }
-        return false;
-    }
-
-    void set (int index, float value)
-    {
-        if (index >= 0)
-            effect->setParameter (effect, index, value);
-    }
-
-    void process (float** in, float** out, int n) { effect->processReplacing (effect, in, out, n); }
-
-private:
-    std::string text (int opcode, int index)
-    {
-        char buffer[256] = {};
-        dispatch (opcode, index, 0, buffer);
-        return buffer;
-    }
-
-    void* library = nullptr;
-    AEffect* effect = nullptr;
-};
-
-double ThreadSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return double (t.tv_sec) + 1e-9 * double (t.tv_nsec);
-}
-
-double Median (std::vector<double> v)
-{
-    std::sort (v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 bool StartsWithNumber (const std::string& s, double value)
 {

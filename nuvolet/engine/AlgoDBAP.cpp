@@ -80,7 +80,8 @@ struct DistanceTerms
         double sum = 0.0;
         for (int j = 0; j < n; ++j)
         {
-            e[j] = excluded[j] ? 0.0 : std::exp (-0.5 * (L[j] - m));
+            // The nearest speaker's term is exp (-0) = 1 exactly: no call.
+            e[j] = excluded[j] ? 0.0 : (L[j] == m ? 1.0 : std::exp (-0.5 * (L[j] - m)));
             sum += e[j] * e[j];
         }
         norm = 1.0 / std::sqrt (sum); // sum >= 1: the minimum's own term is 1
@@ -123,21 +124,28 @@ void AlgoDBAP::set3DMode (bool on)
     exponentFactor.store (on ? 15.0f : 8.0f, std::memory_order_relaxed);
 }
 
-static void audioLaw (float* gains, int count, int numGains, const speakerPoint* speakers, const sourcePoint& source,
-                      float spread, float focus, bool threeD, float exponentFactor)
+AlgoDBAP::AudioLaw AlgoDBAP::prepareAudioLaw (float spread, float focus) const
 {
+    AudioLaw law;
+    law.threeD = is3DMode();
     spread = sanitisedSpread (spread);
-    const float s = threeD ? spread : fourthRoot (spread);
-    const float a = (4.0f * focus + 1.0f) * (1.0f - s) * exponentFactor + 0.1f;
-    const float zWeight = float (std::pow (double (focus), 8.0)) * 50.0f + 1.0f;
+    law.s = law.threeD ? spread : fourthRoot (spread);
+    law.a = (4.0f * focus + 1.0f) * (1.0f - law.s) * getExponentFactor() + 0.1f;
+    // The height weight counts in three dimensions only.
+    law.zWeight = law.threeD ? float (std::pow (double (focus), 8.0)) * 50.0f + 1.0f : 1.0f;
+    return law;
+}
 
+static void audioLaw (float* gains, int count, int numGains, const speakerPoint* speakers, const sourcePoint& source,
+                      const AlgoDBAP::AudioLaw& law)
+{
     if (source.mute != 0.0f)
     {
         std::fill (gains, gains + numGains, 0.0f);
         return;
     }
     DistanceTerms terms;
-    terms.evaluate (count, a, speakers, source, s, zWeight, threeD);
+    terms.evaluate (count, law.a, speakers, source, law.s, law.zWeight, law.threeD);
     for (int i = 0; i < count; ++i)
         gains[i] = (speakers[i].mute != 0.0f) ? 0.0f : terms.gain (i);
     std::fill (gains + count, gains + numGains, 0.0f);
@@ -149,17 +157,23 @@ void AlgoDBAP::getSpeakersAmplitude (float* gains, const speakerPoint* speakers,
     const int n = getNumSpeakers();
     if (n == 0)
         return;
-    audioLaw (gains, n, n, speakers, source, spread, focus, is3DMode(), getExponentFactor());
+    audioLaw (gains, n, n, speakers, source, prepareAudioLaw (spread, focus));
 }
 
 void AlgoDBAP::getSpeakersAmplitude (float* gains, const SpeakerSets& layout, const sourcePoint& source, float spread,
                                      float focus) const
 {
+    getSpeakersAmplitude (gains, layout, source, prepareAudioLaw (spread, focus));
+}
+
+void AlgoDBAP::getSpeakersAmplitude (float* gains, const SpeakerSets& layout, const sourcePoint& source,
+                                     const AudioLaw& law) const
+{
     const int n = getNumSpeakers();
     if (n == 0)
         return;
     const int count = std::min (n, std::clamp (int (layout.count), 0, kMaxSpeakers));
-    audioLaw (gains, count, n, layout.speakers, source, spread, focus, is3DMode(), getExponentFactor());
+    audioLaw (gains, count, n, layout.speakers, source, law);
 }
 
 float AlgoDBAP::getSpeakerAmplitude (int speaker, const speakerPoint* speakers, const sourcePoint& source,

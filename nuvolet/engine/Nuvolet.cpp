@@ -99,7 +99,9 @@ Nuvolet::Nuvolet (int numIn, int numOut, bool startGrainThread)
         previousSlices[k] = previousSliceData.get() + (size_t) k * kSliceLength;
 
     // Rows are 64 wide whatever the output count, so no layout can overflow them.
-    targetRows = std::make_unique<float[]> ((size_t) kNumGrainBuffers * kGainRowLength);
+    static_assert (PanGainMemo::kSlots == kNumGrainBuffers && PanGainMemo::kRowLength == kGainRowLength,
+                   "one gain row per grain buffer");
+    panGains = std::make_unique<PanGainMemo>();
     smoothedRows = std::make_unique<float[]> ((size_t) kNumGrainBuffers * kGainRowLength);
     accumulators = pagedFloats ((size_t) kMaxChannels * kSliceLength);
     silentSlice = std::make_unique<float[]> ((size_t) kSliceLength);
@@ -331,7 +333,7 @@ void Nuvolet::initVectors()
 {
     const bool wasReconfiguring = reconfiguring.exchange (true, relaxed);
     setPannerCount();
-    std::fill_n (targetRows.get(), (size_t) kNumGrainBuffers * kGainRowLength, 0.0f);
+    panGains->forget();
     std::fill_n (smoothedRows.get(), (size_t) kNumGrainBuffers * kGainRowLength, 0.0f);
     for (auto& p : peaks)
         p.store (0.0f, relaxed);
@@ -538,9 +540,11 @@ void Nuvolet::processSpat (float* const* out, int numOut, int dryCount, int n)
     const float spread = live[pSpread].load (relaxed);
     const float gainTarget = targetGain.load (relaxed);
 
+    // Grains that kept their place since the last slice keep their gains.
+    panGains->beginSlice (*panner, *layout, spread, 1.0f);
+    const float* targets[kNumGrainBuffers];
     for (int j = 0; j < activeCount; ++j)
-        panner->getSpeakersAmplitude (targetRows.get() + (size_t) j * kGainRowLength, *layout, activePositions[j],
-                                      spread, 1.0f);
+        targets[j] = panGains->gains (activeIndexes[j], activePositions[j]);
 
     // The output gain and the mix glide per sample (one-pole, in double).
     double gain = std::isfinite (smoothedGain) ? smoothedGain : gainTarget;
@@ -561,8 +565,7 @@ void Nuvolet::processSpat (float* const* out, int numOut, int dryCount, int n)
     // Each grain-to-speaker gain glides towards its target by 1 % per sample.
     GrainMixer::Grain sounding[kNumGrainBuffers];
     for (int j = 0; j < activeCount; ++j)
-        sounding[j] = { activeBuffers[j], targetRows.get() + (size_t) j * kGainRowLength,
-                        smoothedRows.get() + (size_t) activeIndexes[j] * kGainRowLength };
+        sounding[j] = { activeBuffers[j], targets[j], smoothedRows.get() + (size_t) activeIndexes[j] * kGainRowLength };
     mixer.mix (sounding, activeCount, gainCurve, S, acc, kSliceLength, n);
 
     for (int s = 0; s < S; ++s)
@@ -601,7 +604,7 @@ void Nuvolet::processSpat (float* const* out, int numOut, int dryCount, int n)
         if (s < S)
             for (int j = 0; j < rows; ++j)
             {
-                const float t = targetRows[(size_t) j * kGainRowLength + (size_t) s];
+                const float t = targets[j][s];
                 largest = std::max (largest, t * t);
             }
         gainView[s].store (std::sqrt (largest), relaxed);

@@ -7,6 +7,7 @@
 #include "nuvolet/engine/GrainMixer.h"
 #include "nuvolet/engine/IOConfig.h"
 #include "nuvolet/engine/NuvoletProgram.h"
+#include "nuvolet/engine/PanGainMemo.h"
 #include "nuvolet/engine/SourcesManager.h"
 #include "nuvolet/engine/SpeakersManager.h"
 
@@ -287,7 +288,8 @@ private:
     float* inputCopies[kMaxChannels] {};
     std::unique_ptr<float[]> previousSliceData; // 32 x 1024: ring values a slice overwrote
     float* previousSlices[kMaxChannels] {};
-    std::unique_ptr<float[]> targetRows, smoothedRows; // 100 x 64 each
+    std::unique_ptr<PanGainMemo> panGains; // every grain slot's speaker gains
+    std::unique_ptr<float[]> smoothedRows; // 100 x 64
     PagedFloats accumulators; // 32 x 1024
     float gainCurve[kSliceLength] {};
     float mixCurve[kSliceLength] {};
