@@ -5,8 +5,11 @@
 // other grain of its voice. Here each grain runs from one such draw to the next
 // in one go: its envelope and motion through RepeatedAdd (the same float sums,
 // without their chain of dependent additions), its read head in fixed point
-// from a double anchored once per stretch, and its ring read and gain in one
-// loop the compiler vectorises. The draws take random values, so they are made
+// from a double anchored once per stretch, and its ring read, interpolation,
+// envelope and gain in one pass of ReadGrainRun (vector loops: GrainRead.h),
+// which takes a sustain's envelope of 1s without their being written. A
+// stretch that wraps round the ring or reads what this slice records later
+// goes sample by sample instead. The draws take random values, so they are made
 // in the order the per-sample loop makes them: by sample, then by voice. The
 // sample of a draw is stepped with Grain::processSample itself.
 

@@ -11,7 +11,9 @@ namespace olv
 // bit for bit, without its chain of dependent additions. Inside one binade the
 // rounded step is the same on every addition once a first rounded addition has
 // happened there (round-half-even leaves an even significand behind), so runs
-// of additions become v0 + j * d, which are exact and vectorise. Additions that
+// of additions become v0 + j * d, which are exact and are written eight at a
+// time on AVX2 machines, four in the baseline copy (the same float operations,
+// no fused multiply-adds; OLV_SIMD=baseline keeps the baseline). Additions that
 // leave a binade, cross zero or come near subnormals are made one by one, as
 // the loop makes them, so the floating-point mode (flush to zero) applies alike.
 //
