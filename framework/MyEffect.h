@@ -233,6 +233,10 @@ public:
 
     // The way editors, OSC and panels set a parameter: it becomes the current one.
     void setParameterNotifyingHost (int i, float v);
+    // A host's value for the preset selector or the super slider that repeats
+    // what they read: hosts set every saved value again after a state, and
+    // automation repeats the value it holds; neither asks for a recall or a blend.
+    bool repeatsPresetReading (int i, float v);
     bool isParameterChanged (int i);
     void setParameterChanged (int i, bool v);
     void initAllParameterChanged (bool v);
