@@ -457,6 +457,9 @@ public:
     SyncTable syncControls; // created by the product; absent: nothing is syncable
     std::atomic<int> interpolationTarget { 0 };
     std::atomic<bool> updatePresetStatus { false };
+    // The preset selector was set (a recall from the editor or the host): the
+    // preset strip names its reading, and a state keeps that (PresetReadingChunk).
+    std::atomic<bool> presetReadingShown { false };
     std::atomic<float> interpolationProgress { 1.0f };
     std::atomic<float> interpolationSpeed { 1.0f };
     std::atomic<int64_t> interpolationStartTick { 0 };

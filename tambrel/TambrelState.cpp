@@ -124,7 +124,7 @@ void Tambrel::writeState (juce::MemoryBlock& block, bool bank)
     writer.appendBlock (workBank.get(), (long) count * (long) sizeof (TambrelProgram));
 
     appendMidiBindingChunk (writer);
-    PresetReadingChunk::append (writer, { live[pPreset].load (relaxed), updatePresetStatus.load (relaxed) });
+    PresetReadingChunk::append (writer, { live[pPreset].load (relaxed), presetReadingShown.load (relaxed) });
 }
 
 void Tambrel::getStateInformation (juce::MemoryBlock& block)
@@ -162,6 +162,7 @@ void Tambrel::finishStateRead (myMemoryBlock& reader)
     {
         live[pPreset].store (reading.value, relaxed);
         updatePresetStatus.store (reading.shown, relaxed);
+        presetReadingShown.store (reading.shown, relaxed);
         setParameterChanged (pPreset, true);
     }
 }

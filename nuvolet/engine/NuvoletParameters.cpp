@@ -294,6 +294,7 @@ void Nuvolet::setIndexedParameter (int i, float v)
     {
         case pPreset:
             live[pPreset].store (v, relaxed);
+            presetReadingShown.store (true, relaxed);
             SetPreset (std::min ((long) (v * 15.0f), 15L), 0);
             break;
         case pSuperSlider:

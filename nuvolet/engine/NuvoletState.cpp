@@ -9,6 +9,7 @@
 #include "nuvolet/engine/Nuvolet.h"
 #include "framework/RelaxedOrder.h"
 
+#include "framework/PresetReadingChunk.h"
 #include "framework/PresetText.h"
 #include "framework/TempoSync.h"
 #include "framework/TextHelpers.h"
@@ -233,6 +234,7 @@ void Nuvolet::writeState (juce::MemoryBlock& dest, bool allPrograms)
     const IOMaps maps = routing.getMaps();
     AppendMap (block, maps.inputMap);
     AppendMap (block, maps.outputMap);
+    PresetReadingChunk::append (block, { live[pPreset].load (relaxed), presetReadingShown.load (relaxed) });
 }
 
 void Nuvolet::getStateInformation (juce::MemoryBlock& dest)
@@ -380,9 +382,27 @@ bool Nuvolet::readState (const void* data, int size, bool allPrograms)
     // count resets them on the way.
     uint32_t inputMap[kMapEntries], outputMap[kMapEntries];
     const int mapsRead = readLayoutsAndMaps (block, inputMap, outputMap);
+    PresetReading reading;
+    bool hasReading = false;
+    if (mapsRead == 2)
+    {
+        const uint8_t* readingChunk = block.getNextBlock();
+        hasReading = PresetReadingChunk::read (readingChunk, block.getLastLength(), reading);
+    }
 
     setCurrentProgram (getCurrentProgram());
     layoutsRestored.store (true);
+
+    // The readings saved: a host that sets them again then recalls and blends nothing.
+    live[pSuperSlider].store (programs[(size_t) current].superSlider, relaxed);
+    setParameterChanged (pSuperSlider, true);
+    if (hasReading)
+    {
+        live[pPreset].store (reading.value, relaxed);
+        updatePresetStatus.store (reading.shown, relaxed);
+        presetReadingShown.store (reading.shown, relaxed);
+        setParameterChanged (pPreset, true);
+    }
 
     if (mapsRead >= 1)
         routing.setInputMap (inputMap, kMapEntries);
