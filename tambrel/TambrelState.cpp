@@ -69,6 +69,10 @@ bool ReadProgramChunk (myMemoryBlock& reader, const void* data, int size, Tambre
     return true;
 }
 
+// The record's first block of sound values, First to Gain, compared exactly.
+// Mix, stored apart after the glide settings, is not among them: a program that
+// differs only in its dry/wet balance compares equal, as it always has. Nothing
+// in the plug-in asks; a host that does gets the answer it always got.
 bool SameSound (const TambrelProgram& a, const TambrelProgram& b)
 {
     return a.first == b.first && a.last == b.last && a.nr == b.nr && a.ampDist == b.ampDist && a.delDist == b.delDist &&

@@ -488,6 +488,11 @@ bool Nuvolet::compareStateInformation (void* data, int size)
     if (! lock.runs())
         return false;
 
+    // The sound values compared exactly, as this comparison always has. Hold is
+    // not among them: it freezes the grains being played, a switch of the
+    // moment. Nor is Delay, though it is part of the sound; it was left out from
+    // the start, and a host that asks keeps getting the answer it always got
+    // (nothing in the plug-in asks).
     const int current = juce::jlimit (0, kNumPrograms - 1, currentProgram);
     const NuvoletProgram& p = programs[(size_t) current];
     NuvoletProgram& other = comparisonPrograms[(size_t) current];
