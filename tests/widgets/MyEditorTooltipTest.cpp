@@ -227,13 +227,21 @@ TEST_F (MyEditorTooltip, AnEditorShownAgainShowsATipOnlyWhileThePointerRestsOnIt
     XSync (hosted->display, False);
 
     ASSERT_TRUE (hoverUntilTheTipShows (*hosted->editor));
+    // The user closes the editor from the host: the host (or its window
+    // manager, for a click on the frame) grabs the pointer for the click, and
+    // the editor gets only the grab's leave, which tells it nothing of where
+    // the pointer goes. The pointer moves to the mixer, the window hides.
+    ASSERT_EQ (XGrabPointer (hosted->display, mixer, False, ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
+                             GrabModeAsync, 0, 0, CurrentTime),
+               GrabSuccess);
+    XSync (hosted->display, False);
     hosted->hideWindow();
-    pumpMessagesFor (500);
-    EXPECT_EQ (tipsOnScreen (display), 0) << "while the window is hidden";
-
     XTestFakeMotionEvent (display, DefaultScreen (display), 750, 140, CurrentTime);
     XSync (display, False);
+    XUngrabPointer (hosted->display, CurrentTime);
+    XSync (hosted->display, False);
     pumpMessagesFor (500);
+    EXPECT_EQ (tipsOnScreen (display), 0) << "while the window is hidden";
     hosted->showWindow();
     ASSERT_TRUE (RealPointer::waitUntilViewable (*hosted->editor));
     for (int ms = 0; ms < kTipDelayMs + 2000; ms += 250)
