@@ -233,6 +233,10 @@ public:
 
     // The way editors, OSC and panels set a parameter: it becomes the current one.
     void setParameterNotifyingHost (int i, float v);
+    // A host's value for the preset selector or the super slider that repeats
+    // what they read: hosts set every saved value again after a state, and
+    // automation repeats the value it holds; neither asks for a recall or a blend.
+    bool repeatsPresetReading (int i, float v);
     bool isParameterChanged (int i);
     void setParameterChanged (int i, bool v);
     void initAllParameterChanged (bool v);
@@ -453,6 +457,9 @@ public:
     SyncTable syncControls; // created by the product; absent: nothing is syncable
     std::atomic<int> interpolationTarget { 0 };
     std::atomic<bool> updatePresetStatus { false };
+    // The preset selector was set (a recall from the editor or the host): the
+    // preset strip names its reading, and a state keeps that (PresetReadingChunk).
+    std::atomic<bool> presetReadingShown { false };
     std::atomic<float> interpolationProgress { 1.0f };
     std::atomic<float> interpolationSpeed { 1.0f };
     std::atomic<int64_t> interpolationStartTick { 0 };

@@ -160,6 +160,16 @@ bool MyEffect::isSuperSlider (int)
 {
     return false;
 }
+bool MyEffect::repeatsPresetReading (int i, float v)
+{
+    // Hosts store values with fewer digits than a float: the preset is the one
+    // the reading names, the slider within a step no user makes.
+    if (isPreset (i))
+        return std::abs (v - getIndexedParameter (i)) < 0.5f / 15.0f;
+    if (isSuperSlider (i))
+        return std::abs (v - getIndexedParameter (i)) < 1.0e-5f;
+    return false;
+}
 float MyEffect::getAlfa()
 {
     return interpolationProgress.load (relaxed);

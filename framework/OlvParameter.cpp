@@ -26,7 +26,10 @@ void OlvParameter::setValue (float newValue)
 
     // The host's path: possibly its audio thread, outside processBlock.
     const MyEffect::HostDeliveryScope delivery (owner);
-    owner.setIndexedParameter (index, juce::jlimit (0.0f, 1.0f, newValue));
+    const float v = juce::jlimit (0.0f, 1.0f, newValue);
+    if (owner.repeatsPresetReading (index, v))
+        return;
+    owner.setIndexedParameter (index, v);
 }
 
 float OlvParameter::getDefaultValue() const

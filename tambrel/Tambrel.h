@@ -129,7 +129,7 @@ public:
     void DoInterpolation();
     // Blends the two slot presets around the SuperSlider position.
     void MakeSuperSlider();
-    // Applies the 31 values of a whole set (see setAllParameter's order).
+    // Applies the 31 values of a whole set, in the order of kSetOrder (TambrelValueSet.h).
     void setAllParameter (const float* values) override;
 
     // For tests and the editor: read-only views.

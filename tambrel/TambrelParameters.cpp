@@ -315,6 +315,7 @@ void Tambrel::setIndexedParameter (int i, float v)
         case pPreset:
             live[pPreset].store (v, relaxed);
             updatePresetStatus.store (true, relaxed);
+            presetReadingShown.store (true, relaxed);
             SetPreset ((long) (v * 15.0f), 0);
             break;
         case pSuperSlider:

@@ -1,11 +1,13 @@
 // Tambrel's state chunks: a big-endian header, the program records (all five, or
-// the current one) big-endian, and the MIDI bindings; and the older 5848-byte
-// program format. Host data is untrusted: every chunk is checked against the
+// the current one) big-endian, the MIDI bindings and the preset reading; and
+// the older 5848-byte program format. Host data is untrusted: every chunk is checked against the
 // data before it is read, and a state that fails a check changes nothing.
 
 #include "tambrel/Tambrel.h"
+#include "framework/RelaxedOrder.h"
 
 #include "tambrel/TambrelProgramOld.h"
+#include "framework/PresetReadingChunk.h"
 #include "framework/StoredEditorSize.h"
 
 #include <cstring>
@@ -67,6 +69,10 @@ bool ReadProgramChunk (myMemoryBlock& reader, const void* data, int size, Tambre
     return true;
 }
 
+// The record's first block of sound values, First to Gain, compared exactly.
+// Mix, stored apart after the glide settings, is not among them: a program that
+// differs only in its dry/wet balance compares equal, as it always has. Nothing
+// in the plug-in asks; a host that does gets the answer it always got.
 bool SameSound (const TambrelProgram& a, const TambrelProgram& b)
 {
     return a.first == b.first && a.last == b.last && a.nr == b.nr && a.ampDist == b.ampDist && a.delDist == b.delDist &&
@@ -122,6 +128,7 @@ void Tambrel::writeState (juce::MemoryBlock& block, bool bank)
     writer.appendBlock (workBank.get(), (long) count * (long) sizeof (TambrelProgram));
 
     appendMidiBindingChunk (writer);
+    PresetReadingChunk::append (writer, { live[pPreset].load (relaxed), presetReadingShown.load (relaxed) });
 }
 
 void Tambrel::getStateInformation (juce::MemoryBlock& block)
@@ -135,16 +142,33 @@ void Tambrel::getCurrentProgramStateInformation (juce::MemoryBlock& block)
 }
 
 // The editor size and the bindings after the programs, then the restored
-// program made live.
+// program made live with the preset and super-slider readings saved: a host
+// that sets them again then recalls nothing.
 void Tambrel::finishStateRead (myMemoryBlock& reader)
 {
     const TambrelProgram& current = programs[(size_t) currentProgram];
     restoreEditorSize (current.editorWidth, current.editorHeight);
 
+    PresetReading reading;
+    bool hasReading = false;
     if (const uint8_t* midi = reader.getNextBlock())
+    {
         setMidiInformation (midi, reader.getLastLength());
+        const uint8_t* chunk = reader.getNextBlock();
+        hasReading = PresetReadingChunk::read (chunk, reader.getLastLength(), reading);
+    }
 
     setCurrentProgram (currentProgram);
+
+    live[pSuperSlider].store (current.superSlider, relaxed);
+    setParameterChanged (pSuperSlider, true);
+    if (hasReading)
+    {
+        live[pPreset].store (reading.value, relaxed);
+        updatePresetStatus.store (reading.shown, relaxed);
+        presetReadingShown.store (reading.shown, relaxed);
+        setParameterChanged (pPreset, true);
+    }
 }
 
 void Tambrel::setStateInformation (const void* data, int size)

@@ -3,6 +3,7 @@
 #include "framework/MyEffect.h"
 #include "framework/NumericHelpers.h"
 #include "framework/StoredEditorSize.h"
+#include "widgets/EditorTooltipWindow.h"
 #include "widgets/KitProgramFileDialogs.h"
 #include "widgets/X11TreeQuery.h"
 
@@ -35,8 +36,9 @@ MyEditor::MyEditor (MyEffect* e)
     effect->addChangeListener (this);
     // Inside the editor, not a desktop window of its own: a host that closes the
     // editor by hiding its window hides the tip with it, and a tip shows only
-    // for this editor's controls, not for another open editor's.
-    tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 5000);
+    // for this editor's controls, not for another open editor's; and only while
+    // the pointer rests on one of them in a shown window (EditorTooltipWindow).
+    tooltipWindow = std::make_unique<EditorTooltipWindow> (this, 5000);
     uiScale = juce::Desktop::getInstance().getGlobalScaleFactor();
     effect->initAllParameterChanged (true);
     if (effect->wrapperType == juce::AudioProcessor::wrapperType_VST)

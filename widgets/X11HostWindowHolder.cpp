@@ -5,6 +5,7 @@
 
 #include "widgets/X11HostWindowHolder.h"
 
+#include "widgets/JuceXcbConnection.h"
 #include "widgets/XcbCalls.h"
 
 #include <cstdlib>
@@ -14,17 +15,10 @@ namespace olv
 {
 namespace
 {
-// JUCE's connection, or nullptr without X. Every request goes under JUCE's
-// display lock: its OpenGL thread holds that lock while it sends through XCB,
-// and a request of ours between the two would wait for it forever.
+// JUCE's connection, or nullptr without X; every request under JUCE's display lock.
 xcb_connection_t* connection()
 {
-    const auto* x = XcbCalls::get();
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    if (x == nullptr || windowSystem == nullptr || ! windowSystem->isX11Available() ||
-        windowSystem->getDisplay() == nullptr)
-        return nullptr;
-    return x->connectionOf (windowSystem->getDisplay());
+    return juceXcbConnection();
 }
 
 struct Tree

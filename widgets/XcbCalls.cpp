@@ -29,6 +29,8 @@ const XcbCalls* XcbCalls::get()
             bind (x.queryTree, library, "xcb_query_tree") & bind (x.queryTreeReply, library, "xcb_query_tree_reply") &
             bind (x.children, library, "xcb_query_tree_children") &
             bind (x.childCount, library, "xcb_query_tree_children_length") &
+            bind (x.queryPointer, library, "xcb_query_pointer") &
+            bind (x.queryPointerReply, library, "xcb_query_pointer_reply") &
             bind (x.getGeometry, library, "xcb_get_geometry") &
             bind (x.getGeometryReply, library, "xcb_get_geometry_reply") &
             bind (x.createWindowChecked, library, "xcb_create_window_checked") &

@@ -22,6 +22,10 @@ struct XcbCalls
     xcb_window_t* (*children) (const xcb_query_tree_reply_t*) = nullptr;
     int (*childCount) (const xcb_query_tree_reply_t*) = nullptr;
 
+    xcb_query_pointer_cookie_t (*queryPointer) (xcb_connection_t*, xcb_window_t) = nullptr;
+    xcb_query_pointer_reply_t* (*queryPointerReply) (xcb_connection_t*, xcb_query_pointer_cookie_t,
+                                                     xcb_generic_error_t**) = nullptr;
+
     xcb_get_geometry_cookie_t (*getGeometry) (xcb_connection_t*, xcb_drawable_t) = nullptr;
     xcb_get_geometry_reply_t* (*getGeometryReply) (xcb_connection_t*, xcb_get_geometry_cookie_t,
                                                    xcb_generic_error_t**) = nullptr;

@@ -168,7 +168,7 @@ private:
     bool isRunning (const Voice& v) const;
     float renderGrain (const Grain& g, unsigned writePosition, uint32_t length) const;
 
-    // renderBlock's steps (GrainBlock.cpp). Sample t of a block has the grain
+    // renderBlock's steps (GrainBlockRender.cpp). Sample t of a block has the grain
     // clock value clock + t + 1 and the ring index first + t (mod length).
     struct Block
     {

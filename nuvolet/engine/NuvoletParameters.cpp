@@ -30,6 +30,12 @@ constexpr ParameterUnit kFreq { FloatToFreqStr, FreqStrToFloat };
 
 // The rows without a unit (preset number, super slider, switches and layouts) are
 // written and read below; the layouts' default is the best layout for the channels.
+// A row's default is what a reset gives (a slider's Option-click, the reset of
+// the whole state). A new program (NuvoletProgram()) starts elsewhere in six
+// values: interpolation speed 1/15, grains 0.1, duration 0.5, random duration
+// 0.3, delay 0.5 and random delay 0.3. Both are kept as they are: stored
+// programs repair a value that is not a number to the new program's, so a
+// change of either would change what a stored project loads or what a reset sounds like.
 constexpr ParameterRow kRows[Nuvolet::kNumParameters] = {
     SteppedRow ("Preset", 16, kMeta),
     ContinuousRow ("Super slider", 0.0f, {}, kMeta),
@@ -294,6 +300,7 @@ void Nuvolet::setIndexedParameter (int i, float v)
     {
         case pPreset:
             live[pPreset].store (v, relaxed);
+            presetReadingShown.store (true, relaxed);
             SetPreset (std::min ((long) (v * 15.0f), 15L), 0);
             break;
         case pSuperSlider:

@@ -9,6 +9,7 @@
 #include "nuvolet/engine/Nuvolet.h"
 #include "framework/RelaxedOrder.h"
 
+#include "framework/PresetReadingChunk.h"
 #include "framework/PresetText.h"
 #include "framework/TempoSync.h"
 #include "framework/TextHelpers.h"
@@ -233,6 +234,7 @@ void Nuvolet::writeState (juce::MemoryBlock& dest, bool allPrograms)
     const IOMaps maps = routing.getMaps();
     AppendMap (block, maps.inputMap);
     AppendMap (block, maps.outputMap);
+    PresetReadingChunk::append (block, { live[pPreset].load (relaxed), presetReadingShown.load (relaxed) });
 }
 
 void Nuvolet::getStateInformation (juce::MemoryBlock& dest)
@@ -380,9 +382,27 @@ bool Nuvolet::readState (const void* data, int size, bool allPrograms)
     // count resets them on the way.
     uint32_t inputMap[kMapEntries], outputMap[kMapEntries];
     const int mapsRead = readLayoutsAndMaps (block, inputMap, outputMap);
+    PresetReading reading;
+    bool hasReading = false;
+    if (mapsRead == 2)
+    {
+        const uint8_t* readingChunk = block.getNextBlock();
+        hasReading = PresetReadingChunk::read (readingChunk, block.getLastLength(), reading);
+    }
 
     setCurrentProgram (getCurrentProgram());
     layoutsRestored.store (true);
+
+    // The readings saved: a host that sets them again then recalls and blends nothing.
+    live[pSuperSlider].store (programs[(size_t) current].superSlider, relaxed);
+    setParameterChanged (pSuperSlider, true);
+    if (hasReading)
+    {
+        live[pPreset].store (reading.value, relaxed);
+        updatePresetStatus.store (reading.shown, relaxed);
+        presetReadingShown.store (reading.shown, relaxed);
+        setParameterChanged (pPreset, true);
+    }
 
     if (mapsRead >= 1)
         routing.setInputMap (inputMap, kMapEntries);
@@ -468,6 +488,11 @@ bool Nuvolet::compareStateInformation (void* data, int size)
     if (! lock.runs())
         return false;
 
+    // The sound values compared exactly, as this comparison always has. Hold is
+    // not among them: it freezes the grains being played, a switch of the
+    // moment. Nor is Delay, though it is part of the sound; it was left out from
+    // the start, and a host that asks keeps getting the answer it always got
+    // (nothing in the plug-in asks).
     const int current = juce::jlimit (0, kNumPrograms - 1, currentProgram);
     const NuvoletProgram& p = programs[(size_t) current];
     NuvoletProgram& other = comparisonPrograms[(size_t) current];

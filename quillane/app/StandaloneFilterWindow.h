@@ -81,8 +81,9 @@ private:
     // The window manager's frame around the window, when it has told it.
     juce::BorderSize<int> nativeFrame() const;
     bool isFramed() const;
+    // The stored corner placed now; the timer places it once more, the first
+    // time it finds the window framed.
     void placeFrameCorner();
-    void placeOnceFramed();
     // The device setup the user chose (the manager's explicit state), as text.
     juce::String chosenSetup() const;
     void deviceLost();
@@ -107,7 +108,6 @@ private:
     juce::String setupBeforeOptions;
     // The stored frame corner, until the window is placed there once framed.
     std::optional<juce::Point<int>> frameCorner;
-    int placementTries = 0;
     AsyncDialogs::Scope dialogs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneFilterWindow)

@@ -176,11 +176,16 @@ TEST (ProgramFile, FilesWhoseSizeWordLiesOrIsShortAreRefused)
 
 TEST (ProgramFile, AHugeStatedSizeIsRefusedBeforeAnythingIsRead)
 {
-    // A sparse file of 1.2 GB whose size word states all of it: refused from the
-    // size word alone, so neither the allocation nor the read happens.
+    // A sparse file of 1.2 GB whose size word is 1,200,000,000: at or above the
+    // big-endian threshold, so it is read as a big-endian file's word count,
+    // 0x008C8647 words, and states 36,837,660 bytes, which the file holds: they
+    // are refused from the size word alone (past maxBlockSize), so
+    // neither the allocation nor the read happens. (No host-order word states
+    // more than the threshold: 1.2 GB itself cannot be stated.)
     const ScratchFolder scratch;
     const auto file = scratch.file ("huge.olvp");
     const uint32_t words[2] = { 1, 1200u * 1000u * 1000u };
+    ASSERT_EQ (juce::ByteOrder::swap (words[1]) * 4u, 36837660u);
     {
         juce::FileOutputStream out (file);
         ASSERT_TRUE (out.openedOk());

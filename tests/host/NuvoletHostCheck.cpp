@@ -646,6 +646,67 @@ TEST_F (HostedNuvolet, ARestoredInstancePlaysTheLayoutItPlayedWhenSaved)
     }
     instance->releaseResources();
 }
+// A host's play loop on the wall clock, silence in, its messages delivered.
+void PlayFor (juce::AudioPluginInstance& fx, int ms)
+{
+    juce::AudioBuffer<float> buffer (6, kBlock);
+    juce::MidiBuffer midi;
+    const int blocks = ms * 48 / kBlock + 1;
+    for (int b = 0; b < blocks; ++b)
+    {
+        buffer.clear();
+        fx.processBlock (buffer, midi);
+        pumpMessagesFor (1000 * kBlock / 48000);
+    }
+}
+
+std::vector<float> ProductValues (juce::AudioPluginInstance& fx)
+{
+    std::vector<float> values;
+    for (int i = 0; i < kNumParameters; ++i)
+        values.push_back (fx.getParameters()[i]->getValue());
+    return values;
+}
+
+// A project saved after a preset recall and two edits, reopened by a host that
+// loads the state and then sets every parameter again to what the state holds:
+// the preset the host sets is the reading saved, no new recall, nothing glides
+// over the edits. The values are read from the reopened instance: this host's
+// own copies of the first instance's values do not follow a glide.
+TEST_F (HostedNuvolet, AReopenedProjectKeepsTheEditsMadeAfterARecall)
+{
+    constexpr int kPreset = 0, kSuperSlider = 1, kMix = 4, kSpread = 9;
+    PrepareStereoToFivePointOne (*instance);
+    auto& parameters = instance->getParameters();
+    parameters[kPreset]->setValueNotifyingHost (4.0f / 15.0f);
+    PlayFor (*instance, 2500);
+    parameters[kMix]->setValueNotifyingHost (0.37f);
+    parameters[kSpread]->setValueNotifyingHost (0.8f);
+    PlayFor (*instance, 300);
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
+
+    juce::VST3PluginFormat format;
+    juce::String error;
+    auto reopened = format.createInstanceFromDescription (description, 48000.0, kBlock, error);
+    ASSERT_NE (reopened, nullptr) << error;
+    PrepareStereoToFivePointOne (*reopened);
+    reopened->setStateInformation (state.getData(), (int) state.getSize());
+    const auto restored = ProductValues (*reopened);
+    EXPECT_NEAR (restored[kPreset], 4.0f / 15.0f, 1.0e-6f) << "the preset last recalled";
+    EXPECT_NEAR (restored[kSuperSlider], 4.0f / 7.0f, 1.0e-6f) << "the glide landed on preset 5's slot";
+    EXPECT_NEAR (restored[kMix], 0.37f, 1.0e-6f);
+    EXPECT_NEAR (restored[kSpread], 0.8f, 1.0e-6f);
+
+    for (int i = 0; i < kNumParameters; ++i)
+        reopened->getParameters()[i]->setValueNotifyingHost (restored[(size_t) i]);
+    PlayFor (*reopened, 2500);
+    const auto read = ProductValues (*reopened);
+    for (int i = 0; i < kNumParameters; ++i)
+        EXPECT_NEAR (read[(size_t) i], restored[(size_t) i], 1.0e-6f) << i << " " << kExpected[i].name;
+    reopened->releaseResources();
+    instance->releaseResources();
+}
 } // namespace
 } // namespace olv
 

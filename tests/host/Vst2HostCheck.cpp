@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Last: Xlib defines macros (None, Bool) that clash with the headers above.
@@ -231,6 +232,144 @@ TEST_F (HostedTambrel, SavesAndRestoresItsBankChunk)
     ASSERT_EQ (dispatch (effGetChunk, 0, 0, &third), size2);
     EXPECT_EQ (std::memcmp (third, second.data(), (size_t) size2), 0);
 }
+// A host's play loop on the wall clock: blocks of silence, or of the input
+// given, as a host sends them, with the editor's idle calls between.
+void playFor (AEffect* effect, int ms, std::vector<float>* leftOut = nullptr, const std::vector<float>* in = nullptr)
+{
+    std::vector<float> input ((size_t) kBlock), left ((size_t) kBlock), right ((size_t) kBlock);
+    float* inputs[] = { input.data() };
+    float* outputs[] = { left.data(), right.data() };
+    const int blocks = (int) ((double) ms / 1000.0 * kRate / kBlock) + 1;
+    auto next = std::chrono::steady_clock::now();
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int i = 0; i < kBlock; ++i)
+        {
+            const size_t at = (size_t) (b * kBlock + i);
+            input[(size_t) i] = in != nullptr && at < in->size() ? (*in)[at] : 0.0f;
+        }
+        effect->processReplacing (effect, inputs, outputs, kBlock);
+        if (leftOut != nullptr)
+            leftOut->insert (leftOut->end(), left.begin(), left.end());
+        effect->dispatcher (effect, effEditIdle, 0, 0, nullptr, 0.0f);
+        next += std::chrono::microseconds ((int64_t) (1.0e6 * kBlock / kRate));
+        std::this_thread::sleep_until (next);
+    }
+}
+
+AEffect* openInstance (void* library)
+{
+    auto entry = reinterpret_cast<EntryPoint> (dlsym (library, "VSTPluginMain"));
+    AEffect* e = entry != nullptr ? entry (&HostCallback) : nullptr;
+    if (e == nullptr)
+        return nullptr;
+    e->dispatcher (e, effOpen, 0, 0, nullptr, 0.0f);
+    e->dispatcher (e, effSetSampleRate, 0, 0, nullptr, (float) kRate);
+    e->dispatcher (e, effSetBlockSize, 0, kBlock, nullptr, 0.0f);
+    e->dispatcher (e, effMainsChanged, 0, 1, nullptr, 0.0f);
+    return e;
+}
+
+std::vector<float> readAll (AEffect* e)
+{
+    std::vector<float> values ((size_t) e->numParams);
+    for (int i = 0; i < e->numParams; ++i)
+        values[(size_t) i] = e->getParameter (e, i);
+    return values;
+}
+
+std::string paramName (AEffect* e, int i)
+{
+    char name[256] {};
+    e->dispatcher (e, effGetParamName, i, 0, name, 0.0f);
+    return std::to_string (i) + " " + name;
+}
+
+// A project saved after a preset recall and two edits, reopened by a host that
+// loads the chunk and then sets every saved parameter again in index order
+// (Qtractor does): the host's Preset value is the reading saved, no new recall,
+// so nothing glides over the restored values.
+TEST_F (HostedTambrel, AReopenedProjectKeepsTheEditsMadeAfterARecall)
+{
+    constexpr int kPreset = 0, kSuperSlider = 1, kFeedback = 14, kStereo = 15;
+    dispatch (effMainsChanged, 0, 1);
+    playFor (effect, 200);
+    effect->setParameter (effect, kPreset, 4.0f / 15.0f);
+    // The default glide takes about a second; the agitator thread steps it.
+    playFor (effect, 2500);
+    // Stereo 0 puts every tap in the centre: wider, the taps' pans are drawn at
+    // random and no two instances sound alike.
+    effect->setParameter (effect, kFeedback, 0.27f);
+    effect->setParameter (effect, kStereo, 0.0f);
+    playFor (effect, 300);
+
+    const auto saved = readAll (effect);
+    EXPECT_NEAR (saved[kPreset], 4.0f / 15.0f, 1.0e-6f);
+    EXPECT_NEAR (saved[kSuperSlider], 4.0f / 7.0f, 1.0e-6f) << "the glide lands on preset 4's slot";
+    void* chunk = nullptr;
+    const auto size = dispatch (effGetChunk, 0, 0, &chunk);
+    ASSERT_GT (size, 0);
+    const std::vector<uint8_t> state ((const uint8_t*) chunk, (const uint8_t*) chunk + size);
+
+    // The saved project's sound, once: after it the original has heard more than silence.
+    std::vector<float> impulses ((size_t) (kRate / 2)), original;
+    for (size_t i = 0; i < impulses.size(); i += 4410)
+        impulses[i] = 0.5f;
+
+    for (const bool fromHostThread : { false, true })
+    {
+        SCOPED_TRACE (fromHostThread ? "values set from a host thread" : "values set where the chunk was");
+        AEffect* reopened = openInstance (library);
+        ASSERT_NE (reopened, nullptr);
+        reopened->dispatcher (reopened, effSetChunk, 0, (t_fstPtrInt) state.size(), (void*) state.data(), 0.0f);
+        {
+            SCOPED_TRACE ("after the chunk");
+            const auto read = readAll (reopened);
+            for (int i = 0; i < reopened->numParams; ++i)
+                EXPECT_NEAR (read[(size_t) i], saved[(size_t) i], 1.0e-6f) << paramName (reopened, i);
+        }
+
+        // From the thread that calls setChunk, or from a thread of the host's own.
+        auto setEverySavedValue = [&]
+        {
+            for (int i = 0; i < reopened->numParams; ++i)
+                reopened->setParameter (reopened, i, saved[(size_t) i]);
+        };
+        if (fromHostThread)
+            std::thread (setEverySavedValue).join();
+        else
+            setEverySavedValue();
+        playFor (reopened, 2500);
+        if (original.empty())
+            playFor (effect, 2500);
+        {
+            SCOPED_TRACE ("after the chunk and every saved value again, glides over");
+            const auto read = readAll (reopened);
+            for (int i = 0; i < reopened->numParams; ++i)
+                EXPECT_NEAR (read[(size_t) i], saved[(size_t) i], 1.0e-6f) << paramName (reopened, i);
+        }
+
+        // Both have only heard silence: the same input sounds the same.
+        if (original.empty())
+            playFor (effect, 500, &original, &impulses);
+        std::vector<float> restored;
+        playFor (reopened, 500, &restored, &impulses);
+        ASSERT_EQ (original.size(), restored.size());
+        double difference = 0.0, energy = 0.0;
+        for (size_t i = 0; i < original.size(); ++i)
+        {
+            difference += std::abs ((double) original[i] - (double) restored[i]);
+            energy += std::abs ((double) original[i]);
+        }
+        EXPECT_GT (energy, 1.0);
+        EXPECT_LT (difference, 1.0e-4 * energy) << "the reopened project sounds as saved";
+
+        reopened->dispatcher (reopened, effMainsChanged, 0, 0, nullptr, 0.0f);
+        reopened->dispatcher (reopened, effClose, 0, 0, nullptr, 0.0f);
+    }
+    dispatch (effMainsChanged, 0, 0);
+}
+
 // Runs the editor's idle calls until done() holds or the time is up.
 template <typename Done>
 bool idleUntil (HostedTambrel& host, AEffect* effect, Done done, int timeoutMs)

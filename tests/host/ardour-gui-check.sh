@@ -78,7 +78,10 @@ click_in() {
     local origin
     origin=$(window_origin "$1") || fail "no geometry for $2"
     set -- "$1" "$2" "$3" $(( ${origin% *} + $4 )) $(( ${origin#* } + $5 ))
-    xdotool mousemove --sync "$4" "$5" click --repeat "$3" --delay 20 1
+    # --sync waits until the pointer has moved, and polls for 15 s when it rests
+    # at the target already: one pixel beside it first, so that there is always
+    # a move to wait for and the check's own time-outs measure the host.
+    xdotool mousemove "$(($4 + 1))" "$5" mousemove --sync "$4" "$5" click --repeat "$3" --delay 20 1
 }
 
 # --- the display, its window manager and the audio server

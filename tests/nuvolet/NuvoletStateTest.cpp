@@ -24,9 +24,12 @@ namespace olv
 {
 namespace
 {
-constexpr size_t kFullSize = 227968;
-constexpr size_t kCurrentSize = 140384;
-constexpr int kNumChunks = 69;
+// The last chunk, the preset reading's (13 bytes with its length), came after
+// the others: 227,968 and 140,384 bytes and 69 chunks before it.
+constexpr size_t kReadingChunk = 4 + 9;
+constexpr size_t kFullSize = 227968 + kReadingChunk;
+constexpr size_t kCurrentSize = 140384 + kReadingChunk;
+constexpr int kNumChunks = 70;
 
 template <typename T>
 T ReadAt (const juce::MemoryBlock& block, size_t offset)
@@ -177,6 +180,7 @@ TEST (NuvoletState, FreshStatesHaveTheirChunkLayout)
         }
         EXPECT_EQ (chunks[67].length, 128u);
         EXPECT_EQ (chunks[68].length, 128u);
+        EXPECT_EQ (chunks[69].length, 9u); // the preset reading
 
         // Host order (little-endian): "Olv ", "OlNv", 103 as u32 words.
         const uint8_t expectedHeader[12] = { ' ', 'v', 'l', 'O', 'v', 'N', 'l', 'O', 103, 0, 0, 0 };
@@ -803,7 +807,7 @@ TEST (NuvoletState, ABadChunkEndsTheReadingWithWhatCameBeforeApplied)
     // Without the output map: the input map is taken.
     {
         auto b = fresh();
-        b->effect->setStateInformation (saved.getData(), (int) (saved.getSize() - 1));
+        b->effect->setStateInformation (saved.getData(), (int) (saved.getSize() - kReadingChunk - 1));
         EXPECT_EQ (b->effect->getIOConfig().getMaps().inputMap[0], 1u);
         EXPECT_EQ (b->effect->getIOConfig().getMaps().outputMap[0], 0u);
     }

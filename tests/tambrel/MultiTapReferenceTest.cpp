@@ -256,6 +256,7 @@ TEST (MultiTapReference, RandomRedrawsMatchTheReferenceInDistribution)
             long redraws = 0;
             double offsetSum = 0.0, offsetSquares = 0.0;
             std::vector<int64_t> last = std::vector<int64_t> (MultiTapEngine::kMaxTaps, -1);
+            std::vector<long> perTap = std::vector<long> (MultiTapEngine::kMaxTaps, 0);
             void see (int tap, int64_t delay, int64_t base)
             {
                 if (delay == last[size_t (tap)])
@@ -263,6 +264,7 @@ TEST (MultiTapReference, RandomRedrawsMatchTheReferenceInDistribution)
                 if (last[size_t (tap)] >= 0)
                 {
                     ++redraws;
+                    ++perTap[size_t (tap)];
                     const double offset = double (delay - base);
                     offsetSum += offset;
                     offsetSquares += offset * offset;
@@ -310,6 +312,25 @@ TEST (MultiTapReference, RandomRedrawsMatchTheReferenceInDistribution)
             const double deviation = std::sqrt (s->offsetSquares / n - mean * mean);
             EXPECT_NEAR (mean, c.spread / 2.0, 4.0 * c.spread / std::sqrt (12.0 * n));
             EXPECT_NEAR (deviation, c.spread / std::sqrt (12.0), 4.0 * c.spread / std::sqrt (12.0 * n));
+        }
+        // Which taps are re-drawn: each about as often as in the reference (two
+        // counts of rare events, within six deviations of their difference), and
+        // the tap drawn uniformly over the taps (chi-square within six of its
+        // deviations of its mean, taps - 1).
+        for (int k = 0; k < c.taps; ++k)
+        {
+            const double e = double (engineStats.perTap[size_t (k)]), r = double (referenceStats.perTap[size_t (k)]);
+            EXPECT_NEAR (e, r, 6.0 * std::sqrt (e + r) + 2.0) << "re-draws of tap " << k;
+        }
+        for (const Stats* s : { &engineStats, &referenceStats })
+        {
+            const double mean = double (s->redraws) / double (c.taps);
+            double chiSquare = 0.0;
+            for (int k = 0; k < c.taps; ++k)
+                chiSquare += (double (s->perTap[size_t (k)]) - mean) * (double (s->perTap[size_t (k)]) - mean) / mean;
+            const double freedom = double (c.taps - 1);
+            EXPECT_LT (chiSquare, freedom + 6.0 * std::sqrt (2.0 * freedom))
+                << (s == &engineStats ? "engine" : "reference") << ": re-drawn taps not uniform";
         }
         // Level over ten seconds of noise: the pans and offsets differ, the
         // power not by more than 0.5 dB.

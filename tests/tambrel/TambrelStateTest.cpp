@@ -75,7 +75,9 @@ TEST (TambrelState, BankBeginsWithTheBigEndianHeaderAndHasItsChunks)
     {
         t->setCurrentProgram (p);
         const auto bank = Bank (*t);
-        ASSERT_EQ (bank.size(), 4 + 12 + 4 + 85740 + 4 + 740u);
+        // The preset reading's chunk last: readers that know none stop before it.
+        ASSERT_EQ (bank.size(), 4 + 12 + 4 + 85740 + 4 + 740u + 4 + 9u);
+        EXPECT_EQ (std::memcmp (bank.data() + bank.size() - 9, "OlPr", 4), 0);
         EXPECT_EQ (std::memcmp (bank.data() + kHeaderAt, "Olv OlTb", 8), 0);
         EXPECT_EQ (Be32 (bank.data() + kHeaderAt + 8), 103u);
         // Record marker as is, then Center big-endian.
@@ -88,9 +90,42 @@ TEST (TambrelState, BankBeginsWithTheBigEndianHeaderAndHasItsChunks)
 
     juce::MemoryBlock one;
     t->getCurrentProgramStateInformation (one);
-    EXPECT_EQ (one.getSize(), 4 + 12 + 4 + 17148 + 4 + 740u);
+    EXPECT_EQ (one.getSize(), 4 + 12 + 4 + 17148 + 4 + 740u + 4 + 9u);
     EXPECT_EQ (t->getProgramSize(), 17160);
     EXPECT_EQ (t->getProgramID(), fourCharCode ("OTmS"));
+}
+
+// The preset last recalled and its line on the strip come back with a state; a
+// state written before the reading's chunk (the chunk cut off) loads the
+// programs as it always did and leaves the reading as it was.
+TEST (TambrelState, ThePresetReadingComesBackAndAnOlderStateLeavesItAsItWas)
+{
+    auto saved = MakeTambrel();
+    saved->setIndexedParameter (Tambrel::pPreset, 4.0f / 15.0f);
+    saved->StopInterpolation();
+    saved->setIndexedParameter (Tambrel::pFeedback, 0.27f);
+    const auto bank = Bank (*saved);
+
+    auto reopened = MakeTambrel();
+    reopened->setStateInformation (bank.data(), (int) bank.size());
+    EXPECT_FLOAT_EQ (reopened->getIndexedParameter (Tambrel::pPreset), 4.0f / 15.0f);
+    EXPECT_TRUE (reopened->getUpdatePresetStatus()) << "the strip names it";
+    EXPECT_FLOAT_EQ (reopened->getIndexedParameter (Tambrel::pFeedback), 0.27f);
+
+    const std::vector<uint8_t> older (bank.begin(), bank.end() - 13);
+    auto fromOlder = MakeTambrel();
+    fromOlder->setStateInformation (older.data(), (int) older.size());
+    EXPECT_EQ (fromOlder->getIndexedParameter (Tambrel::pPreset), 0.0f);
+    EXPECT_FALSE (fromOlder->getUpdatePresetStatus()) << "the line stays blank, as before";
+    const auto again = Bank (*fromOlder);
+    EXPECT_EQ (FirstDifference (std::vector<uint8_t> (again.begin(), again.end() - 13), older), std::string::npos);
+
+    // Never recalled: no line after the restore either.
+    auto plain = MakeTambrel();
+    const auto plainBank = Bank (*plain);
+    auto plainReopened = MakeTambrel();
+    plainReopened->setStateInformation (plainBank.data(), (int) plainBank.size());
+    EXPECT_FALSE (plainReopened->getUpdatePresetStatus());
 }
 
 TEST (TambrelState, BankRoundTripIsByteIdenticalAndRestoresEverything)

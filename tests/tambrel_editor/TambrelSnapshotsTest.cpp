@@ -43,4 +43,31 @@ TEST_F (TambrelEditorTest, SnapshotsOfTheEditorAndTheTapView)
         EXPECT_TRUE (hasInk (juce::ImageFileFormat::loadFrom (writeSnapshot (view, "tambrel", name))));
     }
 }
+// A project saved after a recall from the strip and reopened: the new editor
+// names the preset the saved one named.
+TEST_F (TambrelEditorTest, AReopenedEditorNamesThePresetLastRecalled)
+{
+    openEditor();
+    tick();
+    EXPECT_EQ (panel().getPresets().getTextLine().trim(), "") << "nothing recalled yet";
+    // What a click on cell 4 asks for.
+    effect->setParameterNotifyingHost (P::pPreset, 3.0f / 15.0f);
+    effect->StopInterpolation();
+    tick();
+    ASSERT_EQ (panel().getPresets().getTextLine(), "Load 4");
+    writeSnapshot (*editor, "tambrel", "TambrelEditor_saved_after_Load_4");
+    juce::MemoryBlock state;
+    effect->getStateInformation (state);
+    closeEditor();
+
+    auto reopened = MakeSpyTambrel();
+    reopened->setStateInformation (state.getData(), (int) state.getSize());
+    std::unique_ptr<TambrelEditor> reopenedEditor (dynamic_cast<TambrelEditor*> (reopened->createEditorIfNeeded()));
+    ASSERT_NE (reopenedEditor, nullptr);
+    reopened->timerCallback();
+    reopened->dispatchPendingMessages();
+    EXPECT_EQ (reopenedEditor->getPanel().getPresets().getTextLine(), "Load 4");
+    writeSnapshot (*reopenedEditor, "tambrel", "TambrelEditor_reopened_after_Load_4");
+    reopenedEditor.reset();
+}
 } // namespace olv

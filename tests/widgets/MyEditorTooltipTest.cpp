@@ -75,6 +75,11 @@ struct HostedEditor
         XUnmapWindow (display, window);
         XSync (display, False);
     }
+    void showWindow()
+    {
+        XMapWindow (display, window);
+        XSync (display, False);
+    }
 
     Display* display = nullptr;
     Window window = 0;
@@ -204,6 +209,51 @@ TEST_F (MyEditorTooltip, NoTipShowsOnceTheHostHasClosedTheEditor)
         EXPECT_EQ (tipsOnScreen (display), 0) << "after the tip's delay";
         hosted.reset();
     }
+}
+
+// A VST 2 host may close the editor by hiding its window and reopen it by
+// showing the window again, the editor the same: the tip that showed is gone
+// with the hidden window and does not come back with the shown one while the
+// pointer rests elsewhere (on another window of the host's); it shows again
+// once the pointer rests on the control.
+TEST_F (MyEditorTooltip, AnEditorShownAgainShowsATipOnlyWhileThePointerRestsOnItsControl)
+{
+    auto hosted = std::make_unique<HostedEditor> (40);
+    ASSERT_NE (hosted->display, nullptr);
+    // The host's mixer, beside the editor's window.
+    const Window mixer =
+        XCreateSimpleWindow (hosted->display, DefaultRootWindow (hosted->display), 600, 40, 300, 200, 0, 0, 0);
+    XMapWindow (hosted->display, mixer);
+    XSync (hosted->display, False);
+
+    ASSERT_TRUE (hoverUntilTheTipShows (*hosted->editor));
+    // The user closes the editor from the host: the host (or its window
+    // manager, for a click on the frame) grabs the pointer for the click, and
+    // the editor gets only the grab's leave, which tells it nothing of where
+    // the pointer goes. The pointer moves to the mixer, the window hides.
+    ASSERT_EQ (XGrabPointer (hosted->display, mixer, False, ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
+                             GrabModeAsync, 0, 0, CurrentTime),
+               GrabSuccess);
+    XSync (hosted->display, False);
+    hosted->hideWindow();
+    XTestFakeMotionEvent (display, DefaultScreen (display), 750, 140, CurrentTime);
+    XSync (display, False);
+    XUngrabPointer (hosted->display, CurrentTime);
+    XSync (hosted->display, False);
+    pumpMessagesFor (500);
+    EXPECT_EQ (tipsOnScreen (display), 0) << "while the window is hidden";
+    hosted->showWindow();
+    ASSERT_TRUE (RealPointer::waitUntilViewable (*hosted->editor));
+    for (int ms = 0; ms < kTipDelayMs + 2000; ms += 250)
+    {
+        pumpMessagesFor (250);
+        ASSERT_EQ (tipsOnScreen (display), 0) << ms << " ms after the window shows again, the pointer on the mixer";
+    }
+
+    EXPECT_TRUE (hoverUntilTheTipShows (*hosted->editor)) << "the pointer rests on the control again";
+    writeSnapshot (*hosted->editor, "widgets", "editor-shown-again-with-its-tip");
+
+    hosted.reset(); // the mixer goes with the host's connection
 }
 
 // A tip belongs to its editor: with two editors open, one tip shows for a

@@ -65,4 +65,42 @@ TEST_F (NuvoletEditorTest, SnapshotsOfTheSpaceViewWithAmplitudesAndAnInfluence)
         SyntheticMouse::move (view, 1.0f, 1.0f);
     }
 }
+// The editor's preset strip, found as a user finds it: among the panel's controls.
+static MyJucePresets* FindPresetStrip (juce::Component& c)
+{
+    if (auto* strip = dynamic_cast<MyJucePresets*> (&c))
+        return strip;
+    for (auto* child : c.getChildren())
+        if (auto* strip = FindPresetStrip (*child))
+            return strip;
+    return nullptr;
+}
+
+// A project saved after recalling preset 5 and reopened: the new editor names
+// preset 5, as the saved one did.
+TEST_F (NuvoletEditorTest, AReopenedEditorNamesThePresetLastRecalled)
+{
+    effect().setParameterNotifyingHost (Nuvolet::pPreset, 4.0f / 15.0f);
+    effect().StopInterpolation();
+    refresh();
+    auto* strip = FindPresetStrip (panel());
+    ASSERT_NE (strip, nullptr);
+    ASSERT_EQ (strip->getTextLine(), "Load 5");
+    juce::MemoryBlock state;
+    effect().getStateInformation (state);
+    editor.reset();
+
+    NuvoletRig reopened (2, 4);
+    reopened.effect->setStateInformation (state.getData(), (int) state.getSize());
+    reopened.effect->setEditorFactory (&NuvoletEditor::create);
+    std::unique_ptr<NuvoletEditor> reopenedEditor (
+        dynamic_cast<NuvoletEditor*> (reopened.effect->createEditorIfNeeded()));
+    ASSERT_NE (reopenedEditor, nullptr);
+    reopenedEditor->getPanel().updateParametersFromFilter();
+    auto* reopenedStrip = FindPresetStrip (reopenedEditor->getPanel());
+    ASSERT_NE (reopenedStrip, nullptr);
+    EXPECT_EQ (reopenedStrip->getTextLine(), "Load 5");
+    writeSnapshot (*reopenedEditor, "nuvolet", "NuvoletEditor_reopened_after_Load_5");
+    reopenedEditor.reset();
+}
 } // namespace olv
