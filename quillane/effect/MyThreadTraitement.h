@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/WakeupSemaphore.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -10,20 +12,33 @@ class QuillaneStereo;
 
 // The spectral worker: woken by every audio block, and at least every 100 ms,
 // it processes what the input ring holds. Idle while the host renders offline
-// (the audio thread does the work then).
-class MyThreadTraitement : public juce::Thread
+// (the audio thread does the work then). The audio thread wakes it through
+// `wake`, which never blocks; asking the thread to exit wakes it too.
+class MyThreadTraitement : public juce::Thread, private juce::Thread::Listener
 {
 public:
     MyThreadTraitement()
         : juce::Thread ("Quillane")
     {
+        addListener (this);
     }
+    ~MyThreadTraitement() override { removeListener (this); }
+
     void run() override;
 
     std::atomic<QuillaneStereo*> owner { nullptr };
-    // Signalled after every pass, for whoever waits for the worker to catch up.
+    WakeupSemaphore wake;
+    // Signalled after every pass, for whoever waits for the worker to catch up
+    // (never the audio thread).
     juce::WaitableEvent passDone;
+    // Tests only: while set, the worker wakes but takes no hop, as a late one would.
+    std::atomic<bool> heldForTesting { false };
 
     static constexpr int maxWaitMs = 100;
+    // Real-time where allowed, below the audio thread it feeds (under JACK's default of 10).
+    static constexpr int realtimePriority = 8;
+
+private:
+    void exitSignalSent() override { wake.post(); }
 };
 } // namespace olv

@@ -6,6 +6,7 @@
 #include "framework/OlvParameter.h"
 #include "framework/RandomGenerator.h"
 #include "framework/StopThreadWithoutKilling.h"
+#include "framework/ThreadPriority.h"
 #include "quillane/effect/QuillaneConverters.h"
 #include "quillane/effect/RealFFT.h"
 
@@ -40,15 +41,19 @@ bool waitWhileSet (const std::atomic<bool>& busy, int timeoutMs)
 //==============================================================================
 void MyThreadTraitement::run()
 {
+    // The audio path waits for every hop; where the system refuses, it runs as it is.
+    raiseCurrentThreadPriority (realtimePriority);
+
     while (! threadShouldExit())
     {
         // The processor's own step, not through its table of virtual functions:
         // the worker starts in the constructor, while a derived part may still be built.
-        if (auto* effect = owner.load(); effect != nullptr && ! effect->nonRealtime.load (relaxed))
+        if (auto* effect = owner.load();
+            effect != nullptr && ! effect->nonRealtime.load (relaxed) && ! heldForTesting.load())
             effect->QuillaneStereo::DoTraitement();
         passDone.signal();
 
-        wait (maxWaitMs);
+        wake.wait (maxWaitMs);
     }
 }
 
@@ -268,12 +273,19 @@ void QuillaneStereo::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     // This block's output needs none of its own input, so the worker is woken only
     // now: it never races the read, and finds the room the read has made.
     if (! offline)
-        worker.notify();
+        worker.wake.post();
 
     const float c = 0.05f * std::log ((float) n) / std::log (1024.0f);
     loadMeter.store (a + (loadTarget.load (relaxed) - a) * c, relaxed);
 
     audioBusy.store (false);
+}
+
+void QuillaneStereo::holdWorkerForTesting (bool held)
+{
+    worker.heldForTesting.store (held);
+    if (! held)
+        worker.wake.post();
 }
 
 bool QuillaneStereo::waitForAudioBlock (int timeoutMs)
@@ -398,20 +410,30 @@ void QuillaneStereo::StartProcess()
         processStopped.store (false);
         if (! worker.isThreadRunning())
             worker.startThread (juce::Thread::Priority::normal);
-        worker.notify();
+        worker.wake.post();
     }
     startProcess();
 }
 
 // The worker runs a hop as soon as N/4 new samples are in, and an output hop
 // carries the input of 3N/4 samples earlier: a sample waits at most N - 1 samples
-// for its hop to come out. The worker answers after the block that woke it (offline
-// the audio thread keeps the same hand-over), which adds one block of the largest
-// size the host prepared.
+// for its hop to come out. The worker starts a hop after the block that completes
+// it (offline the audio thread keeps the same hand-over) and is given the room
+// below to finish it before its first sample is due.
 int QuillaneStereo::getProcessingLatency() const
 {
     const long N = frameSize.load (relaxed);
-    return (int) (N - 1 + juce::jmax (1, hostBlockSize.load (relaxed)));
+    return (int) (N - 1 + workerRoom (N, hostBlockSize.load (relaxed)));
+}
+
+// At least one block of the largest size the host prepared, and a sixteenth of the
+// frame whatever the block: a hop's work grows with the frame (3.2 ms for a stereo
+// hop at 2^17 on a 4-core AVX2 machine, beyond a 128-sample block), so small blocks
+// alone would leave the largest frames too little time. A sixteenth (170 ms at
+// 2^17 and 48 kHz) also covers a worker held back by other programs for a while.
+long QuillaneStereo::workerRoom (long frameSize, int hostBlock)
+{
+    return juce::jmax ((long) juce::jmax (1, hostBlock), frameSize / 16);
 }
 
 void QuillaneStereo::reportLatency()

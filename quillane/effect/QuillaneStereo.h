@@ -162,6 +162,8 @@ public:
     // What the host is told to compensate: the delay from an input sample to its
     // output, for any blocks up to the prepared size, offline or in real time.
     int getProcessingLatency() const;
+    // What the latency gives the worker beyond the frame to finish a hop, in samples.
+    static long workerRoom (long frameSize, int hostBlock);
     bool isProcessStopped() const { return processStopped.load(); }
     // Input samples the worker has not taken yet.
     unsigned getPendingInput() const { return inputRing->AvailForGet(); }
@@ -169,6 +171,8 @@ public:
     // Waits until the worker has taken every complete hop of the input (or processing
     // is stopped); false on time-out. Any thread but the audio thread.
     bool waitForWorker (int timeoutMs);
+    // Tests only: a held worker wakes but takes no hop until it is let go.
+    void holdWorkerForTesting (bool held);
     int getHostBlockSize() const { return hostBlockSize.load (std::memory_order_relaxed); }
     const QuillaneProgram& getProgram() const { return *program; }
     QuillaneProgram& getProgramForTesting() { return *program; }

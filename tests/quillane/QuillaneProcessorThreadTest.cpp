@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -42,7 +43,7 @@ TEST_P (QuillaneProcessorThread, NeutralSettingsGiveTheInputDelayedByTheLatency)
     Rig rig (p.bandsIndex, p.block, p.offline, p.channels);
     const long N = rig.frameSize();
     ASSERT_EQ (N, 256L << p.bandsIndex);
-    EXPECT_EQ (rig.fx->getLatencySamples(), (int) (N - 1 + p.block));
+    EXPECT_EQ (rig.fx->getLatencySamples(), (int) (N - 1 + std::max<long> (p.block, N / 16)));
 
     rig.run (1);
     if (N / 4 > p.block)
@@ -134,7 +135,8 @@ TEST_P (QuillaneProcessorThreadLatency, AnImpulseComesOutExactlyTheReportedLaten
     rig.signal = impulseAndConstant;
 
     const long latency = rig.fx->getLatencySamples();
-    EXPECT_EQ (latency, p.frame - 1 + p.block);
+    // The worker's room: a block, or a sixteenth of the frame where that is more.
+    EXPECT_EQ (latency, p.frame - 1 + std::max<long> (p.block, p.frame / 16));
     rig.run ((int) ((kImpulseAt + latency + p.frame) / p.block + 2));
 
     for (int c = 0; c < 2; ++c)
