@@ -42,7 +42,17 @@ public:
     DummyJackServer (const DummyJackServer&) = delete;
     DummyJackServer& operator= (const DummyJackServer&) = delete;
 
-    static bool installed() { return juce::File ("/usr/bin/jackd").existsAsFile(); }
+    // Why a test cannot run on such a server here, or null. JUCE's own JACK
+    // device reads its channel masks and open flag on libjack's threads
+    // unguarded, which ThreadSanitizer reports: the JACK cases run in the other trees.
+    static const char* whyNot()
+    {
+#if defined(__SANITIZE_THREAD__)
+        return "JUCE's JACK device races its own notification threads under ThreadSanitizer";
+#else
+        return juce::File ("/usr/bin/jackd").existsAsFile() ? nullptr : "no jackd on this machine";
+#endif
+    }
 
     // Starts the server and waits until its "system" ports are there (10 s at most).
     bool start()

@@ -560,8 +560,8 @@ TEST_F (QuillaneWindow, ADeviceThatGoesAwayIsToldOnceAndComesBack)
 // the dialog would show "<< none >>". The type's default output and input open.
 TEST_F (QuillaneWindow, JackChosenInTheOptionsOpensItsDefaultDevices)
 {
-    if (! DummyJackServer::installed())
-        GTEST_SKIP() << "no jackd on this machine";
+    if (const char* why = DummyJackServer::whyNot())
+        GTEST_SKIP() << why;
     DummyJackServer server; // not up yet as the player starts
     auto& w = start();
     auto* manager = w.getDeviceManager();
@@ -617,8 +617,8 @@ TEST_F (QuillaneWindow, JackChosenInTheOptionsOpensItsDefaultDevices)
 // line of its own when the device is found, and the one when it is lost.
 TEST_F (QuillaneWindow, WhileLookingForAServerOnlyTheDeviceFoundAndLostAreTold)
 {
-    if (! DummyJackServer::installed())
-        GTEST_SKIP() << "no jackd on this machine";
+    if (const char* why = DummyJackServer::whyNot())
+        GTEST_SKIP() << why;
     DummyJackServer server;
     StandardErrorCapture terminal;
     auto& w = start();
