@@ -85,6 +85,7 @@ test-tsan: deps test-locale
 bench: build
 	$(BUILD_DIR)/bench/olv_bench
 	$(BUILD_DIR)/bench/olv_editor_bench
+	$(BUILD_DIR)/bench/olv_player_bench
 
 # The fuzz tests of `make test` (states, OSC datagrams, layout texts, player
 # settings, sound files) with many more inputs each; the seeds stay fixed.

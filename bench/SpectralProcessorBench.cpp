@@ -1,4 +1,4 @@
-#include "quillane/effect/FFTWBackend.h"
+#include "bench/FFTWBackend.h"
 #include "quillane/effect/RealFFT.h"
 #include "quillane/effect/SpectralProcessor.h"
 
@@ -40,7 +40,7 @@ void BM_SpectralProcessorStereoHop (benchmark::State& state)
     }
     auto engine = std::make_unique<SpectralProcessor> (2);
     if (onFftw)
-        engine->setFFTWBackend (&fftw);
+        engine->setTransformBackend (&fftw);
     engine->setSampleRates (kRate, kRate);
     engine->setFrameSize (N);
     engine->reset();

@@ -1,5 +1,7 @@
 #include "quillane/app/DeviceWatch.h"
 
+#include <cstdio>
+
 namespace olv
 {
 bool DeviceWatch::running() const
@@ -10,6 +12,22 @@ bool DeviceWatch::running() const
 
 DeviceWatch::Change DeviceWatch::tick (bool paused)
 {
+    // The Options dialog switched types: JUCE takes the type's stored setup,
+    // which names nothing for a type never used, or one whose server came up
+    // after the type was scanned.
+    const auto type = manager.getCurrentAudioDeviceType();
+    if (paused && type != typeSeen && ! running())
+    {
+        const auto setup = manager.getAudioDeviceSetup();
+        if (auto* current = manager.getCurrentDeviceTypeObject();
+            current != nullptr && setup.outputDeviceName.isEmpty() && setup.inputDeviceName.isEmpty())
+        {
+            current->scanForDevices();
+            openDefaults (*current, true);
+        }
+    }
+    typeSeen = manager.getCurrentAudioDeviceType();
+
     auto change = Change::none;
     if (! paused && lost && --ticksToRetry <= 0)
     {
@@ -41,7 +59,32 @@ DeviceWatch::Change DeviceWatch::tick (bool paused)
     }
     wasRunning = now;
     everRan = everRan || now;
+    tell (change);
     return change;
+}
+
+void DeviceWatch::tell (Change change) const
+{
+    if (change == Change::none)
+        return;
+    const auto line = juce::String ("Quillane: the audio device \"") + deviceName + "\" (" +
+        manager.getCurrentAudioDeviceType() + ") " + (change == Change::lost ? "has stopped" : "plays") + "\n";
+    std::fputs (line.toRawUTF8(), stderr);
+    std::fflush (stderr);
+}
+
+bool DeviceWatch::openDefaults (juce::AudioIODeviceType& type, bool asChosen)
+{
+    const auto outputs = type.getDeviceNames (false);
+    if (outputs.isEmpty())
+        return false;
+    const auto inputs = type.getDeviceNames (true);
+    auto setup = manager.getAudioDeviceSetup();
+    setup.outputDeviceName = outputs[juce::jmax (0, type.getDefaultDeviceIndex (false))];
+    setup.inputDeviceName = inputs[juce::jmax (0, type.getDefaultDeviceIndex (true))];
+    setup.useDefaultInputChannels = setup.useDefaultOutputChannels = true;
+    manager.setAudioDeviceSetup (setup, asChosen);
+    return running();
 }
 
 bool DeviceWatch::openFirstAvailable (bool anyType)
@@ -75,15 +118,7 @@ bool DeviceWatch::openFirstAvailable (bool anyType)
     if (chosen->getTypeName() != manager.getCurrentAudioDeviceType())
         manager.setCurrentAudioDeviceType (chosen->getTypeName(), false);
     if (! running())
-    {
-        auto setup = manager.getAudioDeviceSetup();
-        const auto outputs = chosen->getDeviceNames (false);
-        const auto inputs = chosen->getDeviceNames (true);
-        setup.outputDeviceName = outputs[juce::jmax (0, chosen->getDefaultDeviceIndex (false))];
-        setup.inputDeviceName = inputs[juce::jmax (0, chosen->getDefaultDeviceIndex (true))];
-        setup.useDefaultInputChannels = setup.useDefaultOutputChannels = true;
-        manager.setAudioDeviceSetup (setup, false);
-    }
+        openDefaults (*chosen, false);
     return running();
 }
 

@@ -10,6 +10,8 @@ namespace olv
 // While no device has ever run (the player started before its audio server),
 // it looks every retryTicks ticks for a device that has appeared and opens it:
 // on any type until the user chooses one in the Options dialog, then on that one.
+// A type chosen in the Options dialog whose setup names no device opens its
+// default devices. A device lost or found is told in one line on stderr.
 // Message thread only.
 class DeviceWatch
 {
@@ -25,6 +27,7 @@ public:
 
     explicit DeviceWatch (juce::AudioDeviceManager& manager)
         : manager (manager)
+        , typeSeen (manager.getCurrentAudioDeviceType())
     {
     }
 
@@ -47,6 +50,9 @@ public:
 private:
     bool running() const;
     void retry();
+    // Opens the default output and input of type (as scanned last); false when it has none.
+    bool openDefaults (juce::AudioIODeviceType& type, bool asChosen);
+    void tell (Change change) const;
 
     juce::AudioDeviceManager& manager;
     juce::String deviceName;
@@ -58,5 +64,6 @@ private:
     bool everRan = false;
     bool userChose = false;
     int ticksToLook = retryTicks;
+    juce::String typeSeen; // the manager's type at the last tick
 };
 } // namespace olv

@@ -1,6 +1,8 @@
 #include "quillane/app/MyAudioReader.h"
+#include "quillane/app/SincTapSum.h"
 #include "quillane/app/SoundFileFormat.h"
 #include "framework/RelaxedOrder.h"
+#include "framework/ThreadPriority.h"
 #include "framework/StopThreadWithoutKilling.h"
 
 #include <algorithm>
@@ -53,6 +55,8 @@ MyAudioReader::MyAudioReader (const juce::File& f, bool acceptsMultichannel, int
     out.setSize (ringChannels, kBlockFrames);
     readerTimes.assign ((size_t) kBlockFrames, 0.0f);
     readerPointers.assign ((size_t) ringChannels + 1, nullptr);
+    tapFroms.assign ((size_t) kBlockFrames, 0);
+    tapCoefficients.assign ((size_t) kBlockFrames, nullptr);
     prepareAudioSide (kBlockFrames);
 
     loop.store ({ 0, playFrames });
@@ -321,6 +325,9 @@ juce::String MyAudioReader::getFileInfos() const
 
 void MyAudioReader::run()
 {
+    // The device waits for the ring: the reader runs before other programs'
+    // work where the system allows it, below the device's and the effect's threads.
+    raiseCurrentThreadPriority (kThreadPriority);
     while (! threadShouldExit())
     {
         if (! isOffline())
@@ -601,6 +608,33 @@ int MyAudioReader::variableReader (int count)
     if (count <= 0)
         return 0;
 
+    const SincPhases::Shape shape { sincTable.data(), halfWidth, wing, b };
+    const float scale = (float) (1.0 / b);
+    auto* const* outputs = out.getArrayOfWritePointers();
+    const auto* const* inputs = readBlock.getArrayOfReadPointers();
+    const int taps = 2 * wing;
+
+    // At a steady rate with a short period the coefficient sets are made once.
+    if (rho0 == rho1 && phases.start (shape, readPosition, rho1))
+    {
+        const int64_t firstFrame = phases.frame();
+        const int64_t lastFrame = phases.frameAfter (count - 1);
+        const int64_t first = juce::jmin (firstFrame, lastFrame) - wing;
+        readFrames (first, (int) (std::abs (lastFrame - firstFrame) + 2 * wing + 2));
+        for (int j = 0; j < count; ++j)
+        {
+            const double p = phases.position();
+            tapFroms[(size_t) j] = (int) (phases.frame() - first) - wing + 1;
+            tapCoefficients[(size_t) j] = phases.coefficients();
+            readerTimes[(size_t) j] = (float) (p / fileRate);
+            filePosition = (int64_t) p;
+            phases.advance();
+        }
+        SincTapSum::frames (inputs, ringChannels, tapFroms.data(), tapCoefficients.data(), taps, scale, outputs, count);
+        readPosition = phases.settle();
+        return count;
+    }
+
     // The positions of the block, and the frames they need.
     double p = readPosition;
     double last = p;
@@ -610,37 +644,14 @@ int MyAudioReader::variableReader (int count)
     const int span = (int) (std::floor (juce::jmax (p, last)) - std::floor (juce::jmin (p, last))) + 2 * wing + 2;
     readFrames (first, span);
 
-    const double step = 512.0 / b; // table entries per input frame
-    const double centre = (double) (halfWidth + 1) * 512.0;
-    const float scale = (float) (1.0 / b);
-    auto* const* outputs = out.getArrayOfWritePointers();
-    const auto* const* inputs = readBlock.getArrayOfReadPointers();
-
     for (int j = 0; j < count; ++j)
     {
         const double rate = rho0 + (j + 1) * (rho1 - rho0) / count;
         const double floorP = std::floor (p);
-        const double f = p - floorP;
         const int base = (int) ((int64_t) floorP - first); // index of frame floor(p) in the read block
         // Taps from floor(p) - wing + 1 to floor(p) + wing.
-        const int taps = 2 * wing;
-        for (int t = 0; t < taps; ++t)
-        {
-            const double d = (double) (t - wing + 1) - f;
-            const double phase = centre + d * step;
-            const int i = (int) phase;
-            const float w = (float) (phase - i);
-            coefficients[(size_t) t] = sincTable[(size_t) i] * (1.0f - w) + sincTable[(size_t) i + 1] * w;
-        }
-        const int from = base - wing + 1;
-        for (int c = 0; c < ringChannels; ++c)
-        {
-            const float* in = inputs[c] + from;
-            float sum = 0.0f;
-            for (int t = 0; t < taps; ++t)
-                sum += in[t] * coefficients[(size_t) t];
-            outputs[c][j] = sum * scale;
-        }
+        SincPhases::makeCoefficients (shape, p - floorP, coefficients.data());
+        SincTapSum::frame (inputs, ringChannels, base - wing + 1, coefficients.data(), taps, scale, outputs, j);
         readerTimes[(size_t) j] = (float) (p / fileRate);
         filePosition = (int64_t) p;
         p += rate;

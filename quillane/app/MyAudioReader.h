@@ -2,6 +2,7 @@
 
 #include "framework/MyRingBuffers.h"
 #include "quillane/app/LoopPoints.h"
+#include "quillane/app/SincPhases.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -52,6 +53,8 @@ public:
     // file plays followed by silence up to this length, and its loop has no fades.
     static constexpr int64_t kMinimumFrames = 2048;
     static constexpr int kWaitMs = 500;
+    // The reader thread's real-time priority, where the system grants one.
+    static constexpr int kThreadPriority = 3;
 
     // The reader of a file that a format reader can open, or null. Starts its thread.
     static std::unique_ptr<MyAudioReader> create (const juce::File& file, bool acceptsMultichannel, int quality);
@@ -207,7 +210,11 @@ private:
     // This block rests at speed 0, ends at it, or follows blocks that rested.
     bool silentBlock = false, fadeToStandstill = false, afterStandstill = false;
     double maxRate = 2.0; // the largest |rate| the read block is sized for
-    std::vector<float> coefficients;
+    std::vector<float> coefficients; // one frame's, at a changing rate
+    SincPhases phases; // at a steady one
+    // Per output frame of a block at a steady rate: its first tap and its set.
+    std::vector<int> tapFroms;
+    std::vector<const float*> tapCoefficients;
 
     std::atomic<int> state { stopped };
     std::atomic<int> request { noRequest };

@@ -6,6 +6,7 @@
 #include "quillane/app/AudioFilterStreamer.h"
 #include "quillane/app/CreatePluginFilter.h"
 #include "quillane/app/DeviceWatch.h"
+#include "quillane/app/JackMessages.h"
 #include "quillane/app/MyAudioReader.h"
 #include "quillane/app/MyAudioWriter.h"
 #include "quillane/app/OptionsComponent.h"
@@ -62,6 +63,8 @@ bool readLoopCommand (const juce::String& message, double& begin, double& end)
 StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce::Colour backgroundColour)
     : DocumentWindow (title, backgroundColour, minimiseButton | closeButton, true)
 {
+    // Before the device manager first scans for a JACK server.
+    JackMessages::silence();
     auto* settings = getGlobalSettings();
 
     juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;

@@ -2,7 +2,7 @@
 #include "framework/RelaxedOrder.h"
 
 #include "framework/FlushDenormals.h"
-#include "quillane/effect/FFTWBackend.h"
+#include "quillane/effect/TransformBackend.h"
 #include "quillane/effect/RealFFT.h"
 #include "quillane/effect/SpectralRemap.h"
 #include "quillane/effect/VectorOps.h"
@@ -636,7 +636,7 @@ void SpectralProcessor::processFrame (const float* const* in, float* const* out)
         // The new hop takes the slot of the oldest, which leaves the frame.
         WindowFrame (in[c], H, ch.oldestHop, ch.history.get(), window.get(), ch.inFrame.get());
         ch.oldestHop = (ch.oldestHop + 1) % 4;
-        if (fftw == nullptr || ! fftw->forward (ch.inFrame.get(), M, 1))
+        if (backend == nullptr || ! backend->forward (ch.inFrame.get(), M, 1))
             rffts (ch.inFrame.get(), M, 1);
         processChannel (c, restartPhases, onsets);
     }
@@ -647,7 +647,7 @@ void SpectralProcessor::processFrame (const float* const* in, float* const* out)
     for (int c = nc - 1; c >= 0; --c)
     {
         Channel& ch = channels[c];
-        if (fftw == nullptr || ! fftw->inverse (ch.outFrame.get(), M, 1))
+        if (backend == nullptr || ! backend->inverse (ch.outFrame.get(), M, 1))
             riffts (ch.outFrame.get(), M, 1);
         // In time order the tail starts at the slot the new input hop went
         // into (both rings turn once per frame); that slot is complete and

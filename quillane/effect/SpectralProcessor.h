@@ -6,7 +6,7 @@
 
 namespace olv
 {
-class FFTWBackend;
+class TransformBackend;
 
 // Quillane's spectral engine: a phase vocoder over frames of N = 2^M samples
 // (256 ... 131072) with a hop of N/4. Each call of processFrame takes one hop
@@ -69,10 +69,11 @@ public:
     long getHopSize() const { return getFrameSize() / 4; }
     long getNumBins() const { return getFrameSize() / 2; }
 
-    // Processing stopped. Runs the transforms through FFTW instead of our FFT
-    // (null, the default: ours). The caller owns the backend and prepares every
-    // order it will use; a frame of an order it has not prepared uses ours.
-    void setFFTWBackend (FFTWBackend* backend) { fftw = backend; }
+    // Processing stopped. Runs the transforms through another implementation
+    // instead of our FFT (null, the default: ours). The caller owns the backend
+    // and prepares every order it will use; a frame of an order it cannot
+    // transform uses ours.
+    void setTransformBackend (TransformBackend* other) { backend = other; }
 
     // Processing stopped. 1 or 2, limited to the constructor's count. Mono
     // processes channel 0 only; stereo both, and the display shows their mean.
@@ -224,7 +225,7 @@ private:
     float glideStep = 1.0f;
     float runningLevel = 0.0f;
 
-    FFTWBackend* fftw = nullptr;
+    TransformBackend* backend = nullptr;
 
     std::unique_ptr<Channel[]> channels;
 

@@ -16,7 +16,7 @@ if ! cmake -S "$fixture" -B "$scratch" -DOLV_SOURCE_ROOT="$root" > "$scratch/con
     exit 1
 fi
 
-output=$("$here/check-link-layers.sh" "$scratch/link-layers.txt")
+output=$("$here/check-link-layers.sh" "$scratch/link-layers.txt" "$scratch/product-links.txt")
 status=$?
 if [ "$status" -ne 1 ]; then
     echo "expected the check to fail (1) on the planted links, got $status"

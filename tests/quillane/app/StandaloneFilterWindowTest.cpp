@@ -3,6 +3,7 @@
 #include "quillane/app/DeviceWatch.h"
 #include "quillane/app/MyAudioReader.h"
 #include "quillane/app/OptionsComponent.h"
+#include "tests/quillane/app/DummyJackServer.h"
 #include "tests/quillane/app/StreamerRig.h"
 #include "tests/quillane/app/WindowFixture.h"
 #include "tests/support/Snapshots.h"
@@ -11,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -71,6 +75,52 @@ TestDeviceType* addServerNotUpYet (juce::AudioDeviceManager& manager)
     manager.addAudioDeviceType (std::move (owned));
     return server;
 }
+
+bool hasDeviceType (juce::AudioDeviceManager& manager, const juce::String& name)
+{
+    for (auto* type : manager.getAvailableDeviceTypes())
+        if (type->getTypeName() == name)
+            return true;
+    return false;
+}
+
+// Takes what the process writes to stderr (file descriptor 2) into a file
+// until finish(), then puts the terminal back.
+class StandardErrorCapture
+{
+public:
+    StandardErrorCapture()
+    {
+        std::fflush (stderr);
+        saved = ::dup (2);
+        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2 (fd, 2);
+        ::close (fd);
+    }
+    ~StandardErrorCapture()
+    {
+        finish();
+        file.deleteFile();
+    }
+    StandardErrorCapture (const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator= (const StandardErrorCapture&) = delete;
+
+    juce::String finish()
+    {
+        if (saved >= 0)
+        {
+            std::fflush (stderr);
+            ::dup2 (saved, 2);
+            ::close (saved);
+            saved = -1;
+        }
+        return file.loadFileAsString();
+    }
+
+private:
+    juce::File file { uniqueTemporaryFile ("quillane-stderr", ".txt") };
+    int saved = -1;
+};
 
 // The device selector's box that lists the given item.
 juce::ComboBox* boxListing (juce::Component& parent, const juce::String& item)
@@ -503,6 +553,112 @@ TEST_F (QuillaneWindow, ADeviceThatGoesAwayIsToldOnceAndComesBack)
         4 * DeviceWatch::retryTicks * 50));
     EXPECT_TRUE (streamer.isDeviceRunning());
     EXPECT_EQ (dialogs.count (ScriptedDialogs::Kind::Alert), alertsBefore + 1);
+}
+
+// JACK chosen in the Options dialog, its server up since the player scanned
+// the types: JUCE takes the type's stored setup, which names no device, and
+// the dialog would show "<< none >>". The type's default output and input open.
+TEST_F (QuillaneWindow, JackChosenInTheOptionsOpensItsDefaultDevices)
+{
+    if (const char* why = DummyJackServer::whyNot())
+        GTEST_SKIP() << why;
+    DummyJackServer server; // not up yet as the player starts
+    auto& w = start();
+    auto* manager = w.getDeviceManager();
+    if (! hasDeviceType (*manager, "JACK"))
+        GTEST_SKIP() << "no JACK device type (libjack missing)";
+    if (manager->getCurrentAudioDevice() == nullptr)
+        ASSERT_TRUE (dialogs.answerAlert()); // "Could not initialize audio device": the dialog opens
+    else
+        w.showAudioSettingsDialog();
+    ASSERT_NE (w.getOptionsDialog(), nullptr);
+    if (manager->getCurrentAudioDeviceType() == "JACK")
+        GTEST_SKIP() << "the dialog opened on JACK already";
+    ASSERT_TRUE (server.start());
+
+    auto* dialog = w.getOptionsDialog()->getDialogWindow();
+    ASSERT_NE (dialog, nullptr);
+    auto* types = boxListing (*dialog, "JACK");
+    ASSERT_NE (types, nullptr);
+    for (int i = 0; i < types->getNumItems(); ++i)
+        if (types->getItemText (i) == "JACK")
+            types->setSelectedItemIndex (i, juce::sendNotificationSync);
+    ASSERT_EQ (manager->getCurrentAudioDeviceType(), "JACK");
+    EXPECT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            auto* d = manager->getCurrentAudioDevice();
+            return d != nullptr && d->isPlaying() && d->getName() == "system";
+        },
+        3000));
+    pumpMessagesFor (100);
+    const auto setup = manager->getAudioDeviceSetup();
+    EXPECT_EQ (setup.outputDeviceName, "system");
+    EXPECT_EQ (setup.inputDeviceName, "system");
+    auto* outputs = boxListing (*dialog, "system");
+    ASSERT_NE (outputs, nullptr);
+    EXPECT_EQ (outputs->getText(), "system");
+    writeSnapshot (*dialog, "quillane_app", "OptionsJackChosen");
+
+    static_cast<juce::Component*> (dialog)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return w.getOptionsDialog() == nullptr; }));
+    // The user's choice: stored with the settings.
+    auto written = quit();
+    const auto stored = juce::parseXML (written->getValue ("audioSetup"));
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (stored->getStringAttribute ("deviceType"), "JACK");
+    EXPECT_EQ (stored->getStringAttribute ("audioOutputDeviceName"), "system");
+    while (dialogs.answerAlert())
+        ;
+}
+
+// libjack writes five lines to the terminal at each look for a server that is
+// not there; while the player looks, nothing reaches the terminal but the one
+// line of its own when the device is found, and the one when it is lost.
+TEST_F (QuillaneWindow, WhileLookingForAServerOnlyTheDeviceFoundAndLostAreTold)
+{
+    if (const char* why = DummyJackServer::whyNot())
+        GTEST_SKIP() << why;
+    DummyJackServer server;
+    StandardErrorCapture terminal;
+    auto& w = start();
+    auto* manager = w.getDeviceManager();
+    if (manager->getCurrentAudioDevice() != nullptr)
+        GTEST_SKIP() << "this machine has an audio device";
+    if (! hasDeviceType (*manager, "JACK"))
+        GTEST_SKIP() << "no JACK device type (libjack missing)";
+
+    // The warning stays unanswered; the window looks twice meanwhile.
+    pumpMessagesFor (2 * DeviceWatch::retryTicks * 50 + 300);
+    ASSERT_TRUE (server.start());
+    EXPECT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            auto* d = manager->getCurrentAudioDevice();
+            return d != nullptr && d->isPlaying() && d->getTypeName() == "JACK";
+        },
+        3 * DeviceWatch::retryTicks * 50));
+    pumpMessagesFor (200);
+    const int alerts = dialogs.count (ScriptedDialogs::Kind::Alert);
+    server.stop();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return dialogs.count (ScriptedDialogs::Kind::Alert) > alerts; }, 5000));
+    // Tries to open it again, with no server.
+    pumpMessagesFor (2 * DeviceWatch::retryTicks * 50 + 300);
+
+    juce::StringArray ours;
+    for (const auto& line : juce::StringArray::fromLines (terminal.finish()))
+    {
+        if (line.startsWith ("Quillane: "))
+            ours.add (line);
+        else
+            EXPECT_FALSE (line.containsIgnoreCase ("jack") || line.containsIgnoreCase ("server")) << line;
+    }
+    EXPECT_EQ (ours,
+               juce::StringArray ({ "Quillane: the audio device \"system\" (JACK) plays",
+                                    "Quillane: the audio device \"system\" (JACK) has stopped" }));
+    quit();
+    while (dialogs.answerAlert())
+        ;
 }
 
 TEST_F (QuillaneWindow, ALateAnswerAfterDeletionRunsNothing)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quillane/effect/TransformBackend.h"
+
 #include <cstddef>
 
 struct fftwf_plan_s;
@@ -17,7 +19,7 @@ namespace olv
 //
 // One instance serves one thread at a time (it owns its scratch rows); several
 // instances may transform at the same time.
-class FFTWBackend
+class FFTWBackend final : public TransformBackend
 {
 public:
     static constexpr long kMaxOrder = 20;
@@ -29,7 +31,7 @@ public:
     };
 
     explicit FFTWBackend (Planning planning = Planning::measure);
-    ~FFTWBackend();
+    ~FFTWBackend() override;
 
     FFTWBackend (const FFTWBackend&) = delete;
     FFTWBackend& operator= (const FFTWBackend&) = delete;
@@ -42,8 +44,8 @@ public:
 
     // `rows` consecutive rows of 2^M floats, each in place. false, with the
     // data untouched, when order M is not prepared.
-    bool forward (float* data, long M, long rows);
-    bool inverse (float* data, long M, long rows);
+    bool forward (float* data, long M, long rows) override;
+    bool inverse (float* data, long M, long rows) override;
 
 private:
     struct Order

@@ -1,4 +1,4 @@
-#include "quillane/effect/FFTWBackend.h"
+#include "bench/FFTWBackend.h"
 
 #include <fftw3.h>
 

@@ -1,4 +1,4 @@
-#include "quillane/effect/FFTWBackend.h"
+#include "bench/FFTWBackend.h"
 #include "quillane/effect/RealFFT.h"
 #include "quillane/effect/SpectralProcessor.h"
 
@@ -274,8 +274,8 @@ TEST (FFTWBackend, SpectralProcessorAgreesOnEitherBackend)
         ASSERT_TRUE (e->setFrameSize (N));
         e->reset();
     }
-    viaFftw.setFFTWBackend (&backend);
-    fallback.setFFTWBackend (&unplanned);
+    viaFftw.setTransformBackend (&backend);
+    fallback.setTransformBackend (&unplanned);
 
     std::vector<float> in[2], out[3][2];
     double worst = 0.0, signal = 0.0;

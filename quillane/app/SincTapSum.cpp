@@ -1,0 +1,117 @@
+#include "quillane/app/SincTapSum.h"
+#include "framework/WideSimd.h"
+
+namespace olv
+{
+namespace
+{
+namespace kernel
+{
+// Partial sums in several vectors of eight: a multiply-add waits for the one
+// a few steps before it, not for the last, whose latency would bound the loop.
+// Written with the compiler's vector types, so that each copy (AVX2 or the
+// baseline's two SSE halves) makes the same operations.
+typedef float Vec __attribute__ ((vector_size (32), aligned (4)));
+// The helpers that take and give such vectors are inlined into the copies and
+// never called across the file: their calling convention does not matter.
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+constexpr int kVector = 8;
+
+inline Vec load (const float* p)
+{
+    Vec v;
+    __builtin_memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+inline float total (Vec v)
+{
+    return ((v[0] + v[4]) + (v[1] + v[5])) + ((v[2] + v[6]) + (v[3] + v[7]));
+}
+
+inline float dot (const float* a, const float* b, int n)
+{
+    Vec s0 {}, s1 {}, s2 {}, s3 {};
+    int k = 0;
+    for (; k + 4 * kVector <= n; k += 4 * kVector)
+    {
+        s0 += load (a + k) * load (b + k);
+        s1 += load (a + k + kVector) * load (b + k + kVector);
+        s2 += load (a + k + 2 * kVector) * load (b + k + 2 * kVector);
+        s3 += load (a + k + 3 * kVector) * load (b + k + 3 * kVector);
+    }
+    for (; k + kVector <= n; k += kVector)
+        s0 += load (a + k) * load (b + k);
+    float tail = 0.0f;
+    for (; k < n; ++k)
+        tail += a[k] * b[k];
+    return total ((s0 + s1) + (s2 + s3)) + tail;
+}
+
+// Two channels sharing the coefficients' loads.
+inline void dotPair (const float* a0, const float* a1, const float* b, int n, float& sum0, float& sum1)
+{
+    Vec s00 {}, s01 {}, s10 {}, s11 {};
+    int k = 0;
+    for (; k + 2 * kVector <= n; k += 2 * kVector)
+    {
+        const Vec b0 = load (b + k), b1 = load (b + k + kVector);
+        s00 += load (a0 + k) * b0;
+        s01 += load (a0 + k + kVector) * b1;
+        s10 += load (a1 + k) * b0;
+        s11 += load (a1 + k + kVector) * b1;
+    }
+    if (k + kVector <= n)
+    {
+        const Vec b0 = load (b + k);
+        s00 += load (a0 + k) * b0;
+        s10 += load (a1 + k) * b0;
+        k += kVector;
+    }
+    float tail0 = 0.0f, tail1 = 0.0f;
+    for (; k < n; ++k)
+    {
+        tail0 += a0[k] * b[k];
+        tail1 += a1[k] * b[k];
+    }
+    sum0 = total (s00 + s01) + tail0;
+    sum1 = total (s10 + s11) + tail1;
+}
+
+inline void oneFrame (const float* const* inputs, int channels, int from, const float* coefficients, int taps,
+                      float scale, float* const* outputs, int j)
+{
+    int c = 0;
+    for (; c + 2 <= channels; c += 2)
+    {
+        float s0, s1;
+        dotPair (inputs[c] + from, inputs[c + 1] + from, coefficients, taps, s0, s1);
+        outputs[c][j] = s0 * scale;
+        outputs[c + 1][j] = s1 * scale;
+    }
+    for (; c < channels; ++c)
+        outputs[c][j] = dot (inputs[c] + from, coefficients, taps) * scale;
+}
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+} // namespace kernel
+} // namespace
+
+OLV_WIDE_SIMD void SincTapSum::frame (const float* const* inputs, int channels, int from, const float* coefficients,
+                                      int taps, float scale, float* const* outputs, int j)
+{
+    kernel::oneFrame (inputs, channels, from, coefficients, taps, scale, outputs, j);
+}
+
+OLV_WIDE_SIMD void SincTapSum::frames (const float* const* inputs, int channels, const int* froms,
+                                       const float* const* coefficients, int taps, float scale, float* const* outputs,
+                                       int count)
+{
+    for (int j = 0; j < count; ++j)
+        kernel::oneFrame (inputs, channels, froms[j], coefficients[j], taps, scale, outputs, j);
+}
+} // namespace olv
