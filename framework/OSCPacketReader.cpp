@@ -1,5 +1,6 @@
 #include "framework/OSCPacketReader.h"
 
+#include "framework/OSCPatternMatch.h"
 #include "framework/TextHelpers.h"
 
 #include <cstring>
@@ -70,6 +71,8 @@ private:
     {
         size_t addressStart = 0, addressLength = 0, tagStart = 0, tagLength = 0;
         if (! paddedText (end, addressStart, addressLength) || addressLength == 0)
+            return false;
+        if (! OSCPatternMatch::isWithinCaps (data + addressStart, addressLength))
             return false;
         for (size_t k = 0; k < addressLength; ++k)
             if (! isAddressChar (data[addressStart + k]))
