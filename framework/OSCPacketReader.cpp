@@ -77,7 +77,8 @@ private:
         for (size_t k = 0; k < addressLength; ++k)
             if (! isAddressChar (data[addressStart + k]))
                 return false;
-        if (! paddedText (end, tagStart, tagLength) || tagLength == 0 || data[tagStart] != ',')
+        if (! paddedText (end, tagStart, tagLength) || tagLength == 0 || data[tagStart] != ',' ||
+            tagLength - 1 > (size_t) OSCPacketReader::maxArguments)
             return false;
 
         std::optional<juce::OSCMessage> m;
@@ -158,7 +159,8 @@ private:
         while (pos < end)
         {
             uint32_t elementSize = 0;
-            if (! word (end, elementSize) || elementSize < 4 || elementSize > end - pos)
+            if (! word (end, elementSize) || elementSize < 4 || elementSize > end - pos ||
+                ++elements > OSCPacketReader::maxBundleElements)
                 return false;
             std::optional<juce::OSCBundle::Element> inner;
             if (! element (pos + elementSize, depth + 1, b ? &inner : nullptr))
@@ -175,6 +177,7 @@ private:
     const char* data;
     bool build;
     size_t pos = 0;
+    int elements = 0; // of bundles, nested ones too
 };
 } // namespace
 

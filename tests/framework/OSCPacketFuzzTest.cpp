@@ -118,9 +118,12 @@ TEST (OSCPacketReaderTest, ReadsWhatJUCEWouldRead)
 // the caps are still read, and a pattern past them matches nothing.
 TEST (OSCPacketReaderTest, AddressesPastTheCapsAreRefusedBeforeAnyMatching)
 {
-    for (const auto& c : hostile::addressDatagrams())
+    auto all = hostile::addressDatagrams();
+    for (auto& c : hostile::countDatagrams())
+        all.push_back (c);
+    for (const auto& c : all)
     {
-        EXPECT_GT (c.datagram.size(), 65000u) << c.what;
+        EXPECT_GT (c.datagram.size(), 64000u) << c.what;
         EXPECT_LE (c.datagram.size(), 65536u) << c.what;
         EXPECT_FALSE (wellFormed (c.datagram)) << c.what;
     }
@@ -144,6 +147,26 @@ TEST (OSCPacketReaderTest, AddressesPastTheCapsAreRefusedBeforeAnyMatching)
     for (const auto& c : atTheCaps)
         EXPECT_EQ (wellFormed (hostile::withReplyAddress (c.address)), c.read) << c.address.size();
 
+    // Arguments and bundle elements at their caps and past them; the elements
+    // of nested bundles count with the others.
+    EXPECT_TRUE (wellFormed (hostile::withIntArguments (OSCPacketReader::maxArguments)));
+    EXPECT_FALSE (wellFormed (hostile::withIntArguments (OSCPacketReader::maxArguments + 1)));
+    EXPECT_TRUE (wellFormed (hostile::bundleOfEmptyMessages (OSCPacketReader::maxBundleElements)));
+    EXPECT_FALSE (wellFormed (hostile::bundleOfEmptyMessages (OSCPacketReader::maxBundleElements + 1)));
+    const auto inner = hostile::bundleOfEmptyMessages (OSCPacketReader::maxBundleElements / 2);
+    const auto nested = [&inner] (int messages)
+    {
+        auto outer = hostile::bundleOfEmptyMessages (messages);
+        const auto size = (uint32_t) inner.size();
+        const uint8_t sizeWord[] = { (uint8_t) (size >> 24), (uint8_t) (size >> 16), (uint8_t) (size >> 8),
+                                     (uint8_t) size };
+        outer.insert (outer.end(), sizeWord, sizeWord + 4);
+        outer.insert (outer.end(), inner.begin(), inner.end());
+        return outer;
+    };
+    EXPECT_TRUE (wellFormed (nested (OSCPacketReader::maxBundleElements / 2 - 1)));
+    EXPECT_FALSE (wellFormed (nested (OSCPacketReader::maxBundleElements / 2)));
+
     EXPECT_TRUE (OSCPatternMatch::matches ("/*/*", "/OlvTools/isAlive"));
     EXPECT_FALSE (
         OSCPatternMatch::matches (hostile::repeated ("/*", OSCPatternMatch::maxAddressParts + 1), "/OlvTools/isAlive"));
@@ -162,6 +185,8 @@ TEST (OSCPacketFuzzTest, MutatedDatagramsReachTheHandlerOnlyWhenSound)
     const auto surrogateHost = OSC_BYTES ("/OlvTools/isAlive\0\0\0,sf\0\xed\xa0\x80\0\x46\x1c\x3c\0");
     std::vector<fuzz::Bytes> fixedCases { strayAddressByte, stars, surrogateHost };
     for (const auto& c : hostile::addressDatagrams())
+        fixedCases.push_back (c.datagram);
+    for (const auto& c : hostile::countDatagrams())
         fixedCases.push_back (c.datagram);
     fuzz::run (
         "OSC datagrams", soundPackets(), fixedCases, 0x05c0ffee, 3000,
