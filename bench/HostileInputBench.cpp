@@ -1,10 +1,12 @@
 // What an input from outside can cost at most once the readers' bounds hold:
 // the XML reader at its caps, and an OSC flood over loopback against each
 // product (how late a message posted meanwhile runs, how much memory grows).
+#include "framework/OSCPacketReader.h"
 #include "framework/SafeXml.h"
 #include "nuvolet/engine/Nuvolet.h"
 #include "quillane/effect/QuillaneStereo.h"
 #include "tambrel/Tambrel.h"
+#include "tests/support/HostileDatagrams.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,13 +52,16 @@ void BM_SafeXmlDistinctAttributes (benchmark::State& state)
     {
         auto xml = SafeXml::parseText (text);
         benchmark::DoNotOptimize (xml);
-        if ((xml != nullptr) != (state.range (0) <= SafeXml::kMaxAttributes))
+        if ((xml != nullptr) != (state.range (0) <= SafeXml::kMaxDistinctNames))
             state.SkipWithError ("the cap was not applied");
     }
 }
+// With "PROPERTIES"' own none, n names: at the cap, past it, and the count
+// that took a second before it.
 BENCHMARK (BM_SafeXmlDistinctAttributes)
+    ->Arg (SafeXml::kMaxDistinctNames)
+    ->Arg (SafeXml::kMaxDistinctNames + 1)
     ->Arg (SafeXml::kMaxAttributes)
-    ->Arg (SafeXml::kMaxAttributes + 1)
     ->Unit (benchmark::kMillisecond)
     ->Iterations (1);
 
@@ -67,6 +72,167 @@ void BM_SafeXmlManyElements (benchmark::State& state)
         benchmark::DoNotOptimize (SafeXml::parseText (text));
 }
 BENCHMARK (BM_SafeXmlManyElements)->Arg (SafeXml::kMaxElements - 1)->Unit (benchmark::kMillisecond)->Iterations (1);
+
+// The documents that cost the most among those the reader accepts, and the
+// largest this system writes:
+// 0: kMaxElements - 1 elements carrying kMaxAttributes - 1 attributes that use
+//    all kMaxDistinctNames names at their longest, values filling kMaxBytes;
+// 1: one value with character references using all of kMaxReferenceWork;
+// 2: a full layout bank, 32 layouts of 64 speakers;
+// 3: the player's settings with a 1 MiB effect state and ten recent files.
+juce::String documentAtTheCaps (int kind)
+{
+    juce::MemoryOutputStream text;
+    switch (kind)
+    {
+        case 0:
+        {
+            const int names = SafeXml::kMaxDistinctNames;
+            const int nameLength = SafeXml::kMaxDistinctNameBytes / names;
+            const auto nameOf = [nameLength] (int k)
+            {
+                const juce::String name = "n" + juce::String (k);
+                return name + juce::String::repeatedString ("x", nameLength - name.length());
+            };
+            const int elements = SafeXml::kMaxElements - 1;
+            const int attributes = SafeXml::kMaxAttributes - 1;
+            const int valueLength = (int) (SafeXml::kMaxBytes * 9 / 10 / attributes) - nameLength - 8;
+            const auto value = juce::String::repeatedString ("v", valueLength);
+            text << "<R>";
+            int attribute = 0;
+            for (int e = 0; e < elements - 1; ++e)
+            {
+                text << "<E";
+                // The first elements take several names each, the rest one.
+                const int here = e < names / 16 ? 17 : 1;
+                for (int a = 0; a < here && attribute < attributes; ++a, ++attribute)
+                    text << " " << nameOf (attribute % names) << "=\"" << value << "\"";
+                text << "/>";
+            }
+            text << "</R>";
+            break;
+        }
+        case 1:
+        {
+            // As many references after 64 KiB of text as the cap allows.
+            const int length = 64 * 1024;
+            int references = 0;
+            for (juce::int64 work = 0; work + length + 5 * references <= SafeXml::kMaxReferenceWork; ++references)
+                work += length + 5 * references;
+            text << "<R v=\"" << juce::String::repeatedString ("v", length)
+                 << juce::String::repeatedString ("&amp;", references) << "\"/>";
+            break;
+        }
+        case 2:
+        {
+            text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SpeakerSet>";
+            for (int l = 0; l < 32; ++l)
+            {
+                text << "<Speakers name=\"Layout " << l << "\">";
+                for (int k = 0; k < 64; ++k)
+                    text << "<S x=\"0.123456\" y=\"-0.654321\" z=\"0.5\" weight=\"-1.5\" name=\"Speaker " << k
+                         << "\"/>";
+                text << "</Speakers>";
+            }
+            text << "</SpeakerSet>";
+            break;
+        }
+        default:
+        {
+            juce::PropertySet settings;
+            juce::MemoryBlock state (1024 * 1024);
+            for (size_t k = 0; k < state.getSize(); ++k)
+                state[k] = (char) (k * 131);
+            settings.setValue ("filterState", state.toBase64Encoding());
+            settings.setValue ("audioSetup",
+                               "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\" "
+                               "audioInputDeviceName=\"system\" audioDeviceRate=\"48000.0\" "
+                               "audioDeviceBufferSize=\"256\" audioDeviceInChans=\"11\" "
+                               "audioDeviceOutChans=\"11\"><MIDIINPUT name=\"m\" identifier=\"i\"/>"
+                               "</DEVICESETUP>");
+            juce::StringArray recent;
+            for (int k = 0; k < 10; ++k)
+                recent.add ("/home/someone/Music/A folder of sounds/" + juce::String (k) + " a take & more.wav");
+            settings.setValue ("RecentFiles", recent.joinIntoString ("\n"));
+            for (const char* key : { "windowX", "windowY", "fileOption", "bitsOption", "splitFiles", "srMode",
+                                     "srQuality", "playMode", "variableSpeed", "Gain", "BeginLoop", "EndLoop" })
+                settings.setValue (key, 0.5);
+            text << settings.createXml ("PROPERTIES")->toString();
+            break;
+        }
+    }
+    return text.toString();
+}
+
+void BM_SafeXmlAtTheCaps (benchmark::State& state)
+{
+    const auto text = documentAtTheCaps ((int) state.range (0));
+    for (auto _ : state)
+    {
+        auto xml = SafeXml::parseText (text);
+        if (xml == nullptr)
+            state.SkipWithError ("refused");
+        benchmark::DoNotOptimize (xml);
+    }
+    state.counters["bytes"] = (double) text.getNumBytesAsUTF8();
+}
+BENCHMARK (BM_SafeXmlAtTheCaps)->DenseRange (0, 3)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+//==============================================================================
+// What one datagram costs from the socket's bytes to the end of its handling,
+// all of it on one thread: the reader's check and JUCE's objects (on the
+// reader thread in the products), then the handler and the release (on the
+// message thread). 0..3: the 64 KiB addresses of the reports; 4: a 64 KiB
+// bundle of the smallest messages; 5: isAlive with 13,000 int arguments;
+// 6: the costliest pattern within the caps; 7: an isAlive request; 8, 9: a
+// bundle and arguments at their caps.
+std::vector<uint8_t> datagramOfKind (int kind)
+{
+    const auto hostileAddresses = hostile::addressDatagrams();
+    if (kind < (int) hostileAddresses.size())
+        return hostileAddresses[(size_t) kind].datagram;
+    hostile::Datagram d;
+    switch (kind)
+    {
+        case 4:
+            return hostile::countDatagrams()[0].datagram;
+        case 5:
+            return hostile::countDatagrams()[1].datagram;
+        case 6:
+        {
+            // Two parts as ours have, the second at the longest part the
+            // matcher reads with its sets at their limit.
+            std::string part;
+            for (int k = 0; k < 16; ++k)
+                part += "*{a,b,c,d}";
+            part += std::string (256 - part.size() - 1, '?') + "*";
+            return hostile::withReplyAddress ("/*" + std::string (7, '?') + "/" + part);
+        }
+        case 8:
+            return hostile::bundleOfEmptyMessages (OSCPacketReader::maxBundleElements);
+        case 9:
+            return hostile::withIntArguments (OSCPacketReader::maxArguments);
+        default:
+            return hostile::withReplyAddress ("/OlvTools/isAlive");
+    }
+}
+
+void BM_OSCDatagramCost (benchmark::State& state)
+{
+    const auto datagram = datagramOfKind ((int) state.range (0));
+    Tambrel effect;
+    effect.listenAddress = "127.0.0.1";
+    effect.setLocalPort (0);
+    for (auto _ : state)
+    {
+        auto element = OSCPacketReader::read (reinterpret_cast<const char*> (datagram.data()), datagram.size());
+        if (element && element->isMessage())
+            effect.oscMessageReceived (element->getMessage());
+        benchmark::DoNotOptimize (element);
+    }
+    state.counters["bytes"] = (double) datagram.size();
+}
+BENCHMARK (BM_OSCDatagramCost)->DenseRange (0, 9)->Unit (benchmark::kMicrosecond);
 
 //==============================================================================
 // The flood: datagrams at a fixed rate from a thread of the benchmark to an
@@ -133,7 +299,7 @@ std::unique_ptr<MyEffect> makeEffect (int product)
 }
 
 // Arguments: product (0 Tambrel, 1 Nuvolet, 2 Quillane), datagrams per second,
-// seconds, 1 for isAlive alone.
+// seconds, 0 for mixed requests, 1 for isAlive alone, 2 for the 64 KiB ones.
 void BM_OSCFlood (benchmark::State& state)
 {
     const int product = (int) state.range (0);
@@ -149,7 +315,12 @@ void BM_OSCFlood (benchmark::State& state)
     }
     juce::DatagramSocket sink (false);
     sink.bindToPort (0, "127.0.0.1");
-    const auto requests = mixedRequests (sink.getBoundPort(), state.range (3) != 0);
+    const auto requests = mixedRequests (sink.getBoundPort(), state.range (3) == 1);
+    // 2: the 64 KiB datagrams of the reports, sent as they are.
+    std::vector<hostile::Datagram> raw;
+    if (state.range (3) == 2)
+        for (int kind = 0; kind < 6; ++kind)
+            raw.push_back (datagramOfKind (kind));
     const int port = effect->getLocalPort();
 
     for (auto _ : state)
@@ -162,6 +333,7 @@ void BM_OSCFlood (benchmark::State& state)
             [&]
             {
                 juce::OSCSender out;
+                juce::DatagramSocket rawOut (false);
                 if (! out.connect ("127.0.0.1", port))
                     return;
                 const double start = juce::Time::getMillisecondCounterHiRes();
@@ -172,8 +344,19 @@ void BM_OSCFlood (benchmark::State& state)
                     // Paced per millisecond: as many as the rate allows by now.
                     const double elapsed = juce::Time::getMillisecondCounterHiRes() - start;
                     const auto due = (int64_t) (elapsed * perSecond / 1000.0);
-                    for (; sent < due; ++sent, next = (next + 1) % requests.size())
-                        out.send (requests[next]);
+                    for (; sent < due; ++sent)
+                    {
+                        if (raw.empty())
+                        {
+                            out.send (requests[next]);
+                            next = (next + 1) % requests.size();
+                        }
+                        else
+                        {
+                            rawOut.write ("127.0.0.1", port, raw[next].data(), (int) raw[next].size());
+                            next = (next + 1) % raw.size();
+                        }
+                    }
                     sentInAll.store (sent);
                     juce::Thread::sleep (1);
                 }
@@ -210,17 +393,24 @@ void BM_OSCFlood (benchmark::State& state)
 
         state.counters["latest_probe_ms"] = *latestMs;
         state.counters["memory_gained_MB"] = juce::jmax (memoryMax, residentMB()) - memoryBefore;
+        // What is still held half a second after the flood.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+        state.counters["memory_after_MB"] = residentMB() - memoryBefore;
         state.counters["dropped"] = (double) effect->getNumDroppedDatagrams();
         state.counters["sent"] = (double) sentInAll.load();
     }
 }
 // The floods of the reports: 50,000 mixed datagrams a second for 20 s against
-// each product, and isAlive alone at 20,000 a second for 40 s against Quillane.
+// each product, isAlive alone at 20,000 a second for 40 s against Quillane,
+// and the 64 KiB datagrams at 100 a second for 20 s against each product.
 BENCHMARK (BM_OSCFlood)
     ->Args ({ 0, 50000, 20, 0 })
     ->Args ({ 1, 50000, 20, 0 })
     ->Args ({ 2, 50000, 20, 0 })
     ->Args ({ 2, 20000, 40, 1 })
+    ->Args ({ 0, 100, 20, 2 })
+    ->Args ({ 1, 100, 20, 2 })
+    ->Args ({ 2, 100, 20, 2 })
     ->Iterations (1)
     ->Unit (benchmark::kMillisecond);
 } // namespace

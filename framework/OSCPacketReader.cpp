@@ -1,5 +1,6 @@
 #include "framework/OSCPacketReader.h"
 
+#include "framework/OSCPatternMatch.h"
 #include "framework/TextHelpers.h"
 
 #include <cstring>
@@ -71,10 +72,13 @@ private:
         size_t addressStart = 0, addressLength = 0, tagStart = 0, tagLength = 0;
         if (! paddedText (end, addressStart, addressLength) || addressLength == 0)
             return false;
+        if (! OSCPatternMatch::isWithinCaps (data + addressStart, addressLength))
+            return false;
         for (size_t k = 0; k < addressLength; ++k)
             if (! isAddressChar (data[addressStart + k]))
                 return false;
-        if (! paddedText (end, tagStart, tagLength) || tagLength == 0 || data[tagStart] != ',')
+        if (! paddedText (end, tagStart, tagLength) || tagLength == 0 || data[tagStart] != ',' ||
+            tagLength - 1 > (size_t) OSCPacketReader::maxArguments)
             return false;
 
         std::optional<juce::OSCMessage> m;
@@ -155,7 +159,8 @@ private:
         while (pos < end)
         {
             uint32_t elementSize = 0;
-            if (! word (end, elementSize) || elementSize < 4 || elementSize > end - pos)
+            if (! word (end, elementSize) || elementSize < 4 || elementSize > end - pos ||
+                ++elements > OSCPacketReader::maxBundleElements)
                 return false;
             std::optional<juce::OSCBundle::Element> inner;
             if (! element (pos + elementSize, depth + 1, b ? &inner : nullptr))
@@ -172,6 +177,7 @@ private:
     const char* data;
     bool build;
     size_t pos = 0;
+    int elements = 0; // of bundles, nested ones too
 };
 } // namespace
 

@@ -206,9 +206,23 @@ bool OSCPatternMatch::matchesPart (const Part& part, const char* t, int tLen)
     return next[0] != 0;
 }
 
-OSCPatternMatch::OSCPatternMatch (const juce::String& pattern)
-    : hasWildcards (pattern.containsAnyOf ("*?{}[]"))
+bool OSCPatternMatch::isWithinCaps (const char* address, size_t length)
 {
+    if (length > (size_t) maxAddressLength)
+        return false;
+    int parts = 0;
+    for (size_t k = 0; k < length; ++k)
+        if (address[k] == '/' && ++parts > maxAddressParts)
+            return false;
+    return true;
+}
+
+OSCPatternMatch::OSCPatternMatch (const juce::String& pattern)
+    : refused (! isWithinCaps (pattern.toRawUTF8(), std::strlen (pattern.toRawUTF8())))
+{
+    if (refused)
+        return;
+    hasWildcards = pattern.containsAnyOf ("*?{}[]");
     if (! hasWildcards)
     {
         plain = pattern.trimCharactersAtEnd ("/");
@@ -220,6 +234,8 @@ OSCPatternMatch::OSCPatternMatch (const juce::String& pattern)
 
 bool OSCPatternMatch::matches (const juce::String& address) const
 {
+    if (refused)
+        return false;
     if (! hasWildcards)
         return plain == address.trimCharactersAtEnd ("/");
 

@@ -23,6 +23,14 @@ public:
     static constexpr int maxSetsPerPart = 16;
     static constexpr int maxAlternativesPerPart = 64;
 
+    // A longer address or pattern, or one of more parts ('/'), is refused by
+    // the datagram reader before anything is built from it, and matches
+    // nothing here: ours have two parts and at most 32 characters. Without
+    // these, one 64 KiB datagram of 16,000 parts cost 27 ms of message thread.
+    static constexpr int maxAddressLength = 1024;
+    static constexpr int maxAddressParts = 16;
+    static bool isWithinCaps (const char* address, size_t length);
+
     explicit OSCPatternMatch (const juce::String& pattern);
 
     bool matches (const juce::String& address) const;
@@ -67,6 +75,7 @@ private:
 
     juce::String plain; // the pattern itself when it has no wildcard
     bool hasWildcards = false;
+    bool refused = false; // beyond the caps
     std::vector<Part> parts;
 };
 } // namespace olv

@@ -6,9 +6,12 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include <locale.h>
 
@@ -27,16 +30,42 @@ bool startsWith (const char* p, const char* prefix)
     return std::strncmp (p, prefix, std::strlen (prefix)) == 0;
 }
 
-// Counts element nesting, elements and attributes (an '=' outside quotes in a
-// tag) the way the parser will meet them. A text the scan reads wrongly only
-// ever looks deeper or larger than it is, and such a text does not parse anyway.
+// The distinct attribute names of a document, up to the caps.
+class DistinctNames
+{
+public:
+    bool add (const char* start, const char* end)
+    {
+        const std::string_view name (start, (size_t) (end - start));
+        if (name.empty() || ! names.insert (name).second)
+            return true;
+        bytes += name.size();
+        return (int) names.size() <= SafeXml::kMaxDistinctNames && bytes <= (size_t) SafeXml::kMaxDistinctNameBytes;
+    }
+
+private:
+    std::unordered_set<std::string_view> names;
+    size_t bytes = 0;
+};
+
+// Counts element nesting, elements, attributes (an '=' outside quotes in a
+// tag), their distinct names (the word before the '=') and the work of the
+// character references in values and text the way the parser will meet them. A text the scan reads wrongly only ever looks deeper or
+// larger than it is, and such a text does not parse anyway.
 bool withinLimits (const char* p)
 {
     int depth = 0, elements = 0, attributes = 0;
+    DistinctNames names;
+    size_t referenceWork = 0;
+    const auto reference = [&referenceWork] (const char* at, const char* runStart)
+    { return (referenceWork += (size_t) (at - runStart)) <= (size_t) SafeXml::kMaxReferenceWork; };
+    const char* textStart = p;
     while (*p != '\0')
     {
         if (*p != '<')
         {
+            if (*p == '&' && ! reference (p, textStart))
+                return false;
             ++p;
             continue;
         }
@@ -58,22 +87,47 @@ bool withinLimits (const char* p)
         const bool closing = p[1] == '/';
         char quote = 0;
         char last = 0;
+        // The word last read outside quotes: an attribute's name when an '=' follows.
+        const char* wordStart = nullptr;
+        const char* wordEnd = nullptr;
+        const char* valueStart = nullptr;
         for (++p; *p != '\0' && (quote != 0 || *p != '>'); ++p)
         {
             if (quote != 0)
             {
                 if (*p == quote)
                     quote = 0;
+                else if (*p == '&' && ! reference (p, valueStart))
+                    return false;
             }
             else if (*p == '"' || *p == '\'')
+            {
                 quote = *p;
-            else if (*p == '=' && ++attributes > SafeXml::kMaxAttributes)
-                return false;
+                valueStart = p + 1;
+                wordStart = wordEnd = nullptr;
+            }
+            else if (*p == '=')
+            {
+                if (++attributes > SafeXml::kMaxAttributes ||
+                    (wordStart != nullptr && ! names.add (wordStart, wordEnd != nullptr ? wordEnd : p)))
+                    return false;
+                wordStart = wordEnd = nullptr;
+            }
             else if (! juce::CharacterFunctions::isWhitespace (*p))
+            {
                 last = *p;
+                if (wordStart == nullptr || wordEnd != nullptr)
+                {
+                    wordStart = p;
+                    wordEnd = nullptr;
+                }
+            }
+            else if (wordStart != nullptr && wordEnd == nullptr)
+                wordEnd = p;
         }
         if (*p == '>')
             ++p;
+        textStart = p;
         if (closing)
             depth = depth > 0 ? depth - 1 : 0;
         else if (++elements > SafeXml::kMaxElements || (last != '/' && ++depth > SafeXml::kMaxDepth))
@@ -113,6 +167,52 @@ bool endsInsideCharacterReference (const char* text, size_t length)
     while (juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (uint8_t) *p) >= 0)
         ++p;
     return *p == '\0' && p - (amp + 3) <= 8;
+}
+
+// Appends the digits, point and exponent at p to number and moves p past
+// them; false when there is no digit before the exponent.
+bool appendDecimal (const char*& p, std::string& number)
+{
+    bool digits = false, point = false;
+    for (;; ++p)
+    {
+        if (*p >= '0' && *p <= '9')
+            digits = true;
+        else if (*p != '.' || point)
+            break;
+        else
+            point = true;
+        number += *p;
+    }
+    if (! digits)
+        return false;
+
+    if (*p == 'e' || *p == 'E')
+    {
+        const char* q = p + 1;
+        const bool negativeExponent = *q == '-';
+        if (*q == '-' || *q == '+')
+            ++q;
+        if (*q >= '0' && *q <= '9')
+        {
+            // Held at a bound far past any double's range: the value is 0 or an
+            // infinity from long before it.
+            long exponent = 0;
+            for (; *q >= '0' && *q <= '9'; ++q)
+                exponent = std::min (exponent * 10 + (*q - '0'), 100000L);
+            number += negativeExponent ? "e-" : "e";
+            number += std::to_string (exponent);
+            p = q;
+        }
+    }
+    return true;
+}
+
+// Whatever the C locale.
+double toDouble (const std::string& number)
+{
+    static const locale_t cLocale = newlocale (LC_ALL_MASK, "C", nullptr);
+    return strtod_l (number.c_str(), nullptr, cLocale);
 }
 
 bool hasUtf16ByteOrderMark (const juce::MemoryBlock& data)
@@ -192,40 +292,33 @@ double getDoubleAttribute (const juce::XmlElement& element, juce::StringRef name
                                                          3) == 0)
         return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
 
-    bool digits = false, point = false;
-    for (;; ++p)
-    {
-        if (*p >= '0' && *p <= '9')
-            digits = true;
-        else if (*p != '.' || point)
-            break;
-        else
-            point = true;
-        number += *p;
-    }
-    if (! digits)
+    if (! appendDecimal (p, number))
         return 0.0;
+    return toDouble (number);
+}
 
-    if (*p == 'e' || *p == 'E')
-    {
-        const char* q = p + 1;
-        const bool negativeExponent = *q == '-';
-        if (*q == '-' || *q == '+')
-            ++q;
-        if (*q >= '0' && *q <= '9')
-        {
-            // Held at a bound far past any double's range: the value is 0 or an
-            // infinity from long before it.
-            long exponent = 0;
-            for (; *q >= '0' && *q <= '9'; ++q)
-                exponent = std::min (exponent * 10 + (*q - '0'), 100000L);
-            number += negativeExponent ? "e-" : "e";
-            number += std::to_string (exponent);
-        }
-    }
-
-    static const locale_t cLocale = newlocale (LC_ALL_MASK, "C", nullptr);
-    return strtod_l (number.c_str(), nullptr, cLocale);
+bool readNumber (const juce::String& text, double& value)
+{
+    if (text.length() > kMaxNumberLength)
+        return false;
+    const char* p = text.toRawUTF8();
+    while (juce::CharacterFunctions::isWhitespace (*p))
+        ++p;
+    std::string number;
+    if (*p == '-' || *p == '+')
+        number += *p++;
+    if (! appendDecimal (p, number))
+        return false;
+    while (juce::CharacterFunctions::isWhitespace (*p))
+        ++p;
+    if (*p != '\0')
+        return false;
+    errno = 0;
+    const double read = toDouble (number);
+    if (errno == ERANGE || ! std::isfinite (read))
+        return false;
+    value = read;
+    return true;
 }
 } // namespace SafeXml
 } // namespace olv

@@ -19,11 +19,25 @@ constexpr juce::int64 kMaxBytes = 4 * 1024 * 1024;
 // Layout documents nest three deep.
 constexpr int kMaxDepth = 32;
 // A full bank has 2,081 elements and 10,272 attributes, the player's settings
-// a few dozen of each. JUCE keeps every distinct attribute name in a sorted
-// pool, so its parse time grows with the square of their number: these caps
-// keep any accepted document well under a second.
+// a few dozen of each.
 constexpr int kMaxElements = 20000;
 constexpr int kMaxAttributes = 20000;
+// JUCE keeps every distinct attribute name in one sorted pool, where each new
+// name moves all those after it, so a document's parse time grows with the
+// square of its distinct names and with their length: 20,000 took a second.
+// Our documents use a handful (a full layout bank 6, the player's settings 2
+// and the device setup inside them about a dozen). At these caps, measured against a
+// 4 MiB document of 20,000 elements that uses all 256 names of 32 bytes, an
+// accepted document loads in well under 0.25 s on one core.
+constexpr int kMaxDistinctNames = 256;
+constexpr int kMaxDistinctNameBytes = 8 * 1024;
+// JUCE's parser measures the text it has decoded so far of a value (or of
+// text between tags) again at every character reference in it, so one value's
+// cost grows with its references times its length: the 1.9 MB settings file
+// that holds a device setup of 100,000 levels, escaped, took seconds. Capped
+// as the sum, over the references, of their offsets within their value; the
+// player's device setup needs some ten thousand.
+constexpr juce::int64 kMaxReferenceWork = 16 * 1024 * 1024;
 
 // Reads at most kMaxBytes of UTF-8 (or UTF-16 with a byte-order mark) text.
 // false for a missing, unreadable, bigger or badly encoded file; a bigger file
@@ -33,8 +47,11 @@ bool readTextFile (const juce::File& file, juce::String& text);
 // The document element of a text, or nullptr when the text is too long, holds
 // "<!DOCTYPE" or "<!ENTITY" in any case, holds "<?" anywhere but in the XML
 // declaration at its start, nests too deep, holds more than kMaxElements
-// elements or kMaxAttributes attributes, ends inside a character reference,
-// or does not parse.
+// elements or kMaxAttributes attributes, more than kMaxDistinctNames distinct
+// attribute names or kMaxDistinctNameBytes of them, more reference work than
+// kMaxReferenceWork, ends inside a character
+// reference, or does not parse. For XML held inside a value of another
+// document, too: that document's own check saw it escaped.
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
 
 // readTextFile, then parseText.
@@ -50,5 +67,12 @@ constexpr int kMaxNumberLength = 64;
 // what a double holds as 0 or an infinity; defaultValue when there is no such
 // attribute. Independent of the C locale.
 double getDoubleAttribute (const juce::XmlElement& element, juce::StringRef name, double defaultValue);
+
+// A text that is one decimal number and nothing else (white space around it
+// apart), as the settings hold them: false for any other text, one longer
+// than kMaxNumberLength, "nan" or "inf", and a number beyond what a double
+// holds (its exponent too large, or too small for a non-zero number). The
+// exponent is read within bounds, as in getDoubleAttribute.
+bool readNumber (const juce::String& text, double& value);
 } // namespace SafeXml
 } // namespace olv

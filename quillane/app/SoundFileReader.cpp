@@ -1,5 +1,6 @@
 #include "quillane/app/SoundFileReader.h"
 
+#include "quillane/app/OggVorbisHeaders.h"
 #include "quillane/app/SoundFileFormat.h"
 
 #include <algorithm>
@@ -98,6 +99,56 @@ bool lastFrameReads (SNDFILE* file, const SF_INFO& info)
 }
 
 constexpr float kLargestSample = 65536.0f;
+
+// libsndfile 1.2.0 keeps the 5,784 bytes of Vorbis state it allocates
+// (vorbis_info_init, from sf_open_virtual) whenever it then fails to open an
+// Ogg file, and returns no handle that sf_close could free them through: its
+// own leak. OggVorbisHeaders refuses files cut inside their headers before
+// libsndfile sees them; one it lets through that libsndfile still refuses is
+// remembered while unchanged, so that it is not handed over again each time
+// the player tries it. Under the open lock.
+class RefusedOggFiles
+{
+public:
+    static juce::String keyOf (juce::InputStream& input)
+    {
+        auto* fileInput = dynamic_cast<juce::FileInputStream*> (&input);
+        if (fileInput == nullptr)
+            return {};
+        const auto& f = fileInput->getFile();
+        return f.getFullPathName() + "|" + juce::String (f.getSize()) + "|" +
+            juce::String (f.getLastModificationTime().toMilliseconds());
+    }
+    bool contains (const juce::String& key) const { return key.isNotEmpty() && keys.contains (key); }
+    void add (const juce::String& key)
+    {
+        if (key.isEmpty())
+            return;
+        // The oldest goes first: the memory this keeps is bounded too.
+        if (keys.size() >= kMaxKept)
+            keys.remove (0);
+        keys.add (key);
+    }
+
+private:
+    static constexpr int kMaxKept = 256;
+    juce::StringArray keys;
+};
+
+RefusedOggFiles& refusedOggFiles()
+{
+    static RefusedOggFiles files;
+    return files;
+}
+
+bool startsAsOgg (juce::InputStream& input)
+{
+    const auto start = input.getPosition();
+    char magic[4] = {};
+    const bool ogg = input.read (magic, 4) == 4 && std::memcmp (magic, "OggS", 4) == 0;
+    input.setPosition (start);
+    return ogg;
+}
 } // namespace
 
 //==============================================================================
@@ -152,10 +203,18 @@ std::unique_ptr<SoundFileReader> SoundFileReader::open (juce::InputStream* input
     auto stream = std::make_unique<Stream> (Stream { input, input->getPosition() });
     SF_INFO info {};
     SNDFILE* file = nullptr;
+    if (! OggVorbisHeaders::soundOrNotVorbis (*input))
+        return nullptr;
     {
         static SF_VIRTUAL_IO io { streamLength, streamSeek, streamRead, streamWrite, streamTell };
         const std::lock_guard<std::mutex> guard (openLock());
+        const bool ogg = startsAsOgg (*input);
+        const auto key = ogg ? RefusedOggFiles::keyOf (*input) : juce::String();
+        if (refusedOggFiles().contains (key))
+            return nullptr;
         file = sf_open_virtual (&io, SFM_READ, &info, stream.get());
+        if (file == nullptr && ogg)
+            refusedOggFiles().add (key);
     }
     if (file != nullptr && playable (info) && lastFrameReads (file, info))
         return std::unique_ptr<SoundFileReader> (new SoundFileReader (std::move (stream), file, info));

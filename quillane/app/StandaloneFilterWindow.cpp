@@ -79,7 +79,7 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
         std::unique_ptr<juce::XmlElement> savedSetup;
         if (auto* file = dynamic_cast<juce::PropertiesFile*> (settings);
             file != nullptr && file->getFile().existsAsFile())
-            savedSetup = settings->getXmlValue ("audioSetup");
+            savedSetup = StoredPlayerValues::deviceSetup (*settings);
 
         const int ins = mainBusChannels (true), outs = mainBusChannels (false);
         deviceManager->initialise (ins, outs, savedSetup.get(), true, {}, nullptr);
@@ -109,7 +109,8 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
         setContentOwned (content, true);
         setSize (content->getWidth(), content->getHeight());
 
-        const int x = settings->getIntValue ("windowX", -100), y = settings->getIntValue ("windowY", -100);
+        const int x = StoredPlayerValues::wholeNumber (*settings, "windowX", -100),
+                  y = StoredPlayerValues::wholeNumber (*settings, "windowY", -100);
         if (x == -100 || y == -100)
             centreWithSize (getWidth(), getHeight());
         else
@@ -118,12 +119,12 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
             placeFrameCorner();
         }
 
-        recordMode = settings->getIntValue ("fileOption", 2);
-        bitsOption = settings->getIntValue ("bitsOption", 0);
+        recordMode = StoredPlayerValues::wholeNumber (*settings, "fileOption", 2);
+        bitsOption = StoredPlayerValues::wholeNumber (*settings, "bitsOption", 0);
         splitFiles = settings->getBoolValue ("splitFiles", false);
-        srMode = settings->getIntValue ("srMode", 1) != 0 ? 1 : 0;
-        srQuality = settings->getIntValue ("srQuality", 1);
-        const int playMode = settings->getIntValue ("playMode", 0);
+        srMode = StoredPlayerValues::wholeNumber (*settings, "srMode", 1) != 0 ? 1 : 0;
+        srQuality = StoredPlayerValues::wholeNumber (*settings, "srQuality", 1);
+        const int playMode = StoredPlayerValues::wholeNumber (*settings, "playMode", 0);
         streamer->setRecordMode (recordMode);
         streamer->setRecordBits (bitsOption);
         streamer->setSplitFiles (splitFiles);

@@ -1,13 +1,61 @@
 #include "quillane/app/StoredPlayerValues.h"
 
+#include "framework/SafeXml.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace olv
 {
 double StoredPlayerValues::finiteIn (double value, double fallback, double lo, double hi)
 {
     return std::clamp (std::isfinite (value) ? value : fallback, lo, hi);
+}
+
+double StoredPlayerValues::number (const juce::PropertySet& settings, juce::StringRef key, double fallback)
+{
+    double value = 0.0;
+    return settings.containsKey (key) && SafeXml::readNumber (settings.getValue (key), value) ? value : fallback;
+}
+
+int StoredPlayerValues::wholeNumber (const juce::PropertySet& settings, juce::StringRef key, int fallback)
+{
+    const double value = number (settings, key, std::numeric_limits<double>::quiet_NaN());
+    if (! (value >= (double) std::numeric_limits<int>::min() && value <= (double) std::numeric_limits<int>::max()) ||
+        value != std::trunc (value))
+        return fallback;
+    return (int) value;
+}
+
+std::unique_ptr<juce::XmlElement> StoredPlayerValues::deviceSetup (juce::PropertySet& settings)
+{
+    const char* const key = "audioSetup";
+    const auto text = settings.getValue (key);
+    if (text.isEmpty())
+        return nullptr;
+    auto setup = SafeXml::parseText (text);
+    if (setup == nullptr)
+    {
+        settings.removeValue (key);
+        return nullptr;
+    }
+
+    // JUCE's device manager reads these with its own number reader: an
+    // unreadable one is dropped, and the device's own value is taken.
+    for (const char* name : { "audioDeviceRate", "audioDeviceBufferSize" })
+    {
+        double value = 0.0;
+        if (! setup->hasAttribute (name))
+            continue;
+        if (SafeXml::readNumber (setup->getStringAttribute (name), value) && std::abs (value) <= 1.0e9)
+            setup->setAttribute (
+                name, std::strcmp (name, "audioDeviceRate") == 0 ? juce::String (value) : juce::String ((int) value));
+        else
+            setup->removeAttribute (name);
+    }
+    return setup;
 }
 
 bool StoredPlayerValues::decodeState (const juce::String& text, juce::MemoryBlock& out)
@@ -32,10 +80,10 @@ StoredPlayerValues StoredPlayerValues::read (const juce::PropertySet& settings, 
 {
     StoredPlayerValues v;
     const double length = std::isfinite (fileSeconds) && fileSeconds > 0.0 ? fileSeconds : 0.0;
-    v.variableSpeed = finiteIn (settings.getDoubleValue ("variableSpeed", 1.0), 1.0, -maxSpeed, maxSpeed);
-    v.loopBegin = finiteIn (settings.getDoubleValue ("BeginLoop", 0.0), 0.0, 0.0, length);
-    v.loopEnd = finiteIn (settings.getDoubleValue ("EndLoop", 1.0), length, v.loopBegin, length);
-    v.gain = (float) finiteIn (settings.getDoubleValue ("Gain", defaultGain), defaultGain, 0.0, 1.0);
+    v.variableSpeed = finiteIn (number (settings, "variableSpeed", 1.0), 1.0, -maxSpeed, maxSpeed);
+    v.loopBegin = finiteIn (number (settings, "BeginLoop", 0.0), 0.0, 0.0, length);
+    v.loopEnd = finiteIn (number (settings, "EndLoop", 1.0), length, v.loopBegin, length);
+    v.gain = (float) finiteIn (number (settings, "Gain", defaultGain), defaultGain, 0.0, 1.0);
     if (! decodeState (settings.getValue ("filterState"), v.effectState))
         v.effectState.reset();
     return v;

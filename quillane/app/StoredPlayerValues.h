@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <memory>
+
 namespace olv
 {
 // The player's values as read back from its settings file. The file may hold
@@ -21,6 +23,20 @@ struct StoredPlayerValues
 
     // fileSeconds: the length of the file the loop belongs to.
     static StoredPlayerValues read (const juce::PropertySet& settings, double fileSeconds, float defaultGain);
+
+    // The value of a key as a number, read by the shared XML reader's bounded
+    // parser (JUCE's overflows an int on a long exponent and reads it wrongly);
+    // fallback when the key is missing or its value is no number a double holds.
+    static double number (const juce::PropertySet& settings, juce::StringRef key, double fallback);
+    // The same for a whole number within an int's range.
+    static int wholeNumber (const juce::PropertySet& settings, juce::StringRef key, int fallback);
+
+    // The device setup, kept as XML text inside the "audioSetup" value: read by
+    // the shared XML reader (the file's own check saw this text escaped), its
+    // numbers made plain. A value the reader refuses is removed, so that the
+    // player starts on the default device and the file is written without it;
+    // nullptr then, or when there is none.
+    static std::unique_ptr<juce::XmlElement> deviceSetup (juce::PropertySet& settings);
 
     // A value that is not finite is the fallback; the result lies in lo .. hi.
     static double finiteIn (double value, double fallback, double lo, double hi);

@@ -61,6 +61,25 @@ void StoredSettings::setAsideUnlessReadable (const juce::File& file)
     file.moveFileTo (aside);
 }
 
+// JUCE parses every value that may be XML again each time it writes the file
+// (to store it as elements), with none of the shared reader's checks: the
+// file's own check saw that text escaped. A value that starts as XML and that
+// the reader refuses would crash or hang the player at every save, so it is
+// dropped as soon as the file is read; the file is written without it.
+void StoredSettings::dropValuesTheReaderRefuses (juce::PropertySet& values)
+{
+    const auto& all = values.getAllProperties();
+    juce::StringArray refused;
+    for (int k = 0; k < all.size(); ++k)
+    {
+        const auto& text = all.getAllValues()[k];
+        if (text.trimStart().startsWithChar ('<') && SafeXml::parseText (text) == nullptr)
+            refused.add (all.getAllKeys()[k]);
+    }
+    for (const auto& key : refused)
+        values.removeValue (key);
+}
+
 bool StoredSettings::save()
 {
     return props != nullptr && props->save();
@@ -75,6 +94,7 @@ void StoredSettings::init (const juce::String& name)
     setAsideUnlessReadable (file);
     props.reset();
     props = std::make_unique<juce::PropertiesFile> (file, settingsOptions (name));
+    dropValuesTheReaderRefuses (*props);
 
     if (hadFile)
         return;
@@ -90,5 +110,6 @@ void StoredSettings::init (const juce::String& name)
     olderOptions.doNotSave = true; // read once, never written back
     const juce::PropertiesFile olderProps (older, olderOptions);
     props->addAllPropertiesFrom (olderProps);
+    dropValuesTheReaderRefuses (*props);
 }
 } // namespace olv

@@ -32,6 +32,7 @@ public:
 
 private:
     static void setAsideUnlessReadable (const juce::File& file);
+    static void dropValuesTheReaderRefuses (juce::PropertySet& values);
 
     std::unique_ptr<juce::PropertiesFile> props;
 

@@ -1,9 +1,11 @@
 // The datagram check that stands before every OSC packet: a table of sound and
 // damaged packets, and mutated packets through the check into the handler.
 #include "framework/OSCPacketReader.h"
+#include "framework/OSCPatternMatch.h"
 #include "framework/TextHelpers.h"
 #include "tests/framework/OSCTestSupport.h"
 #include "tests/support/Fuzz.h"
+#include "tests/support/HostileDatagrams.h"
 #include "tests/support/TestEffect.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +113,67 @@ TEST (OSCPacketReaderTest, ReadsWhatJUCEWouldRead)
     EXPECT_TRUE (bundle->getBundle()[1].isBundle());
 }
 
+// Valid datagrams of 64 KiB whose addresses cost the message thread up to
+// 27 ms each are refused before JUCE builds anything from them; addresses at
+// the caps are still read, and a pattern past them matches nothing.
+TEST (OSCPacketReaderTest, AddressesPastTheCapsAreRefusedBeforeAnyMatching)
+{
+    auto all = hostile::addressDatagrams();
+    for (auto& c : hostile::countDatagrams())
+        all.push_back (c);
+    for (const auto& c : all)
+    {
+        EXPECT_GT (c.datagram.size(), 64000u) << c.what;
+        EXPECT_LE (c.datagram.size(), 65536u) << c.what;
+        EXPECT_FALSE (wellFormed (c.datagram)) << c.what;
+    }
+
+    const int partLength = OSCPatternMatch::maxAddressLength / OSCPatternMatch::maxAddressParts;
+    const std::string longest =
+        hostile::repeated ("/" + std::string ((size_t) partLength - 1, 'a'), OSCPatternMatch::maxAddressParts);
+    ASSERT_EQ (longest.size(), (size_t) OSCPatternMatch::maxAddressLength);
+    const struct
+    {
+        std::string address;
+        bool read;
+    } atTheCaps[] = {
+        { longest, true },
+        { longest + "b", false },
+        { hostile::repeated ("/*", OSCPatternMatch::maxAddressParts), true },
+        { hostile::repeated ("/*", OSCPatternMatch::maxAddressParts + 1), false },
+        { "/OlvTools/isAlive" + std::string ((size_t) OSCPatternMatch::maxAddressParts - 2, '/'), true },
+        { "/OlvTools/isAlive" + std::string ((size_t) OSCPatternMatch::maxAddressParts - 1, '/'), false },
+    };
+    for (const auto& c : atTheCaps)
+        EXPECT_EQ (wellFormed (hostile::withReplyAddress (c.address)), c.read) << c.address.size();
+
+    // Arguments and bundle elements at their caps and past them; the elements
+    // of nested bundles count with the others.
+    EXPECT_TRUE (wellFormed (hostile::withIntArguments (OSCPacketReader::maxArguments)));
+    EXPECT_FALSE (wellFormed (hostile::withIntArguments (OSCPacketReader::maxArguments + 1)));
+    EXPECT_TRUE (wellFormed (hostile::bundleOfEmptyMessages (OSCPacketReader::maxBundleElements)));
+    EXPECT_FALSE (wellFormed (hostile::bundleOfEmptyMessages (OSCPacketReader::maxBundleElements + 1)));
+    const auto inner = hostile::bundleOfEmptyMessages (OSCPacketReader::maxBundleElements / 2);
+    const auto nested = [&inner] (int messages)
+    {
+        auto outer = hostile::bundleOfEmptyMessages (messages);
+        const auto size = (uint32_t) inner.size();
+        const uint8_t sizeWord[] = { (uint8_t) (size >> 24), (uint8_t) (size >> 16), (uint8_t) (size >> 8),
+                                     (uint8_t) size };
+        outer.insert (outer.end(), sizeWord, sizeWord + 4);
+        outer.insert (outer.end(), inner.begin(), inner.end());
+        return outer;
+    };
+    EXPECT_TRUE (wellFormed (nested (OSCPacketReader::maxBundleElements / 2 - 1)));
+    EXPECT_FALSE (wellFormed (nested (OSCPacketReader::maxBundleElements / 2)));
+
+    EXPECT_TRUE (OSCPatternMatch::matches ("/*/*", "/OlvTools/isAlive"));
+    EXPECT_FALSE (
+        OSCPatternMatch::matches (hostile::repeated ("/*", OSCPatternMatch::maxAddressParts + 1), "/OlvTools/isAlive"));
+    EXPECT_FALSE (OSCPatternMatch::matches ("/OlvTools/isAlive" + juce::String::repeatedString ("/", 65000),
+                                            "/OlvTools/isAlive"));
+}
+
 TEST (OSCPacketFuzzTest, MutatedDatagramsReachTheHandlerOnlyWhenSound)
 {
     TestEffect effect;
@@ -120,8 +183,13 @@ TEST (OSCPacketFuzzTest, MutatedDatagramsReachTheHandlerOnlyWhenSound)
     const auto stars = OSC_BYTES ("/OlvTools/**************x\0\0\0\0\0\0,\0\0\0");
     // A reply host holding an encoded surrogate, which JUCE's UTF-8 check lets through.
     const auto surrogateHost = OSC_BYTES ("/OlvTools/isAlive\0\0\0,sf\0\xed\xa0\x80\0\x46\x1c\x3c\0");
+    std::vector<fuzz::Bytes> fixedCases { strayAddressByte, stars, surrogateHost };
+    for (const auto& c : hostile::addressDatagrams())
+        fixedCases.push_back (c.datagram);
+    for (const auto& c : hostile::countDatagrams())
+        fixedCases.push_back (c.datagram);
     fuzz::run (
-        "OSC datagrams", soundPackets(), { strayAddressByte, stars, surrogateHost }, 0x05c0ffee, 3000,
+        "OSC datagrams", soundPackets(), fixedCases, 0x05c0ffee, 3000,
         [&] (const fuzz::Bytes& input) -> std::string
         {
             const auto* data = reinterpret_cast<const char*> (input.data());
@@ -130,6 +198,9 @@ TEST (OSCPacketFuzzTest, MutatedDatagramsReachTheHandlerOnlyWhenSound)
                 return "the check and the reader disagree";
             if (element && element->isMessage())
             {
+                const auto address = element->getMessage().getAddressPattern().toString();
+                if (address.getNumBytesAsUTF8() > (size_t) OSCPatternMatch::maxAddressLength)
+                    return "an address past the caps reached the handler";
                 for (const auto& argument : element->getMessage())
                     if (argument.isString() &&
                         ! IsStrictUtf8 (argument.getString().toRawUTF8(), argument.getString().getNumBytesAsUTF8()))

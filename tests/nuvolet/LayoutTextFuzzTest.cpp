@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <vector>
 
 namespace olv
 {
@@ -37,6 +39,30 @@ std::string LayoutProblem (const SpeakersManager& m, int slot)
         if (! std::isfinite (sp.x) || ! std::isfinite (sp.y) || ! std::isfinite (sp.z) || ! std::isfinite (sp.weight))
             return "a speaker value that is not finite";
     }
+    return {};
+}
+// A document the shared reader accepts holds no more distinct attribute names
+// than its caps: JUCE's name pool took seconds over more.
+std::string DistinctNamesProblem (const juce::String& text)
+{
+    const auto xml = SafeXml::parseText (text);
+    if (xml == nullptr)
+        return {};
+    std::set<juce::String> names;
+    size_t bytes = 0;
+    std::vector<const juce::XmlElement*> open { xml.get() };
+    while (! open.empty())
+    {
+        const auto* e = open.back();
+        open.pop_back();
+        for (int k = 0; k < e->getNumAttributes(); ++k)
+            if (names.insert (e->getAttributeName (k)).second)
+                bytes += e->getAttributeName (k).getNumBytesAsUTF8();
+        for (const auto* child : e->getChildIterator())
+            open.push_back (child);
+    }
+    if ((int) names.size() > SafeXml::kMaxDistinctNames || bytes > (size_t) SafeXml::kMaxDistinctNameBytes)
+        return "a document of " + std::to_string (names.size()) + " distinct names was accepted";
     return {};
 }
 } // namespace
@@ -75,16 +101,30 @@ TEST (LayoutTextFuzz, MutatedLayoutsKeepEveryNameUtf8)
         attributes << " a" << k << "=\"\"";
     attributes << "/></Speakers>";
 
+    // Accepted by the earlier caps and seconds to load: 20,000 elements with a
+    // distinct name each, and 20,000 distinct names of 150 characters.
+    juce::MemoryOutputStream elements, longNames;
+    elements << "<Speakers name=\"a\">";
+    for (int k = 0; k < SafeXml::kMaxElements - 2; ++k)
+        elements << "<S a" << k << "=\"\"/>";
+    elements << "</Speakers>";
+    longNames << "<Speakers name=\"a\"><S";
+    for (int k = 0; k < SafeXml::kMaxAttributes - 2; ++k)
+        longNames << " a" << juce::String::repeatedString ("x", 140) << k << "=\"\"";
+    longNames << "/></Speakers>";
+
     fuzz::run ("Layout texts", { fuzz::bytesOf (plain), fuzz::bytesOf (referenced) },
                { fuzz::bytesOf (farLayoutName), fuzz::bytesOf (farSpeakerName), fuzz::bytesOf (wideLayoutName),
-                 fuzz::bytesOf (hugeExponent), fuzz::bytesOf (attributes.toString()), cutReference },
+                 fuzz::bytesOf (hugeExponent), fuzz::bytesOf (attributes.toString()), cutReference,
+                 fuzz::bytesOf (elements.toString()), fuzz::bytesOf (longNames.toString()) },
                0x1a70, 400,
                [&] (const fuzz::Bytes& input) -> std::string
                {
                    const auto text =
                        juce::String::fromUTF8 (reinterpret_cast<const char*> (input.data()), (int) input.size());
                    m.setXMLString (text, 5);
-                   return LayoutProblem (m, 5);
+                   const auto names = DistinctNamesProblem (text);
+                   return names.empty() ? LayoutProblem (m, 5) : names;
                });
 }
 } // namespace olv

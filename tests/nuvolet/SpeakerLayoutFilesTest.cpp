@@ -80,6 +80,18 @@ juce::String ManyAttributes (int n)
     return text.toString();
 }
 
+// n attributes of distinct names of the given length ("a<k>xxx...").
+juce::String LongNamedAttributes (int n, int length)
+{
+    juce::MemoryOutputStream text;
+    for (int k = 0; k < n; ++k)
+    {
+        const juce::String name = "a" + juce::String (k);
+        text << " " << name << juce::String::repeatedString ("x", length - name.length()) << "=\"\"";
+    }
+    return text.toString();
+}
+
 juce::String LayoutText (const juce::String& name, int speakers)
 {
     return "<Speakers name=\"" + name + "\">" + Repeat ("<S/>", speakers) + "</Speakers>";
@@ -188,10 +200,20 @@ TEST_F (LayoutFilesTest, AFullBankAndALayoutAtTheCapsAreRead)
     for (int k = 0; k < 32; ++k)
         ExpectSameLayout (Slot (a, k), Slot (b, k));
 
-    const juce::String atTheCaps = "<Speakers name=\"x\"><S " + ManyAttributes (SafeXml::kMaxAttributes - 1) + "/>" +
-        Repeat ("<S/>", SafeXml::kMaxElements - 2) + "</Speakers>";
+    // All the distinct names there may be ("name" is one), then as many
+    // attributes and elements as there may be; and the names at their length.
+    const int names = SafeXml::kMaxDistinctNames - 1;
+    const int elements = SafeXml::kMaxAttributes - 1 - SafeXml::kMaxDistinctNames;
+    ASSERT_LE (elements + 2, SafeXml::kMaxElements);
+    const juce::String atTheCaps =
+        "<Speakers name=\"x\"><S " + ManyAttributes (names) + "/>" + Repeat ("<S a1=\"\"/>", elements) + "</Speakers>";
     ASSERT_TRUE (b.setXMLString (atTheCaps, 4));
     EXPECT_EQ (b.getNumSpeakersInSet (4), SpeakerSets::kMaxSpeakers);
+    const int length = (SafeXml::kMaxDistinctNameBytes - 4) / names;
+    const juce::String longNames = "<Speakers name=\"x\"><S " + LongNamedAttributes (names, length) + "/>" +
+        Repeat ("<S/>", SafeXml::kMaxElements - 2) + "</Speakers>";
+    ASSERT_TRUE (b.setXMLString (longNames, 3));
+    EXPECT_EQ (b.getNumSpeakersInSet (3), SpeakerSets::kMaxSpeakers);
 }
 
 TEST_F (LayoutFilesTest, BankAndSingleLayoutReadBack)
@@ -398,6 +420,23 @@ TEST_F (LayoutFilesTest, HostileOrInvalidTextsAreRefused)
         // JUCE pools every distinct attribute name: 400,000 took over a minute.
         { "more attributes than the cap",
           "<Speakers name=\"x\"><S " + ManyAttributes (SafeXml::kMaxAttributes) + "/></Speakers>" },
+        // The pool's cost grows with the square of the distinct names and
+        // with their length: 20,000 short ones took a second.
+        { "more distinct names than the cap",
+          "<Speakers name=\"x\"><S " + ManyAttributes (SafeXml::kMaxDistinctNames) + "/></Speakers>" },
+        { "distinct names longer in all than the cap",
+          "<Speakers name=\"x\"><S " + LongNamedAttributes (64, SafeXml::kMaxDistinctNameBytes / 64) +
+              "/></Speakers>" },
+        { "one distinct name in each of many elements",
+          "<Speakers name=\"x\">" +
+              []
+              {
+                  juce::MemoryOutputStream t;
+                  for (int k = 0; k < SafeXml::kMaxElements - 10; ++k)
+                      t << "<S b" << k << "=\"\"/>";
+                  return t.toString();
+              }() +
+              "</Speakers>" },
         { "more elements than the cap",
           "<Speakers name=\"x\">" + Repeat ("<S/>", SafeXml::kMaxElements) + "</Speakers>" },
     };

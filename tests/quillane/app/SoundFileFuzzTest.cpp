@@ -3,6 +3,7 @@
 // reads as finite audio of a length the file holds.
 #include "quillane/app/AudioFilterStreamer.h"
 #include "quillane/app/MyAudioReader.h"
+#include "quillane/app/OggVorbisHeaders.h"
 #include "quillane/app/SoundFileFormat.h"
 #include "tests/quillane/app/SoundFiles.h"
 #include "tests/support/Fuzz.h"
@@ -16,6 +17,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace olv
 {
@@ -262,6 +267,12 @@ TEST (SoundFileFuzz, DamagedFilesNeverCrashTheDecoder)
     std::copy (std::begin (tenHertz), std::end (tenHertz), eightChannelsAt10Hz.begin() + 17);
     fixed.push_back (eightChannelsAt10Hz);
 
+    // The Ogg file cut at 3,000 bytes, inside its setup header: libsndfile
+    // 1.2.0 kept 5,784 bytes of each such file it was handed.
+    const auto& ogg = seeds[3];
+    ASSERT_EQ (std::string (ogg.begin(), ogg.begin() + 4), "OggS");
+    fixed.push_back (Bytes (ogg.begin(), ogg.begin() + 3000));
+
     // No edit of a header makes these seeds hold more frames than 8-bit mono would.
     const int64_t mostFrames = 16 * kSeedFrames;
     fuzz::run ("sound files", seeds, fixed, 0x50f7f11e, 300,
@@ -270,5 +281,78 @@ TEST (SoundFileFuzz, DamagedFilesNeverCrashTheDecoder)
                    const auto reader = Open (input);
                    return reader != nullptr ? Problem (*reader, mostFrames) : std::string();
                });
+}
+
+namespace
+{
+// Where the Vorbis header packets of an Ogg stream end: the sum of the page
+// sizes up to the page that ends the third packet.
+size_t HeadersEnd (const Bytes& ogg)
+{
+    size_t at = 0;
+    int packets = 0;
+    while (packets < 3 && at + 27 <= ogg.size())
+    {
+        const int segments = ogg[at + 26];
+        size_t body = 0;
+        for (int k = 0; k < segments; ++k)
+        {
+            body += ogg[at + 27 + (size_t) k];
+            if (ogg[at + 27 + (size_t) k] < 255)
+                ++packets;
+        }
+        at += 27 + (size_t) segments + body;
+    }
+    return at;
+}
+
+bool SoundOrNotVorbis (const Bytes& bytes)
+{
+    juce::MemoryInputStream in (bytes.data(), bytes.size(), false);
+    return OggVorbisHeaders::soundOrNotVorbis (in);
+}
+} // namespace
+
+// libsndfile 1.2.0 kept 5,784 bytes (vorbis_info_init) of every Ogg file it
+// failed to open, and gave no handle to free them through: files cut inside
+// their headers, as the 3,000-byte cut is, are refused before it sees them.
+// Under AddressSanitizer with leak detection on (the ctest entry
+// QuillaneOggRefusalsLeakNothing), LeakSanitizer finds nothing left behind.
+TEST (SoundFileFuzz, OggFilesCutInsideTheirHeadersAreRefusedAndLeakNothing)
+{
+    ScratchFolder scratch ("ql-ogg");
+    const auto ogg = FileBytes (SoundFiles::write (
+        SoundFiles::Format::ogg, scratch.path(), "cut", 2, 44100.0, 4 * kSeedFrames,
+        [] (int channel, int64_t frame) { return 0.4f * std::sin ((float) frame * (0.02f + channel)); }));
+    const size_t headersEnd = HeadersEnd (ogg);
+    ASSERT_GT (headersEnd, 3000u);
+    ASSERT_LT (headersEnd, ogg.size());
+    EXPECT_TRUE (SoundOrNotVorbis (ogg));
+    ASSERT_NE (Open (ogg), nullptr);
+
+    std::vector<size_t> cuts { 3000, 4, 27, 28, 58, 100, headersEnd - 1 };
+    for (size_t at = 200; at < headersEnd; at += 397)
+        cuts.push_back (at);
+    for (const size_t at : cuts)
+    {
+        const Bytes cut (ogg.begin(), ogg.begin() + (long) at);
+        EXPECT_FALSE (SoundOrNotVorbis (cut)) << at;
+        EXPECT_EQ (Open (cut), nullptr) << at;
+    }
+    // A byte changed in the setup packet: the page's checksum no longer holds.
+    auto damaged = ogg;
+    damaged[headersEnd - 10] ^= 0x5a;
+    EXPECT_FALSE (SoundOrNotVorbis (damaged));
+    EXPECT_EQ (Open (damaged), nullptr);
+
+    // Anything else is libsndfile's to decide: other containers, and a file
+    // cut after its headers.
+    EXPECT_TRUE (SoundOrNotVorbis (Wav (44100, 2, 100)));
+    EXPECT_TRUE (SoundOrNotVorbis (Bytes (ogg.begin(), ogg.begin() + (long) headersEnd + 1)));
+    EXPECT_TRUE (SoundOrNotVorbis ({}));
+
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ (__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 } // namespace olv

@@ -1,4 +1,5 @@
 #include "framework/MyEffect.h"
+#include "framework/SafeXml.h"
 #include "quillane/app/AudioFilterStreamer.h"
 #include "quillane/app/DeviceWatch.h"
 #include "quillane/app/MyAudioReader.h"
@@ -219,6 +220,62 @@ TEST_F (QuillaneWindow, StoredValuesAreReadBackAndWrittenAgain)
     // No file: the loop keys keep what they were.
     EXPECT_EQ (written->getValue ("BeginLoop"), "0.5");
     EXPECT_EQ (written->getValue ("EndLoop"), "0.75");
+}
+
+// Device setups inside the settings that crashed the player (100,000 levels
+// of nesting), hung its window's constructor (a processing instruction) or
+// held it 14 s (100,000 distinct names) at every start: the player starts on
+// the device a start without any setup takes, and writes a sound file, so the
+// next start is clean. Numbers JUCE's reader overflows on are kept out too.
+TEST_F (QuillaneWindow, DeviceSetupsTheSharedReaderRefusesStartOnTheDefaultDevice)
+{
+    const auto deviceType = [] (StandaloneFilterWindow& w)
+    {
+        auto* device = w.getDeviceManager()->getCurrentAudioDevice();
+        return device != nullptr ? device->getTypeName() + "/" + device->getName() : juce::String ("none");
+    };
+    const auto defaultDevice = deviceType (start());
+    quit();
+
+    juce::MemoryOutputStream manyNames;
+    manyNames << "<DEVICESETUP deviceType=\"JACK\"";
+    for (int k = 0; k < 100000; ++k)
+        manyNames << " a" << k << "=\"1\"";
+    manyNames << "/>";
+    // The two large ones, escaped, are more character references than the
+    // reader takes in the file itself: the whole file is set aside then.
+    const struct
+    {
+        const char* what;
+        juce::String setup;
+        bool fileKept;
+    } cases[] = {
+        { "100,000 levels",
+          "<DEVICESETUP deviceType=\"JACK\">" + juce::String::repeatedString ("<a>", 100000) +
+              juce::String::repeatedString ("</a>", 100000) + "</DEVICESETUP>",
+          false },
+        { "a processing instruction", "<DEVICESETUP deviceType=\"JACK\"><?x?>a</DEVICESETUP>", true },
+        { "100,000 distinct names", manyNames.toString(), false },
+        { "numbers past a double",
+          "<DEVICESETUP deviceType=\"none\" audioDeviceRate=\"1e4294967300\" "
+          "audioDeviceBufferSize=\"1e2147483648\"/>",
+          true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        seedAsText ({ { "audioSetup", c.setup }, { "Gain", "0.3" } });
+        EXPECT_EQ (deviceType (start()), defaultDevice);
+        EXPECT_FLOAT_EQ (window->getStreamer()->getGain(), c.fileKept ? 0.3f : 0.8f);
+        auto written = quit();
+        const auto setup = written->getValue ("audioSetup");
+        EXPECT_NE (setup, c.setup);
+        EXPECT_TRUE (setup.isEmpty() || SafeXml::parseText (setup) != nullptr) << setup;
+
+        EXPECT_EQ (deviceType (start()), defaultDevice);
+        const auto again = quit()->getValue ("audioSetup");
+        EXPECT_TRUE (again.isEmpty() || SafeXml::parseText (again) != nullptr) << again;
+    }
 }
 
 //==============================================================================

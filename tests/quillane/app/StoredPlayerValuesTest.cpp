@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 namespace olv
@@ -54,9 +55,157 @@ std::string StoredValuesProblem (const fuzz::Bytes& input, double fileSeconds)
     const auto stored = settings.getValue ("filterState");
     if (v.effectState.getSize() > (size_t) stored.length())
         return "a state larger than its text";
+    // The device setup inside a value goes through the shared reader too.
+    const auto setupText = settings.getValue ("audioSetup");
+    const auto setup = StoredPlayerValues::deviceSetup (settings);
+    if ((setup != nullptr) != (SafeXml::parseText (setupText) != nullptr))
+        return "a device setup the shared reader refuses was taken";
+    if (setup == nullptr && settings.containsKey ("audioSetup"))
+        return "a refused device setup was kept";
     return {};
 }
+
+// The settings the player writes, with its device setup escaped inside a value.
+juce::String SettingsWithSetup (const juce::String& setup)
+{
+    juce::PropertySet settings;
+    settings.setValue ("Gain", 0.3);
+    settings.setValue ("audioSetup", setup);
+    return settings.createXml ("PROPERTIES")->toString();
+}
+
+juce::String Nested (int levels)
+{
+    return juce::String::repeatedString ("<a>", levels) + juce::String::repeatedString ("</a>", levels);
+}
+
+juce::String DistinctAttributes (int n)
+{
+    juce::MemoryOutputStream text;
+    text << "<DEVICESETUP deviceType=\"JACK\"";
+    for (int k = 0; k < n; ++k)
+        text << " a" << k << "=\"1\"";
+    text << "/>";
+    return text.toString();
+}
+
+// The device setups that crashed or hung the player at every start, as they
+// stand inside the value: JUCE's parser recursed through 100,000 levels,
+// never returned from the instruction, and took 14 s over the names.
+const char* const instructionSetup = "<DEVICESETUP deviceType=\"JACK\"><?x?>a</DEVICESETUP>";
+
+// Exponents JUCE's number reader overflows an int on (undefined behaviour),
+// reading 1e4, 1e-4 and 0, and other texts that are no number a double holds.
+const char* const unreadableNumbers[] = { "1e4294967300", "1e-4294967300",
+                                          "1e2147483648", "-1e2147483648",
+                                          "1e400",        "1e-400",
+                                          "nan",          "inf",
+                                          "0.5x",         "",
+                                          "--1",          "1e" };
 } // namespace
+
+TEST (StoredPlayerValues, NumbersNoDoubleHoldsKeepTheirDefaults)
+{
+    for (const char* text : unreadableNumbers)
+    {
+        SCOPED_TRACE (text);
+        juce::PropertySet settings;
+        for (const char* key : { "variableSpeed", "BeginLoop", "EndLoop", "Gain", "windowX" })
+            settings.setValue (key, text);
+        const auto v = StoredPlayerValues::read (settings, 3.0, 0.5f);
+        EXPECT_EQ (v.variableSpeed, 1.0);
+        EXPECT_EQ (v.loopBegin, 0.0);
+        EXPECT_EQ (v.loopEnd, 1.0);
+        EXPECT_EQ (v.gain, 0.5f);
+        EXPECT_EQ (StoredPlayerValues::wholeNumber (settings, "windowX", -100), -100);
+    }
+
+    const struct
+    {
+        const char* text;
+        double value;
+        int whole; // -100: not a whole number in range
+    } sound[] = {
+        { "0.25", 0.25, -100 },
+        { " -1.5 ", -1.5, -100 },
+        { "2", 2.0, 2 },
+        { "1e-3", 0.001, -100 },
+        { "40", 40.0, 40 },
+        { "-2147483648", -2147483648.0, INT_MIN },
+        { "4294967298", 4294967298.0, -100 }, // JUCE's reader wraps this to 2
+    };
+    for (const auto& c : sound)
+    {
+        SCOPED_TRACE (c.text);
+        juce::PropertySet settings;
+        settings.setValue ("n", c.text);
+        if (c.whole == -100)
+            EXPECT_EQ (StoredPlayerValues::wholeNumber (settings, "n", -100), -100);
+        else
+        {
+            EXPECT_EQ (StoredPlayerValues::number (settings, "n", 9.0), c.value);
+            EXPECT_EQ (StoredPlayerValues::wholeNumber (settings, "n", -100), c.whole);
+        }
+    }
+    juce::PropertySet settings;
+    settings.setValue ("Gain", "0.25");
+    settings.setValue ("variableSpeed", "-1.5");
+    EXPECT_EQ (StoredPlayerValues::read (settings, 3.0, 0.5f).gain, 0.25f);
+    EXPECT_EQ (StoredPlayerValues::read (settings, 3.0, 0.5f).variableSpeed, -1.5);
+}
+
+TEST (StoredPlayerValues, DeviceSetupsTheSharedReaderRefusesAreDropped)
+{
+    const struct
+    {
+        const char* what;
+        juce::String setup;
+    } refused[] = {
+        { "100,000 levels", "<DEVICESETUP>" + Nested (100000) + "</DEVICESETUP>" },
+        { "a processing instruction", instructionSetup },
+        { "100,000 distinct attribute names", DistinctAttributes (100000) },
+        { "distinct names past the cap", DistinctAttributes (SafeXml::kMaxDistinctNames) },
+        { "not XML", "DEVICESETUP" },
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE (c.what);
+        juce::PropertySet settings;
+        settings.setValue ("audioSetup", c.setup);
+        settings.setValue ("Gain", 0.3);
+        EXPECT_EQ (StoredPlayerValues::deviceSetup (settings), nullptr);
+        EXPECT_FALSE (settings.containsKey ("audioSetup"));
+        EXPECT_TRUE (settings.containsKey ("Gain"));
+    }
+
+    // A sound setup is taken whole; numbers JUCE would read wrongly are dropped.
+    juce::PropertySet settings;
+    EXPECT_EQ (StoredPlayerValues::deviceSetup (settings), nullptr);
+    settings.setValue ("audioSetup",
+                       "<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"hw:0\" "
+                       "audioDeviceRate=\"48000.0\" audioDeviceBufferSize=\"256\" "
+                       "audioDeviceOutChans=\"11\"><MIDIINPUT name=\"m\"/></DEVICESETUP>");
+    auto setup = StoredPlayerValues::deviceSetup (settings);
+    ASSERT_NE (setup, nullptr);
+    EXPECT_EQ (setup->getStringAttribute ("deviceType"), "ALSA");
+    EXPECT_EQ (setup->getStringAttribute ("audioOutputDeviceName"), "hw:0");
+    EXPECT_EQ (setup->getDoubleAttribute ("audioDeviceRate"), 48000.0);
+    EXPECT_EQ (setup->getIntAttribute ("audioDeviceBufferSize"), 256);
+    EXPECT_EQ (setup->getStringAttribute ("audioDeviceOutChans"), "11");
+    EXPECT_NE (setup->getChildByName ("MIDIINPUT"), nullptr);
+    for (const char* text : unreadableNumbers)
+    {
+        SCOPED_TRACE (text);
+        settings.setValue ("audioSetup",
+                           juce::String ("<DEVICESETUP deviceType=\"ALSA\" audioDeviceRate=\"") + text +
+                               "\" audioDeviceBufferSize=\"" + text + "\"/>");
+        setup = StoredPlayerValues::deviceSetup (settings);
+        ASSERT_NE (setup, nullptr);
+        EXPECT_FALSE (setup->hasAttribute ("audioDeviceRate"));
+        EXPECT_FALSE (setup->hasAttribute ("audioDeviceBufferSize"));
+        EXPECT_EQ (setup->getStringAttribute ("deviceType"), "ALSA");
+    }
+}
 
 TEST (StoredPlayerValues, SoundSettingsReadAsStored)
 {
@@ -115,6 +264,12 @@ TEST (StoredPlayerValues, CraftedAndMutatedSettingsFilesGiveValuesInRange)
         attributes << " a" << k << "=\"\"";
     attributes << "/></PROPERTIES>";
     crafted.push_back (fuzz::bytesOf (attributes.toString()));
+    // Hostile XML inside the device setup's value, and numbers JUCE reads wrongly.
+    for (const auto& setup : { "<DEVICESETUP>" + Nested (100000) + "</DEVICESETUP>", juce::String (instructionSetup),
+                               DistinctAttributes (100000) })
+        crafted.push_back (fuzz::bytesOf (SettingsWithSetup (setup)));
+    for (const char* number : unreadableNumbers)
+        crafted.push_back (fuzz::bytesOf (SettingsText (number, number, number, number, "0.")));
     fuzz::run ("Player settings", { fuzz::bytesOf (sound) }, crafted, 0x5e77, 2000,
                [] (const fuzz::Bytes& input) { return StoredValuesProblem (input, 3.0); });
 }

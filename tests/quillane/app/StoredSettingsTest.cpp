@@ -153,6 +153,8 @@ TEST (StoredSettings, FilesTheSharedReaderRefusesAreSetAsideAndTheNextStartIsCle
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"Gain\" "
           "val=\"0.3\"/>\n<?x?>a</PROPERTIES>\n" },
         { "distinct attributes past the cap", manyAttributes (SafeXml::kMaxAttributes) },
+        // "name" and "val" are two of them; 19,990 took 1.2 s in JUCE's name pool.
+        { "distinct names past the cap", manyAttributes (SafeXml::kMaxDistinctNames - 1) },
         { "a document type", "<!DOCTYPE PROPERTIES><PROPERTIES><VALUE name=\"Gain\" val=\"0.3\"/></PROPERTIES>" },
         { "nesting past the limit",
           "<PROPERTIES><VALUE name=\"Gain\" val=\"0.3\"/>" + juce::String::repeatedString ("<a>", SafeXml::kMaxDepth) +
@@ -179,13 +181,61 @@ TEST (StoredSettings, FilesTheSharedReaderRefusesAreSetAsideAndTheNextStartIsCle
         EXPECT_EQ (aside.loadFileAsString(), c.text);
     }
 
-    // Sound files at the caps are taken as they are.
+    // Sound files at the caps are taken as they are: all the distinct names
+    // there may be, and as many attributes as there may be.
     TemporaryHome home;
     const auto file = StoredSettings::settingsFile (appName);
-    ASSERT_TRUE (file.getParentDirectory().createDirectory() &&
-                 file.replaceWithText (manyAttributes (SafeXml::kMaxAttributes - 2)));
+    const auto values = juce::String::repeatedString ("<VALUE name=\"x\" val=\"\"/>",
+                                                      (SafeXml::kMaxAttributes - SafeXml::kMaxDistinctNames) / 2);
+    ASSERT_TRUE (
+        file.getParentDirectory().createDirectory() &&
+        file.replaceWithText (
+            manyAttributes (SafeXml::kMaxDistinctNames - 2).replace ("<PROPERTIES>", "<PROPERTIES>" + values)));
     StoredSettings settings;
     settings.init (appName);
     EXPECT_DOUBLE_EQ (settings.getProps()->getDoubleValue ("Gain"), 0.3);
+}
+
+// XML held escaped inside a value passes the file's own check, but JUCE parses
+// every value that may be XML again at each save, without any: one the shared
+// reader refuses is dropped when the file is read, and the file is written
+// without it. Values that are not XML, or XML it takes, are kept.
+TEST (StoredSettings, ValuesHoldingXmlTheReaderRefusesAreDroppedBeforeAnySave)
+{
+    const juce::String nested =
+        "<a>" + juce::String::repeatedString ("<b>", 100) + juce::String::repeatedString ("</b>", 100) + "</a>";
+    const std::map<juce::String, juce::String> stored {
+        { "audioSetup", "<DEVICESETUP deviceType=\"JACK\"><?x?>a</DEVICESETUP>" },
+        { "other", "  " + nested },
+        { "kept", "<DEVICESETUP deviceType=\"ALSA\"/>" },
+        { "path", "/home/u/a<b>.wav" },
+        { "Gain", "0.3" },
+    };
+    for (const bool older : { false, true })
+    {
+        SCOPED_TRACE (older ? "imported from the older file" : "the file");
+        TemporaryHome home;
+        const auto file = older ? StoredSettings::olderSettingsFile (appName) : StoredSettings::settingsFile (appName);
+        ASSERT_TRUE (file.getParentDirectory().createDirectory() && file.replaceWithText (propertiesXml (stored)));
+
+        StoredSettings settings;
+        settings.init (appName);
+        auto* props = settings.getProps();
+        EXPECT_FALSE (props->containsKey ("audioSetup"));
+        EXPECT_FALSE (props->containsKey ("other"));
+        EXPECT_EQ (props->getValue ("kept"), "<DEVICESETUP deviceType=\"ALSA\"/>");
+        EXPECT_EQ (props->getValue ("path"), "/home/u/a<b>.wav");
+        EXPECT_EQ (props->getValue ("Gain"), "0.3");
+        ASSERT_TRUE (settings.save());
+
+        const auto written = StoredSettings::settingsFile (appName);
+        const auto text = written.loadFileAsString();
+        EXPECT_NE (SafeXml::parseText (text), nullptr);
+        EXPECT_FALSE (text.contains ("?x?"));
+        EXPECT_FALSE (text.contains ("&lt;b&gt;&lt;b&gt;"));
+        settings.init (appName);
+        EXPECT_EQ (settings.getProps()->getValue ("Gain"), "0.3");
+        EXPECT_EQ (settings.getProps()->getValue ("kept"), "<DEVICESETUP deviceType=\"ALSA\"/>");
+    }
 }
 } // namespace olv

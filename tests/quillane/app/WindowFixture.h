@@ -55,6 +55,21 @@ public:
             props.setValue (key, value);
         props.save();
     }
+    // The same with each value written as escaped text, as a crafted file
+    // holds it: JUCE's own writer parses every value as XML first.
+    void seedAsText (const Settings& values)
+    {
+        const auto file = StoredSettings::settingsFile (StandaloneFilterWindow::appName);
+        file.getParentDirectory().createDirectory();
+        juce::XmlElement root ("PROPERTIES");
+        for (const auto& [key, value] : values)
+        {
+            auto* e = root.createNewChildElement ("VALUE");
+            e->setAttribute ("name", key);
+            e->setAttribute ("val", value);
+        }
+        file.replaceWithText (root.toString());
+    }
     StandaloneFilterWindow& start()
     {
         StoredSettings::getInstance()->init (StandaloneFilterWindow::appName);
