@@ -2,7 +2,7 @@
 
 // A Quillane set up for the load of ThreadLoad.h (its worker running), and the
 // plan of that load: glides with agitation on, and the parameters each thread
-// sets, the frame size among them.
+// sets, the frame size among the host's (now and then, as a musician moves it).
 #include "framework/AgitationID.h"
 #include "quillane/effect/QuillaneStereo.h"
 #include "tests/support/ThreadLoad.h"
@@ -30,12 +30,12 @@ inline ThreadLoadPlan QuillaneLoadPlan()
 {
     ThreadLoadPlan plan;
     plan.channels = 2;
-    plan.hostParameters = { QuillaneStereo::pBands,      QuillaneStereo::pSpeed,      QuillaneStereo::pPurity,
-                            QuillaneStereo::pGrain,      QuillaneStereo::pGain,       QuillaneStereo::pMix,
-                            QuillaneStereo::pThreshold,  QuillaneStereo::pFreqShift,  QuillaneStereo::pFreqScale,
-                            QuillaneStereo::pInterSpeed, QuillaneStereo::pSuperSlider };
-    plan.oscParameters = { QuillaneStereo::pPurity, QuillaneStereo::pBands, QuillaneStereo::pMix,
-                           QuillaneStereo::pGrain, QuillaneStereo::pGain };
+    plan.hostParameters = { QuillaneStereo::pSpeed,     QuillaneStereo::pPurity,    QuillaneStereo::pGrain,
+                            QuillaneStereo::pGain,      QuillaneStereo::pMix,       QuillaneStereo::pThreshold,
+                            QuillaneStereo::pFreqShift, QuillaneStereo::pFreqScale, QuillaneStereo::pInterSpeed };
+    plan.rareHostParameters = { QuillaneStereo::pBands, QuillaneStereo::pSuperSlider };
+    plan.oscParameters = { QuillaneStereo::pPurity, QuillaneStereo::pMix, QuillaneStereo::pGrain,
+                           QuillaneStereo::pGain };
     plan.syncParameters = { QuillaneStereo::pSpeed, QuillaneStereo::pInterSpeed, QuillaneStereo::pAgitSpeed1 };
     return plan;
 }

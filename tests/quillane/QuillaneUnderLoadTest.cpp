@@ -6,6 +6,7 @@
 #include "quillane/effect/SpectralProcessor.h"
 #include "tests/quillane/QuillaneLoad.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/WholeValueSetChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -32,5 +33,35 @@ TEST (QuillaneConcurrencyUnderLoad, ProgramRecordsAndTheFrameHaveOneWriterAtATim
         FloatToIndexPopup (fx->getIndexedParameter (QuillaneStereo::pBands), QuillaneStereo::kNumBandSizes);
     EXPECT_EQ (fx->getFrameSize(), 1L << (SpectralProcessor::kMinOrder + band));
     EXPECT_EQ (fx->getLatencySamples(), fx->getProcessingLatency());
+}
+
+// A frame size a host's thread left queued rebuilds the frame's buffers: never
+// inside a block, where the block's own changes wait behind it.
+TEST (QuillaneConcurrencyUnderLoad, AQueuedFrameSizeIsNeverRebuiltInsideABlock)
+{
+    const ThreadLoadPlan plan = QuillaneLoadPlan();
+    auto fx = MakeQuillaneForLoad (plan);
+    const long before = fx->getFrameSize();
+    const int band =
+        (FloatToIndexPopup (fx->getIndexedParameter (QuillaneStereo::pBands), QuillaneStereo::kNumBandSizes) + 3) %
+        QuillaneStereo::kNumBandSizes;
+    {
+        WholeValueSetHolder holder (*fx);
+        EXPECT_TRUE (holder.returnsOnAnotherThread ([&] { HostSetsValue (*fx, QuillaneStereo::pBands, band / 9.0f); }));
+    }
+    EXPECT_EQ (fx->wholeValueSet.getNumQueued(), 1);
+    {
+        const MyEffect::AudioThreadScope block (*fx);
+        fx->interpolTask(); // an offline step
+        fx->setIndexedParameter (QuillaneStereo::pMix, 0.25f);
+    }
+    EXPECT_EQ (fx->getFrameSize(), before);
+    EXPECT_EQ (fx->wholeValueSet.getNumQueued(), 2);
+    EXPECT_NE (fx->getIndexedParameter (QuillaneStereo::pMix), 0.25f);
+
+    fx->interpolTask();
+    EXPECT_EQ (fx->wholeValueSet.getNumQueued(), 0);
+    EXPECT_EQ (fx->getFrameSize(), 1L << (SpectralProcessor::kMinOrder + band));
+    EXPECT_EQ (fx->getIndexedParameter (QuillaneStereo::pMix), 0.25f);
 }
 } // namespace olv

@@ -33,8 +33,12 @@ struct ThreadLoadPlan
     double rate = 48000.0;
     int block = 256;
     double seconds = 2.0;
-    // Parameters the host automates (one change per millisecond, in turn).
-    std::vector<int> hostParameters;
+    // Parameters the host automates (one change per millisecond, in turn), and
+    // those it changes only now and then (one of them every rarePeriod changes):
+    // a host moves a frame size or the super slider, whose moves rebuild a frame
+    // when they cross presets of other sizes, at a musician's pace.
+    std::vector<int> hostParameters, rareHostParameters;
+    int rarePeriod = 100;
     // Parameters set through the OSC handler (oscPerSlice per 5 ms slice).
     std::vector<int> oscParameters;
     int oscPerSlice = 5;
@@ -178,7 +182,10 @@ inline ThreadLoadFigures RunThreadLoad (MyEffect& fx, const ThreadLoadPlan& plan
             double due = monotonicMs();
             for (size_t n = 0; ! stop.load() && ! plan.hostParameters.empty(); ++n)
             {
-                auto* parameter = parameters[plan.hostParameters[n % plan.hostParameters.size()]];
+                const size_t rare = n / (size_t) plan.rarePeriod;
+                const bool rareTurn = ! plan.rareHostParameters.empty() && n % (size_t) plan.rarePeriod == 0;
+                auto* parameter = parameters[rareTurn ? plan.rareHostParameters[rare % plan.rareHostParameters.size()]
+                                                      : plan.hostParameters[n % plan.hostParameters.size()]];
                 parameter->beginChangeGesture();
                 parameter->setValueNotifyingHost (values.next());
                 parameter->endChangeGesture();
