@@ -575,6 +575,7 @@ private:
 
     // One interpolation-and-agitation step at a time, whichever thread runs it.
     std::atomic<bool> stepRunning { false };
+    void runStep(); // threadCallback's step, with the whole-value-set lock held
     std::atomic<int> agitationStepsRunning { 0 };
     std::atomic<bool> servicesStopped { false };
     std::atomic<bool> fontAcquired { false };

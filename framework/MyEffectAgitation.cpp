@@ -32,7 +32,20 @@ void MyEffect::threadCallback()
         return;
     }
 
-    wholeValueSet.applyPending();
+    // The whole step is one whole-value-set operation: the parameters it writes
+    // belong to records whose every writer holds that lock, and it is taken before
+    // the agitation lists' lock, in the order the other writers take both. Inside
+    // a block (offline) it is only tried: a busy lock skips the step, and the next
+    // one covers the time.
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::glideStep());
+    if (lock.runs())
+        runStep();
+
+    stepRunning.store (false);
+}
+
+void MyEffect::runStep()
+{
     interpolTask();
 
     // Assignments made while the lists were busy wait for this, agitation on or off.
@@ -53,8 +66,6 @@ void MyEffect::threadCallback()
             agitationStepsRunning.fetch_sub (1);
         }
     }
-
-    stepRunning.store (false);
 }
 
 void MyEffect::interpolTask() {}

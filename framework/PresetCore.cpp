@@ -37,6 +37,9 @@ void PresetCoreBase::replay (const WholeValueSet::Request& request, const void* 
         case Kind::stopGlide:
             effect.StopInterpolation();
             break;
+        case Kind::parameter:
+            effect.setIndexedParameter (request.a, request.value());
+            break;
         case Kind::program:
             effect.setCurrentProgram (request.a);
             break;

@@ -58,7 +58,21 @@ bool WholeValueSet::mayWait() const
 bool WholeValueSet::runsInsideBlock (Kind kind)
 {
     return kind == Kind::glideStep || kind == Kind::query || kind == Kind::preset || kind == Kind::superSlider ||
-        kind == Kind::stopGlide;
+        kind == Kind::stopGlide || kind == Kind::parameter;
+}
+
+WholeValueSet::Request WholeValueSet::Request::parameter (int i, float v)
+{
+    int32_t bits = 0;
+    std::memcpy (&bits, &v, sizeof (bits));
+    return { Kind::parameter, (int32_t) i, bits };
+}
+
+float WholeValueSet::Request::value() const
+{
+    float v = 0.0f;
+    std::memcpy (&v, &b, sizeof (v));
+    return v;
 }
 
 bool WholeValueSet::isQueued (Kind kind)
@@ -80,7 +94,7 @@ WholeValueSet::Scoped::Scoped (WholeValueSet& set, const Request& request, const
         if (owner.depth++ == 0)
         {
             owner.holder.store (juce::Thread::getCurrentThreadId(), relaxed);
-            owner.drain (limited);
+            owner.drain (limited, insideBlock);
         }
         // Inside processBlock: only what may run there. Inside a block or a
         // delivery: only behind nothing queued, unless it is part of an
@@ -195,12 +209,19 @@ int WholeValueSet::getNumQueued() const
     return (int) (enqueuePosition.load (relaxed) - dequeuePosition.load (relaxed));
 }
 
-void WholeValueSet::drain (bool insideBlock)
+void WholeValueSet::drain (bool limited, bool insideBlock)
 {
     auto* target = replayer.load();
-    while (const Entry* next = front())
+    // What was queued before this holder came, no more: threads that keep asking
+    // meanwhile (a host automating at a high rate) never keep it from its own work.
+    for (int left = getNumQueued(); left > 0; --left)
     {
-        if (insideBlock && ! runsInsideBlock (next->request.kind))
+        const Entry* next = front();
+        if (next == nullptr)
+            return;
+        if (limited && ! runsInsideBlock (next->request.kind))
+            return;
+        if (insideBlock && next->request.kind == Kind::parameter)
             return;
 
         const Entry entry = *next;

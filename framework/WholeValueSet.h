@@ -21,9 +21,15 @@ class MyEffect;
 // that cannot run then is queued, a state block copied into storage reserved
 // ahead of time, and applied by the next holder outside processBlock: the next
 // timer tick or agitator step, or the next caller that waits. Every outermost
-// holder first applies what is queued, so requests run in the order they came.
+// holder first applies what was queued before it came, so requests run in the
+// order they came.
+// Every writer and reader of the program records (setIndexedParameter, the sync
+// records, the preset states) is such an operation, on whatever thread it comes.
 // Program changes, preset resets and state restores never run inside
 // processBlock (they allocate or take other locks): they are always queued there.
+// A parameter change is the audio thread's own only: one it asks runs there when
+// the lock is free, but one queued by another thread is never applied there (a
+// frame size or a layout rebuilds its buffers).
 // A host's parameter or program change off the message thread (MyEffect::mayWait
 // false) never waits either: it runs when the lock is free and nothing is queued
 // before it, else it is queued.
@@ -38,6 +44,7 @@ public:
         preset, // queued: SetPreset (a, b)
         superSlider, // queued: the super-slider blend
         stopGlide, // queued: StopInterpolation
+        parameter, // queued: setIndexedParameter (a, the value's bits in b)
         // Always queued inside processBlock:
         program, // setCurrentProgram (a)
         resetPresets, // initPreset
@@ -55,6 +62,8 @@ public:
         static Request preset (long k, long action) { return { Kind::preset, (int32_t) k, (int32_t) action }; }
         static Request superSlider() { return { Kind::superSlider }; }
         static Request stopGlide() { return { Kind::stopGlide }; }
+        static Request parameter (int i, float v);
+        float value() const; // of a parameter request
         static Request program (int p) { return { Kind::program, p }; }
         static Request resetPresets() { return { Kind::resetPresets }; }
         static Request restore (bool allPrograms) { return { allPrograms ? Kind::state : Kind::programState }; }
@@ -88,7 +97,9 @@ public:
         bool running = false;
     };
 
-    static constexpr int capacity = 256; // queued requests at once
+    // Queued requests at once: room for a host automating many parameters at every
+    // block while the lock's holder rebuilds a large frame.
+    static constexpr int capacity = 1024;
     static constexpr int numStateStores = 2;
 
     explicit WholeValueSet (MyEffect& effect);
@@ -156,9 +167,10 @@ private:
     bool push (const Entry& entry);
     const Entry* front() const;
     void pop();
-    // With the lock held: applies the queued requests, inside processBlock only
-    // those that may run there, up to the first that may not.
-    void drain (bool insideBlock);
+    // With the lock held: applies the requests queued so far, up to the first that may
+    // not run here: limited (inside processBlock or a host's delivery) only those
+    // that may run inside a block, and no parameter change inside one.
+    void drain (bool limited, bool insideBlock);
     void publish (bool bank, const juce::MemoryBlock& state);
     void copyPublished (bool bank, juce::MemoryBlock& dest);
 

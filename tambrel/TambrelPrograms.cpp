@@ -88,6 +88,10 @@ void Tambrel::setCurrentProgram (int p)
 
 bool Tambrel::SetSyncMode (int i, bool on)
 {
+    // The editor's switch writes the program's record too: under the lock of its other writers.
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
+    if (! lock.runs())
+        return false;
     if (MyEffect::SetSyncMode (i, on) && i >= 0 && i < kNumParameters)
     {
         StoreSyncSetting (syncControls.get (i),

@@ -293,6 +293,12 @@ void Nuvolet::setIndexedParameter (int i, float v)
         return;
     v = Clip (0.0f, 1.0f, v);
 
+    // Every writer of the program record holds the whole-value-set lock; a host's
+    // thread or a block that finds it busy leaves the change to its next holder.
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::parameter (i, v));
+    if (! lock.runs())
+        return;
+
     NonInterpolateParameter (i, true);
     NuvoletProgram& program = programs[juce::jlimit (0, kNumPrograms - 1, currentProgram)];
 

@@ -87,7 +87,10 @@ void Nuvolet::initPreset()
 
 void Nuvolet::getPresetStates (int* states)
 {
-    presets.getPresetStates (states);
+    // Glides on the agitator thread store presets while an editor reads these.
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
+    if (lock.runs())
+        presets.getPresetStates (states);
 }
 
 void* Nuvolet::getPresetPointer (int k)
@@ -229,6 +232,10 @@ void Nuvolet::setAllParameter (const float* values)
 //==============================================================================
 bool Nuvolet::SetSyncMode (int i, bool on)
 {
+    // The editor's switch writes the program's record too: under the lock of its other writers.
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
+    if (! lock.runs())
+        return false;
     if (MyEffect::SetSyncMode (i, on) && i >= 0 && i < kNumParameters)
     {
         StoreSyncSetting (syncControls.get (i),

@@ -32,7 +32,10 @@ PresetCoreBase::Config QuillaneStereo::presetConfig()
 //==============================================================================
 void QuillaneStereo::getPresetStates (int* states)
 {
-    presets.getPresetStates (states);
+    // Glides on the agitator thread store presets while an editor reads these.
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
+    if (lock.runs())
+        presets.getPresetStates (states);
 }
 
 void* QuillaneStereo::getPresetPointer (int k)

@@ -127,6 +127,10 @@ void QuillaneStereo::copySyncToProgram (int i)
 
 bool QuillaneStereo::SetSyncMode (int i, bool on)
 {
+    // The editor's switch writes the program's record too: under the lock of its other writers.
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
+    if (! lock.runs())
+        return false;
     if (MyEffect::SetSyncMode (i, on))
         copySyncToProgram (i);
     return true;

@@ -1,0 +1,67 @@
+// Quillane under every thread at once: the audio thread in real time, host
+// automation (frame size included), OSC, an editor's reads and clicks, and
+// preset glides with agitation on the agitator thread. Under ThreadSanitizer
+// nothing races; the frame, the latency and the bands value end in agreement.
+#include "framework/NumericHelpers.h"
+#include "quillane/effect/SpectralProcessor.h"
+#include "tests/quillane/QuillaneLoad.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/WholeValueSetChecks.h"
+
+#include <gtest/gtest.h>
+
+namespace olv
+{
+TEST (QuillaneConcurrencyUnderLoad, ProgramRecordsAndTheFrameHaveOneWriterAtATime)
+{
+    const ThreadLoadPlan plan = QuillaneLoadPlan();
+    auto fx = MakeQuillaneForLoad (plan);
+    const auto figures = RunThreadLoad (*fx, plan);
+    EXPECT_GT (figures.blocks, 0);
+    EXPECT_GT (figures.hostChanges, 0);
+    EXPECT_GT (figures.oscRequests, 0);
+    EXPECT_GT (figures.presetActions, 0);
+
+    // Quiet again: what the host's thread left queued is applied by the next tick.
+    fx->setIndexedParameter (QuillaneStereo::pAgitation, 0.0f);
+    fx->StopInterpolation();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return fx->wholeValueSet.getNumQueued() == 0; }));
+    EXPECT_EQ (fx->wholeValueSet.getNumRefused(), 0);
+
+    // The frame one rebuild made, whole: its size and the latency reported for it.
+    const int band =
+        FloatToIndexPopup (fx->getIndexedParameter (QuillaneStereo::pBands), QuillaneStereo::kNumBandSizes);
+    EXPECT_EQ (fx->getFrameSize(), 1L << (SpectralProcessor::kMinOrder + band));
+    EXPECT_EQ (fx->getLatencySamples(), fx->getProcessingLatency());
+}
+
+// A frame size a host's thread left queued rebuilds the frame's buffers: never
+// inside a block, where the block's own changes wait behind it.
+TEST (QuillaneConcurrencyUnderLoad, AQueuedFrameSizeIsNeverRebuiltInsideABlock)
+{
+    const ThreadLoadPlan plan = QuillaneLoadPlan();
+    auto fx = MakeQuillaneForLoad (plan);
+    const long before = fx->getFrameSize();
+    const int band =
+        (FloatToIndexPopup (fx->getIndexedParameter (QuillaneStereo::pBands), QuillaneStereo::kNumBandSizes) + 3) %
+        QuillaneStereo::kNumBandSizes;
+    {
+        WholeValueSetHolder holder (*fx);
+        EXPECT_TRUE (holder.returnsOnAnotherThread ([&] { HostSetsValue (*fx, QuillaneStereo::pBands, band / 9.0f); }));
+    }
+    EXPECT_EQ (fx->wholeValueSet.getNumQueued(), 1);
+    {
+        const MyEffect::AudioThreadScope block (*fx);
+        fx->interpolTask(); // an offline step
+        fx->setIndexedParameter (QuillaneStereo::pMix, 0.25f);
+    }
+    EXPECT_EQ (fx->getFrameSize(), before);
+    EXPECT_EQ (fx->wholeValueSet.getNumQueued(), 2);
+    EXPECT_NE (fx->getIndexedParameter (QuillaneStereo::pMix), 0.25f);
+
+    fx->interpolTask();
+    EXPECT_EQ (fx->wholeValueSet.getNumQueued(), 0);
+    EXPECT_EQ (fx->getFrameSize(), 1L << (SpectralProcessor::kMinOrder + band));
+    EXPECT_EQ (fx->getIndexedParameter (QuillaneStereo::pMix), 0.25f);
+}
+} // namespace olv
