@@ -25,7 +25,7 @@ int RoundUpToLanes (int n)
 
 // Dot product in eight independent lanes, so the compiler vectorises it
 // without reassociating a single sum; n is a multiple of kLanes.
-float Dot (const float* __restrict a, const float* __restrict b, int n)
+inline float Dot (const float* __restrict a, const float* __restrict b, int n)
 {
     float acc[kLanes] = {};
     for (int k = 0; k < n; k += kLanes)
@@ -188,17 +188,21 @@ __attribute__ ((noinline)) void SumSource (const TapSum& t, int source)
     }
 }
 
+// Each tap's sample at one position, times its gain.
+inline void TapSamples (const float* __restrict line, int64_t start, const int64_t* __restrict delay,
+                        const float* __restrict gain, float* __restrict signal, int lanes)
+{
+    for (int k = 0; k < lanes; ++k)
+        signal[k] = line[(start - delay[k]) & TapSum::kLineMask] * gain[k];
+}
+
 // One sample: one pass over the taps, vectorised across them.
 void SumOneSample (const TapSum& t)
 {
     const int lanes = RoundUpToLanes (t.taps);
     for (int source = 0; source < t.sources; ++source)
-    {
-        const float* line = t.lines + source * (TapSum::kLineLength + kChunk);
-        float* signal = t.tapSignal[source];
-        for (int k = 0; k < lanes; ++k)
-            signal[k] = line[(t.start - t.delay[k]) & TapSum::kLineMask] * t.gain[k];
-    }
+        TapSamples (t.lines + source * (TapSum::kLineLength + kChunk), t.start, t.delay, t.gain, t.tapSignal[source],
+                    lanes);
     for (int u = 0; u < t.slotCount; ++u)
     {
         const int slot = t.slots[u];
