@@ -54,11 +54,9 @@ inline void AddTaps (Rows acc, const float* const* x, const float* gain, const f
     }
 }
 
-// A group of one to four taps added: one function per slot count, called once
-// per group, however many places gather groups.
+// A group of one to four taps added.
 template <int S>
-__attribute__ ((noinline)) void AddGroup (Rows acc, const float* const* x, const float* gain, const float (*pan)[S],
-                                          int grouped, int n)
+inline void AddGroup (Rows acc, const float* const* x, const float* gain, const float (*pan)[S], int grouped, int n)
 {
     switch (grouped)
     {
@@ -96,8 +94,11 @@ inline void AddFader (Rows acc, const float* x, const float* gains, const float 
 // gain_k): the additions of a sample-by-sample pass over the taps, in the same
 // order.
 template <int S>
-__attribute__ ((noinline)) void LaneSums (int l, const TapSum& t, const float* line, const float* const* pan, Rows acc)
+__attribute__ ((noinline)) void LaneSums (int l, const TapSum& t, const float* line, const float* const* pan,
+                                          Rows unaligned)
 {
+    // The lanes being summed are SumSource's, aligned for the widest vectors.
+    const Rows acc = static_cast<float (*)[kChunk]> (__builtin_assume_aligned (unaligned, 32));
     constexpr int kGroup = 4;
     const int n = t.n;
     for (int u = 0; u < S; ++u)
@@ -106,33 +107,41 @@ __attribute__ ((noinline)) void LaneSums (int l, const TapSum& t, const float* l
     const float* x[kGroup];
     float g[kGroup];
     float p[kGroup][S];
-    int grouped = 0;
-    for (int k = l; k < t.taps; k += kLanes)
+    // Groups of up to four taps, each ended early by the fader, which is added
+    // after it; one place adds them, so each group size is compiled once.
+    int k = l;
+    for (;;)
     {
-        if (k != t.fader && t.gain[k] == 0.0f)
-            continue; // a silent tap adds only zeros
-        const float* run = line + ((t.start - t.delay[k]) & TapSum::kLineMask);
-        if (k == t.fader)
+        int grouped = 0;
+        const float* faderRun = nullptr;
+        for (; k < t.taps && grouped < kGroup; k += kLanes)
         {
-            AddGroup<S> (acc, x, g, p, grouped, n);
-            grouped = 0;
+            if (k != t.fader && t.gain[k] == 0.0f)
+                continue; // a silent tap adds only zeros
+            const float* run = line + ((t.start - t.delay[k]) & TapSum::kLineMask);
+            if (k == t.fader)
+            {
+                faderRun = run;
+                break;
+            }
+            x[grouped] = run;
+            g[grouped] = t.gain[k];
+            for (int u = 0; u < S; ++u)
+                p[grouped][u] = pan[u][k];
+            ++grouped;
+        }
+        AddGroup<S> (acc, x, g, p, grouped, n);
+        if (faderRun != nullptr)
+        {
             float fp[S];
             for (int u = 0; u < S; ++u)
                 fp[u] = pan[u][k];
-            AddFader<S> (acc, run, t.faderGain, fp, n);
-            continue;
+            AddFader<S> (acc, faderRun, t.faderGain, fp, n);
+            k += kLanes;
         }
-        x[grouped] = run;
-        g[grouped] = t.gain[k];
-        for (int u = 0; u < S; ++u)
-            p[grouped][u] = pan[u][k];
-        if (++grouped == kGroup)
-        {
-            AddGroup<S> (acc, x, g, p, grouped, n);
-            grouped = 0;
-        }
+        if (k >= t.taps)
+            return;
     }
-    AddGroup<S> (acc, x, g, p, grouped, n);
 }
 
 // out = a + b, element by element, for the first S slots.
@@ -161,7 +170,8 @@ __attribute__ ((noinline)) void SumSource (const TapSum& t, int source)
         out[u] = t.sums[t.slots[u]];
     }
     const int n = t.n;
-    float first[S][kChunk], second[S][kChunk];
+    alignas (32) float first[S][kChunk];
+    alignas (32) float second[S][kChunk];
     Rows pairA = t.scratch[0];
     Rows pairB = t.scratch[1];
     Rows half = t.scratch[2];
