@@ -35,6 +35,12 @@
 // OLV_WIDE_COPY_EXACT, without fused multiply-adds) and once with
 // OLV_BASELINE_COPY, both calling one inline body, and pick the copy with
 // UseWideSimd() (UseWideSimdExact()).
+//
+// Every copy here is flattened: all that the body calls is inlined into it.
+// Keep such bodies to a few loops. A body that expands into many cases
+// (templates instantiated per case) makes one huge function per copy that the
+// optimiser takes minutes over; give its wide copy a unit of its own compiled
+// with the target flags instead, as Tambrel's tap sum (tambrel/TapSumWide.cpp).
 #if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && __GNUC__ >= 11
 #define OLV_WIDE_COPY __attribute__ ((target ("arch=x86-64-v3"), flatten))
 #define OLV_WIDE_COPY_EXACT __attribute__ ((target ("avx2"), flatten))

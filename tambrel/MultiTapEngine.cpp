@@ -5,6 +5,7 @@
 #include "framework/RandomGenerator.h"
 #include "framework/SurroundPanning.h"
 #include "framework/WideSimd.h"
+#include "tambrel/TapSum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,24 +16,11 @@ namespace olv
 namespace
 {
 
-constexpr int kLanes = MultiTapEngine::kLanes;
 constexpr int kChunk = MultiTapEngine::kChunk;
-
-int RoundUpToLanes (int n)
-{
-    return (n + kLanes - 1) / kLanes * kLanes;
-}
-
-// Dot product in eight independent lanes, so the compiler vectorises it
-// without reassociating a single sum; n is a multiple of kLanes.
-inline float Dot (const float* __restrict a, const float* __restrict b, int n)
-{
-    float acc[kLanes] = {};
-    for (int k = 0; k < n; k += kLanes)
-        for (int j = 0; j < kLanes; ++j)
-            acc[j] += a[k + j] * b[k + j];
-    return ((acc[0] + acc[4]) + (acc[1] + acc[5])) + ((acc[2] + acc[6]) + (acc[3] + acc[7]));
-}
+static_assert (TapSum::kLineLength == MultiTapEngine::kLineLength && TapSum::kMaxTaps == MultiTapEngine::kMaxTaps &&
+                   TapSum::kNumSlots == MultiTapEngine::kNumSlots && TapSum::kChunk == kChunk &&
+                   TapSum::kLanes == MultiTapEngine::kLanes,
+               "the tap sum reads the engine's tables");
 
 // Pan slots each output count sums (AmplSurround order: L, C, R, Ls, Rs, then
 // the octo law's three further loudspeakers).
@@ -327,146 +315,6 @@ float MultiTapEngine::getAmplitude (int tap) const
 
 namespace
 {
-// Adds G taps, in order, to the partial sums of S slots over n samples: for
-// each sample, acc += pan * (x * gain) tap after tap, loaded and stored once.
-template <int S, int G>
-inline void AddTaps (float (&acc)[S][kChunk], const float* const* x, const float* gain, const float (*pan)[S], int n)
-{
-    for (int j = 0; j < n; ++j)
-    {
-        float s[G];
-        for (int t = 0; t < G; ++t)
-            s[t] = x[t][j] * gain[t];
-        for (int u = 0; u < S; ++u)
-        {
-            float a = acc[u][j];
-            for (int t = 0; t < G; ++t)
-                a += pan[t][u] * s[t];
-            acc[u][j] = a;
-        }
-    }
-}
-
-// The tap in transition, whose gain changes from sample to sample.
-template <int S>
-inline void AddFader (float (&acc)[S][kChunk], const float* x, const float* gains, const float (&pan)[S], int n)
-{
-    for (int j = 0; j < n; ++j)
-    {
-        const float s = x[j] * gains[j];
-        for (int u = 0; u < S; ++u)
-            acc[u][j] += pan[u] * s;
-    }
-}
-
-// The partial sums of one lane of one source over a chunk: acc[u][j] is the
-// sum, over the taps k = l, l + 8, ... in that order, of pan[u][k] * (x_k[j] *
-// gain_k): the additions of a sample-by-sample pass over the taps, in the same
-// order.
-template <int S>
-inline void LaneSums (int l, const float* line, int64_t start, const int64_t* delay, const float* gain, int fader,
-                      const float* faderGain, const float* const* pan, int taps, int n, float (&acc)[S][kChunk])
-{
-    constexpr int kGroup = 4;
-    for (int u = 0; u < S; ++u)
-        for (int j = 0; j < n; ++j)
-            acc[u][j] = 0.0f;
-    const float* x[kGroup];
-    float g[kGroup];
-    float p[kGroup][S];
-    int grouped = 0;
-    auto flush = [&]
-    {
-        switch (grouped)
-        {
-            case 4:
-                AddTaps<S, 4> (acc, x, g, p, n);
-                break;
-            case 3:
-                AddTaps<S, 3> (acc, x, g, p, n);
-                break;
-            case 2:
-                AddTaps<S, 2> (acc, x, g, p, n);
-                break;
-            case 1:
-                AddTaps<S, 1> (acc, x, g, p, n);
-                break;
-            default:
-                break;
-        }
-        grouped = 0;
-    };
-    for (int k = l; k < taps; k += kLanes)
-    {
-        if (k != fader && gain[k] == 0.0f)
-            continue; // a silent tap adds only zeros
-        const float* run = line + ((start - delay[k]) & MultiTapEngine::kLineMask);
-        if (k == fader)
-        {
-            flush();
-            float fp[S];
-            for (int u = 0; u < S; ++u)
-                fp[u] = pan[u][k];
-            AddFader<S> (acc, run, faderGain, fp, n);
-            continue;
-        }
-        x[grouped] = run;
-        g[grouped] = gain[k];
-        for (int u = 0; u < S; ++u)
-            p[grouped][u] = pan[u][k];
-        if (++grouped == kGroup)
-            flush();
-    }
-    flush();
-}
-
-// out = a + b, element by element, for the first S slots.
-template <int S, typename A, typename B, typename Out>
-inline void AddLanes (const A& a, const B& b, Out& out, int n)
-{
-    for (int u = 0; u < S; ++u)
-        for (int j = 0; j < n; ++j)
-            out[u][j] = a[u][j] + b[u][j];
-}
-
-// One source's sums per slot: the eight lanes added pairwise as Dot adds them,
-// ((l0 + l4) + (l1 + l5)) + ((l2 + l6) + (l3 + l7)), a pair at a time; the
-// second source adds to the first.
-// The lanes being summed are on the stack, where nothing else can point; the
-// pair sums go to the engine's scratch.
-using SlotRows = float[MultiTapEngine::kNumSlots][kChunk];
-
-template <int S>
-inline void SumSource (const float* line, int64_t start, const int64_t* delay, const float* gain, int fader,
-                       const float* faderGain, const float* const* pan, int taps, int n, SlotRows* scratch,
-                       float* const* out, bool add)
-{
-    float first[S][kChunk], second[S][kChunk];
-    SlotRows& pairA = scratch[0];
-    SlotRows& pairB = scratch[1];
-    SlotRows& half = scratch[2];
-    auto pair = [&] (int l, SlotRows& sum)
-    {
-        LaneSums<S> (l, line, start, delay, gain, fader, faderGain, pan, taps, n, first);
-        LaneSums<S> (l + 4, line, start, delay, gain, fader, faderGain, pan, taps, n, second);
-        AddLanes<S> (first, second, sum, n);
-    };
-    pair (0, pairA);
-    pair (1, pairB);
-    AddLanes<S> (pairA, pairB, half, n);
-    pair (2, pairA);
-    pair (3, pairB);
-    for (int u = 0; u < S; ++u)
-    {
-        float* o = out[u];
-        for (int j = 0; j < n; ++j)
-        {
-            const float s = half[u][j] + (pairA[u][j] + pairB[u][j]);
-            o[j] = add ? o[j] + s : s;
-        }
-    }
-}
-
 // One-pole glide, one step per sample, into ramp[0 ... n). A glide whose step
 // no longer moves it stays where it is: no per-sample work.
 inline void Glide (float& value, float goal, float coefficient, float* ramp, int n)
@@ -706,78 +554,27 @@ void MultiTapEngine::writeLines (const float* in1, const float* in2, bool stereo
 // float operations) or the baseline one.
 void MultiTapEngine::sumTaps (int taps, bool stereoIn, int numOutputs, int n)
 {
-    if (UseWideSimdExact())
-        sumTapsWide (taps, stereoIn, numOutputs, n);
-    else
-        sumTapsBaseline (taps, stereoIn, numOutputs, n);
-}
-
-OLV_WIDE_COPY_EXACT void MultiTapEngine::sumTapsWide (int taps, bool stereoIn, int numOutputs, int n)
-{
-    sumTapsBody (taps, stereoIn, numOutputs, n);
-}
-
-OLV_BASELINE_COPY void MultiTapEngine::sumTapsBaseline (int taps, bool stereoIn, int numOutputs, int n)
-{
-    sumTapsBody (taps, stereoIn, numOutputs, n);
-}
-
-void MultiTapEngine::sumTapsBody (int taps, bool stereoIn, int numOutputs, int n)
-{
     const SlotSet used = SlotsFor (numOutputs);
-    const int64_t start = writePosition + 1;
-    const int sources = stereoIn ? 2 : 1;
-    if (n == 1)
-    {
-        // One sample: one pass over the taps, vectorised across them.
-        const int lanes = RoundUpToLanes (taps);
-        for (int source = 0; source < sources; ++source)
-        {
-            const float* line = lines.get() + source * (kLineLength + kChunk);
-            for (int k = 0; k < lanes; ++k)
-                tapSignal[source][k] = line[(start - currentDelay[k]) & kLineMask] * tapGain[k];
-        }
-        for (int u = 0; u < used.count; ++u)
-        {
-            const int slot = used.slots[u];
-            float s = Dot (currentPan[0][slot], tapSignal[0], lanes);
-            if (stereoIn)
-                s += Dot (currentPan[1][slot], tapSignal[1], lanes);
-            slotSums[slot][0] = s;
-        }
-        return;
-    }
-    for (int source = 0; source < sources; ++source)
-    {
-        const float* line = lines.get() + source * (kLineLength + kChunk);
-        const float* pans[kNumSlots];
-        float* out[kNumSlots];
-        for (int u = 0; u < used.count; ++u)
-        {
-            pans[u] = currentPan[source][used.slots[u]];
-            out[u] = slotSums[used.slots[u]];
-        }
-        const bool add = source == 1;
-        switch (used.count)
-        {
-            case 8:
-                SumSource<8> (line, start, currentDelay, tapGain, chunkFader, faderGain, pans, taps, n, pairScratch,
-                              out, add);
-                break;
-            case 5:
-                SumSource<5> (line, start, currentDelay, tapGain, chunkFader, faderGain, pans, taps, n, pairScratch,
-                              out, add);
-                break;
-            case 4:
-                SumSource<4> (line, start, currentDelay, tapGain, chunkFader, faderGain, pans, taps, n, pairScratch,
-                              out, add);
-                break;
-            default:
-                SumSource<2> (line, start, currentDelay, tapGain, chunkFader, faderGain, pans, taps, n, pairScratch,
-                              out, add);
-                break;
-        }
-    }
+    TapSum t;
+    t.lines = lines.get();
+    t.start = writePosition + 1;
+    t.delay = currentDelay;
+    t.gain = tapGain;
+    t.pan = currentPan;
+    t.fader = chunkFader;
+    t.faderGain = faderGain;
+    t.slots = used.slots;
+    t.slotCount = used.count;
+    t.taps = taps;
+    t.sources = stereoIn ? 2 : 1;
+    t.n = n;
+    t.tapSignal = tapSignal;
+    t.scratch = pairScratch;
+    t.sums = slotSums;
+    if (UseWideSimdExact())
+        SumTapsWide (t);
+    else
+        SumTapsBaseline (t);
 }
 
 // Feedback with a slow level limiter and a DC blocker, one sample; true when

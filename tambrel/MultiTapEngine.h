@@ -114,9 +114,6 @@ private:
     void processChunk (const float* in1, const float* in2, bool stereoIn, float* const* outputs, int numOutputs,
                        int offset, int n, int taps, float scale, float feedback);
     void sumTaps (int taps, bool stereoIn, int numOutputs, int n);
-    void sumTapsWide (int taps, bool stereoIn, int numOutputs, int n);
-    void sumTapsBaseline (int taps, bool stereoIn, int numOutputs, int n);
-    inline void sumTapsBody (int taps, bool stereoIn, int numOutputs, int n);
     void writeLines (const float* in1, const float* in2, bool stereoIn, int n);
     inline bool feedbackStep (float previousL, float previousR, float feedback, float scale, float& fb);
     void restingLimiter (int n);

@@ -1,0 +1,9 @@
+#include "tambrel/TapSumBody.h"
+
+namespace olv
+{
+void SumTapsBaseline (const TapSum& t)
+{
+    tapsum::SumTapsBody (t);
+}
+} // namespace olv
