@@ -222,6 +222,10 @@ juce::String MyEffect::getPresetString (int i)
     if (i < 0 || i >= kNumPresets)
         return {};
 
+    // Glides on the agitator thread store presets while the editor copies one.
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
+    if (! lock.runs())
+        return {};
     return MakePresetString (getPresetWord(), i, getPresetPointer (i), getPresetSize());
 }
 
@@ -263,6 +267,9 @@ bool MyEffect::setPresetString (int i, const juce::String& text)
     if (! DecodePresetString (text, decoded.get(), size))
         return false;
 
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
+    if (! lock.runs())
+        return false;
     std::memcpy (live, decoded.get(), (size_t) size);
     std::memcpy (program, decoded.get(), (size_t) size);
     SetPreset (i, 5); // tells the product that preset i was pasted

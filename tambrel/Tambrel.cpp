@@ -217,6 +217,10 @@ const juce::String Tambrel::getProgramName (int i)
 {
     if (i < 0 || i >= kNumPrograms)
         return {};
+    // A state restore or program change rewrites the records on another thread.
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
+    if (! lock.runs())
+        return {};
     char name[sizeof (TambrelProgram::name)];
     std::memcpy (name, programs[(size_t) i].name, sizeof (name));
     name[sizeof (name) - 1] = 0;
@@ -228,7 +232,9 @@ void Tambrel::changeProgramName (int i, const juce::String& newName)
     if (i < 0 || i >= kNumPrograms)
         return;
 
-    CopyUtf8Field (programs[(size_t) i].name, sizeof (TambrelProgram::name), newName.toRawUTF8());
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
+    if (lock.runs())
+        CopyUtf8Field (programs[(size_t) i].name, sizeof (TambrelProgram::name), newName.toRawUTF8());
 }
 
 int Tambrel::getNDelay()

@@ -108,6 +108,10 @@ const juce::String Nuvolet::getProgramName (int i)
 {
     if (i < 0 || i >= kNumPrograms)
         return {};
+    // A state restore or program change rewrites the records on another thread.
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
+    if (! lock.runs())
+        return {};
     const char* name = programs[(size_t) i].name;
     return juce::String::fromUTF8 (name, (int) strnlen (name, sizeof (NuvoletProgram::name)));
 }
@@ -119,7 +123,9 @@ void Nuvolet::changeProgramName (int i, const juce::String& newName)
 
     char name[sizeof (NuvoletProgram::name)];
     CopyUtf8Field (name, sizeof (name), newName.toRawUTF8());
-    std::memcpy (programs[(size_t) i].name, name, sizeof (name));
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
+    if (lock.runs())
+        std::memcpy (programs[(size_t) i].name, name, sizeof (name));
 }
 
 void Nuvolet::gatherProgramValues (const NuvoletProgram& p, float* values) const

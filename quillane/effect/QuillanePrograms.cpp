@@ -102,6 +102,10 @@ const juce::String QuillaneStereo::getProgramName (int p)
 {
     if (p != 0)
         return {};
+    // A state restore rewrites the record on another thread.
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
+    if (! lock.runs())
+        return {};
     char name[sizeof (program->name) + 1] {};
     std::memcpy (name, program->name, sizeof (program->name));
     return juce::String::fromUTF8 (name);
@@ -112,7 +116,9 @@ void QuillaneStereo::changeProgramName (int p, const juce::String& name)
     if (p != 0)
         return;
 
-    CopyUtf8Field (program->name, sizeof (program->name), name.toRawUTF8());
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
+    if (lock.runs())
+        CopyUtf8Field (program->name, sizeof (program->name), name.toRawUTF8());
 }
 
 //==============================================================================

@@ -190,6 +190,9 @@ inline ThreadLoadFigures RunThreadLoad (MyEffect& fx, const ThreadLoadPlan& plan
                 parameter->setValueNotifyingHost (values.next());
                 parameter->endChangeGesture();
                 hostChanges.fetch_add (1);
+                // Hosts read and rename programs from their own threads too.
+                if (n % 50 == 0)
+                    fx.changeProgramName (0, fx.getProgramName (0) == "host" ? "HOST" : "host");
                 due += 1.0;
                 sleepUntilMs (std::max (due, monotonicMs()));
             }
@@ -222,6 +225,11 @@ inline ThreadLoadFigures RunThreadLoad (MyEffect& fx, const ThreadLoadPlan& plan
             nextPreset += plan.presetPeriodMs;
             const long k = (long) (presetCount * 5 % 16);
             fx.SetPreset (k, presetCount % 7 == 3 ? 1 : 0);
+            // The editor's copy and paste of a preset, and its program rename.
+            const auto text = fx.getPresetString ((int) k);
+            if (presetCount % 5 == 2)
+                fx.setPresetString ((int) ((k + 1) % 16), text);
+            fx.changeProgramName (0, presetCount % 2 == 0 ? "editor" : "EDITOR");
             if (! plan.syncParameters.empty())
             {
                 const int i = plan.syncParameters[(size_t) presetCount % plan.syncParameters.size()];
