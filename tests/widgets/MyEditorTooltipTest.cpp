@@ -135,36 +135,53 @@ protected:
             XCloseDisplay (display);
     }
 
-    // The user clicks into the editor's window, which gives it the focus (JUCE
-    // shows tips only while its process has it), and rests the pointer on the
-    // control.
-    bool pointAtTheControl (TippedEditor& editor)
+    // The user rests the pointer on the control of an editor whose window has
+    // the focus (JUCE shows tips only while its process has it). A top-level
+    // editor gets the focus itself, as a click into it gives it. An editor in a
+    // host's window (host != 0) gets it the way a window manager gives it to the
+    // host's window with the pointer inside: JUCE hears only a focus-in for the
+    // pointer's window, and keeps its process in the foreground through the
+    // focus-out that follows.
+    bool pointAtTheControl (TippedEditor& editor, Window host = 0)
     {
         if (! RealPointer::waitUntilViewable (editor))
             return false;
-        XSetInputFocus (display, (Window) editor.getWindowHandle(), RevertToParent, CurrentTime);
-        XSync (display, False);
-        if (! pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }))
-            return false;
+        const auto editorWindow = (Window) editor.getWindowHandle();
+        if (host == 0)
+        {
+            XSetInputFocus (display, editorWindow, RevertToParent, CurrentTime);
+            XSync (display, False);
+            if (! pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }))
+                return false;
+        }
         // Placed by the server's own coordinates: JUCE keeps one screen position
         // for all the windows it has inside other programs' windows.
         auto& control = editor.control;
         Window child = 0;
         int x = 0, y = 0;
-        XTranslateCoordinates (display, (Window) editor.getWindowHandle(), DefaultRootWindow (display),
-                               control.getX() + 80, control.getY() + 20, &x, &y, &child);
+        XTranslateCoordinates (display, editorWindow, DefaultRootWindow (display), control.getX() + 80,
+                               control.getY() + 20, &x, &y, &child);
         // From outside, so that the pointer moves even when it rests there already.
         XTestFakeMotionEvent (display, DefaultScreen (display), x + 300, y + 300, CurrentTime);
         XTestFakeMotionEvent (display, DefaultScreen (display), x, y, CurrentTime);
         XSync (display, False);
-        return pumpMessagesUntil (
-            [&control]
-            { return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() == &control; });
+        if (! pumpMessagesUntil (
+                [&control]
+                { return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() == &control; }))
+            return false;
+        if (host != 0)
+        {
+            XSetInputFocus (display, host, RevertToParent, CurrentTime);
+            XSync (display, False);
+            if (! pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }))
+                return false;
+        }
+        return true;
     }
 
-    bool hoverUntilTheTipShows (TippedEditor& editor)
+    bool hoverUntilTheTipShows (TippedEditor& editor, Window host = 0)
     {
-        return pointAtTheControl (editor) &&
+        return pointAtTheControl (editor, host) &&
             pumpMessagesUntil ([this] { return tipsOnScreen (display) > 0; }, 3 * kTipDelayMs);
     }
 
@@ -226,7 +243,7 @@ TEST_F (MyEditorTooltip, AnEditorShownAgainShowsATipOnlyWhileThePointerRestsOnIt
     XMapWindow (hosted->display, mixer);
     XSync (hosted->display, False);
 
-    ASSERT_TRUE (hoverUntilTheTipShows (*hosted->editor));
+    ASSERT_TRUE (hoverUntilTheTipShows (*hosted->editor, hosted->window));
     // The user closes the editor from the host: the host (or its window
     // manager, for a click on the frame) grabs the pointer for the click, and
     // the editor gets only the grab's leave, which tells it nothing of where
@@ -250,7 +267,7 @@ TEST_F (MyEditorTooltip, AnEditorShownAgainShowsATipOnlyWhileThePointerRestsOnIt
         ASSERT_EQ (tipsOnScreen (display), 0) << ms << " ms after the window shows again, the pointer on the mixer";
     }
 
-    EXPECT_TRUE (hoverUntilTheTipShows (*hosted->editor)) << "the pointer rests on the control again";
+    EXPECT_TRUE (hoverUntilTheTipShows (*hosted->editor, hosted->window)) << "the pointer rests on the control again";
     writeSnapshot (*hosted->editor, "widgets", "editor-shown-again-with-its-tip");
 
     hosted.reset(); // the mixer goes with the host's connection
