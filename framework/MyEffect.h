@@ -35,6 +35,7 @@ namespace olv
 {
 class MyEditor;
 class OlvParameter;
+struct PresetReading;
 
 // The processor base of every product. It adds to JUCE's processor a fixed set of
 // virtual operations, the per-parameter bookkeeping, the tick clock, the 50 ms
@@ -260,6 +261,10 @@ public:
     // else the current speed keeps its sync; progress restarts at this tick and
     // no parameter is excluded from the glide yet.
     void startPresetGlide (const SyncControl* targetSync, int speedParameter, bool loadSpeed, float targetSpeed);
+    // After a state restore, the readings it saved: the super slider's and, when the
+    // state holds one, the preset selector's (a host that sets them again then
+    // recalls and blends nothing). live: the product's live values.
+    void restorePresetReadings (std::atomic<float>* live, float superSlider, const PresetReading* reading);
 
     // The eight super-slider slots into a program record's slots, and back;
     // a preset index out of range becomes an empty slot (-1) either way.

@@ -2,6 +2,8 @@
 #include "framework/RelaxedOrder.h"
 
 #include "framework/NumericHelpers.h"
+#include "framework/PresetCore.h"
+#include "framework/PresetReadingChunk.h"
 #include "framework/PresetText.h"
 #include "framework/ProgramFile.h"
 
@@ -274,6 +276,18 @@ bool MyEffect::setPresetString (int i, const juce::String& text)
     std::memcpy (program, decoded.get(), (size_t) size);
     SetPreset (i, 5); // tells the product that preset i was pasted
     return true;
+}
+
+void MyEffect::restorePresetReadings (std::atomic<float>* live, float superSlider, const PresetReading* reading)
+{
+    live[PresetCoreBase::superSliderParameter].store (superSlider, std::memory_order_relaxed);
+    setParameterChanged (PresetCoreBase::superSliderParameter, true);
+    if (reading == nullptr)
+        return;
+    live[PresetCoreBase::presetParameter].store (reading->value, std::memory_order_relaxed);
+    updatePresetStatus.store (reading->shown, std::memory_order_relaxed);
+    presetReadingShown.store (reading->shown, std::memory_order_relaxed);
+    setParameterChanged (PresetCoreBase::presetParameter, true);
 }
 
 void MyEffect::StopInterpolation() {}

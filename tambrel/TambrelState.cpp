@@ -160,15 +160,7 @@ void Tambrel::finishStateRead (myMemoryBlock& reader)
 
     setCurrentProgram (currentProgram);
 
-    live[pSuperSlider].store (current.superSlider, relaxed);
-    setParameterChanged (pSuperSlider, true);
-    if (hasReading)
-    {
-        live[pPreset].store (reading.value, relaxed);
-        updatePresetStatus.store (reading.shown, relaxed);
-        presetReadingShown.store (reading.shown, relaxed);
-        setParameterChanged (pPreset, true);
-    }
+    restorePresetReadings (live, current.superSlider, hasReading ? &reading : nullptr);
 }
 
 void Tambrel::setStateInformation (const void* data, int size)

@@ -394,15 +394,7 @@ bool Nuvolet::readState (const void* data, int size, bool allPrograms)
     layoutsRestored.store (true);
 
     // The readings saved: a host that sets them again then recalls and blends nothing.
-    live[pSuperSlider].store (programs[(size_t) current].superSlider, relaxed);
-    setParameterChanged (pSuperSlider, true);
-    if (hasReading)
-    {
-        live[pPreset].store (reading.value, relaxed);
-        updatePresetStatus.store (reading.shown, relaxed);
-        presetReadingShown.store (reading.shown, relaxed);
-        setParameterChanged (pPreset, true);
-    }
+    restorePresetReadings (live, programs[(size_t) current].superSlider, hasReading ? &reading : nullptr);
 
     if (mapsRead >= 1)
         routing.setInputMap (inputMap, kMapEntries);
