@@ -80,8 +80,13 @@ void MyEffect::DoAgitation()
     if (last + 2 >= now)
         return; // a step acts only when more than two ticks have passed
 
-    // The audio thread only tries the lock; its step is then left to the next one,
-    // which covers the time this one skipped.
+    // The records' lock before the lists' one, the order every writer takes both
+    // (the agitator's step holds it already; Tambrel's blocks and tests call this
+    // directly). The audio thread only tries either lock; its step is then left to
+    // the next one, which covers the time this one skipped.
+    const WholeValueSet::Scoped valueSetLock (wholeValueSet, WholeValueSet::Request::glideStep());
+    if (! valueSetLock.runs())
+        return;
     AgitationLists::ScopedLock lock (agitationLists, mayWaitForAgitationLists());
     if (! lock.isLocked())
         return;
