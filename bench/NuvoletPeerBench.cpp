@@ -13,6 +13,7 @@
 // faster); "ours_us" and "peer_us" are the medians per block. Measure on one
 // pinned core (taskset -c N). Skipped, with a message, when the peer is not
 // installed.
+#include "bench/AdjacentPairs.h"
 #include "bench/HostedVst2.h"
 
 #include "framework/NumericHelpers.h"
@@ -36,7 +37,6 @@ namespace olv
 namespace
 {
 using bench::HostedVst2;
-using bench::Median;
 using bench::ThreadSeconds;
 
 constexpr const char* kPeerPath = "/usr/lib/x86_64-linux-gnu/iem-plugin-suite/vst/libGranularEncoder.so";
@@ -156,21 +156,7 @@ static void BM_NuvoletAgainstPeer (benchmark::State& state)
     runOurs (400);
     runPeer (400);
 
-    std::vector<double> ratios, ours, theirs;
-    for (auto _ : state)
-        for (int p = 0; p < kPairs; ++p)
-        {
-            const double a = runOurs (kBlocksPerRun);
-            const double b = runPeer (kBlocksPerRun);
-            ratios.push_back (b / a);
-            ours.push_back (a / kBlocksPerRun);
-            theirs.push_back (b / kBlocksPerRun);
-        }
-    state.counters["ratio"] = Median (ratios);
-    state.counters["ours_us"] = 1e6 * Median (ours);
-    state.counters["peer_us"] = 1e6 * Median (theirs);
-    state.counters["ratio_min"] = *std::min_element (ratios.begin(), ratios.end());
-    state.counters["ratio_max"] = *std::max_element (ratios.begin(), ratios.end());
+    bench::TimeAdjacentPairs (state, kPairs, kBlocksPerRun, runOurs, runPeer);
     // What our side really ran: the grain length drawn, the grains sounding at
     // the end, and the output's level.
     GrainManager& grains = fx->getGrainManager();

@@ -10,6 +10,7 @@
 // faster); "ours_us" and "peer_us" are the medians per block. range(0) is
 // Tambrel's tap count; the peer always runs its 16. Measure on one pinned core
 // (taskset -c N). Skipped, with a message, when the peer is not installed.
+#include "bench/AdjacentPairs.h"
 #include "bench/HostedVst2.h"
 
 #include <benchmark/benchmark.h>
@@ -34,7 +35,6 @@ namespace
 {
 constexpr const char* kPeerPath = "/usr/lib/vst/lsp-plugins/slap-delay-mono.so";
 using bench::HostedVst2;
-using bench::Median;
 using bench::ThreadSeconds;
 constexpr int kBlock = bench::kPairBlock;
 constexpr int kPairs = 5;
@@ -131,21 +131,9 @@ static void BM_TambrelAgainstPeer (benchmark::State& state)
     run (tambrel, 200);
     run (peer, 200);
 
-    std::vector<double> ratios, ours, theirs;
-    for (auto _ : state)
-        for (int p = 0; p < kPairs; ++p)
-        {
-            const double a = run (tambrel, kBlocksPerRun);
-            const double b = run (peer, kBlocksPerRun);
-            ratios.push_back (b / a);
-            ours.push_back (a / kBlocksPerRun);
-            theirs.push_back (b / kBlocksPerRun);
-        }
-    state.counters["ratio"] = Median (ratios);
-    state.counters["ours_us"] = 1e6 * Median (ours);
-    state.counters["peer_us"] = 1e6 * Median (theirs);
-    state.counters["ratio_min"] = *std::min_element (ratios.begin(), ratios.end());
-    state.counters["ratio_max"] = *std::max_element (ratios.begin(), ratios.end());
+    bench::TimeAdjacentPairs (
+        state, kPairs, kBlocksPerRun, [&] (int blocks) { return run (tambrel, blocks); },
+        [&] (int blocks) { return run (peer, blocks); });
 }
 BENCHMARK (BM_TambrelAgainstPeer)
     ->ArgName ("taps")
