@@ -2,7 +2,7 @@
 
 #include "framework/RandomGenerator.h"
 #include "quillane/effect/RealFFT.h"
-#include "tests/quillane/RenderFile.h"
+#include "tests/support/RenderFile.h"
 
 #include <gtest/gtest.h>
 

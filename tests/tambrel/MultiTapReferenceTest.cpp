@@ -1,21 +1,34 @@
-// The block engine against its sample-by-sample reference.
+// The block engine against stored renders of its sample-by-sample reference.
 //
 // Where no random draw is involved (every tap settled on its base, Random 0)
-// the two renders are the same, sample for sample, over every routing, with
-// feedback, gliding gain and mix and any block length. Where taps are re-drawn
-// at random, the renders are the same in distribution: re-draw rate, the
-// offsets of the echo times, and the level. The block engine also makes no
-// draw that cannot change anything.
-
-#include "tests/tambrel/ReferenceMultiTapEngine.h"
+// the engine renders what the reference rendered, sample for sample, over every
+// routing, with feedback, gliding gain and mix and any block length. Where taps
+// are re-drawn at random, the renders are the same in distribution: re-draw
+// rate, the offsets of the echo times, and the level. The block engine also
+// makes no draw that cannot change anything.
+//
+// The reference was the engine's processing as it was before it worked in
+// blocks: one re-draw step per sample (drawing a tap every idle sample), one
+// pass over the taps per sample. It made the renders and the re-draw statistics
+// in tests/tambrel/renders once, with the generator of commit d34fd8a (this test
+// with OLV_WRITE_MULTITAP_RENDERS set to a folder, in the optimised build; with
+// OLV_SIMD=baseline it wrote the same bytes), every case as long as the test
+// compared the engine with the live reference before (30000 samples, commit
+// f2d4c49), and was then removed. The same variable now writes the engine's
+// renders (not the statistics): for a change that is meant to change the sound,
+// once it is heard to be right. The comparison is exact in every build: the
+// wide and the baseline copy of the tap sum add in the same order and fuse no
+// multiply-add.
 
 #include "framework/RandomGenerator.h"
 #include "tambrel/MultiTapEngine.h"
+#include "tests/support/RenderFile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -25,24 +38,29 @@ namespace
 {
 constexpr int kLineSamples = MultiTapEngine::kLineLength;
 
+juce::File renderFolder()
+{
+    return juce::File (OLV_MULTITAP_RENDERS_DIR);
+}
+
 struct BitExactCase
 {
+    const char* name;
+    size_t length;
     int inputs, outputs, taps;
     float first, last, delayFactor, ampFactor;
     float stereo, feedback;
     int block;
 };
 
-// An engine and its reference, given the same layout and parameters.
-struct EnginePair
+// An engine given the layout and parameters the reference was given.
+struct EngineRig
 {
     std::unique_ptr<MultiTapEngine> engine = std::make_unique<MultiTapEngine>();
-    std::unique_ptr<ReferenceMultiTapEngine> reference;
     int inputs, outputs;
 
-    EnginePair (int in, int out, int taps, float first, float last, float delayFactor, float ampFactor)
-        : reference (std::make_unique<ReferenceMultiTapEngine> (in, out))
-        , inputs (in)
+    EngineRig (int in, int out, int taps, float first, float last, float delayFactor, float ampFactor)
+        : inputs (in)
         , outputs (out)
     {
         engine->setChannelCounts (in, out);
@@ -50,31 +68,24 @@ struct EnginePair
         engine->setDelayDistribution (delayFactor);
         engine->setAmplitudeDistribution (ampFactor);
         engine->setDelayRange (first, last);
-        reference->setLayout (*engine);
     }
 
+    // The pans are drawn from this seed, as the reference's were.
     void setStereo (float stereo, uint32_t seed)
     {
         SeedRand (seed);
         engine->setStereo (stereo);
-        SeedRand (seed);
-        reference->setStereo (stereo);
     }
     void setRandom (float spread, int64_t period)
     {
         engine->setRandomSpread (spread);
         engine->setRedrawPeriod (period);
-        reference->setRandomSpread (spread);
-        reference->setRedrawPeriod (period);
     }
     void setLevels (float feedback, float gain, float mix)
     {
         engine->setFeedback (feedback);
         engine->setGain (gain);
         engine->setMix (mix);
-        reference->setFeedback (feedback);
-        reference->setGain (gain);
-        reference->setMix (mix);
     }
 };
 
@@ -107,16 +118,10 @@ struct BlockRender
     }
 };
 
-BlockRender RenderEngine (EnginePair& p, const std::vector<std::vector<float>>& in, size_t length, int block)
+BlockRender RenderEngine (EngineRig& p, const std::vector<std::vector<float>>& in, size_t length, int block)
 {
     return BlockRender (p.inputs, p.outputs, in, length, block,
                         [&] (float* const* ch, int n, size_t) { p.engine->process (ch, p.inputs, ch, p.outputs, n); });
-}
-
-BlockRender RenderReference (EnginePair& p, const std::vector<std::vector<float>>& in, size_t length, int block)
-{
-    return BlockRender (p.inputs, p.outputs, in, length, block,
-                        [&] (float* const* ch, int n, size_t) { p.reference->process (ch, ch, n); });
 }
 
 std::vector<std::vector<float>> NoiseRows (int channels, size_t length, uint32_t seed)
@@ -163,40 +168,49 @@ long DrawsSince (uint32_t seed, long most)
 
 TEST (MultiTapReference, WithoutRandomDrawsTheBlockEngineRendersTheReferenceSampleForSample)
 {
+    // Each as long as the engine was compared with the live reference: 30000
+    // samples, past the glides of the wet gain (about 9000) and the mix (about
+    // 17000).
     const BitExactCase cases[] = {
-        // in, out, taps, first, last, delay curve, amp curve, stereo, feedback, block
-        { 1, 2, 16, 0.01f, 0.2f, 1.0f, 0.9f, 1.0f, 0.0f, 512 }, // no feedback
-        { 1, 2, 16, 0.01f, 0.2f, 1.0f, 0.9f, 1.0f, 0.6f, 512 }, // feedback: chunks up to the nearest tap
-        { 1, 2, 16, 0.0f, 0.05f, 1.3f, 1.1f, 1.0f, 0.6f, 256 }, // a tap at delay 0: sample by sample
-        { 1, 2, 16, 0.0f, 0.05f, 1.3f, 1.1f, 1.0f, 0.0f, 100 }, // a tap at delay 0 without feedback
-        { 1, 2, 128, 0.0001f, 0.002f, 1.0f, 0.98f, 1.0f, 0.9f, 64 }, // delays of 2 to 524 samples
-        { 2, 2, 30, 0.005f, 0.9f, 0.7f, 1.0f, 0.8f, 0.4f, 37 },
-        { 1, 1, 6, 0.02f, 0.3f, 1.0f, 1.0f, 1.0f, 0.5f, 128 },
-        { 1, 3, 6, 0.02f, 0.3f, 1.0f, 1.0f, 1.0f, 0.0f, 128 },
-        { 1, 4, 24, 0.001f, 0.3f, 2.0f, 0.5f, 1.0f, 0.7f, 1000 },
-        { 2, 4, 24, 0.001f, 0.3f, 0.5f, 2.0f, 1.0f, 0.7f, 1 },
-        { 1, 5, 40, 0.003f, 0.6f, 1.0f, 1.0f, 1.0f, 0.3f, 2 },
-        { 2, 5, 40, 0.003f, 0.6f, 1.0f, 1.0f, 1.0f, 0.0f, 3000 }, // pieces of 2048
-        { 1, 6, 64, 0.002f, 0.5f, 1.1f, 0.95f, 1.0f, 0.5f, 512 },
-        { 2, 6, 64, 0.002f, 0.5f, 1.1f, 0.95f, 1.0f, 0.5f, 480 },
-        { 1, 8, 128, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.9f, 512 }, // the whole line, wrapping
-        { 2, 8, 128, 0.01f, 0.8f, 1.2f, 0.98f, 1.0f, 0.5f, 333 },
+        // name, length, in, out, taps, first, last, delay curve, amp curve, stereo, feedback, block
+        // No feedback.
+        { "Mono2", 30000, 1, 2, 16, 0.01f, 0.2f, 1.0f, 0.9f, 1.0f, 0.0f, 512 },
+        // Feedback: chunks up to the nearest tap.
+        { "Mono2Feedback", 30000, 1, 2, 16, 0.01f, 0.2f, 1.0f, 0.9f, 1.0f, 0.6f, 512 },
+        // A tap at delay 0: sample by sample; then without feedback.
+        { "Mono2TapAtZeroFeedback", 30000, 1, 2, 16, 0.0f, 0.05f, 1.3f, 1.1f, 1.0f, 0.6f, 256 },
+        { "Mono2TapAtZero", 30000, 1, 2, 16, 0.0f, 0.05f, 1.3f, 1.1f, 1.0f, 0.0f, 100 },
+        // Delays of 2 to 524 samples.
+        { "Mono2ShortDelays", 30000, 1, 2, 128, 0.0001f, 0.002f, 1.0f, 0.98f, 1.0f, 0.9f, 64 },
+        { "Stereo2", 30000, 2, 2, 30, 0.005f, 0.9f, 0.7f, 1.0f, 0.8f, 0.4f, 37 },
+        { "Mono1", 30000, 1, 1, 6, 0.02f, 0.3f, 1.0f, 1.0f, 1.0f, 0.5f, 128 },
+        { "Mono3", 30000, 1, 3, 6, 0.02f, 0.3f, 1.0f, 1.0f, 1.0f, 0.0f, 128 },
+        { "Mono4", 30000, 1, 4, 24, 0.001f, 0.3f, 2.0f, 0.5f, 1.0f, 0.7f, 1000 },
+        { "Stereo4SampleBlocks", 30000, 2, 4, 24, 0.001f, 0.3f, 0.5f, 2.0f, 1.0f, 0.7f, 1 },
+        { "Mono5", 30000, 1, 5, 40, 0.003f, 0.6f, 1.0f, 1.0f, 1.0f, 0.3f, 2 },
+        // Pieces of 2048.
+        { "Stereo5LongBlocks", 30000, 2, 5, 40, 0.003f, 0.6f, 1.0f, 1.0f, 1.0f, 0.0f, 3000 },
+        { "Mono6", 30000, 1, 6, 64, 0.002f, 0.5f, 1.1f, 0.95f, 1.0f, 0.5f, 512 },
+        { "Stereo6", 30000, 2, 6, 64, 0.002f, 0.5f, 1.1f, 0.95f, 1.0f, 0.5f, 480 },
+        // The whole line, wrapping.
+        { "Mono8WholeLine", 30000, 1, 8, 128, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.9f, 512 },
+        { "Stereo8", 30000, 2, 8, 128, 0.01f, 0.8f, 1.2f, 0.98f, 1.0f, 0.5f, 333 },
     };
+    const auto written = juce::SystemStats::getEnvironmentVariable ("OLV_WRITE_MULTITAP_RENDERS", {});
     for (const BitExactCase& s : cases)
     {
-        SCOPED_TRACE (testing::Message() << s.inputs << " in, " << s.outputs << " out, " << s.taps << " taps, first "
-                                         << s.first << ", feedback " << s.feedback << ", blocks of " << s.block);
-        EnginePair p (s.inputs, s.outputs, s.taps, s.first, s.last, s.delayFactor, s.ampFactor);
-        // Settle in silence, centred: every tap reaches its base, and the two
-        // engines end in the same state, whichever order their taps came in.
+        SCOPED_TRACE (testing::Message() << s.name << ": " << s.inputs << " in, " << s.outputs << " out, " << s.taps
+                                         << " taps, first " << s.first << ", feedback " << s.feedback << ", blocks of "
+                                         << s.block);
+        EngineRig p (s.inputs, s.outputs, s.taps, s.first, s.last, s.delayFactor, s.ampFactor);
+        // Settle in silence, centred: every tap reaches its base, and the engine
+        // ends in the state the reference ended in, whichever order their taps
+        // came in.
         p.setStereo (0.0f, 3);
         p.setRandom (0.0f, 265);
         p.setLevels (0.0f, 1.0f, 1.0f);
         const size_t settle = 60000;
         RenderEngine (p, {}, settle, 256);
-        RenderReference (p, {}, settle, 256);
-        for (int k = 0; k < s.taps; ++k)
-            ASSERT_EQ (p.reference->currentDelay (k), p.engine->getBaseDelay (k)) << "reference tap " << k;
         float positions[MultiTapEngine::kMaxTaps], amplitudes[MultiTapEngine::kMaxTaps];
         p.engine->getFrequencesDelay (positions, amplitudes);
         for (int k = 0; k < s.taps; ++k)
@@ -205,19 +219,29 @@ TEST (MultiTapReference, WithoutRandomDrawsTheBlockEngineRendersTheReferenceSamp
         // Then pans drawn alike, feedback, and gain and mix gliding.
         p.setStereo (s.stereo, 11);
         p.setLevels (s.feedback, 1.5f, 0.7f);
-        const size_t length = 30000;
+        const size_t length = s.length;
         const auto in = NoiseRows (s.inputs, length, 17);
         const BlockRender a = RenderEngine (p, in, length, s.block);
-        const BlockRender b = RenderReference (p, in, length, s.block);
+        const juce::String fileName = juce::String (s.name) + ".render";
+        if (written.isNotEmpty())
+        {
+            ASSERT_TRUE (RenderFile::writeExact (juce::File (written).getChildFile (fileName), a.out));
+        }
+        RenderFile::Render b;
+        ASSERT_TRUE (RenderFile::read (renderFolder().getChildFile (fileName), b)) << "no render " << fileName;
+        ASSERT_TRUE (b.exact);
+        ASSERT_EQ (b.channels.size(), size_t (s.outputs));
         for (int c = 0; c < s.outputs; ++c)
         {
+            const auto& expected = b.channels[size_t (c)];
+            ASSERT_EQ (expected.size(), length);
             size_t firstDifference = length;
             for (size_t i = 0; i < length && firstDifference == length; ++i)
-                if (! (a.out[size_t (c)][i] == b.out[size_t (c)][i]))
+                if (! (double (a.out[size_t (c)][i]) == expected[i]))
                     firstDifference = i;
             ASSERT_EQ (firstDifference, length)
-                << "channel " << c << ": " << a.out[size_t (c)][firstDifference] << " against "
-                << b.out[size_t (c)][std::min (firstDifference, length - 1)];
+                << "channel " << c << ", sample " << firstDifference << ": " << a.out[size_t (c)][firstDifference]
+                << " against " << float (expected[std::min (firstDifference, length - 1)]);
         }
         EXPECT_GT (MeanPower (a), 1e-4); // the wet signal is there
     }
@@ -238,11 +262,15 @@ TEST (MultiTapReference, RandomRedrawsMatchTheReferenceInDistribution)
         { 2, 8, 128, 20000.0f, 1000, 0.3f },
         { 1, 2, 8, 100.0f, 0, 0.0f }, // a re-draw as soon as the last one ends
     };
+    // The reference's statistics of each case, in the order of the cases.
+    const juce::var stored = juce::JSON::parse (renderFolder().getChildFile ("Redraws.json"));
+    ASSERT_TRUE (stored.isArray());
+    ASSERT_EQ (stored.size(), int (std::size (cases)));
     for (const Case& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.inputs << " in, " << c.outputs << " out, " << c.taps << " taps, spread "
                                          << c.spread << ", period " << c.period);
-        EnginePair p (c.inputs, c.outputs, c.taps, 0.01f, 0.3f, 1.1f, 0.95f);
+        EngineRig p (c.inputs, c.outputs, c.taps, 0.01f, 0.3f, 1.1f, 0.95f);
         p.setStereo (1.0f, 5);
         p.setRandom (c.spread, c.period);
         p.setLevels (c.feedback, 1.0f, 1.0f);
@@ -287,15 +315,19 @@ TEST (MultiTapReference, RandomRedrawsMatchTheReferenceInDistribution)
                                  engineStats.see (k, int64_t (std::lround (double (positions[k]) * kLineSamples)),
                                                   p.engine->getBaseDelay (k));
                          });
-        SeedRand (41);
-        const BlockRender b =
-            BlockRender (c.inputs, c.outputs, in, length, poll,
-                         [&] (float* const* ch, int n, size_t)
-                         {
-                             p.reference->process (ch, ch, n);
-                             for (int k = 0; k < c.taps; ++k)
-                                 referenceStats.see (k, p.reference->currentDelay (k), p.engine->getBaseDelay (k));
-                         });
+        // The reference's, seen the same way over the same render.
+        const juce::var& storedCase = stored[int (&c - cases)];
+        const juce::Array<juce::var>* perTap = storedCase["perTap"].getArray();
+        ASSERT_TRUE (perTap != nullptr);
+        ASSERT_EQ (perTap->size(), c.taps);
+        referenceStats.redraws = long (juce::int64 (storedCase["redraws"]));
+        for (int k = 0; k < c.taps; ++k)
+            referenceStats.perTap[size_t (k)] = long (juce::int64 ((*perTap)[k]));
+        referenceStats.offsetSum = double (storedCase["offsetSum"]);
+        referenceStats.offsetSquares = double (storedCase["offsetSquares"]);
+        const double referencePower = double (storedCase["meanPower"]);
+        ASSERT_GT (referenceStats.redraws, 0);
+        ASSERT_GT (referencePower, 0.0);
 
         // One re-draw every period + 42 samples or so (the countdown's last
         // sample, about 20 fading out and 20 in); the first re-draws bring the
@@ -334,7 +366,7 @@ TEST (MultiTapReference, RandomRedrawsMatchTheReferenceInDistribution)
         }
         // Level over ten seconds of noise: the pans and offsets differ, the
         // power not by more than 0.5 dB.
-        EXPECT_NEAR (10.0 * std::log10 (MeanPower (a) / MeanPower (b)), 0.0, 0.5);
+        EXPECT_NEAR (10.0 * std::log10 (MeanPower (a) / referencePower), 0.0, 0.5);
     }
 }
 
@@ -345,7 +377,7 @@ TEST (MultiTapReference, NoDrawWhereItCannotChangeAnything)
     for (const float spread : { 0.0f, 1000.0f })
     {
         SCOPED_TRACE (testing::Message() << "spread " << spread);
-        EnginePair p (1, 2, 16, 0.01f, 0.2f, 1.0f, 1.0f);
+        EngineRig p (1, 2, 16, 0.01f, 0.2f, 1.0f, 1.0f);
         p.setStereo (1.0f, 2);
         p.setRandom (0.0f, 265);
         p.setLevels (0.3f, 1.0f, 0.5f);
