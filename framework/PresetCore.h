@@ -30,7 +30,8 @@ public:
     struct Config
     {
         // setOrder: the parameter index of each value of setAllParameter;
-        // blendSync: the tempo-sync records the blend takes from its dominant preset.
+        // blendSync: the tempo-sync records the blend takes from its dominant
+        // preset, beside those of the effect's rows in kBlendSync.
         template <size_t numSet, size_t numSync>
         Config (const int (&order)[numSet], int loadSpeed, const int (&blendSync)[numSync])
             : numValues ((int) numSet)
@@ -38,6 +39,17 @@ public:
             , loadSpeedParameter (loadSpeed)
             , blendSyncParameters (blendSync)
             , numBlendSyncParameters ((int) numSync)
+        {
+            static_assert (numSet <= (size_t) maxValues, "the glide and the blend work on arrays of maxValues");
+        }
+        // The same where the blend takes the records of the kBlendSync rows alone.
+        template <size_t numSet>
+        Config (const int (&order)[numSet], int loadSpeed)
+            : numValues ((int) numSet)
+            , setOrder (order)
+            , loadSpeedParameter (loadSpeed)
+            , blendSyncParameters (nullptr)
+            , numBlendSyncParameters (0)
         {
             static_assert (numSet <= (size_t) maxValues, "the glide and the blend work on arrays of maxValues");
         }
@@ -256,11 +268,10 @@ private:
     void gatherBlend (int lowerPreset, int upperPreset, bool lowerDominates, float* lower, float* upper) override
     {
         const Preset& dominant = livePresets[lowerDominates ? lowerPreset : upperPreset];
+        auto takeDominant = [&] (int i) { effect.syncControls.set (i, dominant.sync[i]); };
         for (int n = 0; n < config.numBlendSyncParameters; ++n)
-        {
-            const int i = config.blendSyncParameters[n];
-            effect.syncControls.set (i, dominant.sync[i]);
-        }
+            takeDominant (config.blendSyncParameters[n]);
+        effect.getParameterTable().forEachIn (kBlendSync, takeDominant);
         hooks.gatherPresetValues (livePresets[lowerPreset], lower);
         hooks.gatherPresetValues (livePresets[upperPreset], upper);
     }

@@ -17,6 +17,8 @@
 namespace olv
 {
 // Preset interpolation time, 0 to 60 s, "%3.1f s"; steps 1 s / 0.1 s.
+// A new program's and the reset's glide time: 4 s.
+constexpr float kDefaultInterSpeed = 1.0f / 15.0f;
 void FloatToInterSpeedStr (float v, char* text);
 void InterSpeedStrToFloat (const char* text, float* v);
 void DecInterSpeed (char* text, bool large);

@@ -6,6 +6,7 @@
 #include "framework/ValueConverters.h"
 #include "tambrel/TambrelConverters.h"
 #include "tambrel/TambrelFactoryPresets.h"
+#include "tambrel/TambrelValueSet.h"
 
 #include <algorithm>
 #include <cstring>
@@ -86,26 +87,17 @@ void Tambrel::loadLiveValuesFromFactory()
 {
     float sound[kTambrelNumSoundValues];
     FactorySoundValues (0, sound);
-    live[pFirst].store (sound[kSoundFirst], relaxed);
-    live[pRange].store (sound[kSoundLast], relaxed);
+    for (int s = 0; s < kTambrelNumSoundValues; ++s)
+        live[kSetOrder[s]].store (sound[s], relaxed);
     live[pCenter].store ((sound[kSoundFirst] + sound[kSoundLast]) / 2.0f, relaxed);
     live[pWidth].store (sound[kSoundLast] - sound[kSoundFirst], relaxed);
-    live[pNr].store (sound[kSoundNr], relaxed);
-    live[pAmpDistribution].store (sound[kSoundAmpDist], relaxed);
-    live[pDelDistribution].store (sound[kSoundDelDist], relaxed);
-    live[pRandom].store (sound[kSoundRandom], relaxed);
-    live[pVariationRate].store (sound[kSoundRate], relaxed);
-    live[pFeedback].store (sound[kSoundFeedback], relaxed);
-    live[pStereo].store (sound[kSoundStereo], relaxed);
-    live[pGain].store (sound[kSoundGain], relaxed);
-    live[pMix].store (sound[kSoundMix], relaxed);
 }
 
 void Tambrel::InitDSP()
 {
     loadLiveValuesFromFactory();
     live[pSuperSlider].store (0.0f, relaxed);
-    live[pInterSpeed].store (0.06666667f, relaxed);
+    live[pInterSpeed].store (kDefaultInterSpeed, relaxed);
     live[pLoadSpeed].store (0.0f, relaxed);
     live[pPreset].store (0.0f, relaxed);
     live[pFirst].store (0.0f, relaxed);
@@ -116,19 +108,11 @@ void Tambrel::InitDSP()
 
 void Tambrel::setSoundValuesToProgram (TambrelProgram& p, const float* sound)
 {
-    p.first = sound[kSoundFirst];
-    p.last = sound[kSoundLast];
+    const ParameterTable table = parameterRows();
+    for (int s = 0; s < kTambrelNumSoundValues; ++s)
+        *table.programFloat (p, kSetOrder[s]) = sound[s];
     p.center = (p.first + p.last) / 2.0f;
     p.width = p.last - p.first;
-    p.nr = sound[kSoundNr];
-    p.ampDist = sound[kSoundAmpDist];
-    p.delDist = sound[kSoundDelDist];
-    p.random = sound[kSoundRandom];
-    p.rate = sound[kSoundRate];
-    p.feedback = sound[kSoundFeedback];
-    p.stereo = sound[kSoundStereo];
-    p.gain = sound[kSoundGain];
-    p.mix = sound[kSoundMix];
 }
 
 //==============================================================================

@@ -129,7 +129,7 @@ public:
     void DoInterpolation();
     // Blends the two slot presets around the SuperSlider position.
     void MakeSuperSlider();
-    // Applies the 31 values of a whole set, in the order of kSetOrder (TambrelValueSet.h).
+    // Applies the values of a whole set, in the order of kSetOrder (TambrelValueSet.h).
     void setAllParameter (const float* values) override;
 
     // For tests and the editor: read-only views.
@@ -141,12 +141,16 @@ public:
     // The current text of a parameter into a fixed buffer (no allocation).
     void getTextOfCurrentValue (int i, char* text, int size);
 
-private:
-    // The parameter table (TambrelParameters.cpp).
+    // The parameter table (TambrelParameters.cpp): units, texts, sync lists and
+    // where each value lives in the program and preset records.
     static ParameterTable parameterRows();
+
+private:
     void InitDSP();
     void loadLiveValuesFromFactory();
     void applyDelayRange();
+    // Hands a plain sound value (Mix, Gain, Nr to Stereo) to the engine.
+    void applySoundValue (int i, float v);
     void setSoundValuesToProgram (TambrelProgram& p, const float* sound);
     void storeSlotsIntoProgram();
 

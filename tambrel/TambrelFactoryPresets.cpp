@@ -1,14 +1,14 @@
 #include "tambrel/TambrelFactoryPresets.h"
 
-#include "tambrel/TambrelConverters.h"
+#include "tambrel/TambrelValueSet.h"
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 namespace olv
 {
-// Columns: First, Range, Gain, Mix, Nr, Amp Dist, Del Dist, Random, Rate, Feedback, Stereo.
+// Columns: First, Range, Gain, Mix, Nr, Amp Dist, Del Dist, Random, Rate, Feedback, Stereo
+// (kFactoryColumns).
 const char PresetString[kTambrelNumPresets][kNumFactoryColumns][10] = {
     { "   0", " 200", "   0", " 100", "  14", "    1", "    1", "   0", "   0", "  0", " 100" },
     { "   0", "3329", "   0", " 100", "  24", "0.829", "    1", "   0", "   0", "  0", " 100" },
@@ -33,23 +33,16 @@ void FactorySoundValues (int k, float* sound)
     k = std::min (kTambrelNumPresets - 1, std::max (0, k));
     const auto& row = PresetString[k];
 
-    float first = 0.0f, range = 0.0f;
-    DelayStrToFloat (row[kColFirst], &first);
-    DelayStrToFloat (row[kColRange], &range);
+    const ParameterTable table = Tambrel::parameterRows();
+    float byParameter[kTambrelNumParameters] {};
+    for (int c = 0; c < kNumFactoryColumns; ++c)
+        table.readUnitText (kFactoryColumns[c], row[c], &byParameter[kFactoryColumns[c]]);
 
     float v[kTambrelNumSoundValues] {};
-    v[kSoundFirst] = first;
-    v[kSoundLast] = std::min (1.0f, first + range);
-    LoopStrToFloat (row[kColNr], &v[kSoundNr]);
-    DistStrToFloat (row[kColAmpDist], &v[kSoundAmpDist]);
-    DistStrToFloat (row[kColDelDist], &v[kSoundDelDist]);
-    RandomStrToFloat (row[kColRandom], &v[kSoundRandom]);
-    RateStrToFloat (row[kColRate], &v[kSoundRate]);
-    StereoStrToFloat (row[kColFeedback], &v[kSoundFeedback]);
-    StereoStrToFloat (row[kColStereo], &v[kSoundStereo]);
-    GainStrToFloat (row[kColGain], &v[kSoundGain]);
-    // " 100" read as a gain text is +100 dB: clipped to 1, fully wet.
-    GainStrToFloat (row[kColMix], &v[kSoundMix]);
+    for (int s = 0; s < kTambrelNumSoundValues; ++s)
+        v[s] = byParameter[kSetOrder[s]];
+    // The Range column is a length: Last is First plus it.
+    v[kSoundLast] = std::min (1.0f, v[kSoundFirst] + v[kSoundLast]);
     std::memcpy (sound, v, sizeof (v));
 }
 
@@ -58,11 +51,11 @@ void InitPreset (TambrelPreset* p, int k)
     if (p == nullptr)
         return;
     FactorySoundValues (k, p->sound);
-    p->agitationAmpl1 = p->agitationSpeed1 = p->agitation = 0.0f;
-    for (int g = 0; g < 3; ++g)
-        p->agitationAmpl[g] = p->agitationSpeed[g] = 0.0f;
+    // No agitation: the rest of the value set is zero.
+    const ParameterTable table = Tambrel::parameterRows();
+    for (int s = kTambrelNumSoundValues; s < kNumSetValues; ++s)
+        *table.presetFloat (*p, kSetOrder[s]) = 0.0f;
     std::memset (p->reserved1, 0, sizeof (p->reserved1));
-    std::fill (std::begin (p->agitationIds), std::end (p->agitationIds), 0.0f);
     std::memset (p->reserved2, 0, sizeof (p->reserved2));
     std::memset (p->reserved3, 0, sizeof (p->reserved3));
     InitTambrelSyncTable (p->sync);

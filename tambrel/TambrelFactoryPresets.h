@@ -1,26 +1,19 @@
 #pragma once
 
-#include "tambrel/TambrelProgram.h"
+#include "tambrel/Tambrel.h"
 
 namespace olv
 {
-// The sixteen factory presets, as the texts the converters read. Delay texts are
-// in ms, so the values depend on the process-wide sample rate of the moment.
-enum TambrelFactoryColumn
-{
-    kColFirst,
-    kColRange,
-    kColGain,
-    kColMix,
-    kColNr,
-    kColAmpDist,
-    kColDelDist,
-    kColRandom,
-    kColRate,
-    kColFeedback,
-    kColStereo,
-    kNumFactoryColumns
+// The sixteen factory presets, as the texts their parameters' rows read. Delay
+// texts are in ms, so the values depend on the process-wide sample rate of the
+// moment. The parameter of each column:
+inline constexpr int kFactoryColumns[] = {
+    Tambrel::pFirst,           Tambrel::pRange,           Tambrel::pGain,   Tambrel::pMix,           Tambrel::pNr,
+    Tambrel::pAmpDistribution, Tambrel::pDelDistribution, Tambrel::pRandom, Tambrel::pVariationRate, Tambrel::pFeedback,
+    Tambrel::pStereo
 };
+inline constexpr int kNumFactoryColumns = (int) (sizeof (kFactoryColumns) / sizeof (kFactoryColumns[0]));
+static_assert (kNumFactoryColumns == kTambrelNumSoundValues, "one column per sound value");
 
 extern const char PresetString[kTambrelNumPresets][kNumFactoryColumns][10];
 

@@ -1,5 +1,6 @@
-// Tambrel's parameter table: names, flags, defaults, texts, parsing, and what
-// setting each parameter does.
+// Tambrel's parameter table: names, flags, defaults, units, texts, the lists
+// that follow the tempo, where each value lives in the records, and what setting
+// each parameter does.
 
 #include "tambrel/Tambrel.h"
 #include "framework/RelaxedOrder.h"
@@ -9,8 +10,10 @@
 #include "framework/ValueConverters.h"
 #include "tambrel/TambrelConverters.h"
 #include "tambrel/TambrelFactoryPresets.h"
+#include "tambrel/TambrelValueSet.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -25,7 +28,12 @@ void PercentNumberStr (float v, char* text)
     FormatDisplayText (text, "%3.0f", (double) v * 100.0);
 }
 
-// A value's gain text shows the silent end as "-INF".
+void PercentWithUnit (MyEffect&, int, float v, char* text)
+{
+    FormatDisplayText (text, "%3.0f %%", (double) v * 100.0);
+}
+
+// A value's gain text shows the silent end as "-INF"; the current value "-96 dB".
 void GainValueStr (float v, char* text)
 {
     if (v == 0.0f)
@@ -34,61 +42,236 @@ void GainValueStr (float v, char* text)
         FloatToGainStr (v, text);
 }
 
+void GainWithUnit (MyEffect&, int, float v, char* text)
+{
+    FloatToGainStr (v, text);
+}
+
+// Presets 1 to 16.
+void PresetNumberStr (float v, char* text)
+{
+    FormatDisplayText (text, "%2.0f", (double) v * 15.0 + 1.0);
+}
+
+void PresetStrToFloat (const char* text, float* v)
+{
+    double d = 0.0;
+    if (ReadFiniteNumber (text, &d))
+        *v = (float) ((d - 1.0) / 15.0);
+}
+
+// The current agitation switch says whether agitation runs, in lower case.
+void AgitationState (MyEffect& effect, int, float, char* text)
+{
+    std::snprintf (text, (size_t) kDisplayTextSize, "%s", effect.agitationOn.load (relaxed) ? "on" : "off");
+}
+
+constexpr const char* kLowerOnOff[] = { "off", "on" };
+constexpr const char* kOnOff[] = { "Off", "On" };
+
+constexpr ParameterUnit kPreset { PresetNumberStr, PresetStrToFloat };
 constexpr ParameterUnit kSuperSlider { nullptr, InterStrToFloat };
-constexpr ParameterUnit kInterSpeed { FloatToInterSpeedStr, InterSpeedStrToFloat };
-constexpr ParameterUnit kPercent { PercentNumberStr, StereoStrToFloat };
-constexpr ParameterUnit kGain { GainValueStr, GainStrToFloat };
-constexpr ParameterUnit kDelay { FloatToDelayStr, DelayStrToFloat };
-constexpr ParameterUnit kLoop { FloatToLoopStr, LoopStrToFloat };
-constexpr ParameterUnit kDist { FloatToDistStr, DistStrToFloat };
-constexpr ParameterUnit kRandom { FloatToRandomStr, RandomStrToFloat };
-constexpr ParameterUnit kRate { FloatToRateStr, RateStrToFloat };
+constexpr ParameterUnit kPercent { PercentNumberStr, StereoStrToFloat, IncStereo, DecStereo };
+constexpr ParameterUnit kGain { GainValueStr, GainStrToFloat, IncGain, DecGain };
+constexpr ParameterUnit kDelay { FloatToDelayStr, DelayStrToFloat, IncDelay, DecDelay };
+constexpr ParameterUnit kLoop { FloatToLoopStr, LoopStrToFloat, IncLoop, DecLoop };
+constexpr ParameterUnit kDist { FloatToDistStr, DistStrToFloat, IncDist, DecDist };
+constexpr ParameterUnit kRandom { FloatToRandomStr, RandomStrToFloat, IncRandom, DecRandom };
+constexpr ParameterUnit kRate { FloatToRateStr, RateStrToFloat, IncRate, DecRate };
+
+// A parameter that follows the tempo: its record can be switched on, its text is
+// then the note value, and a program change re-applies it.
+constexpr unsigned kFollowsTempo = kTempoSynced | kSyncText | kProgramSync;
+
+// Where a row's value lives in the records: a program field alone, a field alike
+// in a program and a preset (element k of an array field), or a sound value,
+// whose preset place is its set slot.
+constexpr ParameterRow InProgram (ParameterRow r, size_t program)
+{
+    return r.storedAt ((int) program);
+}
+constexpr ParameterRow InBoth (ParameterRow r, size_t program, size_t preset, int k = 0)
+{
+    return r.storedAt ((int) (program + (size_t) k * sizeof (float)), (int) (preset + (size_t) k * sizeof (float)));
+}
+constexpr ParameterRow SoundValue (int i, ParameterRow r, size_t program)
+{
+    return r.storedAt ((int) program,
+                       (int) (offsetof (TambrelPreset, sound) + (size_t) SoundSlotOf (i) * sizeof (float)));
+}
+
+// The agitation values lie alike in both records: generator 1's depth and
+// speed, the master value, generators 2 to 4, then the assignments.
+constexpr ParameterRow Depth (const char* name, int g, unsigned flags = 0)
+{
+    return g == 0 ? InBoth (AgitationAmplitudeRow (name, g, flags), offsetof (TambrelProgram, agitationAmpl1),
+                            offsetof (TambrelPreset, agitationAmpl1))
+                  : InBoth (AgitationAmplitudeRow (name, g, flags), offsetof (TambrelProgram, agitationAmpl),
+                            offsetof (TambrelPreset, agitationAmpl), g - 1);
+}
+constexpr ParameterRow Speed (const char* name, int g, unsigned flags = 0)
+{
+    const ParameterRow r = AgitationSpeedRow (name, g, flags).inLists (kFollowsTempo | kBlendSync);
+    return g == 0
+        ? InBoth (r, offsetof (TambrelProgram, agitationSpeed1), offsetof (TambrelPreset, agitationSpeed1))
+        : InBoth (r, offsetof (TambrelProgram, agitationSpeed), offsetof (TambrelPreset, agitationSpeed), g - 1);
+}
+// The assignment of sound value s (TambrelSound order).
+constexpr ParameterRow Assignment (const char* name, int s)
+{
+    return InBoth (AgitationAssignmentRow (name), offsetof (TambrelProgram, agitationIds),
+                   offsetof (TambrelPreset, agitationIds), s);
+}
+
+constexpr ParameterRow WithUnit (ParameterRow r, ParameterUnit unit)
+{
+    r.unit = unit;
+    return r;
+}
+
+using T = Tambrel;
 
 // The defaults of Mix to Stereo come from factory row 0 (getIndexedDefaultValue).
 constexpr ParameterRow kRows[Tambrel::kNumParameters] = {
-    SteppedRow ("Preset", 16, kMeta),
-    ContinuousRow ("SuperSlider", 0.0f, kSuperSlider, kMeta),
-    ContinuousRow ("InterSpeed", 0.06666667f, kInterSpeed),
-    ContinuousRow ("Mix", 0.0f, kPercent, 0, Tambrel::pMixAgit),
-    ContinuousRow ("Gain", 0.0f, kGain, 0, Tambrel::pGainAgit),
-    ContinuousRow ("First", 0.0f, kDelay, kStat | kMeta, Tambrel::pFirstAgit),
-    ContinuousRow ("Range", 0.0f, kDelay, kStat | kMeta, Tambrel::pRangeAgit),
-    ContinuousRow ("Center", 0.0f, kDelay, kStat),
-    ContinuousRow ("Width", 0.0f, kDelay, kStat),
-    ContinuousRow ("Nr of Tambrel", 0.0f, kLoop, kStat, Tambrel::pNrAgit),
-    ContinuousRow ("Amp Distribution", 0.0f, kDist, kStat, Tambrel::pAmpAgit),
-    ContinuousRow ("Del Distribution", 0.0f, kDist, kStat, Tambrel::pDelAgit),
-    ContinuousRow ("Random Tambrel", 0.0f, kRandom, kStat, Tambrel::pRandomAgit),
-    ContinuousRow ("Variation Rate", 0.0f, kRate, kStat, Tambrel::pRateAgit),
-    ContinuousRow ("Feedback", 0.0f, kPercent, kStat, Tambrel::pFeedbackAgit),
-    ContinuousRow ("Stereo", 0.0f, kPercent, kStat, Tambrel::pStereoAgit),
-    SteppedRow ("LoadSpeed", 2),
-    AgitationAmplitudeRow ("Agitation 1 Ampl", 0, kAgitatorParam),
-    AgitationSpeedRow ("Agitation 1 Speed", 0, kAgitatorParam),
-    AgitationSwitchRow ("Agitation"),
-    AgitationAssignmentRow ("First Agit"),
-    AgitationAssignmentRow ("Range Agit"),
-    AgitationAssignmentRow ("Nr Agit"),
-    AgitationAssignmentRow ("Amp Agit"),
-    AgitationAssignmentRow ("Del Agit"),
-    AgitationAssignmentRow ("Random Agit"),
-    AgitationAssignmentRow ("Rate Agit"),
-    AgitationAssignmentRow ("Feedback Agit"),
-    AgitationAssignmentRow ("Sterero Agit"),
-    AgitationAssignmentRow ("Gain Agit"),
-    AgitationAssignmentRow ("Mix Agit"),
-    AgitationAmplitudeRow ("Agitation 2 Ampl", 1),
-    AgitationAmplitudeRow ("Agitation 3 Ampl", 2),
-    AgitationAmplitudeRow ("Agitation 4 Ampl", 3),
-    AgitationSpeedRow ("Agitation 2 Speed", 1),
-    AgitationSpeedRow ("Agitation 3 Speed", 2),
-    AgitationSpeedRow ("Agitation 4 Speed", 3),
+    WithUnit (SteppedRow ("Preset", 16, kMeta), kPreset),
+    InProgram (ContinuousRow ("SuperSlider", 0.0f, kSuperSlider, kMeta), offsetof (TambrelProgram, superSlider)),
+    InBoth (ContinuousRow ("InterSpeed", kDefaultInterSpeed, kInterSpeedUnit).inLists (kFollowsTempo | kSyncValueText),
+            offsetof (TambrelProgram, interSpeed), offsetof (TambrelPreset, interSpeed)),
+    SoundValue (T::pMix, ContinuousRow ("Mix", 0.0f, kPercent, 0, T::pMixAgit).withCurrentText (PercentWithUnit),
+                offsetof (TambrelProgram, mix)),
+    SoundValue (T::pGain, ContinuousRow ("Gain", 0.0f, kGain, 0, T::pGainAgit).withCurrentText (GainWithUnit),
+                offsetof (TambrelProgram, gain)),
+    SoundValue (
+        T::pFirst,
+        ContinuousRow ("First", 0.0f, kDelay, kStat | kMeta, T::pFirstAgit).inLists (kFollowsTempo | kBlendSync),
+        offsetof (TambrelProgram, first)),
+    // Range's fields hold Last, First plus Range.
+    SoundValue (
+        T::pRange,
+        ContinuousRow ("Range", 0.0f, kDelay, kStat | kMeta, T::pRangeAgit).inLists (kFollowsTempo | kBlendSync),
+        offsetof (TambrelProgram, last)),
+    InProgram (ContinuousRow ("Center", 0.0f, kDelay, kStat), offsetof (TambrelProgram, center)),
+    InProgram (ContinuousRow ("Width", 0.0f, kDelay, kStat), offsetof (TambrelProgram, width)),
+    SoundValue (T::pNr, ContinuousRow ("Nr of Tambrel", 0.0f, kLoop, kStat, T::pNrAgit), offsetof (TambrelProgram, nr)),
+    SoundValue (T::pAmpDistribution, ContinuousRow ("Amp Distribution", 0.0f, kDist, kStat, T::pAmpAgit),
+                offsetof (TambrelProgram, ampDist)),
+    SoundValue (T::pDelDistribution, ContinuousRow ("Del Distribution", 0.0f, kDist, kStat, T::pDelAgit),
+                offsetof (TambrelProgram, delDist)),
+    SoundValue (T::pRandom, ContinuousRow ("Random Tambrel", 0.0f, kRandom, kStat, T::pRandomAgit),
+                offsetof (TambrelProgram, random)),
+    SoundValue (T::pVariationRate, ContinuousRow ("Variation Rate", 0.0f, kRate, kStat, T::pRateAgit),
+                offsetof (TambrelProgram, rate)),
+    SoundValue (T::pFeedback,
+                ContinuousRow ("Feedback", 0.0f, kPercent, kStat, T::pFeedbackAgit).withCurrentText (PercentWithUnit),
+                offsetof (TambrelProgram, feedback)),
+    SoundValue (T::pStereo,
+                ContinuousRow ("Stereo", 0.0f, kPercent, kStat, T::pStereoAgit).withCurrentText (PercentWithUnit),
+                offsetof (TambrelProgram, stereo)),
+    // A byte in the program, not a float.
+    SteppedRow ("LoadSpeed", 2).withTexts (Texts (kLowerOnOff, SwitchPick::fromHalf)),
+    Depth ("Agitation 1 Ampl", 0, kAgitatorParam),
+    Speed ("Agitation 1 Speed", 0, kAgitatorParam),
+    InBoth (AgitationSwitchRow ("Agitation")
+                .withTexts (Texts (kOnOff, SwitchPick::nonZero))
+                .withCurrentText (AgitationState),
+            offsetof (TambrelProgram, agitation), offsetof (TambrelPreset, agitation)),
+    Assignment ("First Agit", kSoundFirst),
+    Assignment ("Range Agit", kSoundLast),
+    Assignment ("Nr Agit", kSoundNr),
+    Assignment ("Amp Agit", kSoundAmpDist),
+    Assignment ("Del Agit", kSoundDelDist),
+    Assignment ("Random Agit", kSoundRandom),
+    Assignment ("Rate Agit", kSoundRate),
+    Assignment ("Feedback Agit", kSoundFeedback),
+    Assignment ("Sterero Agit", kSoundStereo),
+    Assignment ("Gain Agit", kSoundGain),
+    Assignment ("Mix Agit", kSoundMix),
+    Depth ("Agitation 2 Ampl", 1),
+    Depth ("Agitation 3 Ampl", 2),
+    Depth ("Agitation 4 Ampl", 3),
+    Speed ("Agitation 2 Speed", 1),
+    Speed ("Agitation 3 Speed", 2),
+    Speed ("Agitation 4 Speed", 3),
 };
 
 constexpr ParameterTable kTable { kRows };
 static_assert (kTable.agitationTarget (Tambrel::pFirstAgit) == Tambrel::pFirst, "assignment rows");
 static_assert (kTable.agitationTarget (Tambrel::pMixAgit) == Tambrel::pMix, "assignment rows");
 static_assert (kTable.amplitudeGenerator (Tambrel::pAgitAmpl4) == 3, "generator rows");
+static_assert (kTable.countIn (kTempoSynced) == 7 && kTable.countIn (kBlendSync) == 6,
+               "the lists that follow the tempo");
+
+// Every value of the whole set lives in both records, no two rows share a float,
+// and each lies inside its record: the record code walks the rows.
+constexpr bool SetValuesAreStored()
+{
+    for (int k = 0; k < kNumSetValues; ++k)
+        if (kRows[kSetOrder[k]].programOffset < 0 || kRows[kSetOrder[k]].presetOffset < 0)
+            return false;
+    return true;
+}
+// Assignment k (from First Agit) is stored at k and moves sound value k.
+constexpr bool AssignmentsAreInSoundOrder()
+{
+    for (int k = 0; k < kTambrelNumAgitationIds; ++k)
+    {
+        const int a = Tambrel::pFirstAgit + k;
+        if (kRows[a].programOffset != (int) (offsetof (TambrelProgram, agitationIds) + (size_t) k * sizeof (float)) ||
+            SoundSlotOf (kTable.agitationTarget (a)) != k)
+            return false;
+    }
+    return true;
+}
+constexpr int CountStored (bool preset)
+{
+    int n = 0;
+    for (const auto& r : kRows)
+        n += (preset ? r.presetOffset : r.programOffset) >= 0 ? 1 : 0;
+    return n;
+}
+constexpr bool PresetFloatsAreProgramFloats()
+{
+    for (const auto& r : kRows)
+        if (r.presetOffset >= 0 && r.programOffset < 0)
+            return false;
+    return true;
+}
+constexpr bool FloatsAreDistinct (bool preset, int size)
+{
+    for (int i = 0; i < Tambrel::kNumParameters; ++i)
+    {
+        const int a = preset ? kRows[i].presetOffset : kRows[i].programOffset;
+        if (a < 0)
+            continue;
+        if (a % 4 != 0 || a + 4 > size)
+            return false;
+        for (int j = i + 1; j < Tambrel::kNumParameters; ++j)
+            if (a == (preset ? kRows[j].presetOffset : kRows[j].programOffset))
+                return false;
+    }
+    return true;
+}
+static_assert (SetValuesAreStored(), "the set's values are in both records");
+static_assert (AssignmentsAreInSoundOrder(), "assignment rows");
+static_assert (PresetFloatsAreProgramFloats(), "a preset's value falls back to the program's");
+// Every float of the records is a row's: the swaps and the repairs walk the rows.
+static_assert (CountStored (false) ==
+                   (int) ((offsetof (TambrelProgram, loadSpeed) - offsetof (TambrelProgram, center)) / 4 +
+                          (offsetof (TambrelProgram, reserved1) - offsetof (TambrelProgram, mix)) / 4) +
+                       kTambrelNumAgitationIds,
+               "center to interSpeed, mix to the last speed, the assignments");
+static_assert (CountStored (true) ==
+                   (int) ((offsetof (TambrelPreset, reserved1) - offsetof (TambrelPreset, sound)) / 4) +
+                       kTambrelNumAgitationIds,
+               "the sound values to the last speed, the assignments");
+static_assert (FloatsAreDistinct (false, (int) offsetof (TambrelProgram, slots)), "one program float per row");
+static_assert (FloatsAreDistinct (true, (int) offsetof (TambrelPreset, reserved2)), "one preset float per row");
+
+// The synced delay texts count in ms already, the other synced texts in s.
+bool InMs (int i)
+{
+    return kTable.inList (i, kTempoSynced) && kTable.unitOf (i)->toText == kDelay.toText;
+}
 
 bool IsValid (int i)
 {
@@ -119,33 +302,15 @@ float Tambrel::getIndexedDefaultValue (int i)
 
     switch (i)
     {
-        case pMix:
-            return sound[kSoundMix];
-        case pGain:
-            return sound[kSoundGain];
-        case pFirst:
-            return first;
         case pRange:
             return range;
         case pCenter:
             return (first + range) / 2.0f;
         case pWidth:
             return range - first;
-        case pNr:
-            return sound[kSoundNr];
-        case pAmpDistribution:
-            return sound[kSoundAmpDist];
-        case pDelDistribution:
-            return sound[kSoundDelDist];
-        case pRandom:
-            return sound[kSoundRandom];
-        case pVariationRate:
-            return sound[kSoundRate];
-        case pFeedback:
-            return sound[kSoundFeedback];
-        case pStereo:
-            return sound[kSoundStereo];
         default:
+            if (const int s = SoundSlotOf (i); s >= 0)
+                return sound[s];
             return MyEffect::getIndexedDefaultValue (i);
     }
 }
@@ -157,66 +322,23 @@ float Tambrel::getIndexedDefaultValue (int i)
 void Tambrel::writeValueText (int i, float v, char* text, int size)
 {
     char t[kDisplayTextSize] = " ";
-    if (IsValid (i) && ! kTable.writeUnitText (i, v, t))
-        switch (i)
-        {
-            case pPreset:
-                FormatDisplayText (t, "%2.0f", (double) v * 15.0 + 1.0);
-                break;
-            case pSuperSlider:
-                getSuperText (v, t);
-                break;
-            case pLoadSpeed:
-                CopyText (t, kDisplayTextSize, v < 0.5f ? "off" : "on");
-                break;
-            case pAgitation:
-                CopyText (t, kDisplayTextSize, v == 0.0f ? "Off" : "On");
-                break;
-            default:
-                break;
-        }
+    // The super slider's text names the presets it blends: the effect's state.
+    if (i == pSuperSlider)
+        getSuperText (v, t);
+    else
+        kTable.writeValueText (i, v, t);
     CopyText (text, size, t);
 }
 
 void Tambrel::getTextOfCurrentValue (int i, char* text, int size)
 {
-    if (! IsValid (i))
-    {
-        CopyText (text, size, " ");
-        return;
-    }
-
-    char t[kDisplayTextSize] {};
-    const bool syncable = i == pInterSpeed || i == pFirst || i == pRange || kTable.speedGenerator (i) >= 0;
-    const bool syncText = syncable && GetSyncMode (i);
-    if (syncText)
-    {
+    char t[kDisplayTextSize] = " ";
+    if (const ParameterRow* row = kTable.row (i); row != nullptr && row->in (kSyncText) && GetSyncMode (i))
         SyncToDelaiStr (i, t);
-        CopyText (text, size, t);
-        return;
-    }
-
-    const float v = getIndexedParameter (i);
-    switch (i)
-    {
-        case pMix:
-        case pFeedback:
-        case pStereo:
-            FormatDisplayText (t, "%3.0f %%", (double) v * 100.0);
-            break;
-        case pGain:
-            FloatToGainStr (v, t);
-            break;
-        case pLoadSpeed:
-            CopyText (t, kDisplayTextSize, v >= 0.5f ? "on" : "off");
-            break;
-        case pAgitation:
-            CopyText (t, kDisplayTextSize, agitationOn.load (relaxed) ? "on" : "off");
-            break;
-        default:
-            writeValueText (i, v, t, kDisplayTextSize);
-            break;
-    }
+    else if (row != nullptr && row->currentText != nullptr)
+        kTable.writeCurrentText (*this, i, getIndexedParameter (i), t);
+    else
+        writeValueText (i, getIndexedParameter (i), t, kDisplayTextSize);
     CopyText (text, size, t);
 }
 
@@ -230,7 +352,7 @@ juce::String Tambrel::getIndexedParameterText (int i)
 juce::String Tambrel::getIndexedParameterTextFromValue (int i, float v, int maxLength)
 {
     char text[kDisplayTextSize];
-    if (i == pInterSpeed && GetSyncMode (i))
+    if (kTable.inList (i, kSyncValueText) && GetSyncMode (i))
         SyncToDelaiStr (i, text);
     else
         writeValueText (i, v, text, kDisplayTextSize);
@@ -245,13 +367,7 @@ float Tambrel::parseValueText (int i, const char* text, float current)
         return current;
 
     float v = current;
-    double d = 0.0;
-    if (i == pPreset)
-    {
-        if (ReadFiniteNumber (text, &d))
-            v = (float) ((d - 1.0) / 15.0);
-    }
-    else if (! kTable.readUnitText (i, text, &v))
+    if (! kTable.readUnitText (i, text, &v))
         return 0.0f; // switches and assignments are not typed
     return Clip (0.0f, 1.0f, v);
 }
@@ -263,12 +379,12 @@ float Tambrel::getIndexedParameterValueFromText (int i, juce::String text)
 
 float Tambrel::getSyncMsFromValue (int i, float v)
 {
-    return i == pFirst || i == pRange ? v : v * 1000.0f;
+    return InMs (i) ? v : v * 1000.0f;
 }
 
 float Tambrel::getSyncValueFromMs (int i, float ms)
 {
-    return i == pFirst || i == pRange ? ms : ms / 1000.0f;
+    return InMs (i) ? ms : ms / 1000.0f;
 }
 
 //==============================================================================
@@ -288,6 +404,45 @@ void Tambrel::applyDelayRange()
     engine.setDelayRange (live[pFirst].load (relaxed), live[pRange].load (relaxed));
 }
 
+void Tambrel::applySoundValue (int i, float v)
+{
+    switch (i)
+    {
+        case pMix:
+            engine.setMix (v);
+            break;
+        case pGain:
+            engine.setGain (FloatToGain (v));
+            break;
+        case pNr:
+            engine.setTapCount (FloatToLoop (v));
+            // The distributions are spread over the new count.
+            setIndexedParameter (pDelDistribution, live[pDelDistribution].load (relaxed));
+            setIndexedParameter (pAmpDistribution, live[pAmpDistribution].load (relaxed));
+            break;
+        case pAmpDistribution:
+            engine.setAmplitudeDistribution (FloatToDist (v));
+            break;
+        case pDelDistribution:
+            engine.setDelayDistribution (FloatToDist (v));
+            break;
+        case pRandom:
+            engine.setRandomSpread (FloatToRandom (v));
+            break;
+        case pVariationRate:
+            engine.setRedrawPeriod (FloatToRate (v));
+            break;
+        case pFeedback:
+            engine.setFeedback (v);
+            break;
+        case pStereo:
+            engine.setStereo (v);
+            break;
+        default:
+            break;
+    }
+}
+
 void Tambrel::setIndexedParameter (int i, float v)
 {
     // Values from anywhere: a non-finite one changes nothing, the rest is clamped.
@@ -303,6 +458,8 @@ void Tambrel::setIndexedParameter (int i, float v)
 
     NonInterpolateParameter (i, true);
     TambrelProgram& program = programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)];
+    // The program's float of i, null for the Preset and LoadSpeed switches.
+    float* const field = kTable.programFloat (program, i);
 
     auto setFirstLast = [&] (float first, float last)
     {
@@ -316,6 +473,15 @@ void Tambrel::setIndexedParameter (int i, float v)
         program.width = last - first;
     };
 
+    // A plain sound value: live, in the program, agitated around, in the engine.
+    auto setSoundValue = [&] (float x)
+    {
+        live[i].store (x, relaxed);
+        *field = x;
+        resetAgitation (i);
+        applySoundValue (i, x);
+    };
+
     switch (i)
     {
         case pPreset:
@@ -326,32 +492,20 @@ void Tambrel::setIndexedParameter (int i, float v)
             break;
         case pSuperSlider:
             live[pSuperSlider].store (v, relaxed);
-            program.superSlider = v;
+            *field = v;
             presets.superSliderMoved();
             break;
         case pInterSpeed:
         {
             const float snapped = SearchSyncValue (pInterSpeed, v);
             live[pInterSpeed].store (snapped, relaxed);
-            program.interSpeed = snapped;
+            *field = snapped;
             float perTick = 1.0f;
             if (snapped != 0.0f)
                 FloatToInterSpeed (snapped, &perTick);
             interpolationSpeed.store (perTick, relaxed);
             break;
         }
-        case pMix:
-            live[pMix].store (v, relaxed);
-            program.mix = v;
-            resetAgitation (pMix);
-            engine.setMix (v);
-            break;
-        case pGain:
-            live[pGain].store (v, relaxed);
-            program.gain = v;
-            resetAgitation (pGain);
-            engine.setGain (FloatToGain (v));
-            break;
         case pFirst:
         {
             const float range = live[pRange].load (relaxed) - live[pFirst].load (relaxed);
@@ -376,16 +530,8 @@ void Tambrel::setIndexedParameter (int i, float v)
         case pCenter:
         case pWidth:
         {
-            if (i == pCenter)
-            {
-                live[pCenter].store (v, relaxed);
-                program.center = v;
-            }
-            else
-            {
-                live[pWidth].store (v, relaxed);
-                program.width = v;
-            }
+            live[i].store (v, relaxed);
+            *field = v;
             const double centre = live[pCenter].load (relaxed);
             const double width = live[pWidth].load (relaxed);
             const float first = Clip (0.0f, 1.0f, (float) (centre - width / 2.0));
@@ -404,59 +550,16 @@ void Tambrel::setIndexedParameter (int i, float v)
             applyDelayRange();
             break;
         }
-        case pNr:
-            live[pNr].store (v, relaxed);
-            program.nr = v;
-            resetAgitation (pNr);
-            engine.setTapCount (FloatToLoop (v));
-            setIndexedParameter (pDelDistribution, live[pDelDistribution].load (relaxed));
-            setIndexedParameter (pAmpDistribution, live[pAmpDistribution].load (relaxed));
-            break;
-        case pAmpDistribution:
-            live[pAmpDistribution].store (v, relaxed);
-            program.ampDist = v;
-            resetAgitation (pAmpDistribution);
-            engine.setAmplitudeDistribution (FloatToDist (v));
-            break;
-        case pDelDistribution:
-            live[pDelDistribution].store (v, relaxed);
-            program.delDist = v;
-            resetAgitation (pDelDistribution);
-            engine.setDelayDistribution (FloatToDist (v));
-            break;
         case pRandom:
-        {
-            const float random = v < 0.001f ? 0.0f : v;
-            live[pRandom].store (random, relaxed);
-            program.random = random;
-            resetAgitation (pRandom);
-            engine.setRandomSpread (FloatToRandom (random));
-            break;
-        }
-        case pVariationRate:
-            live[pVariationRate].store (v, relaxed);
-            program.rate = v;
-            resetAgitation (pVariationRate);
-            engine.setRedrawPeriod (FloatToRate (v));
-            break;
-        case pFeedback:
-            live[pFeedback].store (v, relaxed);
-            program.feedback = v;
-            resetAgitation (pFeedback);
-            engine.setFeedback (v);
-            break;
-        case pStereo:
-            live[pStereo].store (v, relaxed);
-            program.stereo = v;
-            resetAgitation (pStereo);
-            engine.setStereo (v);
+            // A spread below a thousandth is none.
+            setSoundValue (v < 0.001f ? 0.0f : v);
             break;
         case pLoadSpeed:
             live[pLoadSpeed].store (v >= 0.5f ? 1.0f : 0.0f, relaxed);
             program.loadSpeed = v >= 0.5f ? 1 : 0;
             break;
         case pAgitation:
-            program.agitation = v;
+            *field = v;
             agitationMasterValue.store (v, relaxed);
             agitationOn.store (v > 0.5f, relaxed);
             if (v > 0.5f && ! isAgitationWrite())
@@ -465,24 +568,28 @@ void Tambrel::setIndexedParameter (int i, float v)
         default:
             if (const int g = kTable.amplitudeGenerator (i); g >= 0)
             {
-                (g == 0 ? program.agitationAmpl1 : program.agitationAmpl[g - 1]) = v;
+                *field = v;
                 agitationAmplitudes[g].store (v, relaxed);
             }
             else if (const int s = kTable.speedGenerator (i); s >= 0)
             {
                 const float snapped = SearchSyncValue (i, v);
-                (s == 0 ? program.agitationSpeed1 : program.agitationSpeed[s - 1]) = snapped;
+                *field = snapped;
                 agitationSpeedValues[s].store (snapped, relaxed);
                 float perTick = 1.0f;
                 if (snapped != 0.0f)
                     FloatToAgitationSpeed (snapped, &perTick);
                 agitationSpeeds[s].store (perTick, relaxed);
             }
-            else if (i >= pFirstAgit && i <= pMixAgit)
+            else if (kTable.agitationControl (i) == AgitationControl::assignment)
             {
                 const float r = setAgitationForParam (kTable.agitationTarget (i), i, v);
                 live[i].store (r, relaxed);
-                program.agitationIds[i - pFirstAgit] = r;
+                *field = r;
+            }
+            else if (field != nullptr)
+            {
+                setSoundValue (kTable.inList (i, kTempoSynced) ? SearchSyncValue (i, v) : v);
             }
             break;
     }

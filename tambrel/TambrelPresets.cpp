@@ -15,20 +15,11 @@
 
 namespace olv
 {
-namespace
-{
-
-constexpr int kNumGlidingValues = 20;
-
-} // namespace
-
 //==============================================================================
 PresetCoreBase::Config Tambrel::presetConfig()
 {
-    static constexpr int kBlendSyncParameters[] = {
-        pAgitSpeed1, pAgitSpeed2, pAgitSpeed3, pAgitSpeed4, pFirst, pRange
-    };
-    PresetCoreBase::Config config (kSetOrder, pLoadSpeed, kBlendSyncParameters);
+    // The blend's sync records: the rows in kBlendSync.
+    PresetCoreBase::Config config (kSetOrder, pLoadSpeed);
     config.blendFloor = 0.01;
     config.singlePrecisionSpans = true;
     config.rearmsAfterGlide = true;
@@ -74,42 +65,30 @@ void Tambrel::initPreset()
 // The current live values in the preset layout.
 void Tambrel::copyLiveValuesTo (TambrelPreset& p)
 {
-    p.sound[kSoundFirst] = live[pFirst].load (relaxed);
-    p.sound[kSoundLast] = live[pRange].load (relaxed);
-    p.sound[kSoundNr] = live[pNr].load (relaxed);
-    p.sound[kSoundAmpDist] = live[pAmpDistribution].load (relaxed);
-    p.sound[kSoundDelDist] = live[pDelDistribution].load (relaxed);
-    p.sound[kSoundRandom] = live[pRandom].load (relaxed);
-    p.sound[kSoundRate] = live[pVariationRate].load (relaxed);
-    p.sound[kSoundFeedback] = live[pFeedback].load (relaxed);
-    p.sound[kSoundStereo] = live[pStereo].load (relaxed);
-    p.sound[kSoundGain] = live[pGain].load (relaxed);
-    p.sound[kSoundMix] = live[pMix].load (relaxed);
-    p.agitationAmpl1 = agitationAmplitudes[0].load (relaxed);
-    p.agitationSpeed1 = agitationSpeedValues[0].load (relaxed);
-    p.agitation = agitationMasterValue.load (relaxed);
-    for (int g = 0; g < 3; ++g)
+    const ParameterTable& table = getParameterTable();
+    for (int k = 0; k < kNumSetValues; ++k)
     {
-        p.agitationAmpl[g] = agitationAmplitudes[g + 1].load (relaxed);
-        p.agitationSpeed[g] = agitationSpeedValues[g + 1].load (relaxed);
+        const int i = kSetOrder[k];
+        float v = 0.0f;
+        if (! getAgitationControlValue (i, v))
+            v = live[i].load (relaxed);
+        *table.presetFloat (p, i) = v;
     }
-    for (int k = 0; k < kTambrelNumAgitationIds; ++k)
-        p.agitationIds[k] = live[pFirstAgit + k].load (relaxed);
     copySyncControlTo (p.sync);
 }
 
-// The 31 values of a preset, in setAllParameter's order.
+// The values of a preset, in setAllParameter's order.
 void Tambrel::gatherPresetValues (const TambrelPreset& p, float* v)
 {
-    for (int s = 0; s < kTambrelNumSoundValues; ++s)
-        v[s] = p.sound[s];
-    GatherAgitationValues (p, v);
+    const ParameterTable& table = getParameterTable();
+    for (int k = 0; k < kNumSetValues; ++k)
+        v[k] = *table.presetFloat (p, kSetOrder[k]);
 }
 
 // The sound and agitation values glide, the agitation assignments switch.
 bool Tambrel::isGlidingValue (int n) const
 {
-    return n < kNumGlidingValues;
+    return n < kSetFirstAgit;
 }
 
 // Center and Width move First and Last: touching either keeps both.
@@ -117,9 +96,9 @@ void Tambrel::keepTouchedValues (float* v)
 {
     auto touched = [this] (int i) { return isParameterNonInterpolated (i); };
     if (touched (pFirst) || touched (pCenter) || touched (pWidth))
-        v[0] = live[pFirst].load (relaxed);
+        v[kSoundFirst] = live[pFirst].load (relaxed);
     if (touched (pRange) || touched (pCenter) || touched (pWidth))
-        v[1] = live[pRange].load (relaxed);
+        v[kSoundLast] = live[pRange].load (relaxed);
 }
 
 void Tambrel::SetPreset (long k, long action)

@@ -15,10 +15,6 @@ namespace olv
 {
 namespace
 {
-constexpr int kSyncParameters[] = { Tambrel::pInterSpeed, Tambrel::pFirst,      Tambrel::pRange,
-                                    Tambrel::pAgitSpeed1, Tambrel::pAgitSpeed2, Tambrel::pAgitSpeed3,
-                                    Tambrel::pAgitSpeed4 };
-
 // Byte-swaps n consecutive 32-bit fields starting at p.
 void SwapWords (void* p, int n)
 {
@@ -32,28 +28,29 @@ void SwapWords (void* p, int n)
     }
 }
 
-// The preset's numeric fields: state to the last speed (22 words) and the
-// agitation assignments.
-void SwapPresetNumbers (TambrelPreset& p)
+// The records' numbers apart from the sync tables and the slots: every float a
+// parameter's row places in them, the preset's state word and the editor size.
+void SwapNumbers (TambrelProgram& program)
 {
-    SwapWords (&p.state, 22);
-    SwapWords (p.agitationIds, kTambrelNumAgitationIds);
+    const ParameterTable table = Tambrel::parameterRows();
+    for (int i = 0; i < table.size(); ++i)
+        if (float* f = table.programFloat (program, i))
+            SwapWords (f, 1);
+    SwapWords (&program.editorWidth, 2);
+    for (auto& p : program.presets)
+    {
+        SwapWords (&p.state, 1);
+        for (int i = 0; i < table.size(); ++i)
+            if (float* f = table.presetFloat (p, i))
+                SwapWords (f, 1);
+    }
 }
 
-// n consecutive normalised values at p, in host order: finite and within 0..1;
-// a non-finite one takes the value at the same place in fallback.
-void RepairValues (void* p, const void* fallback, int n)
+// A normalised value in host order: finite and within 0..1; a non-finite one
+// takes fallback.
+void RepairValue (float& v, float fallback)
 {
-    auto* bytes = static_cast<uint8_t*> (p);
-    const auto* spare = static_cast<const uint8_t*> (fallback);
-    for (int k = 0; k < n; ++k)
-    {
-        float v, d;
-        std::memcpy (&v, bytes + 4 * k, 4);
-        std::memcpy (&d, spare + 4 * k, 4);
-        v = std::isfinite (v) ? std::clamp (v, 0.0f, 1.0f) : d;
-        std::memcpy (bytes + 4 * k, &v, 4);
-    }
+    v = std::isfinite (v) ? std::clamp (v, 0.0f, 1.0f) : fallback;
 }
 
 constexpr AgitationGenerators102 kGenerators102 { Tambrel::pAgitSpeed1, Tambrel::pAgitAmpl2, Tambrel::pAgitSpeed2 };
@@ -61,18 +58,14 @@ constexpr AgitationGenerators102 kGenerators102 { Tambrel::pAgitSpeed1, Tambrel:
 
 bool IsTambrelSyncParameter (int index)
 {
-    for (int i : kSyncParameters)
-        if (i == index)
-            return true;
-    return false;
+    return Tambrel::parameterRows().inList (index, kTempoSynced);
 }
 
 void InitTambrelSyncTable (SyncControl* table)
 {
     for (int i = 0; i < kTambrelNumParameters; ++i)
         table[i] = SyncControl { 0, 0, 0, 1, 4 };
-    for (int i : kSyncParameters)
-        table[i].able = 1;
+    Tambrel::parameterRows().forEachIn (kTempoSynced, [table] (int i) { table[i].able = 1; });
 }
 
 TambrelProgram::TambrelProgram()
@@ -91,7 +84,7 @@ TambrelProgram::TambrelProgram()
     stereo = 1.0f;
     gain = 0.8f;
     mix = 1.0f;
-    interSpeed = 0.06666667f;
+    interSpeed = kDefaultInterSpeed;
     for (int k = 0; k < 8; ++k)
         slots[k] = k;
     InitTambrelSyncTable (sync);
@@ -100,18 +93,11 @@ TambrelProgram::TambrelProgram()
 
 void TambrelProgram::SwapToBig()
 {
-    // center .. interSpeed, then mix .. the last speed.
-    SwapWords (&center, 14);
-    SwapWords (&mix, 10);
-    SwapWords (agitationIds, kTambrelNumAgitationIds);
+    SwapNumbers (*this);
     StateByteOrder::superConfigToBig (slots);
     StateByteOrder::syncControlToBig (sync, kTambrelNumParameters);
-    SwapWords (&editorWidth, 2);
     for (auto& p : presets)
-    {
-        SwapPresetNumbers (p);
         StateByteOrder::syncControlToBig (p.sync, kTambrelNumParameters);
-    }
 }
 
 void TambrelProgram::SwapToHost()
@@ -119,17 +105,11 @@ void TambrelProgram::SwapToHost()
     if (editorWidth >= 1 && editorWidth <= 9999)
         return;
 
-    SwapWords (&center, 14);
-    SwapWords (&mix, 10);
-    SwapWords (agitationIds, kTambrelNumAgitationIds);
+    SwapNumbers (*this);
     StateByteOrder::superConfigToHost (slots);
     StateByteOrder::syncControlToHost (sync, kTambrelNumParameters);
-    SwapWords (&editorWidth, 2);
     for (auto& p : presets)
-    {
-        SwapPresetNumbers (p);
         StateByteOrder::syncControlToHost (p.sync, kTambrelNumParameters);
-    }
 }
 
 namespace
@@ -141,19 +121,16 @@ const TambrelProgram kNewProgram;
 void TambrelProgram::Sanitise()
 {
     // A new program holds the values a non-finite one falls back to; a preset's
-    // sound values (First to Gain, then Mix) and agitation take the program's.
+    // values take the program's of the same parameter.
     const TambrelProgram& fresh = kNewProgram;
-    RepairValues (&center, &fresh.center, 14); // center .. interSpeed
-    RepairValues (&mix, &fresh.mix, 10); // mix .. the last agitation speed
-    RepairValues (agitationIds, fresh.agitationIds, kTambrelNumAgitationIds);
+    const ParameterTable table = Tambrel::parameterRows();
+    for (int i = 0; i < table.size(); ++i)
+        if (float* f = table.programFloat (*this, i))
+            RepairValue (*f, *table.programFloat (fresh, i));
     for (auto& p : presets)
-    {
-        RepairValues (p.sound, &fresh.first, kSoundMix);
-        RepairValues (&p.sound[kSoundMix], &fresh.mix, 1);
-        RepairValues (&p.interSpeed, &fresh.interSpeed, 1);
-        RepairValues (&p.agitationAmpl1, &fresh.agitationAmpl1, 9);
-        RepairValues (p.agitationIds, fresh.agitationIds, kTambrelNumAgitationIds);
-    }
+        for (int i = 0; i < table.size(); ++i)
+            if (float* f = table.presetFloat (p, i))
+                RepairValue (*f, *table.programFloat (fresh, i));
 
     for (auto& s : slots)
         if (s < -1 || s > 15)

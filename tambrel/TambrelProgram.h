@@ -33,6 +33,7 @@ enum TambrelSound
     kSoundGain,
     kSoundMix
 };
+static_assert (kSoundMix + 1 == kTambrelNumSoundValues, "one name per sound value");
 
 struct TambrelPreset
 {
@@ -54,8 +55,8 @@ struct TambrelPreset
 struct TambrelProgram
 {
     // Marker 1, the sound values of factory row 0 at 44.1 kHz, empty agitation,
-    // slots 0 to 7, sync enabled for 2, 5, 6, 18 and 34 to 36, "Init Delay", no
-    // editor size; every padding and reserved byte zero. Presets all zero: the
+    // slots 0 to 7, sync enabled for the parameters that follow the tempo, "Init
+    // Delay", no editor size; every padding and reserved byte zero. Presets all zero: the
     // processor fills them.
     TambrelProgram();
 
@@ -82,7 +83,8 @@ struct TambrelProgram
     int32_t editorWidth;
     int32_t editorHeight;
 
-    // Byte-swaps every multi-byte numeric field, here and in the presets.
+    // Byte-swaps every multi-byte numeric field, here and in the presets: the
+    // floats where the parameter rows place them (Tambrel::parameterRows).
     void SwapToBig();
     // The same back, unless the editor width reads 1 to 9999 (host order already).
     void SwapToHost();
@@ -120,7 +122,8 @@ static_assert (offsetof (TambrelProgram, editorWidth) == 17140 && offsetof (Tamb
 static_assert (std::is_trivially_copyable<TambrelProgram>::value, "copied as bytes");
 
 // Every record of table {not enabled, off, count 1, note 4}, then enabled for the
-// parameters that follow the tempo: 2, 5, 6, 18, 34, 35 and 36.
+// parameters that follow the tempo (the rows in kTempoSynced: InterSpeed, First,
+// Range and the four agitation speeds).
 void InitTambrelSyncTable (SyncControl* table);
 bool IsTambrelSyncParameter (int index);
 } // namespace olv

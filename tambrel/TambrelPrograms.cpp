@@ -8,10 +8,6 @@
 
 namespace olv
 {
-namespace
-{
-} // namespace
-
 void Tambrel::setAllParameter (const float* v)
 {
     settingAllParameters.store (true, relaxed);
@@ -20,9 +16,10 @@ void Tambrel::setAllParameter (const float* v)
     SetSyncMode (pFirst, syncControls.get (pFirst).on != 0);
     SetSyncMode (pRange, syncControls.get (pRange).on != 0);
 
-    setIndexedParameter (pFirst, v[0]);
-    setIndexedParameter (pRange, v[1] - v[0]);
-    for (int k = 2; k < kNumSetValues; ++k)
+    // The set holds Last; Range is the length.
+    setIndexedParameter (pFirst, v[kSoundFirst]);
+    setIndexedParameter (pRange, v[kSoundLast] - v[kSoundFirst]);
+    for (int k = kSoundLast + 1; k < kNumSetValues; ++k)
         setIndexedParameter (kSetOrder[k], v[k]);
 
     currentAgitation.store (generator, relaxed);
@@ -56,22 +53,12 @@ void Tambrel::setCurrentProgram (int p)
     presets.loadLivePresets();
     loadSuperSlots (program.slots);
     copySyncControlFrom (program.sync);
-    for (int i : { pFirst, pRange, pAgitSpeed1, pAgitSpeed2, pAgitSpeed3, pAgitSpeed4, pInterSpeed })
-        enableSyncControl (i, nullptr, true);
+    const ParameterTable& table = getParameterTable();
+    table.forEachIn (kTempoSynced, [this] (int i) { enableSyncControl (i, nullptr, true); });
 
     float v[kNumSetValues];
-    v[0] = program.first;
-    v[1] = program.last;
-    v[2] = program.nr;
-    v[3] = program.ampDist;
-    v[4] = program.delDist;
-    v[5] = program.random;
-    v[6] = program.rate;
-    v[7] = program.feedback;
-    v[8] = program.stereo;
-    v[9] = program.gain;
-    v[10] = program.mix;
-    GatherAgitationValues (program, v);
+    for (int k = 0; k < kNumSetValues; ++k)
+        v[k] = *table.programFloat (program, kSetOrder[k]);
     const float interSpeed = program.interSpeed;
     const bool loadSpeed = program.loadSpeed != 0;
     const float agitation = program.agitation;
@@ -82,8 +69,8 @@ void Tambrel::setCurrentProgram (int p)
     setIndexedParameter (pAgitation, agitation);
     SetAgitation();
 
-    for (int i : { pInterSpeed, pAgitSpeed1, pAgitSpeed2, pAgitSpeed3, pAgitSpeed4, pFirst, pRange })
-        SetSyncMode (i, GetSyncMode (i));
+    // Each stores its own record into the program: the order is free.
+    table.forEachIn (kProgramSync, [this] (int i) { SetSyncMode (i, GetSyncMode (i)); });
 }
 
 bool Tambrel::SetSyncMode (int i, bool on)

@@ -7,6 +7,7 @@
 #include "framework/RelaxedOrder.h"
 
 #include "tambrel/TambrelProgramOld.h"
+#include "tambrel/TambrelValueSet.h"
 #include "framework/PresetReadingChunk.h"
 #include "framework/StoredEditorSize.h"
 
@@ -69,15 +70,17 @@ bool ReadProgramChunk (myMemoryBlock& reader, const void* data, int size, Tambre
     return true;
 }
 
-// The record's first block of sound values, First to Gain, compared exactly.
-// Mix, stored apart after the glide settings, is not among them: a program that
+// The sound values First to Gain, compared exactly. Mix, the last sound value
+// and stored apart after the glide settings, is not among them: a program that
 // differs only in its dry/wet balance compares equal, as it always has. Nothing
 // in the plug-in asks; a host that does gets the answer it always got.
 bool SameSound (const TambrelProgram& a, const TambrelProgram& b)
 {
-    return a.first == b.first && a.last == b.last && a.nr == b.nr && a.ampDist == b.ampDist && a.delDist == b.delDist &&
-        a.random == b.random && a.rate == b.rate && a.feedback == b.feedback && a.stereo == b.stereo &&
-        a.gain == b.gain;
+    const ParameterTable table = Tambrel::parameterRows();
+    for (int s = kSoundFirst; s < kSoundMix; ++s)
+        if (*table.programFloat (a, kSetOrder[s]) != *table.programFloat (b, kSetOrder[s]))
+            return false;
+    return true;
 }
 } // namespace
 

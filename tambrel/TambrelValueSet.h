@@ -5,12 +5,25 @@
 namespace olv
 {
 // The whole value set that setAllParameter applies, shared by the presets and
-// the program switch.
-inline constexpr int kNumSetValues = 31;
+// the program switch: the eleven sound values in preset order (TambrelSound),
+// then the agitation values. Each slot's value is read from and written to the
+// records through its parameter's row.
+enum TambrelSetSlot
+{
+    kSetAgitAmpl1 = kTambrelNumSoundValues,
+    kSetAgitAmpl2,
+    kSetAgitAmpl3,
+    kSetAgitAmpl4,
+    kSetAgitSpeed1,
+    kSetAgitSpeed2,
+    kSetAgitSpeed3,
+    kSetAgitSpeed4,
+    kSetAgitation,
+    kSetFirstAgit, // the assignments, in the order of the sound values
+    kNumSetValues = kSetFirstAgit + kTambrelNumAgitationIds
+};
 
-// The parameter index of each of the 31 values of setAllParameter after the first
-// two (First and Last): Nr, Amp, Del, Random, Rate, Feedback, Stereo, Gain, Mix,
-// agitation amplitudes 1 to 4, speeds 1 to 4, the master value, the assignments.
+// The parameter index of each slot; Range's slot holds Last (First + Range).
 inline constexpr int kSetOrder[kNumSetValues] = { Tambrel::pFirst,
                                                   Tambrel::pRange,
                                                   Tambrel::pNr,
@@ -43,18 +56,30 @@ inline constexpr int kSetOrder[kNumSetValues] = { Tambrel::pFirst,
                                                   Tambrel::pGainAgit,
                                                   Tambrel::pMixAgit };
 
-// Values 11 to 30 of a whole set: a preset and a program keep them alike.
-template <typename Record>
-void GatherAgitationValues (const Record& r, float* v)
+static_assert (kNumSetValues == 31, "setAllParameter's set is 31 values");
+static_assert (kSetOrder[kSoundFirst] == Tambrel::pFirst && kSetOrder[kSoundLast] == Tambrel::pRange &&
+                   kSetOrder[kSoundMix] == Tambrel::pMix,
+               "the sound values lead, in preset order");
+static_assert (kSetOrder[kSetAgitAmpl1] == Tambrel::pAgitAmpl1 && kSetOrder[kSetAgitSpeed4] == Tambrel::pAgitSpeed4 &&
+                   kSetOrder[kSetAgitation] == Tambrel::pAgitation,
+               "slot names");
+static_assert (kSetOrder[kSetFirstAgit] == Tambrel::pFirstAgit &&
+                   kSetOrder[kNumSetValues - 1] == Tambrel::pFirstAgit + kTambrelNumAgitationIds - 1,
+               "the assignments close the set");
+
+// The slot of parameter i, -1 for one outside the set.
+constexpr int SetSlotOf (int i)
 {
-    v[11] = r.agitationAmpl1;
-    for (int g = 0; g < 3; ++g)
-        v[12 + g] = r.agitationAmpl[g];
-    v[15] = r.agitationSpeed1;
-    for (int g = 0; g < 3; ++g)
-        v[16 + g] = r.agitationSpeed[g];
-    v[19] = r.agitation;
-    for (int k = 0; k < kTambrelNumAgitationIds; ++k)
-        v[20 + k] = r.agitationIds[k];
+    for (int k = 0; k < kNumSetValues; ++k)
+        if (kSetOrder[k] == i)
+            return k;
+    return -1;
+}
+
+// The sound value slot of parameter i (TambrelSound), -1 for any other.
+constexpr int SoundSlotOf (int i)
+{
+    const int k = SetSlotOf (i);
+    return k < kTambrelNumSoundValues ? k : -1;
 }
 } // namespace olv

@@ -7,8 +7,8 @@ namespace olv
 {
 // A product editor that is a thin shell around its main panel, on the message
 // thread: the panel fills it beside a corner resizer, the value labels step
-// with the converters the product names for each index (the kit's for the
-// generators), and a host's highlight request and the refresh go to the panel.
+// by the unit of each index's row, and a host's highlight request and the
+// refresh go to the panel.
 // Panel is a KitPanel made with the editor, with SetControlHighliteInfo and
 // updateParametersFromFilter; the product's constructor embeds it.
 template <typename Panel>
@@ -27,8 +27,8 @@ public:
 
     int getControlParameterIndex (juce::Component& c) override { return panel.getControlParameterIndex (c); }
 
-    void IncrParametre (long index) override { ParameterStepping::step (*effect, index, true, familyAt (index)); }
-    void DecrParametre (long index) override { ParameterStepping::step (*effect, index, false, familyAt (index)); }
+    void IncrParametre (long index) override { ParameterStepping::step (*effect, index, true); }
+    void DecrParametre (long index) override { ParameterStepping::step (*effect, index, false); }
 
     int SetControlHighliteInfo (long index, short on, short colour) override
     {
@@ -49,18 +49,6 @@ protected:
     {
     }
 
-    // The converters of index's unit as the effect stands; null for an index
-    // without one. The generators' depths and speeds need none here.
-    virtual const ConverterFamily* stepFamily (long index) = 0;
-
     Panel panel;
-
-private:
-    const ConverterFamily* familyAt (long index)
-    {
-        if (const auto* family = stepFamily (index))
-            return family;
-        return ConverterFamilies::ofAgitation (panel.getAgitationParameters(), index);
-    }
 };
 } // namespace olv

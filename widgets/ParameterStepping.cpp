@@ -3,37 +3,17 @@
 #include "framework/MyEffect.h"
 #include "framework/NumericHelpers.h"
 #include "framework/ValueConverters.h"
-#include "widgets/AgitationParameters.h"
 
 #include <cstring>
 
 namespace olv
 {
-namespace ConverterFamilies
-{
-const ConverterFamily interSpeed { IncInterSpeed, DecInterSpeed, InterSpeedStrToFloat };
-const ConverterFamily perCent { IncPerCent, DecPerCent, PerCentStrToFloat };
-const ConverterFamily agitationAmpl { IncAgitationAmpl, DecAgitationAmpl, AgitationAmplStrToFloat };
-const ConverterFamily agitationSpeed { IncAgitationSpeed, DecAgitationSpeed, AgitationSpeedStrToFloat };
-
-const ConverterFamily* ofAgitation (const AgitationParameters& generators, long index)
-{
-    if (generators.isDepth (index))
-        return &agitationAmpl;
-    if (generators.isSpeed (index))
-        return &agitationSpeed;
-    return nullptr;
-}
-} // namespace ConverterFamilies
-
 namespace ParameterStepping
 {
-void step (MyEffect& effect, long index, bool up, const ConverterFamily* family)
+namespace
 {
-    if (family == nullptr || index < 0 || index >= effect.getMyNumParameters())
-        return;
-
-    const int i = (int) index;
+void stepText (MyEffect& effect, int i, bool up, TextStep increment, TextStep decrement, TextToValue parse)
+{
     if (effect.GetSyncMode (i))
     {
         if (up)
@@ -49,10 +29,34 @@ void step (MyEffect& effect, long index, bool up, const ConverterFamily* family)
     std::strncpy (text, current.toRawUTF8(), sizeof (text) - 1);
 
     const bool large = juce::ModifierKeys::currentModifiers.isCommandDown();
-    (up ? family->increment : family->decrement) (text, large);
+    (up ? increment : decrement) (text, large);
     float value = 0.0f;
-    family->parse (text, &value);
+    parse (text, &value);
     effect.setParameterNotifyingHost (i, value);
+}
+} // namespace
+
+bool stepsByRow (const MyEffect& effect, long index)
+{
+    const ParameterUnit* unit = index >= 0 && index < effect.getParameterTable().size()
+        ? effect.getParameterTable().unitNow (effect, (int) index)
+        : nullptr;
+    return unit != nullptr && unit->increment != nullptr && unit->decrement != nullptr && unit->fromText != nullptr;
+}
+
+void step (MyEffect& effect, long index, bool up)
+{
+    if (! stepsByRow (effect, index))
+        return;
+    const ParameterUnit& unit = *effect.getParameterTable().unitNow (effect, (int) index);
+    stepText (effect, (int) index, up, unit.increment, unit.decrement, unit.fromText);
+}
+
+void step (MyEffect& effect, long index, bool up, const ConverterFamily* family)
+{
+    if (family == nullptr || index < 0 || index >= effect.getMyNumParameters())
+        return;
+    stepText (effect, (int) index, up, family->increment, family->decrement, family->parse);
 }
 } // namespace ParameterStepping
 } // namespace olv

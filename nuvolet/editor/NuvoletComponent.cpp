@@ -6,6 +6,7 @@
 #include "nuvolet/editor/IOConfigComponent.h"
 #include "nuvolet/editor/NuvoletSpaceControl.h"
 #include "nuvolet/engine/Nuvolet.h"
+#include "nuvolet/engine/NuvoletRows.h"
 #include "widgets/MidiBindComponent.h"
 #include "widgets/OSCConfigComponent.h"
 #include "widgets/MyEditor.h"
@@ -27,9 +28,12 @@ const int NuvoletComponent::grain_pngSize = OlvImages::grain_pngSize;
 const char* const NuvoletComponent::logoPemraOlv_jpg = OlvImages::nuvoletLogoPemraOlv_jpg;
 const int NuvoletComponent::logoPemraOlv_jpgSize = OlvImages::nuvoletLogoPemraOlv_jpgSize;
 
+static_assert (NuvoletComponent::kNumParameters == NuvoletRows::kTable.size(), "one slot per parameter row");
+
 namespace
 {
 using P = Nuvolet;
+using C = NuvoletComponent;
 
 const AgitationParameters nuvoletAgitation {
     { P::pAgitation1Ampl, P::pAgitation2Ampl, P::pAgitation3Ampl, P::pAgitation4Ampl },
@@ -52,39 +56,71 @@ struct Row
 };
 
 const Row rows[] = {
-    { P::pMix, 49, "mix", 50, 56, 59, P::pMixAgit, "mix between the original sound and the processed sound", nullptr },
-    { P::pSpread, 55, "spread", 54, 60, 57, P::pSpreadAgit, "area of influence of each speaker",
-      "controls the spread of the influence of the output channels" },
-    { P::pGain, 52, "gain", 51, 58, 53, P::pGainAgit, nullptr, nullptr }, // tip in UTF-8, set below
-    { P::pRandomGain, 75, "random gain", 74, 77, 76, P::pRandomGainAgit,
-      "random variation on the amplitude of each grain", nullptr },
-    { P::pNumberOfGrains, 22, "number of grains", 67, 26, 29, P::pNumberOfGrainsAgit, "number of grains  from 1 to 50",
+    { P::pMix, C::kMixCaption, "mix", C::kMixSlider, C::kMixLabel, C::kMixAgit, P::pMixAgit,
+      "mix between the original sound and the processed sound", nullptr },
+    { P::pSpread, C::kSpreadCaption, "spread", C::kSpreadSlider, C::kSpreadLabel, C::kSpreadAgit, P::pSpreadAgit,
+      "area of influence of each speaker", "controls the spread of the influence of the output channels" },
+    { P::pGain, C::kGainCaption, "gain", C::kGainSlider, C::kGainLabel, C::kGainAgit, P::pGainAgit, nullptr,
+      nullptr }, // tip in UTF-8, set below
+    { P::pRandomGain, C::kRandomGainCaption, "random gain", C::kRandomGainSlider, C::kRandomGainLabel,
+      C::kRandomGainAgit, P::pRandomGainAgit, "random variation on the amplitude of each grain", nullptr },
+    { P::pNumberOfGrains, C::kNumberOfGrainsCaption, "number of grains", C::kNumberOfGrainsSlider,
+      C::kNumberOfGrainsLabel, C::kNumberOfGrainsAgit, P::pNumberOfGrainsAgit, "number of grains  from 1 to 50",
       nullptr },
-    { P::pGrainEnvelope, 23, "envelope", 68, 28, 24, P::pGrainEnvelopeAgit,
+    { P::pGrainEnvelope, C::kGrainEnvelopeCaption, "envelope", C::kGrainEnvelopeSlider, C::kGrainEnvelopeLabel,
+      C::kGrainEnvelopeAgit, P::pGrainEnvelopeAgit,
       "amplitude envelope of each grain. \n0% rectangular envelope, 100% triangular envelope", nullptr },
-    { P::pLeftRight, 25, "left / right", 91, 30, 27, P::pLeftRightAgit,
+    { P::pLeftRight, C::kLeftRightCaption, "left / right", C::kLeftRightSlider, C::kLeftRightLabel, C::kLeftRightAgit,
+      P::pLeftRightAgit,
       "left/right coordinate of the position of the centre of the source.\nfrom -1 (left) to 1 (right)",
       "left/right coordinate of the position of the centre of the source. \nfrom -1 (left) to 1 (right)" },
-    { P::pBackFront, 64, "back / front", 73, 66, 65, P::pBackFrontAgit,
+    { P::pBackFront, C::kBackFrontCaption, "back / front", C::kBackFrontSlider, C::kBackFrontLabel, C::kBackFrontAgit,
+      P::pBackFrontAgit,
       "back/front coordinate of the position of the centre of the source. \nfrom -1 (back) to 1 (front)", nullptr },
-    { P::pRandomPosition, 34, "random position", 69, 36, 35, P::pRandomPositionAgit,
-      "random intitial position of the grains", nullptr },
-    { P::pDensity, 84, "density", 87, 86, 85, P::pDensityAgit,
-      "density of active grains. \nat 0% no grain is active, and 100% all grains are active", nullptr },
-    { P::pMotion, 96, "dispersion", 99, 98, 97, P::pMotionAgit, "random move of grains", nullptr },
-    { P::pDuration, 37, "duration", 70, 41, 44, P::pDurationAgit, "duration of grains from 1 ms to 10 s", nullptr },
-    { P::pRandomDuration, 38, "random duration", 71, 43, 39, P::pRandomDurationAgit,
-      "random variation of duration of grains", nullptr },
-    { P::pDelay, 40, "delay", 72, 45, 42, P::pDelayAgit, "delay of each grain relative to direct sound", nullptr },
-    { P::pRandomDelay, 46, "random delay", 94, 48, 47, P::pRandomDelayAgit, "random variation of delay", nullptr },
-    { P::pPitch, -1, nullptr, 93, 63, 62, P::pPitchAgit, nullptr, nullptr },
-    { P::pRandomPitch, -1, nullptr, 90, 89, 88, P::pRandomPitchAgit, nullptr, nullptr },
-    { P::pForwardBackward, 103, "forward", 102, 101, 100, P::pForwardAgit, "playback direction (forward/backward)",
+    { P::pRandomPosition, C::kRandomPositionCaption, "random position", C::kRandomPositionSlider,
+      C::kRandomPositionLabel, C::kRandomPositionAgit, P::pRandomPositionAgit, "random intitial position of the grains",
       nullptr },
+    { P::pDensity, C::kDensityCaption, "density", C::kDensitySlider, C::kDensityLabel, C::kDensityAgit, P::pDensityAgit,
+      "density of active grains. \nat 0% no grain is active, and 100% all grains are active", nullptr },
+    { P::pMotion, C::kMotionCaption, "dispersion", C::kMotionSlider, C::kMotionLabel, C::kMotionAgit, P::pMotionAgit,
+      "random move of grains", nullptr },
+    { P::pDuration, C::kDurationCaption, "duration", C::kDurationSlider, C::kDurationLabel, C::kDurationAgit,
+      P::pDurationAgit, "duration of grains from 1 ms to 10 s", nullptr },
+    { P::pRandomDuration, C::kRandomDurationCaption, "random duration", C::kRandomDurationSlider,
+      C::kRandomDurationLabel, C::kRandomDurationAgit, P::pRandomDurationAgit, "random variation of duration of grains",
+      nullptr },
+    { P::pDelay, C::kDelayCaption, "delay", C::kDelaySlider, C::kDelayLabel, C::kDelayAgit, P::pDelayAgit,
+      "delay of each grain relative to direct sound", nullptr },
+    { P::pRandomDelay, C::kRandomDelayCaption, "random delay", C::kRandomDelaySlider, C::kRandomDelayLabel,
+      C::kRandomDelayAgit, P::pRandomDelayAgit, "random variation of delay", nullptr },
+    { P::pPitch, -1, nullptr, C::kPitchSlider, C::kPitchLabel, C::kPitchAgit, P::pPitchAgit, nullptr, nullptr },
+    { P::pRandomPitch, -1, nullptr, C::kRandomPitchSlider, C::kRandomPitchLabel, C::kRandomPitchAgit,
+      P::pRandomPitchAgit, nullptr, nullptr },
+    { P::pForwardBackward, C::kForwardCaption, "forward", C::kForwardSlider, C::kForwardLabel, C::kForwardAgit,
+      P::pForwardAgit, "playback direction (forward/backward)", nullptr },
 };
 
 // The order the elastic overlay walks the sliders in.
-const int overlayOrder[] = { 1, 2, 4, 5, 9, 10, 11, 7, 8, 12, 19, 13, 14, 15, 17, 18, 16, 6, 50, 51 };
+const int overlayOrder[] = { P::pSuperSlider,
+                             P::pInterpolationSpeed,
+                             P::pMix,
+                             P::pGain,
+                             P::pSpread,
+                             P::pNumberOfGrains,
+                             P::pGrainEnvelope,
+                             P::pLeftRight,
+                             P::pBackFront,
+                             P::pRandomPosition,
+                             P::pRandomPitch,
+                             P::pDuration,
+                             P::pRandomDuration,
+                             P::pDelay,
+                             P::pDensity,
+                             P::pPitch,
+                             P::pRandomDelay,
+                             P::pRandomGain,
+                             P::pMotion,
+                             P::pForwardBackward };
 
 juce::String tipOf (int parameter)
 {
@@ -299,43 +335,44 @@ void NuvoletComponent::buildChildren()
         return s;
     };
 
-    frame (0, "cadreDisplay");
-    for (int n : { 1, 2, 3, 4, 5, 21 })
+    frame (kDisplayFrame, "cadreDisplay");
+    for (int n :
+         { kLowerBandFrame, kLowerLeftFrame, kUpperRightFrame, kUpperBandFrame, kUpperLeftFrame, kLowerRightFrame })
         frame (n, "new component");
-    spaceView = put (6, std::make_unique<NuvoletSpaceControl>());
+    spaceView = put (kSpaceView, std::make_unique<NuvoletSpaceControl>());
     spaceView->setName ("nuvoletSpaceControl");
     spaceView->setEffect (&nuvolet());
     spaceView->setDialogScope (&dialogs);
     spaceView->addActionListener (this);
 
-    presetStrip = put (7, std::make_unique<MyJucePresets> ("preset"));
+    presetStrip = put (kPresetStrip, std::make_unique<MyJucePresets> ("preset"));
     presetStrip->setName ("new preset");
     presetStrip->effect = &nuvolet();
     presetStrip->addChangeListener (this);
-    slider (8, P::pInterpolationSpeed, "interpolation time between presets", true, false);
-    auto* speedText = valueLabel (9, P::pInterpolationSpeed, {}, false);
+    slider (kInterSpeedSlider, P::pInterpolationSpeed, "interpolation time between presets", true, false);
+    auto* speedText = valueLabel (kInterSpeedLabel, P::pInterpolationSpeed, {}, false);
     speedText->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00999999));
     speedText->syncAble = true;
-    loadSpeedButton = textButton (10, "M", "M", true, nullptr);
-    superPreset = put (11, std::make_unique<MyJuceSuperPreset> ("superpreset"));
+    loadSpeedButton = textButton (kLoadSpeedButton, "M", "M", true, nullptr);
+    superPreset = put (kSuperPreset, std::make_unique<MyJuceSuperPreset> ("superpreset"));
     superPreset->setName ("new superpreset");
     superPreset->addChangeListener (this);
-    saveButton = textButton (12, "Save", "Save", false, nullptr);
-    loadButton = textButton (13, "Load", "Load", false, nullptr);
-    amplKnob = knob (14, "agitation amplitude");
-    agitationButton = textButton (15, "Off", "On", true, "agitation on/off");
-    amplLabel = valueLabel (16, -1, "agitation amplitude", true);
-    speedKnob = knob (17, "agitation speed");
+    saveButton = textButton (kSaveButton, "Save", "Save", false, nullptr);
+    loadButton = textButton (kLoadButton, "Load", "Load", false, nullptr);
+    amplKnob = knob (kAmplitudeKnob, "agitation amplitude");
+    agitationButton = textButton (kAgitationButton, "Off", "On", true, "agitation on/off");
+    amplLabel = valueLabel (kAmplitudeLabel, -1, "agitation amplitude", true);
+    speedKnob = knob (kSpeedKnob, "agitation speed");
     speedKnob->setColour (juce::Slider::thumbColourId, juce::Colour (0xfff2f2f2));
-    speedLabel = valueLabel (18, -1, "agitation speed", true);
+    speedLabel = valueLabel (kSpeedLabel, -1, "agitation speed", true);
     speedLabel->syncAble = true;
-    slider (19, P::pSuperSlider, {}, false, false);
-    aboutButton = put (20, std::make_unique<juce::ImageButton> ("new button"));
+    slider (kSuperSlider, P::pSuperSlider, {}, false, false);
+    aboutButton = put (kAboutButton, std::make_unique<juce::ImageButton> ("new button"));
     aboutButton->setWantsKeyboardFocus (false);
     aboutButton->addListener (this);
 
-    // The rows, creating every child at its number in ascending order below.
-    for (int n = 21; n < kNumChildren; ++n)
+    // The rows and the rest, creating every child not made yet in ascending order.
+    for (int n = 0; n < kNumChildren; ++n)
     {
         if (children[(size_t) n] != nullptr)
             continue;
@@ -352,7 +389,7 @@ void NuvoletComponent::buildChildren()
             else if (n == row.label)
             {
                 auto* l = valueLabel (n, row.parameter, labelTip, false);
-                l->syncAble = row.parameter == P::pDuration || row.parameter == P::pDelay;
+                l->syncAble = nuvolet().getParameterTable().inList (row.parameter, kTempoSynced);
             }
             else if (n == row.agit)
                 agit (n, row.agitParameter);
@@ -365,29 +402,29 @@ void NuvoletComponent::buildChildren()
             continue;
         switch (n)
         {
-            case 31:
+            case kIOButton:
                 ioButton =
                     textButton (n, "I/O Configuration", "I/O Configuration", false, "I/O channels configuration");
                 break;
-            case 32:
+            case kSpeakersLayoutPopup:
                 popups[P::pSpeakersLayout] = popup (n, "output layout selection", juce::Justification::centredBottom);
                 break;
-            case 33:
+            case kEditLayoutButton:
                 editLayoutButton = textButton (n, "Edit Layout", "Edit Layout", false, "open layout editor");
                 break;
-            case 61:
+            case kHoldButton:
                 holdButton = textButton (n, "Hold off", "Hold on", true, "sample last 40 seconds");
                 break;
-            case 78:
+            case kSourcesLayoutPopup:
                 popups[P::pSourcesLayout] = popup (n, "input layout selection", juce::Justification::centredBottom);
                 break;
-            case 79:
+            case kInputCaption:
                 caption (n, "input", juce::Justification::centredLeft);
                 break;
-            case 80:
+            case kOutputCaption:
                 caption (n, "output", juce::Justification::centredLeft);
                 break;
-            case 81:
+            case kNewVersionLink:
                 // A placeholder address, kept with the About box's. Given at
                 // construction: JUCE 7.0.5's URL assignment copies an empty
                 // block from a null pointer.
@@ -395,11 +432,11 @@ void NuvoletComponent::buildChildren()
                                       std::make_unique<juce::HyperlinkButton> (
                                           "new version", juce::URL ("https://www.pemra-olv.example/download/")));
                 break;
-            case 82:
+            case kMidiPanel:
                 midiPanel = put (n, std::make_unique<MidiBindComponent> (owner));
                 midiPanel->setName ("new component");
                 break;
-            case 83:
+            case kAgitationPopup:
             {
                 agitationPopup = popup (n, "agitation selection", juce::Justification::centredBottom);
                 agitationPopup->setEditable (false, true, false);
@@ -410,10 +447,10 @@ void NuvoletComponent::buildChildren()
                     agitationPopup->addItem (names[i], new juce::Image (swatch (colours[i])));
                 break;
             }
-            case 92:
-            case 95:
+            case kPitchModePopup:
+            case kRandomPitchModePopup:
             {
-                const bool pitch = n == 92;
+                const bool pitch = n == kPitchModePopup;
                 auto* p = popup (n, pitch ? "Continous or chromatic pitch" : "Continous or chromatic random pitch",
                                  juce::Justification::centredLeft);
                 p->addItemText (pitch ? "continuous pitch" : "random continuous pitch");
@@ -423,26 +460,26 @@ void NuvoletComponent::buildChildren()
                 popups[pitch ? P::pPitchMode : P::pRandomPitchMode] = p;
                 break;
             }
-            case 104:
+            case kBackwardCaption:
                 caption (n, "backward", juce::Justification::centredRight);
                 break;
-            case 105:
+            case kMidiButton:
                 midiButton = textButton (n, "Midi", "Midi", false, "midi configuration");
                 break;
-            case 106:
+            case kOSCButton:
                 oscButton = textButton (n, "OSC", "OSC", false, "midi configuration");
                 break;
-            case 107:
+            case kOSCPanel:
                 oscPanel = put (n, std::make_unique<OSCConfigComponent> (owner));
                 oscPanel->setName ("new component");
                 break;
-            case 108:
+            case kUndoButton:
                 undoButton = plainButton (n, "undo");
                 break;
-            case 109:
+            case kRedoButton:
                 redoButton = plainButton (n, "redo");
                 break;
-            case 110:
+            case kDocumentationButton:
                 documentationButton = put (n, std::make_unique<juce::ImageButton> ("new button"));
                 documentationButton->setImages (false, true, true, {}, 0.0f, juce::Colours::transparentBlack, {}, 0.0f,
                                                 juce::Colours::transparentBlack, {}, 0.0f,
@@ -474,32 +511,32 @@ void NuvoletComponent::resized()
     auto at = [this] (int n, int x, int y, int width, int height)
     { children[(size_t) n]->setBounds (x, y, width, height); };
 
-    at (0, 1, 1, w - 87, h - 96);
-    at (6, 4, 51, w - 92, h - 284);
-    at (4, 4, 2, w - 92, 47);
-    at (5, 4, 2, b, 47);
-    at (3, w - b - 88, 2, b, 47);
-    at (1, 4, h - 230, w - 92, 133);
-    at (2, 4, h - 230, a, 133);
-    at (21, w - c - 92, h - 230, c, 133);
+    at (kDisplayFrame, 1, 1, w - 87, h - 96);
+    at (kSpaceView, 4, 51, w - 92, h - 284);
+    at (kUpperBandFrame, 4, 2, w - 92, 47);
+    at (kUpperLeftFrame, 4, 2, b, 47);
+    at (kUpperRightFrame, w - b - 88, 2, b, 47);
+    at (kLowerBandFrame, 4, h - 230, w - 92, 133);
+    at (kLowerLeftFrame, 4, h - 230, a, 133);
+    at (kLowerRightFrame, w - c - 92, h - 230, c, 133);
 
     // Upper band: two rows on the left, two on the right.
-    at (49, 11, 2, 36, 14);
-    at (50, 11, 11, b - 68, 14);
-    at (56, b - 53, 11, 45, 14);
-    at (59, b - 7, 11, 8, 14);
-    at (55, 11, 22, 51, 14);
-    at (54, 11, 31, b - 68, 14);
-    at (60, b - 53, 31, 45, 14);
-    at (57, b - 7, 31, 8, 14);
-    at (52, w - b - 81, 2, 61, 14);
-    at (51, w - b - 81, 11, b - 68, 14);
-    at (58, w - 145, 11, 45, 14);
-    at (53, w - 99, 11, 8, 14);
-    at (75, w - b - 80, 22, 61, 14);
-    at (74, w - b - 80, 31, b - 68, 14);
-    at (77, w - 145, 31, 45, 14);
-    at (76, w - 99, 31, 8, 14);
+    at (kMixCaption, 11, 2, 36, 14);
+    at (kMixSlider, 11, 11, b - 68, 14);
+    at (kMixLabel, b - 53, 11, 45, 14);
+    at (kMixAgit, b - 7, 11, 8, 14);
+    at (kSpreadCaption, 11, 22, 51, 14);
+    at (kSpreadSlider, 11, 31, b - 68, 14);
+    at (kSpreadLabel, b - 53, 31, 45, 14);
+    at (kSpreadAgit, b - 7, 31, 8, 14);
+    at (kGainCaption, w - b - 81, 2, 61, 14);
+    at (kGainSlider, w - b - 81, 11, b - 68, 14);
+    at (kGainLabel, w - 145, 11, 45, 14);
+    at (kGainAgit, w - 99, 11, 8, 14);
+    at (kRandomGainCaption, w - b - 80, 22, 61, 14);
+    at (kRandomGainSlider, w - b - 80, 31, b - 68, 14);
+    at (kRandomGainLabel, w - 145, 31, 45, 14);
+    at (kRandomGainAgit, w - 99, 31, 8, 14);
 
     // Lower band, left column: caption above each row.
     struct LeftRow
@@ -507,10 +544,16 @@ void NuvoletComponent::resized()
         int y, slider, label, agit, caption, captionY, captionWidth, captionHeight;
     };
     const LeftRow left[] = {
-        { h - 221, 67, 26, 29, 22, h - 230, 120, 12 }, { h - 203, 68, 28, 24, 23, h - 212, 61, 14 },
-        { h - 185, 91, 30, 27, 25, h - 194, 109, 14 }, { h - 167, 73, 66, 65, 64, h - 176, 114, 14 },
-        { h - 149, 69, 36, 35, 34, h - 158, 93, 14 },  { h - 131, 87, 86, 85, 84, h - 140, 93, 14 },
-        { h - 113, 99, 98, 97, 96, h - 122, 93, 14 },
+        { h - 221, kNumberOfGrainsSlider, kNumberOfGrainsLabel, kNumberOfGrainsAgit, kNumberOfGrainsCaption, h - 230,
+          120, 12 },
+        { h - 203, kGrainEnvelopeSlider, kGrainEnvelopeLabel, kGrainEnvelopeAgit, kGrainEnvelopeCaption, h - 212, 61,
+          14 },
+        { h - 185, kLeftRightSlider, kLeftRightLabel, kLeftRightAgit, kLeftRightCaption, h - 194, 109, 14 },
+        { h - 167, kBackFrontSlider, kBackFrontLabel, kBackFrontAgit, kBackFrontCaption, h - 176, 114, 14 },
+        { h - 149, kRandomPositionSlider, kRandomPositionLabel, kRandomPositionAgit, kRandomPositionCaption, h - 158,
+          93, 14 },
+        { h - 131, kDensitySlider, kDensityLabel, kDensityAgit, kDensityCaption, h - 140, 93, 14 },
+        { h - 113, kMotionSlider, kMotionLabel, kMotionAgit, kMotionCaption, h - 122, 93, 14 },
     };
     for (const auto& r : left)
     {
@@ -526,10 +569,13 @@ void NuvoletComponent::resized()
         int sliderY, sliderHeight, y, slider, label, agit;
     };
     const RightRow right[] = {
-        { h - 221, 14, h - 221, 70, 41, 44 },    { h - 203, 14, h - 203, 71, 43, 39 },
-        { h - 185, 14, h - 185, 72, 45, 42 },    { h - 167, 13, h - 167, 94, 48, 47 },
-        { h - 148, 13, h - 149, 93, 63, 62 },    { h - 129, 13, h - 131, 90, 89, 88 },
-        { h - 111, 13, h - 113, 102, 101, 100 },
+        { h - 221, 14, h - 221, kDurationSlider, kDurationLabel, kDurationAgit },
+        { h - 203, 14, h - 203, kRandomDurationSlider, kRandomDurationLabel, kRandomDurationAgit },
+        { h - 185, 14, h - 185, kDelaySlider, kDelayLabel, kDelayAgit },
+        { h - 167, 13, h - 167, kRandomDelaySlider, kRandomDelayLabel, kRandomDelayAgit },
+        { h - 148, 13, h - 149, kPitchSlider, kPitchLabel, kPitchAgit },
+        { h - 129, 13, h - 131, kRandomPitchSlider, kRandomPitchLabel, kRandomPitchAgit },
+        { h - 111, 13, h - 113, kForwardSlider, kForwardLabel, kForwardAgit },
     };
     for (const auto& r : right)
     {
@@ -537,48 +583,48 @@ void NuvoletComponent::resized()
         at (r.label, w - 151, r.y, 45, 14);
         at (r.agit, w - 105, r.y, 8, 14);
     }
-    at (37, w - c - 83, h - 230, 120, 12);
-    at (38, w - c - 83, h - 212, 104, 14);
-    at (40, w - c - 83, h - 194, 109, 14);
-    at (46, w - c - 83, h - 176, 114, 14);
-    at (92, w - c - 83, h - 155, 112, 10);
-    at (95, w - c - 82, h - 135, 112, 10);
-    at (103, w - c - 84, h - 119, 49, 14);
-    at (104, w - 215, h - 119, 60, 14);
+    at (kDurationCaption, w - c - 83, h - 230, 120, 12);
+    at (kRandomDurationCaption, w - c - 83, h - 212, 104, 14);
+    at (kDelayCaption, w - c - 83, h - 194, 109, 14);
+    at (kRandomDelayCaption, w - c - 83, h - 176, 114, 14);
+    at (kPitchModePopup, w - c - 83, h - 155, 112, 10);
+    at (kRandomPitchModePopup, w - c - 82, h - 135, 112, 10);
+    at (kForwardCaption, w - c - 84, h - 119, 49, 14);
+    at (kBackwardCaption, w - 215, h - 119, 60, 14);
 
     // Right strip.
-    at (7, w - 81, 6, 50, 144);
-    at (8, w - 23, 6, 16, 144);
-    at (9, w - 81, 157, 50, 14);
-    at (10, w - 26, 157, 20, 14);
-    at (83, w - 81, 181, 75, 14);
-    at (14, w - 82, 196, 32, 32);
-    at (16, w - 83, 228, 37, 14);
-    at (17, w - 38, 196, 32, 32);
-    at (18, w - 42, 228, 38, 14);
-    at (15, w - 81, 246, 75, 14);
-    at (79, w - 85, 289, 61, 11);
-    at (78, w - 80, 301, 75, 14);
-    at (80, w - 85, 327, 61, 11);
-    at (32, w - 80, 340, 75, 14);
-    at (33, w - 80, 371, 75, 14);
-    at (31, w - 80, 394, 75, 14);
-    at (61, w - 81, 417, 75, 14);
-    at (108, w - 80, h - 114, 36, 14);
-    at (109, w - 42, h - 114, 36, 14);
+    at (kPresetStrip, w - 81, 6, 50, 144);
+    at (kInterSpeedSlider, w - 23, 6, 16, 144);
+    at (kInterSpeedLabel, w - 81, 157, 50, 14);
+    at (kLoadSpeedButton, w - 26, 157, 20, 14);
+    at (kAgitationPopup, w - 81, 181, 75, 14);
+    at (kAmplitudeKnob, w - 82, 196, 32, 32);
+    at (kAmplitudeLabel, w - 83, 228, 37, 14);
+    at (kSpeedKnob, w - 38, 196, 32, 32);
+    at (kSpeedLabel, w - 42, 228, 38, 14);
+    at (kAgitationButton, w - 81, 246, 75, 14);
+    at (kInputCaption, w - 85, 289, 61, 11);
+    at (kSourcesLayoutPopup, w - 80, 301, 75, 14);
+    at (kOutputCaption, w - 85, 327, 61, 11);
+    at (kSpeakersLayoutPopup, w - 80, 340, 75, 14);
+    at (kEditLayoutButton, w - 80, 371, 75, 14);
+    at (kIOButton, w - 80, 394, 75, 14);
+    at (kHoldButton, w - 81, 417, 75, 14);
+    at (kUndoButton, w - 80, h - 114, 36, 14);
+    at (kRedoButton, w - 42, h - 114, 36, 14);
 
     // Bottom strip.
-    at (11, 8, h - 88, w - 15, 13);
-    at (19, 10, h - 73, w - 19, 16);
-    at (12, w - 120, h - 48, 64, 14);
-    at (13, w - 120, h - 32, 64, 14);
-    at (105, w - 120, h - 16, 64, 14);
-    at (106, w - 87, h - 16, 31, 14);
-    at (82, w / 2 - 129, h - 52, 274, 52);
-    at (107, w / 2 - 129, h - 52, 274, 52);
-    at (20, w - 49, h - 48, 47, 46);
-    at (110, 0, h - 46, 158, 46);
-    at (81, m - 100, h - 14, 200, 17);
+    at (kSuperPreset, 8, h - 88, w - 15, 13);
+    at (kSuperSlider, 10, h - 73, w - 19, 16);
+    at (kSaveButton, w - 120, h - 48, 64, 14);
+    at (kLoadButton, w - 120, h - 32, 64, 14);
+    at (kMidiButton, w - 120, h - 16, 64, 14);
+    at (kOSCButton, w - 87, h - 16, 31, 14);
+    at (kMidiPanel, w / 2 - 129, h - 52, 274, 52);
+    at (kOSCPanel, w / 2 - 129, h - 52, 274, 52);
+    at (kAboutButton, w - 49, h - 48, 47, 46);
+    at (kDocumentationButton, 0, h - 46, 158, 46);
+    at (kNewVersionLink, m - 100, h - 14, 200, 17);
 }
 
 void NuvoletComponent::paint (juce::Graphics& g)
@@ -609,7 +655,7 @@ void NuvoletComponent::paint (juce::Graphics& g)
     g.fillRect (w - 62, 258, 35, 18);
 
     g.setColour (juce::Colour (0xFFEDEDED));
-    auto frame = children[0]->getBounds().reduced (1);
+    auto frame = children[kDisplayFrame]->getBounds().reduced (1);
     g.fillRect (frame.withSize (std::max (0, frame.getWidth()), std::max (0, frame.getHeight())));
     g.setColour (juce::Colours::black);
     g.fillRect (spaceView->getBounds());

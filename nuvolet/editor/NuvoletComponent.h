@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nuvolet/engine/NuvoletProgram.h"
 #include "widgets/AboutBoxOpener.h"
 #include "widgets/AsyncDialogs.h"
 #include "widgets/KitPanel.h"
@@ -32,15 +33,131 @@ class EditLayoutComponent;
 
 // The one panel of the Nuvolet editor: the space view, one slider, value label
 // and agitation button per sound parameter, presets, super slider, agitation,
-// layouts and the buttons. Children are numbered 0 to 110 in creation (and
-// stacking) order; the panel listens to all of them and is refreshed by its editor.
+// layouts and the buttons. Children are numbered 0 to 110 (Child) in creation
+// (and stacking) order; the panel listens to all of them and is refreshed by its editor.
 // It is made in NuvoletComponent.cpp, acts on its children's events in
 // NuvoletComponentEvents.cpp and follows the effect in NuvoletComponentRefresh.cpp.
 class NuvoletComponent : public KitPanel
 {
 public:
-    static constexpr int kNumChildren = 111;
-    static constexpr int kNumParameters = 54;
+    // The children, by number: the creation and stacking order. Tests and
+    // stored layouts know them by these numbers: never renumber.
+    enum Child : int
+    {
+        kDisplayFrame = 0,
+        kLowerBandFrame = 1,
+        kLowerLeftFrame = 2,
+        kUpperRightFrame = 3,
+        kUpperBandFrame = 4,
+        kUpperLeftFrame = 5,
+        kSpaceView = 6,
+        kPresetStrip = 7,
+        kInterSpeedSlider = 8,
+        kInterSpeedLabel = 9,
+        kLoadSpeedButton = 10,
+        kSuperPreset = 11,
+        kSaveButton = 12,
+        kLoadButton = 13,
+        kAmplitudeKnob = 14,
+        kAgitationButton = 15,
+        kAmplitudeLabel = 16,
+        kSpeedKnob = 17,
+        kSpeedLabel = 18,
+        kSuperSlider = 19,
+        kAboutButton = 20,
+        kLowerRightFrame = 21,
+        kNumberOfGrainsCaption = 22,
+        kGrainEnvelopeCaption = 23,
+        kGrainEnvelopeAgit = 24,
+        kLeftRightCaption = 25,
+        kNumberOfGrainsLabel = 26,
+        kLeftRightAgit = 27,
+        kGrainEnvelopeLabel = 28,
+        kNumberOfGrainsAgit = 29,
+        kLeftRightLabel = 30,
+        kIOButton = 31,
+        kSpeakersLayoutPopup = 32,
+        kEditLayoutButton = 33,
+        kRandomPositionCaption = 34,
+        kRandomPositionAgit = 35,
+        kRandomPositionLabel = 36,
+        kDurationCaption = 37,
+        kRandomDurationCaption = 38,
+        kRandomDurationAgit = 39,
+        kDelayCaption = 40,
+        kDurationLabel = 41,
+        kDelayAgit = 42,
+        kRandomDurationLabel = 43,
+        kDurationAgit = 44,
+        kDelayLabel = 45,
+        kRandomDelayCaption = 46,
+        kRandomDelayAgit = 47,
+        kRandomDelayLabel = 48,
+        kMixCaption = 49,
+        kMixSlider = 50,
+        kGainSlider = 51,
+        kGainCaption = 52,
+        kGainAgit = 53,
+        kSpreadSlider = 54,
+        kSpreadCaption = 55,
+        kMixLabel = 56,
+        kSpreadAgit = 57,
+        kGainLabel = 58,
+        kMixAgit = 59,
+        kSpreadLabel = 60,
+        kHoldButton = 61,
+        kPitchAgit = 62,
+        kPitchLabel = 63,
+        kBackFrontCaption = 64,
+        kBackFrontAgit = 65,
+        kBackFrontLabel = 66,
+        kNumberOfGrainsSlider = 67,
+        kGrainEnvelopeSlider = 68,
+        kRandomPositionSlider = 69,
+        kDurationSlider = 70,
+        kRandomDurationSlider = 71,
+        kDelaySlider = 72,
+        kBackFrontSlider = 73,
+        kRandomGainSlider = 74,
+        kRandomGainCaption = 75,
+        kRandomGainAgit = 76,
+        kRandomGainLabel = 77,
+        kSourcesLayoutPopup = 78,
+        kInputCaption = 79,
+        kOutputCaption = 80,
+        kNewVersionLink = 81,
+        kMidiPanel = 82,
+        kAgitationPopup = 83,
+        kDensityCaption = 84,
+        kDensityAgit = 85,
+        kDensityLabel = 86,
+        kDensitySlider = 87,
+        kRandomPitchAgit = 88,
+        kRandomPitchLabel = 89,
+        kRandomPitchSlider = 90,
+        kLeftRightSlider = 91,
+        kPitchModePopup = 92,
+        kPitchSlider = 93,
+        kRandomDelaySlider = 94,
+        kRandomPitchModePopup = 95,
+        kMotionCaption = 96,
+        kMotionAgit = 97,
+        kMotionLabel = 98,
+        kMotionSlider = 99,
+        kForwardAgit = 100,
+        kForwardLabel = 101,
+        kForwardSlider = 102,
+        kForwardCaption = 103,
+        kBackwardCaption = 104,
+        kMidiButton = 105,
+        kOSCButton = 106,
+        kOSCPanel = 107,
+        kUndoButton = 108,
+        kRedoButton = 109,
+        kDocumentationButton = 110,
+        kNumChildren
+    };
+    static constexpr int kNumParameters = kNuvoletNumParameters;
 
     // The panel's pictures.
     static const char* const olvtoolsNew_png;

@@ -23,9 +23,6 @@ using namespace NuvoletUnits;
 namespace
 {
 using P = Nuvolet;
-
-// The order the refresh walks the sliders in.
-const int defaultOrder[] = { 1, 2, 4, 5, 9, 10, 11, 7, 8, 12, 19, 13, 14, 15, 17, 18, 51, 50, 16, 6 };
 } // namespace
 
 void NuvoletComponent::initPopup()
@@ -46,8 +43,10 @@ void NuvoletComponent::initPopup()
 
 void NuvoletComponent::initDefaultValues()
 {
-    for (int p : defaultOrder)
-        sliders[(size_t) p]->defaultValue = nuvolet().getIndexedDefaultValue (p);
+    // Each slider's Option-click value, set on its own.
+    for (size_t p = 0; p < sliders.size(); ++p)
+        if (sliders[p] != nullptr)
+            sliders[p]->defaultValue = nuvolet().getIndexedDefaultValue ((int) p);
     initPopup();
 }
 
@@ -174,7 +173,10 @@ void NuvoletComponent::updateParametersFromFilter()
     if (changed (P::pHold))
         holdButton->setToggleState (val (P::pHold) > 0.5f, juce::dontSendNotification);
 
-    for (int p : { 34, 35, 36, 37, 38, 39, 40, 41, 42, 49, 43, 44, 45, 46, 47, 48, 52, 53 })
+    for (int p : { P::pMixAgit, P::pGainAgit, P::pRandomGainAgit, P::pSpreadAgit, P::pNumberOfGrainsAgit,
+                   P::pGrainEnvelopeAgit, P::pLeftRightAgit, P::pBackFrontAgit, P::pRandomPositionAgit,
+                   P::pRandomPitchAgit, P::pDurationAgit, P::pRandomDurationAgit, P::pDelayAgit, P::pRandomDelayAgit,
+                   P::pDensityAgit, P::pPitchAgit, P::pMotionAgit, P::pForwardAgit })
         if (changed (p))
             agitButtons[(size_t) p]->setValue (val (p));
 
@@ -265,9 +267,9 @@ int NuvoletComponent::SetControlHighliteInfo (long p, short on, short colour)
         agitationButton->SetControlHighliteInfo (lit, colour);
     else if (popups[(size_t) p] != nullptr)
         popups[(size_t) p]->SetControlHighliteInfo (lit, colour);
-    else if (p >= P::pAgitation1Ampl && p <= P::pAgitation4Ampl)
+    else if (nuvolet().getParameterTable().amplitudeGenerator ((int) p) >= 0)
         amplLabel->SetControlHighliteInfo (lit, colour);
-    else if (p >= P::pAgitation1Speed && p <= P::pAgitation4Speed)
+    else if (nuvolet().getParameterTable().speedGenerator ((int) p) >= 0)
         speedLabel->SetControlHighliteInfo (lit, colour);
     else if (agitButtons[(size_t) p] != nullptr)
         agitButtons[(size_t) p]->SetControlHighliteInfo (lit, colour);

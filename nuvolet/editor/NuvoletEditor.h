@@ -6,7 +6,8 @@
 namespace olv
 {
 // The Nuvolet plug-in's editor: a thin shell around its one panel, with a resize
-// corner, the stored size, and the framework's stepping and highlight calls.
+// corner, the stored size, and the framework's stepping (by each parameter's
+// row unit) and highlight calls.
 class NuvoletEditor : public PanelEditor<NuvoletComponent>
 {
 public:
@@ -20,12 +21,5 @@ public:
 
     void timerCallback() override;
     void openLayoutEditor() override;
-
-    // The converters of each parameter's unit; null for an index without one (and
-    // for the generators' depths and speeds, which the kit steps).
-    static const ConverterFamily* familyOf (long index);
-
-private:
-    const ConverterFamily* stepFamily (long index) override { return familyOf (index); }
 };
 } // namespace olv

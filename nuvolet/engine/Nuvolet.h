@@ -217,7 +217,7 @@ public:
 
 private:
     static BusesProperties makeBuses();
-    // The parameter table (NuvoletParameters.cpp).
+    // The parameter table (NuvoletRows.h).
     static ParameterTable parameterRows();
     void processSlice (juce::AudioBuffer<float>& buffer, int offset, int n);
     void processSpat (float* const* out, int numOut, int dryCount, int n);

@@ -4,23 +4,30 @@
 
 #include "framework/ParameterRow.h"
 #include "framework/ValueConverters.h"
-#include "nuvolet/engine/NuvoletConverters.h"
+#include "nuvolet/engine/NuvoletRows.h"
 
 #include <cstring>
 
 namespace olv
 {
-using namespace NuvoletUnits;
-
 namespace
 {
-// A factory text through a family's parser.
-float Parse (TextToValue parser, const char* text)
+using NuvoletRows::kTable;
+
+// A factory text of parameter i through its row's reader, as typed text is read;
+// a plain number for the switches and assignments, which have none.
+float Parse (int i, const char* text)
 {
     float v = 0.0f;
-    parser (text, &v);
+    if (! kTable.readUnitText (i, text, &v))
+        ValueStrToFloat (text, &v);
     return v;
 }
+
+// The factory presets' interpolation speed: a float above 1/15, not the new
+// program's kDefaultInterSpeed, and stored in every factory preset as it is.
+constexpr float kFactoryInterSpeed = 0.0666667f;
+static_assert (kFactoryInterSpeed != kDefaultInterSpeed, "two different floats");
 
 // Factory presets, as texts in their display units (the table is read through
 // the same parsers as typed text): gain dB, random gain %, grains, envelope %,
@@ -47,33 +54,21 @@ const char* const kFactoryPresets[kNuvoletNumPresets][kNumFactoryFields] = {
     { "0", "0", "1", "79", "0", "2", "32", "0", "80", "100", "0", "0", "0", "0", "0", "0" },
 };
 
-// Parameter and parser of each factory field.
-struct FactoryField
-{
-    int parameter;
-    TextToValue parser;
+// The parameter of each factory field.
+constexpr int kFactoryFields[kNumFactoryFields] = {
+    Nuvolet::pGain,           Nuvolet::pRandomGain,      Nuvolet::pNumberOfGrains, Nuvolet::pGrainEnvelope,
+    Nuvolet::pRandomPosition, Nuvolet::pDuration,        Nuvolet::pRandomDuration, Nuvolet::pDelay,
+    Nuvolet::pRandomDelay,    Nuvolet::pDensity,         Nuvolet::pPitch,          Nuvolet::pRandomPitch,
+    Nuvolet::pPitchMode,      Nuvolet::pRandomPitchMode, Nuvolet::pLeftRight,      Nuvolet::pBackFront,
 };
-
-const FactoryField kFactoryFields[kNumFactoryFields] = { { Nuvolet::pGain, Gain24StrToFloat },
-                                                         { Nuvolet::pRandomGain, PerCentStrToFloat },
-                                                         { Nuvolet::pNumberOfGrains, GrainStrToFloat },
-                                                         { Nuvolet::pGrainEnvelope, PerCentStrToFloat },
-                                                         { Nuvolet::pRandomPosition, PerCentStrToFloat },
-                                                         { Nuvolet::pDuration, DurationStrToFloat },
-                                                         { Nuvolet::pRandomDuration, PerCentStrToFloat },
-                                                         { Nuvolet::pDelay, DelayStrToFloat },
-                                                         { Nuvolet::pRandomDelay, PerCentStrToFloat },
-                                                         { Nuvolet::pDensity, PerCentStrToFloat },
-                                                         { Nuvolet::pPitch, FreqStrToFloat },
-                                                         { Nuvolet::pRandomPitch, PerCentStrToFloat },
-                                                         { Nuvolet::pPitchMode, ValueStrToFloat },
-                                                         { Nuvolet::pRandomPitchMode, ValueStrToFloat },
-                                                         { Nuvolet::pLeftRight, PositionStrToFloat },
-                                                         { Nuvolet::pBackFront, PositionStrToFloat } };
 
 // Agitation of the factory presets: agitation, generator 1 amplitude % and speed
 // s, then the assignments of number of grains, left/right, back/front and gain.
 constexpr int kNumAgitationFields = 7;
+constexpr int kAgitationFields[kNumAgitationFields] = {
+    Nuvolet::pAgitation,     Nuvolet::pAgitation1Ampl, Nuvolet::pAgitation1Speed, Nuvolet::pNumberOfGrainsAgit,
+    Nuvolet::pLeftRightAgit, Nuvolet::pBackFrontAgit,  Nuvolet::pGainAgit,
+};
 const char* const kFactoryAgitation[kNuvoletNumPresets][kNumAgitationFields] = {
     { "0", "0", "0", "0", "0", "0", "0" },    { "0", "0", "0", "0", "0", "0", "0" },
     { "0", "0", "0", "0", "0", "0", "0" },    { "0", "0", "0", "0", "0", "0", "0" },
@@ -95,26 +90,17 @@ void Nuvolet::InitPreset (NuvoletPreset* p, int k)
     std::memset (static_cast<void*> (p), 0, sizeof (*p));
     p->state = 2;
     for (int f = 0; f < kNumFactoryFields; ++f)
-        *PresetFloat (*p, kFactoryFields[f].parameter) = Parse (kFactoryFields[f].parser, kFactoryPresets[k][f]);
+        *PresetFloat (*p, kFactoryFields[f]) = Parse (kFactoryFields[f], kFactoryPresets[k][f]);
     *PresetFloat (*p, pMix) = 1.0f;
     *PresetFloat (*p, pSpread) = 0.3f;
     *PresetFloat (*p, pSpeakersLayout) = IndexPopupToFloat (4, 32);
     *PresetFloat (*p, pSourcesLayout) = IndexPopupToFloat (1, 32);
     *PresetFloat (*p, pHold) = 0.0f;
-    p->interSpeed = 0.0666667f;
-
-    const char* const* agitation = kFactoryAgitation[k];
-    p->agitation = Parse (ValueStrToFloat, agitation[0]);
-    p->agitationAmpl[0] = Parse (AgitationAmplStrToFloat, agitation[1]);
-    p->agitationSpeed[0] = Parse (AgitationSpeedStrToFloat, agitation[2]);
-    p->agitationIds[NuvoletAgitationIdSlot (pNumberOfGrainsAgit)] = Parse (ValueStrToFloat, agitation[3]);
-    p->agitationIds[NuvoletAgitationIdSlot (pLeftRightAgit)] = Parse (ValueStrToFloat, agitation[4]);
-    p->agitationIds[NuvoletAgitationIdSlot (pBackFrontAgit)] = Parse (ValueStrToFloat, agitation[5]);
-    p->agitationIds[NuvoletAgitationIdSlot (pGainAgit)] = Parse (ValueStrToFloat, agitation[6]);
+    p->interSpeed = kFactoryInterSpeed;
+    for (int f = 0; f < kNumAgitationFields; ++f)
+        *PresetFloat (*p, kAgitationFields[f]) = Parse (kAgitationFields[f], kFactoryAgitation[k][f]);
 
     initSyncControl (p->sync);
-    for (int i = 0; i < kNumParameters; ++i)
-        if (IsNuvoletSyncParameter (i))
-            enableSyncControl (i, p->sync, true);
+    kTable.forEachIn (kTempoSynced, [this, p] (int i) { enableSyncControl (i, p->sync, true); });
 }
 } // namespace olv

@@ -1,5 +1,5 @@
-// Nuvolet's parameter table: names, flags, defaults, texts, parsing, and what
-// setting each parameter does to the engine.
+// Nuvolet's parameters: texts, parsing, and what setting each parameter does to
+// the engine. The table itself is in NuvoletRows.h.
 
 #include "nuvolet/engine/Nuvolet.h"
 #include "framework/RelaxedOrder.h"
@@ -7,6 +7,7 @@
 #include "framework/TextHelpers.h"
 #include "framework/ValueConverters.h"
 #include "nuvolet/engine/NuvoletConverters.h"
+#include "nuvolet/engine/NuvoletRows.h"
 
 #include <cmath>
 #include <cstdio>
@@ -19,94 +20,14 @@ using namespace NuvoletUnits;
 namespace
 {
 
-constexpr ParameterUnit kInterSpeed { FloatToInterSpeedStr, InterSpeedStrToFloat };
-constexpr ParameterUnit kPercent { FloatToPerCentStr, PerCentStrToFloat };
-constexpr ParameterUnit kGain24 { FloatToGain24Str, Gain24StrToFloat };
-constexpr ParameterUnit kPosition { FloatToPositionStr, PositionStrToFloat };
-constexpr ParameterUnit kGrain { FloatToGrainStr, GrainStrToFloat };
-constexpr ParameterUnit kDuration { FloatToDurationStr, DurationStrToFloat };
-constexpr ParameterUnit kDelay { FloatToDelayStr, DelayStrToFloat };
-constexpr ParameterUnit kFreq { FloatToFreqStr, FreqStrToFloat };
+using NuvoletRows::kTable;
 
-// The rows without a unit (preset number, super slider, switches and layouts) are
-// written and read below; the layouts' default is the best layout for the channels.
-// A row's default is what a reset gives (a slider's Option-click, the reset of
-// the whole state). A new program (NuvoletProgram()) starts elsewhere in six
-// values: interpolation speed 1/15, grains 0.1, duration 0.5, random duration
-// 0.3, delay 0.5 and random delay 0.3. Both are kept as they are: stored
-// programs repair a value that is not a number to the new program's, so a
-// change of either would change what a stored project loads or what a reset sounds like.
-constexpr ParameterRow kRows[Nuvolet::kNumParameters] = {
-    SteppedRow ("Preset", 16, kMeta),
-    ContinuousRow ("Super slider", 0.0f, {}, kMeta),
-    ContinuousRow ("Interpolation speed", 0.0f, kInterSpeed),
-    SteppedRow ("Load speed", 2),
-    ContinuousRow ("Mix", 1.0f, kPercent, 0, Nuvolet::pMixAgit),
-    ContinuousRow ("Gain", 0.8f, kGain24, 0, Nuvolet::pGainAgit),
-    ContinuousRow ("Random Gain", 0.0f, kPercent, kStat, Nuvolet::pRandomGainAgit),
-    ContinuousRow ("Left/Right", 0.5f, kPosition, kStat, Nuvolet::pLeftRightAgit),
-    ContinuousRow ("Back/Front", 0.5f, kPosition, kStat, Nuvolet::pBackFrontAgit),
-    ContinuousRow ("Spread", 0.3f, kPercent, kStat, Nuvolet::pSpreadAgit),
-    ContinuousRow ("Number of Grains", 0.2f, kGrain, kStat, Nuvolet::pNumberOfGrainsAgit),
-    ContinuousRow ("Grain Envelope", 0.8f, kPercent, kStat, Nuvolet::pGrainEnvelopeAgit),
-    ContinuousRow ("Random Position", 0.3f, kPercent, kStat, Nuvolet::pRandomPositionAgit),
-    ContinuousRow ("Duration", 0.6f, kDuration, kStat, Nuvolet::pDurationAgit),
-    ContinuousRow ("Random Duration", 0.5f, kPercent, kStat, Nuvolet::pRandomDurationAgit),
-    ContinuousRow ("Delay", 0.3f, kDelay, kStat, Nuvolet::pDelayAgit),
-    ContinuousRow ("Random Delay", 0.5f, kPercent, kStat, Nuvolet::pRandomDelayAgit),
-    ContinuousRow ("Density", 1.0f, kPercent, kStat, Nuvolet::pDensityAgit),
-    ContinuousRow ("Pitch", 0.5f, kFreq, kStat, Nuvolet::pPitchAgit),
-    ContinuousRow ("Random Pitch", 0.0f, kPercent, kStat, Nuvolet::pRandomPitchAgit),
-    SteppedRow ("Speakers Layout", SpeakersManager::kNumSlots),
-    SteppedRow ("Sources Layout", SpeakersManager::kNumSlots),
-    SteppedRow ("Hold", 2),
-    SteppedRow ("Pitch Mode", 2, kMeta),
-    SteppedRow ("Random Pitch Mode", 2, kMeta),
-    AgitationAmplitudeRow ("Agitation 1 Ampl", 0),
-    AgitationAmplitudeRow ("Agitation 2 Ampl", 1),
-    AgitationAmplitudeRow ("Agitation 3 Ampl", 2),
-    AgitationAmplitudeRow ("Agitation 4 Ampl", 3),
-    AgitationSpeedRow ("Agitation 1 Speed", 0),
-    AgitationSpeedRow ("Agitation 2 Speed", 1),
-    AgitationSpeedRow ("Agitation 3 Speed", 2),
-    AgitationSpeedRow ("Agitation 4 Speed", 3),
-    AgitationSwitchRow ("Agitation"),
-    AgitationAssignmentRow ("Mix Agit"),
-    AgitationAssignmentRow ("Gain Agit"),
-    AgitationAssignmentRow ("Random Gain Agit"),
-    AgitationAssignmentRow ("Spread Agit"),
-    AgitationAssignmentRow ("Number of grains Agit"),
-    AgitationAssignmentRow ("Grain Envelope Agit"),
-    AgitationAssignmentRow ("Left/Right Agit"),
-    AgitationAssignmentRow ("Back/Front Agit"),
-    AgitationAssignmentRow ("Random Position Agit"),
-    AgitationAssignmentRow ("Duration Agit"),
-    AgitationAssignmentRow ("Random Duration Agit"),
-    AgitationAssignmentRow ("Delay Agit"),
-    AgitationAssignmentRow ("Random Delay Agit"),
-    AgitationAssignmentRow ("Density Agit"),
-    AgitationAssignmentRow ("Pitch Agit"),
-    AgitationAssignmentRow ("Random Pitch Agit"),
-    ContinuousRow ("Motion", 0.0f, kPercent, 0, Nuvolet::pMotionAgit),
-    ContinuousRow ("Forward/Backward", 0.0f, kPercent, 0, Nuvolet::pForwardAgit),
-    AgitationAssignmentRow ("Motion Agit"),
-    AgitationAssignmentRow ("Forward Agit"),
-};
-
-constexpr ParameterTable kTable { kRows };
-static_assert (kTable.agitationTarget (Nuvolet::pMixAgit) == Nuvolet::pMix, "assignment rows");
-static_assert (kTable.agitationTarget (Nuvolet::pForwardAgit) == Nuvolet::pForwardBackward, "assignment rows");
-static_assert (kTable.speedGenerator (Nuvolet::pAgitation4Speed) == 3, "generator rows");
+// The preset parameter's normalised 0 to 1 stands for presets 0 to 15.
+constexpr int kLastPreset = kNuvoletNumPresets - 1;
 
 bool IsValid (int i)
 {
     return kTable.row (i) != nullptr;
-}
-
-bool HasSyncText (int i)
-{
-    return i == Nuvolet::pInterpolationSpeed || i == Nuvolet::pDuration || i == Nuvolet::pDelay ||
-        kTable.speedGenerator (i) >= 0;
 }
 
 void CopyText (char* text, int size, const char* source)
@@ -126,6 +47,22 @@ void CopyName (char* text, int size, const juce::String& name)
         CopyUtf8Field (text, (size_t) std::min (size, kTextSize), name.toRawUTF8());
 }
 } // namespace
+
+//==============================================================================
+// The rows' current texts.
+
+void NuvoletRows::SyncedText (MyEffect& effect, int i, float v, char* text)
+{
+    if (effect.GetSyncMode (i))
+        effect.SyncToDelaiStr (i, text);
+    else
+        effect.getParameterTable().writeUnitText (i, v, text);
+}
+
+void NuvoletRows::AgitationText (MyEffect& effect, int, float, char* text)
+{
+    std::snprintf (text, (size_t) kDisplayTextSize, "%s", effect.agitationOn.load (relaxed) ? "on" : "off");
+}
 
 //==============================================================================
 ParameterTable Nuvolet::parameterRows()
@@ -148,70 +85,43 @@ float Nuvolet::getIndexedDefaultValue (int i)
 void Nuvolet::getTextOfValue (int i, float v, char* text, int size, bool syncTexts)
 {
     char t[kTextSize] = " ";
-    if (IsValid (i))
-    {
-        if (syncTexts && HasSyncText (i) && GetSyncMode (i))
+    if (syncTexts && kTable.inList (i, kSyncText))
+        kTable.writeCurrentText (*this, i, v, t);
+    else if (IsValid (i) && ! kTable.writeValueText (i, v, t))
+        switch (i)
         {
-            SyncToDelaiStr (i, t);
-            CopyText (text, size, t);
-            return;
+            case pPreset:
+                FormatDisplayText (t, "%2.0f", (double) v * kLastPreset + 1.0);
+                break;
+            case pSuperSlider:
+                getSuperText (v, t);
+                break;
+            case pSpeakersLayout:
+            case pSourcesLayout:
+                CopyName (t, kTextSize,
+                          speakers.getSpeakersSetName (FloatToIndexPopup (v, SpeakersManager::kNumSlots)));
+                break;
+            default:
+                break;
         }
-        if (! kTable.writeUnitText (i, v, t))
-            switch (i)
-            {
-                case pPreset:
-                    FormatDisplayText (t, "%2.0f", (double) v * 15.0 + 1.0);
-                    break;
-                case pSuperSlider:
-                    getSuperText (v, t);
-                    break;
-                case pLoadSpeed:
-                    CopyText (t, kTextSize, v < 0.5f ? "off" : "on");
-                    break;
-                case pSpeakersLayout:
-                case pSourcesLayout:
-                    CopyName (t, kTextSize,
-                              speakers.getSpeakersSetName (FloatToIndexPopup (v, SpeakersManager::kNumSlots)));
-                    break;
-                case pHold:
-                    CopyText (t, kTextSize, v > 0.5f ? "on" : "off");
-                    break;
-                case pPitchMode:
-                    CopyText (t, kTextSize, v < 0.5f ? "continuous pitch" : "chromatic pitch");
-                    break;
-                case pRandomPitchMode:
-                    CopyText (t, kTextSize, v < 0.5f ? "continuous random pitch" : "chromatic random pitch");
-                    break;
-                case pAgitation:
-                    CopyText (t, kTextSize, v == 0.0f ? "off" : "on");
-                    break;
-                default:
-                    break;
-            }
-    }
     CopyText (text, size, t);
 }
 
 void Nuvolet::getTextOfCurrentValue (int i, char* text, int size)
 {
     char t[kTextSize] = " ";
-    if (IsValid (i))
+    switch (i)
     {
-        switch (i)
-        {
-            case pSpeakersLayout:
-                CopyName (t, kTextSize, speakers.getSpeakersSetName (speakers.getCurrentIndex()));
-                break;
-            case pSourcesLayout:
-                CopyName (t, kTextSize, sources.getCurrentSourcesSetName());
-                break;
-            case pAgitation:
-                CopyText (t, kTextSize, agitationOn.load (relaxed) ? "on" : "off");
-                break;
-            default:
-                getTextOfValue (i, getIndexedParameter (i), t, kTextSize, true);
-                break;
-        }
+        case pSpeakersLayout:
+            CopyName (t, kTextSize, speakers.getSpeakersSetName (speakers.getCurrentIndex()));
+            break;
+        case pSourcesLayout:
+            CopyName (t, kTextSize, sources.getCurrentSourcesSetName());
+            break;
+        default:
+            if (IsValid (i) && ! kTable.writeCurrentText (*this, i, getIndexedParameter (i), t))
+                getTextOfValue (i, getIndexedParameter (i), t, kTextSize, false);
+            break;
     }
     CopyText (text, size, t);
 }
@@ -229,8 +139,7 @@ juce::String Nuvolet::getIndexedParameterTextFromValue (int i, float v, int)
     if (! std::isfinite (v))
         v = 0.0f;
     v = Clip (0.0f, 1.0f, v);
-    // Only Duration and Delay follow their sync mode here.
-    if ((i == pDuration || i == pDelay) && GetSyncMode (i))
+    if (kTable.inList (i, kSyncValueText) && GetSyncMode (i))
         SyncToDelaiStr (i, text);
     else
         getTextOfValue (i, v, text, kTextSize, false);
@@ -249,7 +158,7 @@ float Nuvolet::getIndexedParameterValueFromText (int i, juce::String text)
     switch (i)
     {
         case pPreset:
-            v = (text.getFloatValue() - 1.0f) / 15.0f;
+            v = (text.getFloatValue() - 1.0f) / (float) kLastPreset;
             break;
         case pSuperSlider:
             v = text.getFloatValue();
@@ -307,7 +216,7 @@ void Nuvolet::setIndexedParameter (int i, float v)
         case pPreset:
             live[pPreset].store (v, relaxed);
             presetReadingShown.store (true, relaxed);
-            SetPreset (std::min ((long) (v * 15.0f), 15L), 0);
+            SetPreset (std::min ((long) (v * (float) kLastPreset), (long) kLastPreset), 0);
             break;
         case pSuperSlider:
             writeStraight (pSuperSlider, v);
@@ -387,13 +296,13 @@ void Nuvolet::setIndexedParameter (int i, float v)
             {
                 const float r = setAgitationForParam (kTable.agitationTarget (i), i, v);
                 live[i].store (r, relaxed);
-                program.agitationIds[NuvoletAgitationIdSlot (i)] = r;
+                *kTable.programFloat (program, i) = r;
             }
             else
             {
                 // Mix to Random Pitch, Motion, Forward/Backward: sound parameters,
                 // each re-centring its agitation.
-                if (i == pDuration || i == pDelay)
+                if (kTable.inList (i, kTempoSynced))
                     v = SearchSyncValue (i, v);
                 if (i == pPitch && live[pPitchMode].load (relaxed) > 0.5f)
                     v = std::floor (v * 24.0f) / 24.0f;

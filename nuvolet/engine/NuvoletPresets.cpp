@@ -5,38 +5,33 @@
 
 #include "framework/NumericHelpers.h"
 #include "framework/RandomGenerator.h"
+#include "nuvolet/engine/NuvoletRows.h"
 
 namespace olv
 {
 namespace
 {
-// Values that glide; the others (layouts, hold, pitch modes, agitation
-// assignments) switch from start to target half-way.
-bool IsMovingValue (int i)
-{
-    return (i >= Nuvolet::pMix && i <= Nuvolet::pRandomPitch) ||
-        (i >= Nuvolet::pAgitation1Ampl && i <= Nuvolet::pAgitation) || i == Nuvolet::pMotion ||
-        i == Nuvolet::pForwardBackward;
-}
+using NuvoletRows::kTable;
 
-// The fields a random target changes.
-constexpr int kRandomisedParameters[] = {
-    Nuvolet::pRandomGain,     Nuvolet::pLeftRight,      Nuvolet::pBackFront,      Nuvolet::pSpread,
-    Nuvolet::pNumberOfGrains, Nuvolet::pGrainEnvelope,  Nuvolet::pRandomPosition, Nuvolet::pRandomPitch,
-    Nuvolet::pDuration,       Nuvolet::pRandomDuration, Nuvolet::pDelay,          Nuvolet::pDensity,
-    Nuvolet::pPitch,          Nuvolet::pRandomDelay,    Nuvolet::pMotion,         Nuvolet::pForwardBackward,
-};
+// The two presets whose target is drawn at random.
+constexpr int kWalkingRandomPreset = 14;
+constexpr int kJumpingRandomPreset = 15;
 
-// Tempo-sync records that follow the super slider's dominant preset.
-constexpr int kBlendSyncParameters[] = {
-    Nuvolet::pAgitation1Speed, Nuvolet::pAgitation2Speed, Nuvolet::pAgitation3Speed,
-    Nuvolet::pAgitation4Speed, Nuvolet::pDuration,        Nuvolet::pDelay,
-};
+// The blend's tempo-sync records, each set on its own: index order.
+constexpr auto kBlendSyncParameters = NuvoletRows::IndexesIn<kBlendSync>();
+
+// The fields a random target changes, in the order of the preset record: each
+// takes the next draw of the seeded generator, so this order gives a seed the
+// same targets as ever.
+constexpr auto kRandomisedParameters = NuvoletRows::IndexesInPresetOrder<kRandomised>();
+static_assert (kRandomisedParameters.at[7] == Nuvolet::pRandomPitch &&
+                   kRandomisedParameters.at[13] == Nuvolet::pRandomDelay,
+               "the preset record's order");
 } // namespace
 
 PresetCoreBase::Config Nuvolet::presetConfig()
 {
-    return PresetCoreBase::Config (kSetOrder, pLoadSpeed, kBlendSyncParameters);
+    return PresetCoreBase::Config (kSetOrder, pLoadSpeed, kBlendSyncParameters.at);
 }
 
 //==============================================================================
@@ -64,7 +59,7 @@ NuvoletPreset* Nuvolet::programPreset (int p, int k)
 
 bool Nuvolet::isGlidingValue (int n) const
 {
-    return IsMovingValue (kSetOrder[n]);
+    return kTable.inList (kSetOrder[n], NuvoletRows::kGlides);
 }
 
 void Nuvolet::SetPreset (long k, long action)
@@ -74,14 +69,15 @@ void Nuvolet::SetPreset (long k, long action)
 
 void Nuvolet::RandomizePreset (int k)
 {
-    if (k != 14 && k != 15)
+    if (k != kWalkingRandomPreset && k != kJumpingRandomPreset)
         return;
 
-    for (int i : kRandomisedParameters)
+    for (int i : kRandomisedParameters.at)
     {
         // 15 jumps anywhere; 14 walks at most 0.05 from the current sound.
-        const float v =
-            k == 15 ? Rand() : Clip (0.0f, 1.0f, *PresetFloat (presets.interpolationStart, i) + 0.1f * RandC());
+        const float v = k == kJumpingRandomPreset
+            ? Rand()
+            : Clip (0.0f, 1.0f, *PresetFloat (presets.interpolationStart, i) + 0.1f * RandC());
         *PresetFloat (presets.interpolationTargetPreset, i) = v;
     }
 }

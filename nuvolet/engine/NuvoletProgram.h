@@ -19,14 +19,62 @@ constexpr int kNuvoletNumPresetValues = 21;
 constexpr int kNuvoletNumAgitationIds = 18;
 constexpr int kNuvoletNumSyncRecords = 81; // records 54 to 80 are unused
 
+// The slots of a preset's values, in their stored order.
+enum NuvoletPresetValue : int
+{
+    kPresetGain,
+    kPresetMix,
+    kPresetRandomGain,
+    kPresetLeftRight,
+    kPresetBackFront,
+    kPresetSpread,
+    kPresetNumGrains,
+    kPresetEnvelope,
+    kPresetRandomPosition,
+    kPresetRandomPitch,
+    kPresetDuration,
+    kPresetRandomDuration,
+    kPresetDelay,
+    kPresetDensity,
+    kPresetPitch,
+    kPresetRandomDelay,
+    kPresetSpeakersLayout,
+    kPresetSourcesLayout,
+    kPresetHold,
+    kPresetPitchMode,
+    kPresetRandomPitchMode,
+};
+static_assert (kPresetRandomPitchMode + 1 == kNuvoletNumPresetValues, "one slot per preset value");
+
+// The slots of the agitation assignments in both records, in their stored order
+// (the old records' 16, then Motion's and Forward's).
+enum NuvoletAgitationId : int
+{
+    kIdMix,
+    kIdGain,
+    kIdRandomGain,
+    kIdSpread,
+    kIdNumberOfGrains,
+    kIdGrainEnvelope,
+    kIdLeftRight,
+    kIdBackFront,
+    kIdRandomPosition,
+    kIdRandomPitch,
+    kIdDuration,
+    kIdRandomDuration,
+    kIdDelay,
+    kIdRandomDelay,
+    kIdDensity,
+    kIdPitch,
+    kIdMotion,
+    kIdForward,
+};
+static_assert (kIdForward + 1 == kNuvoletNumAgitationIds, "one slot per agitation assignment");
+
 struct NuvoletPreset
 {
     int32_t state; // 0 plain, 1 stored by the user, 2 factory, 3 continuous random
-    // gain, mix, random gain, left/right, back/front, spread, number of grains,
-    // grain envelope, random position, random pitch, duration, random duration,
-    // delay, density, pitch, random delay, speakers layout, sources layout, hold,
-    // pitch mode, random pitch mode
-    float values[kNuvoletNumPresetValues];
+    float values[kNuvoletNumPresetValues]; // by NuvoletPresetValue
     float interSpeed;
     float agitationAmpl[4];
     float agitationSpeed[4];
@@ -34,7 +82,7 @@ struct NuvoletPreset
     float motion;
     float forwardBackward;
     uint8_t reserved1[48];
-    float agitationIds[kNuvoletNumAgitationIds]; // order: NuvoletAgitationIdSlot
+    float agitationIds[kNuvoletNumAgitationIds]; // by NuvoletAgitationId
     uint8_t reserved2[56];
     SyncControl sync[kNuvoletNumSyncRecords];
 };
@@ -118,33 +166,17 @@ static_assert (offsetof (NuvoletProgram, name) == 21864 && offsetof (NuvoletProg
 static_assert (offsetof (NuvoletProgram, editorHeight) == 21892, "layout");
 static_assert (std::is_trivially_copyable<NuvoletProgram>::value, "copied as bytes");
 
-// Where each parameter lives in the records: byte offsets of its float, -1 where
-// the record holds none (Preset everywhere; Super slider and Load speed in a preset).
+// Where each parameter lives in the records, from its row (NuvoletRows.h): byte
+// offsets of its float, -1 where the record holds none (Preset everywhere;
+// Load speed, a byte of its own in a program; Super slider in a preset).
 int NuvoletProgramOffset (int parameter);
 int NuvoletPresetOffset (int parameter);
 // The float of parameter i in a record, null where the record holds none.
-inline float* ProgramFloat (NuvoletProgram& p, int i)
-{
-    const int offset = NuvoletProgramOffset (i);
-    return offset >= 0 ? reinterpret_cast<float*> (reinterpret_cast<char*> (&p) + offset) : nullptr;
-}
-inline const float* ProgramFloat (const NuvoletProgram& p, int i)
-{
-    return ProgramFloat (const_cast<NuvoletProgram&> (p), i);
-}
-inline float* PresetFloat (NuvoletPreset& p, int i)
-{
-    const int offset = NuvoletPresetOffset (i);
-    return offset >= 0 ? reinterpret_cast<float*> (reinterpret_cast<char*> (&p) + offset) : nullptr;
-}
-inline const float* PresetFloat (const NuvoletPreset& p, int i)
-{
-    return PresetFloat (const_cast<NuvoletPreset&> (p), i);
-}
-// Index in agitationIds of an agitation assignment parameter (Mix Agit to
-// Random Pitch Agit, Motion Agit, Forward Agit), else -1.
+float* ProgramFloat (NuvoletProgram& p, int i);
+const float* ProgramFloat (const NuvoletProgram& p, int i);
+float* PresetFloat (NuvoletPreset& p, int i);
+const float* PresetFloat (const NuvoletPreset& p, int i);
+// Index in agitationIds (NuvoletAgitationId) of an agitation assignment
+// parameter (Mix Agit to Random Pitch Agit, Motion Agit, Forward Agit), else -1.
 int NuvoletAgitationIdSlot (int parameter);
-// The parameters whose tempo-sync record is enabled: Interpolation speed,
-// Duration, Delay and the four agitation speeds.
-bool IsNuvoletSyncParameter (int parameter);
 } // namespace olv

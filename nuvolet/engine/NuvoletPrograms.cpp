@@ -8,6 +8,7 @@
 #include "framework/TextHelpers.h"
 #include "framework/ValueConverters.h"
 #include "nuvolet/engine/NuvoletConverters.h"
+#include "nuvolet/engine/NuvoletRows.h"
 
 #include <cmath>
 #include <cstdio>
@@ -19,13 +20,11 @@ using namespace NuvoletUnits;
 
 namespace
 {
+using NuvoletRows::kTable;
 
-// Parameters that are tempo-syncable, in the order a program change re-applies them.
-constexpr int kSyncParameters[] = {
-    Nuvolet::pInterpolationSpeed, Nuvolet::pAgitation1Speed, Nuvolet::pAgitation2Speed, Nuvolet::pAgitation3Speed,
-    Nuvolet::pAgitation4Speed,    Nuvolet::pDuration,        Nuvolet::pDelay,
-};
-
+// Forward/Backward's place in kSetOrder: from there on, setAllParameter applies
+// every value through setIndexedParameter.
+constexpr int kFirstValueSetThroughItsRow = 21;
 } // namespace
 
 //==============================================================================
@@ -152,8 +151,8 @@ void Nuvolet::setCurrentProgram (int i)
     presets.loadLivePresets();
     loadSuperSlots (program.slots);
     copySyncControlFrom (program.sync);
-    for (int p : kSyncParameters)
-        enableSyncControl (p, nullptr, true);
+    // Each record on its own: the order of the re-applications does not matter.
+    kTable.forEachIn (kProgramSync, [this] (int p) { enableSyncControl (p, nullptr, true); });
 
     float values[kNumSetValues];
     gatherProgramValues (program, values);
@@ -164,8 +163,7 @@ void Nuvolet::setCurrentProgram (int i)
     setIndexedParameter (pAgitation, program.agitation);
     SetAgitation();
 
-    for (int p : kSyncParameters)
-        SetSyncMode (p, GetSyncMode (p));
+    kTable.forEachIn (kProgramSync, [this] (int p) { SetSyncMode (p, GetSyncMode (p)); });
 }
 
 void Nuvolet::setAllParameter (const float* values)
@@ -208,8 +206,7 @@ void Nuvolet::setAllParameter (const float* values)
     indexed (pDelay);
     for (int i : { pRandomDelay, pDensity, pPitch, pPitchMode, pRandomPitchMode })
         straight (i);
-    // From Forward/Backward on, every value through its own row.
-    for (int k = 21; k < kNumSetValues; ++k)
+    for (int k = kFirstValueSetThroughItsRow; k < kNumSetValues; ++k)
         indexed (kSetOrder[k]);
 
     float gain = 1.0f;

@@ -14,6 +14,7 @@
 #include "framework/TempoSync.h"
 #include "framework/TextHelpers.h"
 #include "nuvolet/engine/NuvoletProgramOld.h"
+#include "nuvolet/engine/NuvoletRows.h"
 #include "framework/StoredEditorSize.h"
 
 #include <algorithm>
@@ -31,13 +32,7 @@ constexpr size_t kLayoutNameSize = 64;
 constexpr int kMapEntries = 32; // the routing maps index 32 channel pointers
 constexpr size_t kMapChunkSize = kMapEntries * sizeof (int32_t);
 
-// The parameters whose stored value is their centre, not the agitated one.
-constexpr int kFixedParameters[] = {
-    Nuvolet::pGain,           Nuvolet::pMix,         Nuvolet::pRandomGain,     Nuvolet::pLeftRight,
-    Nuvolet::pBackFront,      Nuvolet::pSpread,      Nuvolet::pNumberOfGrains, Nuvolet::pGrainEnvelope,
-    Nuvolet::pRandomPosition, Nuvolet::pRandomPitch, Nuvolet::pDuration,       Nuvolet::pRandomDuration,
-    Nuvolet::pDelay,          Nuvolet::pDensity,     Nuvolet::pPitch,          Nuvolet::pRandomDelay,
-};
+using NuvoletRows::kTable;
 
 // Non-finite: the default's value; finite: clamped to [0, 1].
 void RepairNormalised (float& v, float fallback)
@@ -170,9 +165,13 @@ void Nuvolet::fixProgram (NuvoletProgram* p)
 {
     if (p == nullptr)
         return;
-    for (int i : kFixedParameters)
-        if (float* field = ProgramFloat (*p, i))
-            *field = getOriginalValue (i);
+    // Each field on its own: index order.
+    kTable.forEachIn (NuvoletRows::kStoresCentre,
+                      [this, p] (int i)
+                      {
+                          if (float* field = kTable.programFloat (*p, i))
+                              *field = getOriginalValue (i);
+                      });
 }
 
 // A speakers-layout value with more speakers than outputs was refused, and the

@@ -1,8 +1,7 @@
 #include "quillane/effect/QuillaneFactoryPresets.h"
 
 #include "quillane/effect/QuillaneConverters.h"
-
-#include <initializer_list>
+#include "quillane/effect/QuillaneParameterTable.h"
 
 namespace olv
 {
@@ -10,8 +9,9 @@ namespace
 {
 constexpr SyncControl kNewPresetSync { 0, 0, 0, 1, 4 };
 
-// Factory rows as the texts the converters read: Speed (s), Purity, Grain (%),
-// Gain (dB), Mix (%), Threshold (factor), Scale (semitones), Shift (Hz), Bands.
+// Factory rows as the texts their parameters' rows read: Speed (s), Purity,
+// Grain (%), Gain (dB), Mix (%), Threshold (factor), Scale (semitones), Shift
+// (Hz), Bands.
 struct FactoryRow
 {
     const char* speed;
@@ -38,27 +38,48 @@ constexpr int kNumFactoryRows = (int) (sizeof (kFactoryRows) / sizeof (kFactoryR
 
 } // namespace
 
+float ParseRowText (const char* text, int parameter)
+{
+    char buffer[kDisplayTextSize] {};
+    std::strncpy (buffer, text, sizeof (buffer) - 1);
+    float v = 0.0f;
+    kQuillaneTable.readUnitText (parameter, buffer, &v);
+    return v;
+}
+
 void InitPreset (QuillanePreset& preset, int k)
 {
     const int32_t state = preset.state;
     std::memset (&preset, 0, sizeof (preset));
     preset.state = state;
 
+    // The values no column gives are at their rows' defaults.
+    for (int i = 0; i < kQuillaneTable.size(); ++i)
+        if (float* field = kQuillaneTable.presetFloat (preset, i))
+            *field = kQuillaneTable.row (i)->defaultValue;
+
+    using Q = QuillaneStereo;
     const FactoryRow& row = kFactoryRows[k >= 0 && k < kNumFactoryRows ? k : 0];
-    preset.speed = ParseFactoryText (row.speed, SEchStrToFloat);
-    preset.purity = ParseFactoryText (row.purity, PerCentStrToFloat);
-    preset.grain = ParseFactoryText (row.grain, PerCentStrToFloat);
-    preset.gain = ParseFactoryText (row.gain, GainACStrToFloat);
-    preset.mix = ParseFactoryText (row.mix, PerCentStrToFloat);
-    preset.threshold = ParseFactoryText (row.threshold, ThresholdStrToFloat);
-    preset.freqScale = ParseFactoryText (row.scale, ScaleTStrToFloat);
-    preset.freqShift = ParseFactoryText (row.shift, ShiftStrToFloat);
-    preset.bands = ParseFactoryText (row.bands, [] (char* text, float* v) { FFTStrToFloat (text, v, 10); });
-    preset.interSpeed = 1.0f / 15.0f;
+    preset.speed = ParseRowText (row.speed, Q::pSpeed);
+    preset.purity = ParseRowText (row.purity, Q::pPurity);
+    preset.grain = ParseRowText (row.grain, Q::pGrain);
+    preset.gain = ParseRowText (row.gain, Q::pGain);
+    preset.mix = ParseRowText (row.mix, Q::pMix);
+    preset.threshold = ParseRowText (row.threshold, Q::pThreshold);
+    preset.freqScale = ParseRowText (row.scale, Q::pFreqScale);
+    preset.freqShift = ParseRowText (row.shift, Q::pFreqShift);
+    // The host's Bands texts read as nothing: the pop-up's own reader.
+    preset.bands =
+        ParseFactoryText (row.bands, [] (char* text, float* v) { FFTStrToFloat (text, v, Q::kNumBandSizes); });
 
     for (auto& record : preset.sync)
         record = kNewPresetSync;
-    for (int p : { 2, 6, 20 })
-        preset.sync[p].able = 1;
+    // The factory rows came before generators 2 to 4: their speeds are not marked syncable here.
+    kQuillaneTable.forEachIn (kTempoSynced,
+                              [&preset] (int i)
+                              {
+                                  if (kQuillaneTable.speedGenerator (i) < 1)
+                                      preset.sync[i].able = 1;
+                              });
 }
 } // namespace olv

@@ -1,5 +1,6 @@
 #include "quillane/effect/QuillaneStereo.h"
 #include "framework/RelaxedOrder.h"
+#include "quillane/effect/QuillaneParameterTable.h"
 
 #include "framework/AgitationID.h"
 #include "framework/ValueConverters.h"
@@ -13,94 +14,16 @@ namespace olv
 {
 namespace
 {
-
-constexpr ParameterUnit kInterSpeed { FloatToInterSpeedStr, InterSpeedStrToFloat };
-constexpr ParameterUnit kSEch { FloatToSEchStr, SEchStrToFloat };
-constexpr ParameterUnit kPercent { FloatToPerCentStr, PerCentStrToFloat };
-constexpr ParameterUnit kGainAC { FloatToGainACStr, GainACStrToFloat };
-constexpr ParameterUnit kShift { FloatToShiftStr, ShiftStrToFloat };
-// The scale text depends on the Music Scale switch: written by the processor.
-constexpr ParameterUnit kScaleT { nullptr, ScaleTStrToFloat };
-
-// The assignment parameters, in index order.
-enum AssignmentParameter
-{
-    kScaleAgit = QuillaneStereo::pFirstAgitTarget,
-    kShiftAgit,
-    kSpeedAgit,
-    kPurityAgit,
-    kGrainAgit,
-    kThresholdAgit,
-    kGainAgit,
-    kMixAgit,
-};
-static_assert ((int) kMixAgit == (int) QuillaneStereo::pLastAgitTarget, "eight assignments");
-
-// The Speed default is the value of "3" s (getIndexedDefaultValue); the
-// Threshold texts follow the mode, the processor writes them.
-constexpr ParameterRow kRows[kQuillaneNumParameters] = {
-    SteppedRow ("Preset    ", 16, kMeta),
-    ContinuousRow ("Super Slider", 0.0f, {}, kMeta),
-    ContinuousRow ("InterSpeed", 1.0f / 15.0f, kInterSpeed),
-    SteppedRow ("Load Speed", 2),
-    SteppedRow ("Mode      ", 4),
-    SteppedRow ("Bands     ", 10, 0, 6.0f / 9.0f),
-    ContinuousRow ("Speed     ", 0.0f, kSEch, kStat, kSpeedAgit),
-    ContinuousRow ("Purity    ", 0.0f, kPercent, kStat, kPurityAgit),
-    ContinuousRow ("Grain     ", 0.0f, kPercent, kStat, kGrainAgit),
-    ContinuousRow ("Gain      ", 0.8f, kGainAC, 0, kGainAgit),
-    ContinuousRow ("Mix       ", 1.0f, kPercent, 0, kMixAgit),
-    SteppedRow ("Quillane ", 2),
-    SteppedRow ("Sample    ", 2),
-    ContinuousRow ("Threshold ", 1.0f / 3.0f, {}, 0, kThresholdAgit),
-    ContinuousRow ("Freq Shift", 0.5f, kShift, kStat, kShiftAgit),
-    ContinuousRow ("Freq Scale", 0.5f, kScaleT, kStat, kScaleAgit),
-    SteppedRow ("Lock Shift", 2),
-    SteppedRow ("Lock Scale", 2),
-    SteppedRow ("Music Scale", 2),
-    AgitationAmplitudeRow ("Agitation 1 Ampl", 0, kAgitatorParam),
-    AgitationSpeedRow ("Agitation 1 Speed", 0, kAgitatorParam),
-    AgitationSwitchRow ("Agitation"),
-    AgitationAssignmentRow ("Scale Agit"),
-    AgitationAssignmentRow ("Shift Agit"),
-    AgitationAssignmentRow ("Speed Agit"),
-    AgitationAssignmentRow ("Purity Agit"),
-    AgitationAssignmentRow ("Grain Agit"),
-    AgitationAssignmentRow ("Threshold Agit"),
-    AgitationAssignmentRow ("Gain Agit"),
-    AgitationAssignmentRow ("Mix Agit"),
-    AgitationAmplitudeRow ("Agitation 2 Ampl", 1),
-    AgitationAmplitudeRow ("Agitation 3 Ampl", 2),
-    AgitationAmplitudeRow ("Agitation 4 Ampl", 3),
-    AgitationSpeedRow ("Agitation 2 Speed", 1),
-    AgitationSpeedRow ("Agitation 3 Speed", 2),
-    AgitationSpeedRow ("Agitation 4 Speed", 3),
-    SteppedRow ("Freeze    ", 2),
-    SteppedRow ("Silence   ", 2),
-};
-
-constexpr ParameterTable kTable { kRows };
-static_assert (kTable.agitationTarget (QuillaneStereo::pFirstAgitTarget) == QuillaneStereo::pFreqScale, "assignments");
-static_assert (kTable.agitationTarget (QuillaneStereo::pLastAgitTarget) == QuillaneStereo::pMix, "assignments");
-static_assert (kTable.speedGenerator (QuillaneStereo::pAgitSpeed2) == 1, "generator rows");
-
-const char* const kModeNames[4] = { "periodic", "one shot", "random", "auto" };
-
 bool inTable (int i)
 {
-    return kTable.row (i) != nullptr;
-}
-
-bool hasSyncText (int i)
-{
-    return i == QuillaneStereo::pInterSpeed || i == QuillaneStereo::pSpeed || kTable.speedGenerator (i) >= 0;
+    return kQuillaneTable.row (i) != nullptr;
 }
 
 float speedDefault()
 {
     char text[kDisplayTextSize] = "3";
     float v = 0.0f;
-    SEchStrToFloat (text, &v);
+    kQuillaneTable.readUnitText (QuillaneStereo::pSpeed, text, &v);
     return v;
 }
 
@@ -110,26 +33,99 @@ void storeField (float& field, float v)
     __atomic_store (&field, &v, __ATOMIC_RELAXED);
 }
 
-void writeText (char* text, int size, const char* s)
+// Switch i's text for off or on.
+void writeSwitchText (int i, bool on, char* text)
 {
-    std::snprintf (text, (size_t) size, "%s", s);
-}
-
-float* programAmplitudeField (QuillaneProgram& p, int g)
-{
-    return g == 0 ? &p.agitAmpl1 : &p.agitAmpl[g - 1];
-}
-
-float* programSpeedField (QuillaneProgram& p, int g)
-{
-    return g == 0 ? &p.agitSpeed1 : &p.agitSpeed[g - 1];
+    std::snprintf (text, (size_t) kDisplayTextSize, "%s", kQuillaneTable.row (i)->switchTexts.texts[on ? 1 : 0]);
 }
 } // namespace
 
 //==============================================================================
+// The rows' own units and texts
+
+void QuillaneTexts::presetNumber (float v, char* text)
+{
+    FormatDisplayText (text, "%2.0f", (double) (v * 15.0f + 1.0f));
+}
+
+void QuillaneTexts::presetNumberFromText (const char* text, float* v)
+{
+    double n = 0.0;
+    *v = ReadLeadingNumber (text, &n) && std::isfinite (n) ? Clip (0.0f, 1.0f, (float) ((n - 1.0) / 15.0)) : 0.0f;
+}
+
+void QuillaneTexts::bands (float v, char* text)
+{
+    std::snprintf (text, (size_t) kDisplayTextSize, "%ld",
+                   128L << FloatToIndexPopup (v, QuillaneStereo::kNumBandSizes));
+}
+
+void QuillaneTexts::scaleContinuous (float v, char* text)
+{
+    FloatToScaleTStr (v, text, false);
+}
+
+void QuillaneTexts::scaleMusic (float v, char* text)
+{
+    FloatToScaleTStr (v, text, true);
+}
+
+void QuillaneTexts::incScaleContinuous (char* text, bool large)
+{
+    IncScaleT (text, large, false);
+}
+
+void QuillaneTexts::decScaleContinuous (char* text, bool large)
+{
+    DecScaleT (text, large, false);
+}
+
+void QuillaneTexts::incScaleMusic (char* text, bool large)
+{
+    IncScaleT (text, large, true);
+}
+
+void QuillaneTexts::decScaleMusic (char* text, bool large)
+{
+    DecScaleT (text, large, true);
+}
+
+void QuillaneTexts::superSlider (MyEffect& effect, int, float v, char* text)
+{
+    effect.getSuperText (v, text);
+}
+
+void QuillaneTexts::loadSpeedNow (MyEffect& effect, int i, float, char* text)
+{
+    writeSwitchText (i, static_cast<QuillaneStereo&> (effect).loadSpeedOn.load (relaxed), text);
+}
+
+void QuillaneTexts::agitationNow (MyEffect& effect, int i, float, char* text)
+{
+    writeSwitchText (i, static_cast<QuillaneStereo&> (effect).agitationOn.load (relaxed), text);
+}
+
+void QuillaneTexts::aboveHalfNow (MyEffect&, int i, float v, char* text)
+{
+    writeSwitchText (i, v > 0.5f, text);
+}
+
+const ParameterUnit* QuillaneTexts::thresholdNow (const MyEffect& effect, int)
+{
+    return static_cast<const QuillaneStereo&> (effect).modeIndex() == QuillaneStereo::random ? &kQuillaneSEchUnit
+                                                                                             : &kQuillaneThresholdUnit;
+}
+
+const ParameterUnit* QuillaneTexts::scaleNow (const MyEffect& effect, int)
+{
+    return static_cast<const QuillaneStereo&> (effect).musicScale.load (relaxed) ? &kQuillaneMusicScaleUnit
+                                                                                 : &kQuillaneScaleUnit;
+}
+
+//==============================================================================
 ParameterTable QuillaneStereo::parameterRows()
 {
-    return kTable;
+    return kQuillaneTable;
 }
 
 float QuillaneStereo::getIndexedDefaultValue (int i)
@@ -177,18 +173,18 @@ void QuillaneStereo::setIndexedParameter (int i, float v)
     NonInterpolateParameter (i, true);
     QuillaneProgram& p = *program;
 
-    if (const int g = kTable.amplitudeGenerator (i); g >= 0)
+    if (const int g = kQuillaneTable.amplitudeGenerator (i); g >= 0)
     {
-        storeField (*programAmplitudeField (p, g), v);
+        storeField (*kQuillaneTable.programFloat (p, i), v);
         agitationAmplitudes[g].store (v, relaxed);
         updateEditor();
         return;
     }
 
-    if (const int g = kTable.speedGenerator (i); g >= 0)
+    if (const int g = kQuillaneTable.speedGenerator (i); g >= 0)
     {
         const float s = SearchSyncValue (i, v);
-        storeField (*programSpeedField (p, g), s);
+        storeField (*kQuillaneTable.programFloat (p, i), s);
         agitationSpeedValues[g].store (s, relaxed);
         float perTick = 1.0f;
         if (s != 0.0f)
@@ -200,8 +196,8 @@ void QuillaneStereo::setIndexedParameter (int i, float v)
 
     if (i >= pFirstAgitTarget && i <= pLastAgitTarget)
     {
-        const float assigned = setAgitationForParam (kTable.agitationTarget (i), i, v);
-        storeField (p.agitTargets[i - pFirstAgitTarget], assigned);
+        const float assigned = setAgitationForParam (kQuillaneTable.agitationTarget (i), i, v);
+        storeField (*kQuillaneTable.programFloat (p, i), assigned);
         values[i].store (assigned, relaxed);
         updateEditor();
         return;
@@ -214,7 +210,7 @@ void QuillaneStereo::setIndexedParameter (int i, float v)
             values[i].store (v, relaxed);
             updatePresetStatus.store (true, relaxed);
             // A hair above the exact k/15 so that float rounding never gives k - 1.
-            SetPreset (juce::jlimit (0, 15, (int) (v * 15.0f + 1.0e-4f)), 0);
+            SetPreset (juce::jlimit (0, kQuillaneNumPresets - 1, (int) (v * 15.0f + 1.0e-4f)), 0);
             break;
         }
         case pSuperSlider:
@@ -245,7 +241,7 @@ void QuillaneStereo::setIndexedParameter (int i, float v)
         {
             storeField (p.mode, v);
             values[i].store (v, relaxed);
-            const int mode = FloatToIndexPopup (v, 4);
+            const int mode = FloatToIndexPopup (v, kNumModes);
             engine->setMode (mode);
             if (mode == random)
                 nextRandomMs.store (0.0, relaxed);
@@ -377,62 +373,12 @@ void QuillaneStereo::formatParameterText (int i, float v, bool current, char* te
         return;
 
     char t[kDisplayTextSize] = " ";
-    const bool on = current ? v > 0.5f : v >= 0.5f;
-
-    if (current && hasSyncText (i) && GetSyncMode (i))
+    if (current && kQuillaneTable.inList (i, kSyncText) && GetSyncMode (i))
         SyncToDelaiStr (i, t);
-    else if (! kTable.writeUnitText (i, v, t))
-        switch (i)
-        {
-            case pPreset:
-                FormatDisplayText (t, "%2.0f", (double) (v * 15.0f + 1.0f));
-                break;
-            case pSuperSlider:
-                getSuperText (v, t);
-                break;
-            case pLoadSpeed:
-                writeText (t, sizeof (t), (current ? loadSpeedOn.load (relaxed) : v >= 0.5f) ? "on" : "off");
-                break;
-            case pMode:
-                writeText (t, sizeof (t), kModeNames[FloatToIndexPopup (v, 4)]);
-                break;
-            case pBands:
-                std::snprintf (t, sizeof (t), "%ld", 128L << FloatToIndexPopup (v, kNumBandSizes));
-                break;
-            case pQuillane:
-                writeText (t, sizeof (t), v > 0.5f ? "quillane" : "bypass");
-                break;
-            case pSample:
-                writeText (t, sizeof (t), "sample");
-                break;
-            case pThreshold:
-                if (modeIndex() == random)
-                    FloatToSEchStr (v, t);
-                else
-                    FloatToThresholdStr (v, t);
-                break;
-            case pFreqScale:
-                FloatToScaleTStr (v, t, musicScale.load (relaxed));
-                break;
-            case pLockShift:
-            case pLockScale:
-                writeText (t, sizeof (t), on ? "L" : "U");
-                break;
-            case pMusicScale:
-                writeText (t, sizeof (t), on ? "D" : "C");
-                break;
-            case pAgitation:
-                writeText (t, sizeof (t), (current ? agitationOn.load (relaxed) : v != 0.0f) ? "on" : "off");
-                break;
-            case pFreeze:
-                writeText (t, sizeof (t), v > 0.5f ? "freeze on" : "freeze off");
-                break;
-            case pSilence:
-                writeText (t, sizeof (t), "silence");
-                break;
-            default:
-                break;
-        }
+    else if (current)
+        kQuillaneTable.writeCurrentText (*this, i, v, t);
+    else if (! kQuillaneTable.writeValueText (*this, i, v, t))
+        kQuillaneTable.writeCurrentText (*this, i, v, t); // the super slider's text is the slots' for any value
 
     t[kDisplayTextSize - 1] = 0;
     std::snprintf (text, (size_t) size, "%s", t);
@@ -459,28 +405,10 @@ float QuillaneStereo::getIndexedParameterValueFromText (int i, juce::String sour
     char text[kDisplayTextSize] {};
     std::strncpy (text, source.toRawUTF8(), sizeof (text) - 1);
 
-    // A text without a number leaves the value where it is.
+    // A text without a number leaves the value where it is; a row without a reader gives 0.
     float v = getIndexedParameter (i);
-    switch (i)
-    {
-        case pPreset:
-        {
-            double n = 0.0;
-            v = ReadLeadingNumber (text, &n) && std::isfinite (n) ? Clip (0.0f, 1.0f, (float) ((n - 1.0) / 15.0))
-                                                                  : 0.0f;
-            break;
-        }
-        case pThreshold:
-            if (modeIndex() == random)
-                SEchStrToFloat (text, &v);
-            else
-                ThresholdStrToFloat (text, &v);
-            break;
-        default:
-            if (! kTable.readUnitText (i, text, &v))
-                v = 0.0f;
-            break;
-    }
+    if (! kQuillaneTable.readUnitText (*this, i, text, &v))
+        v = 0.0f;
     return v;
 }
 

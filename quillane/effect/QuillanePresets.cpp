@@ -1,6 +1,7 @@
 #include "quillane/effect/QuillaneStereo.h"
 #include "framework/RelaxedOrder.h"
 #include "quillane/effect/QuillaneFactoryPresets.h"
+#include "quillane/effect/QuillaneParameterTable.h"
 
 #include "framework/NumericHelpers.h"
 #include "framework/PresetText.h"
@@ -8,21 +9,39 @@
 #include "framework/TextHelpers.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace olv
 {
 namespace
 {
 // Tempo-sync records the super slider takes from its dominant preset.
-constexpr int kBlendSyncParameters[] = { 6, 20, 33, 34, 35 };
+constexpr QuillaneListIndexes<kBlendSync> kBlendSyncParameters {};
 
-// The six values a random slot (14, 15) draws or jitters, in drawing order.
-constexpr int kRandomised[] = { 7, 6, 15, 14, 8, 13 };
+// The random slots: one draws its target, the other jitters the live values.
+constexpr int kRandomDrawSlot = 15;
+constexpr int kRandomWalkSlot = 14;
+
+// The values a random slot draws or jitters, in drawing order: each takes the
+// next number of the generator, so the order says which value gets which.
+constexpr int kRandomDrawOrder[] = {
+    QuillaneStereo::pPurity,    QuillaneStereo::pSpeed, QuillaneStereo::pFreqScale,
+    QuillaneStereo::pFreqShift, QuillaneStereo::pGrain, QuillaneStereo::pThreshold,
+};
+
+constexpr bool drawOrderIsTheRandomisedList()
+{
+    for (int i : kRandomDrawOrder)
+        if (! kQuillaneTable.inList (i, kRandomised))
+            return false;
+    return (int) std::size (kRandomDrawOrder) == kQuillaneTable.countIn (kRandomised);
+}
+static_assert (drawOrderIsTheRandomisedList(), "the drawing order holds the randomised rows once each");
 } // namespace
 
 PresetCoreBase::Config QuillaneStereo::presetConfig()
 {
-    PresetCoreBase::Config config (kQuillaneGlideOrder, pLoadSpeed, kBlendSyncParameters);
+    PresetCoreBase::Config config (kQuillaneGlideOrder, pLoadSpeed, kBlendSyncParameters.at);
     config.blendFloor = 0.01;
     config.acceptsSelect = true;
     config.resetState = 0;
@@ -66,9 +85,8 @@ void QuillaneStereo::initPreset()
 void QuillaneStereo::copyLiveValuesTo (QuillanePreset& preset)
 {
     // The values as they sound, agitated or not: a glide starts where the sound is.
-    for (int p : kQuillaneGlideOrder)
-        if (float* field = presetFieldForParameter (preset, p))
-            *field = getIndexedParameter (p);
+    for (int i : kQuillaneGlideOrder)
+        *kQuillaneTable.presetFloat (preset, i) = getIndexedParameter (i);
     preset.interSpeed = getIndexedParameter (pInterSpeed);
     copySyncControlTo (preset.sync);
 }
@@ -76,7 +94,7 @@ void QuillaneStereo::copyLiveValuesTo (QuillanePreset& preset)
 void QuillaneStereo::gatherPresetValues (const QuillanePreset& p, float* v)
 {
     for (int n = 0; n < kQuillaneNumGlideValues; ++n)
-        v[n] = presetValueForParameter (p, kQuillaneGlideOrder[n]);
+        v[n] = *kQuillaneTable.presetFloat (p, kQuillaneGlideOrder[n]);
 }
 
 void QuillaneStereo::SetPreset (long k, long action)
@@ -86,13 +104,13 @@ void QuillaneStereo::SetPreset (long k, long action)
 
 void QuillaneStereo::RandomizePreset (long k)
 {
-    for (int p : kRandomised)
+    for (int i : kRandomDrawOrder)
     {
-        float* field = presetFieldForParameter (presets.interpolationTargetPreset, p);
-        if (k == 15)
+        float* field = kQuillaneTable.presetFloat (presets.interpolationTargetPreset, i);
+        if (k == kRandomDrawSlot)
             *field = Rand();
-        else if (k == 14)
-            *field = Clip (0.0f, 1.0f, getIndexedParameter (p) + (Rand() - 0.5f) * 0.1f);
+        else if (k == kRandomWalkSlot)
+            *field = Clip (0.0f, 1.0f, getIndexedParameter (i) + (Rand() - 0.5f) * 0.1f);
     }
 }
 

@@ -8,11 +8,11 @@
 #include "framework/ValueConverters.h"
 #include "quillane/effect/QuillaneConverters.h"
 #include "quillane/effect/QuillaneFactoryPresets.h"
+#include "quillane/effect/QuillaneParameterTable.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 
 namespace olv
 {
@@ -88,9 +88,8 @@ void repairSync (SyncControl* sync)
 
 constexpr SyncControl kSyncUnable = kInitialSyncControl;
 
-// Parameter 20 is generator 1's speed, 30 to 32 and 33 to 35 the amplitudes and
-// speeds of generators 2 to 4.
-constexpr AgitationGenerators102 kGenerators102 { 20, 30, 33 };
+constexpr AgitationGenerators102 kGenerators102 { QuillaneStereo::pAgitSpeed1, QuillaneStereo::pAgitAmpl2,
+                                                  QuillaneStereo::pAgitSpeed2 };
 
 } // namespace
 
@@ -167,90 +166,20 @@ void QuillaneProgram::Repair()
 }
 
 //==============================================================================
-const int kQuillaneGlideOrder[kQuillaneNumGlideValues] = {
-    5, 9, 10, 6, 15, 14, 17, 16, 18, 7, 8, 13, 4, 19, 30, 31, 32, 20, 33, 34, 35, 21, 22, 23, 24, 25, 26, 27, 28, 29,
-};
-
-float* presetFieldForParameter (QuillanePreset& p, int parameter)
-{
-    switch (parameter)
-    {
-        case 2:
-            return &p.interSpeed;
-        case 4:
-            return &p.mode;
-        case 5:
-            return &p.bands;
-        case 6:
-            return &p.speed;
-        case 7:
-            return &p.purity;
-        case 8:
-            return &p.grain;
-        case 9:
-            return &p.gain;
-        case 10:
-            return &p.mix;
-        case 13:
-            return &p.threshold;
-        case 14:
-            return &p.freqShift;
-        case 15:
-            return &p.freqScale;
-        case 16:
-            return &p.lockShift;
-        case 17:
-            return &p.lockScale;
-        case 18:
-            return &p.musicScale;
-        case 19:
-            return &p.agitAmpl1;
-        case 20:
-            return &p.agitSpeed1;
-        case 21:
-            return &p.agitation;
-        case 30:
-        case 31:
-        case 32:
-            return &p.agitAmpl[parameter - 30];
-        case 33:
-        case 34:
-        case 35:
-            return &p.agitSpeed[parameter - 33];
-        default:
-            break;
-    }
-
-    if (parameter >= 22 && parameter <= 29)
-        return &p.agitTargets[parameter - 22];
-    return nullptr;
-}
-
-float presetValueForParameter (const QuillanePreset& preset, int parameter)
-{
-    const float* field = presetFieldForParameter (const_cast<QuillanePreset&> (preset), parameter);
-    return field != nullptr ? *field : 0.0f;
-}
-
 void InitProgram (QuillaneProgram& program)
 {
     std::memset (&program, 0, sizeof (program));
     program.constant = 1;
-    program.interSpeed = 1.0f / 15.0f;
-    program.bands = 6.0f / 9.0f;
-    program.mix = 1.0f;
-    program.gain = 0.8f;
-    program.speed = ParseFactoryText ("  3", SEchStrToFloat);
-    program.freqScale = 0.5f;
-    program.freqShift = 0.5f;
-    program.threshold = 1.0f / 3.0f;
+    for (int i = 0; i < kQuillaneTable.size(); ++i)
+        if (float* field = kQuillaneTable.programFloat (program, i))
+            *field = kQuillaneTable.row (i)->defaultValue;
+    program.speed = ParseRowText ("  3", QuillaneStereo::pSpeed); // the Speed default, 3 s
 
     for (int s = 0; s < 8; ++s)
         program.superSlots[s] = s;
     for (auto& record : program.sync)
         record = kSyncUnable;
-    for (int p : { 2, 6, 20, 33, 34, 35 })
-        program.sync[p].able = 1;
+    kQuillaneTable.forEachIn (kTempoSynced, [&program] (int i) { program.sync[i].able = 1; });
 
     for (int k = 0; k < kQuillaneNumPresets; ++k)
     {

@@ -10,7 +10,7 @@ namespace olv
 {
 constexpr int kQuillaneNumParameters = 38;
 constexpr int kQuillaneNumPresets = 16;
-constexpr int kQuillaneNumAgitTargets = 8; // parameters 22 to 29
+constexpr int kQuillaneNumAgitTargets = 8; // the assignment parameters
 
 // One preset: the values a recall glides to. Stored in state chunks and preset
 // texts, so the layout is fixed; all floats are normalised parameter values.
@@ -91,13 +91,10 @@ static_assert (offsetof (QuillaneProgram, presets) == 1048 && offsetof (Quillane
 static_assert (offsetof (QuillaneProgram, editorWidth) == 17136 && offsetof (QuillaneProgram, editorHeight) == 17140,
                "layout");
 
-// The preset's fields in the order that setAllParameter applies them: 22
-// continuous values, then the 8 agitation targets.
+// The values setAllParameter applies (kQuillaneGlideOrder): the continuous
+// ones, then the agitation targets.
 constexpr int kQuillaneNumGlideValues = 30;
 constexpr int kQuillaneNumContinuousGlideValues = 22;
-extern const int kQuillaneGlideOrder[kQuillaneNumGlideValues]; // parameter indices
-float* presetFieldForParameter (QuillanePreset& preset, int parameter);
-float presetValueForParameter (const QuillanePreset& preset, int parameter);
 
 // A whole program at its defaults: factory presets with state 0, "Init Quillane".
 void InitProgram (QuillaneProgram& program);

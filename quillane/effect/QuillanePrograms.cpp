@@ -1,6 +1,7 @@
 #include "quillane/effect/QuillaneStereo.h"
 #include "framework/RelaxedOrder.h"
 #include "quillane/effect/QuillaneFactoryPresets.h"
+#include "quillane/effect/QuillaneParameterTable.h"
 
 #include "framework/NumericHelpers.h"
 #include "framework/PresetText.h"
@@ -8,14 +9,10 @@
 #include "framework/TextHelpers.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace olv
 {
-namespace
-{
-constexpr int kSyncedParameters[] = { 6, 20, 33, 34, 35, 2 };
-} // namespace
-
 void QuillaneStereo::setAllParameter (const float* v)
 {
     const int savedGenerator = currentAgitation.load (relaxed);
@@ -45,21 +42,19 @@ void QuillaneStereo::setCurrentProgram (int p)
         return;
 
     QuillaneProgram& prog = *program;
-    prog.sync[36] = SyncControl { 0, 0, 0, 1, 4 };
+    prog.sync[pFreeze] = SyncControl { 0, 0, 0, 1, 4 };
     prog.name[sizeof (prog.name) - 1] = 0;
     currentProgram = 0;
 
     presets.loadLivePresets();
     loadSuperSlots (prog.superSlots);
     copySyncControlFrom (prog.sync);
-    for (int i : kSyncedParameters)
-        enableSyncControl (i, nullptr, true);
+    kQuillaneTable.forEachIn (kTempoSynced, [this] (int i) { enableSyncControl (i, nullptr, true); });
 
     applyProgramFields (prog);
 
     SetAgitation();
-    for (int i : { 2, 20, 33, 34, 35 })
-        SetSyncMode (i, GetSyncMode (i));
+    kQuillaneTable.forEachIn (kProgramSync, [this] (int i) { SetSyncMode (i, GetSyncMode (i)); });
 }
 
 void QuillaneStereo::applyProgramFields (const QuillaneProgram& source)
@@ -85,16 +80,12 @@ void QuillaneStereo::applyProgramFields (const QuillaneProgram& source)
     setIndexedParameter (pLockShift, p.lockShift);
     setIndexedParameter (pMusicScale, p.musicScale);
     setParameterNotifyingHost (pLoadSpeed, p.loadSpeed != 0 ? 1.0f : 0.0f);
-    setIndexedParameter (19, p.agitAmpl1);
-    for (int g = 0; g < 3; ++g)
-        setIndexedParameter (30 + g, p.agitAmpl[g]);
-    setIndexedParameter (20, p.agitSpeed1);
-    for (int g = 0; g < 3; ++g)
-        setIndexedParameter (33 + g, p.agitSpeed[g]);
+    for (int i : { pAgitAmpl1, pAgitAmpl2, pAgitAmpl3, pAgitAmpl4, pAgitSpeed1, pAgitSpeed2, pAgitSpeed3, pAgitSpeed4 })
+        setIndexedParameter (i, *kQuillaneTable.programFloat (p, i));
     setIndexedParameter (pAgitation, p.agitation);
     setIndexedParameter (pQuillane, p.quillane);
-    for (int n = 0; n < kQuillaneNumAgitTargets; ++n)
-        setIndexedParameter (pFirstAgitTarget + n, p.agitTargets[n]);
+    for (int i = pFirstAgitTarget; i <= pLastAgitTarget; ++i)
+        setIndexedParameter (i, *kQuillaneTable.programFloat (p, i));
     setIndexedParameter (pFreeze, 0.0f);
 }
 

@@ -1,4 +1,5 @@
 #include "quillane/effect/QuillaneStereo.h"
+#include "quillane/effect/QuillaneParameterTable.h"
 
 #include "framework/PresetText.h"
 
@@ -150,10 +151,11 @@ bool QuillaneStereo::compareStateInformation (void* data, int size)
     // Compared as the reader makes it: a state just read compares equal.
     other.Repair();
 
-    const QuillaneProgram& p = *program;
-    return other.bands == p.bands && other.gain == p.gain && other.mix == p.mix && other.speed == p.speed &&
-        other.purity == p.purity && other.freqScale == p.freqScale && other.freqShift == p.freqShift &&
-        other.lockScale == p.lockScale && other.lockShift == p.lockShift && other.musicScale == p.musicScale &&
-        other.grain == p.grain && other.threshold == p.threshold && other.mode == p.mode;
+    // The sound: the glided values apart from agitation's.
+    for (int i : kQuillaneGlideOrder)
+        if (kQuillaneTable.agitationControl (i) == AgitationControl::none &&
+            *kQuillaneTable.programFloat (other, i) != *kQuillaneTable.programFloat (*program, i))
+            return false;
+    return true;
 }
 } // namespace olv

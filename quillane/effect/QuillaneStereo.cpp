@@ -547,6 +547,6 @@ float QuillaneStereo::getThreshold() const
 
 int QuillaneStereo::modeIndex() const
 {
-    return FloatToIndexPopup (values[pMode].load (relaxed), 4);
+    return FloatToIndexPopup (values[pMode].load (relaxed), kNumModes);
 }
 } // namespace olv

@@ -77,6 +77,7 @@ public:
         random = 2,
         automatic = 3
     };
+    static constexpr int kNumModes = 4;
 
     //==========================================================================
     // Frame
@@ -184,6 +185,7 @@ private:
     // The parameter table (QuillaneParameters.cpp).
     static ParameterTable parameterRows();
     friend class MyThreadTraitement;
+    friend struct QuillaneTexts; // the rows' texts of the effect's state
 
     int modeIndex() const;
     void setFrameSizeIndex (int index, float v);

@@ -121,11 +121,11 @@ DelayComponent::DelayComponent (MyEditor* ownerEditor)
     makeValueLabel (rangeLabel, "delay range");
     for (int k = 0; k < numRows; ++k)
         makeValueLabel (rowLabels[(size_t) k], rowTooltips[k]);
-    rowLabels[0]->setColour (juce::TextEditor::backgroundColourId, editorBackground);
+    rowLabels[(size_t) rowOf (P::pGain)]->setColour (juce::TextEditor::backgroundColourId, editorBackground);
     for (int k = 0; k < numRows; ++k)
         rowSliders[(size_t) k] = makeSlider (rowTooltips[k], juce::Slider::LinearHorizontal);
     // The stereo slider's tooltip differs from its label's.
-    rowSliders[numRows - 1]->setTooltip (juce::translate ("stereo width"));
+    rowSliders[(size_t) rowOf (P::pStereo)]->setTooltip (juce::translate ("stereo width"));
 
     pad = std::make_unique<MyJuceSlider2D> ("Slider2DLeft");
     pad->setName ("new component");
@@ -137,10 +137,10 @@ DelayComponent::DelayComponent (MyEditor* ownerEditor)
     saveButton = makeButton ("save configuration");
     loadButton = makeButton ("load configuration");
 
-    makeTitle (titles[0], "first");
-    makeTitle (titles[1], "range");
+    makeTitle (titles[firstTitle], "first");
+    makeTitle (titles[rangeTitle], "range");
     for (int k = 0; k < numRows; ++k)
-        makeTitle (titles[(size_t) (2 + k)], rowTitles[k]);
+        makeTitle (titles[(size_t) (firstRowTitle + k)], rowTitles[k]);
 
     depthKnob = makeKnob ("agitation depth");
     agitationButton = makeButton ("agitation on/off");
@@ -260,11 +260,13 @@ DelayComponent::DelayComponent (MyEditor* ownerEditor)
     generatorPopup->addChangeListener (this);
     generatorPopup->setFont (valueFont);
 
-    // A synced label counts in note values; only these four may switch.
+    // A synced label counts in note values; only those of parameters that follow the tempo may switch.
     interLabel->syncAble = effect().GetSyncAble (P::pInterSpeed);
     firstLabel->syncAble = effect().GetSyncAble (P::pFirst);
     rangeLabel->syncAble = effect().GetSyncAble (P::pRange);
     speedLabel->syncAble = effect().GetSyncAble (speedParameter());
+    for (int k = 0; k < numRows; ++k)
+        rowLabels[(size_t) k]->syncAble = effect().GetSyncAble (rowParameters[k]);
 
     for (int g = 1; g <= 4; ++g)
     {
@@ -355,27 +357,29 @@ void DelayComponent::resized()
     {
         rowLabels[(size_t) k]->setBounds (W - 144, row (k + 1), 43, 14);
         rowSliders[(size_t) k]->setBounds (W - 233, row (k + 1), 82, 14);
-        titles[(size_t) (2 + k)]->setBounds (W - 296, row (k + 1), k < 2 ? 32 : 65, 14);
+        titles[(size_t) (firstRowTitle + k)]->setBounds (W - 296, row (k + 1), k < 2 ? 32 : 65, 14);
     }
     pad->setBounds (5, 4, W - 310, H - 161);
     delayView->setBounds (5, H - 156, W - 310, 35);
     saveButton->setBounds (W - 120, H - 48, 64, 14);
     loadButton->setBounds (W - 120, H - 32, 64, 14);
-    titles[0]->setBounds (16, H - 113, 32, 14);
-    titles[1]->setBounds (W - 399, H - 113, 32, 14);
+    titles[firstTitle]->setBounds (16, H - 113, 32, 14);
+    titles[rangeTitle]->setBounds (W - 399, H - 113, 32, 14);
     depthKnob->setBounds (W - 82, 198, 32, 32);
     agitationButton->setBounds (W - 81, 248, 75, 14);
     depthLabel->setBounds (W - 83, 230, 37, 14);
     speedKnob->setBounds (W - 38, 198, 32, 32);
     speedLabel->setBounds (W - 42, 230, 38, 14);
 
-    // The agitation buttons of First and Range, then of rows 3 to 9, then of gain and mix.
-    agitButtons[0]->setBounds (96, H - 113, 8, 14);
-    agitButtons[1]->setBounds (W - 313, H - 113, 8, 14);
-    for (int k = 2; k <= 8; ++k)
-        agitButtons[(size_t) k]->setBounds (W - 101, row (k + 1), 8, 14);
-    agitButtons[9]->setBounds (W - 101, row (1), 8, 14);
-    agitButtons[10]->setBounds (W - 101, row (2), 8, 14);
+    // Each agitation button beside its parameter: First's and Range's by their
+    // labels, the others by their value rows.
+    auto buttonOf = [this] (int assignment) -> MySelectAgitButton&
+    { return *agitButtons[(size_t) (assignment - P::pFirstAgit)]; };
+    buttonOf (P::pFirstAgit).setBounds (96, H - 113, 8, 14);
+    buttonOf (P::pRangeAgit).setBounds (W - 313, H - 113, 8, 14);
+    const ParameterTable table = Tambrel::parameterRows();
+    for (int a = P::pRangeAgit + 1; a <= P::pMixAgit; ++a)
+        buttonOf (a).setBounds (W - 101, row (rowOf (table.agitationTarget (a)) + 1), 8, 14);
 
     logoButton->setBounds (W - 49, H - 48, 47, 46);
     newVersionLink->setBounds ((int) std::nearbyint ((float) W * 0.5109f) - 100, H - 14, 200, 17);
@@ -429,10 +433,13 @@ void DelayComponent::paintOverChildren (juce::Graphics& g)
 {
     superSlider->DrawElas (g);
     interSlider->DrawElas (g);
-    rowSliders[1]->DrawElas (g); // mix
-    rowSliders[0]->DrawElas (g); // gain
-    for (int k = 2; k < numRows; ++k)
-        rowSliders[(size_t) k]->DrawElas (g);
+    // Mix under gain, then the rows below.
+    const int mix = rowOf (P::pMix), gain = rowOf (P::pGain);
+    rowSliders[(size_t) mix]->DrawElas (g);
+    rowSliders[(size_t) gain]->DrawElas (g);
+    for (int k = 0; k < numRows; ++k)
+        if (k != mix && k != gain)
+            rowSliders[(size_t) k]->DrawElas (g);
     pad->DrawElas (g, 0, 0);
 }
 
@@ -441,10 +448,8 @@ void DelayComponent::initDefaultValues()
     auto& e = effect();
     superSlider->defaultValue = e.getIndexedDefaultValue (P::pSuperSlider);
     interSlider->defaultValue = e.getIndexedDefaultValue (P::pInterSpeed);
-    rowSliders[1]->defaultValue = e.getIndexedDefaultValue (P::pMix);
-    rowSliders[0]->defaultValue = e.getIndexedDefaultValue (P::pGain);
-    for (int k = 2; k < numRows; ++k)
-        rowSliders[(size_t) k]->defaultValue = e.getIndexedDefaultValue (P::pNr + k - 2);
+    for (int k = 0; k < numRows; ++k)
+        rowSliders[(size_t) k]->defaultValue = e.getIndexedDefaultValue (rowParameters[k]);
     pad->defaultXValue = e.getIndexedDefaultValue (P::pCenter);
     pad->defaultYValue = e.getIndexedDefaultValue (P::pWidth);
 }

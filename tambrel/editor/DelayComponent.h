@@ -53,6 +53,14 @@ public:
         Tambrel::pFeedback,
         Tambrel::pStereo,
     };
+    // The value row of parameter i, -1 for one without.
+    static constexpr int rowOf (int i)
+    {
+        for (int k = 0; k < numRows; ++k)
+            if (rowParameters[k] == i)
+                return k;
+        return -1;
+    }
 
     explicit DelayComponent (MyEditor* owner);
     ~DelayComponent() override;
@@ -88,13 +96,14 @@ public:
     MyJuceSimpleTextButton& getSaveButton() { return *saveButton; }
     MyJuceSimpleTextButton& getLoadButton() { return *loadButton; }
     // 0 "first", 1 "range", then the nine rows.
+    static constexpr int firstTitle = 0, rangeTitle = 1, firstRowTitle = 2;
     juce::Label& getTitle (int k) { return *titles[(size_t) k]; }
     juce::Slider& getDepthKnob() { return *depthKnob; }
     MyJuceSimpleTextButton& getAgitationButton() { return *agitationButton; }
     MyJuceLabel& getDepthLabel() { return *depthLabel; }
     juce::Slider& getSpeedKnob() { return *speedKnob; }
     MyJuceLabel& getSpeedLabel() { return *speedLabel; }
-    // The agitation button of parameter 20 + k.
+    // The agitation button of parameter Tambrel::pFirstAgit + k.
     MySelectAgitButton& getAgitButton (int k) { return *agitButtons[(size_t) k]; }
     juce::ImageButton& getLogoButton() { return *logoButton; }
     juce::HyperlinkButton& getNewVersionLink() { return *newVersionLink; }
@@ -145,7 +154,7 @@ private:
     std::unique_ptr<MyJuceSlider2D> pad;
     std::unique_ptr<MyDelayView> delayView;
     std::unique_ptr<MyJuceSimpleTextButton> saveButton, loadButton;
-    std::array<std::unique_ptr<juce::Label>, 2 + numRows> titles;
+    std::array<std::unique_ptr<juce::Label>, firstRowTitle + numRows> titles;
     std::unique_ptr<juce::Slider> depthKnob;
     std::unique_ptr<MyJuceSimpleTextButton> agitationButton;
     std::unique_ptr<MyJuceLabel> depthLabel;

@@ -1,9 +1,9 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/ParameterShapes.h"
 #include "tests/support/TestEffect.h"
 
 #include "framework/MyPluginHostType.h"
-#include "widgets/MyEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -14,23 +14,6 @@ namespace olv
 {
 namespace
 {
-// Parameters of every shape the bindings treat differently.
-TestEffect::Config midiConfig()
-{
-    TestEffect::Config c;
-    c.parameters = {
-        { "Cont A", 0, 0.0f }, // 0
-        { "Cont B", 0, 0.0f }, // 1
-        { "Switch", 2, 0.0f }, // 2
-        { "Four", 4, 0.0f }, // 3
-        { "Five", 5, 0.0f }, // 4
-        { "One", 1, 0.0f }, // 5
-        { "Cont C", 0, 0.0f }, // 6
-        { "Cont D", 0, 0.0f }, // 7
-    };
-    return c;
-}
-
 void sendMidi (MyEffect& effect, const std::vector<juce::MidiMessage>& messages)
 {
     juce::AudioBuffer<float> buffer (2, 64);
@@ -58,7 +41,7 @@ using juce::MidiMessage;
 
 TEST (MidiLearn, InitMidiWritesTheDefaultBindingEverywhere)
 {
-    TestEffect effect (midiConfig());
+    TestEffect effect (everyParameterShape());
     for (int p = 0; p < 8; ++p)
     {
         const auto* b = effect.getMidiBinding (p);
@@ -248,7 +231,7 @@ TEST (MidiLearn, EventsDriveBoundParametersByKindChannelAndNumber)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        TestEffect effect (midiConfig());
+        TestEffect effect (everyParameterShape());
         bind (effect, c.parameter, c.binding);
         effect.setIndexedParameter (c.parameter, c.start);
 
@@ -283,7 +266,7 @@ TEST (MidiLearn, LearningBindsTheCurrentParameterToEachKindOfEvent)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.text);
-        TestEffect effect (midiConfig());
+        TestEffect effect (everyParameterShape());
         effect.setMidiBind (true);
         effect.setParameterNotifyingHost (7, 0.25f); // the user touches a control
         ASSERT_EQ (effect.getCurrentParameter(), 7);
@@ -308,7 +291,7 @@ TEST (MidiLearn, LearningBindsTheCurrentParameterToEachKindOfEvent)
 
 TEST (MidiLearn, NothingIsLearntWithoutACurrentParameterOrOutsideLearnMode)
 {
-    TestEffect effect (midiConfig());
+    TestEffect effect (everyParameterShape());
     effect.setParameterNotifyingHost (3, 0.5f);
     effect.setMidiBind (true); // clears the current parameter
     EXPECT_EQ (effect.getCurrentParameter(), -1);
@@ -327,7 +310,7 @@ TEST (MidiLearn, NothingIsLearntWithoutACurrentParameterOrOutsideLearnMode)
 
 TEST (MidiLearn, SeveralParametersFollowOneControllerAndTheLastBecomesCurrent)
 {
-    TestEffect effect (midiConfig());
+    TestEffect effect (everyParameterShape());
     bind (effect, 1, { 1, 2, 20, 60, 0 });
     bind (effect, 6, { 1, 2, 20, 60, 0 });
 
@@ -361,7 +344,7 @@ TEST (MidiLearn, BindingTextsNameTheControllers)
         { { 0, 1, 1, 60, 0 }, "" },
     };
 
-    TestEffect effect (midiConfig());
+    TestEffect effect (everyParameterShape());
     for (const auto& c : cases)
     {
         bind (effect, 4, c.b);
@@ -375,7 +358,7 @@ TEST (MidiLearn, BindingTextsNameTheControllers)
 
 TEST (MidiLearn, UnbindAndResetClearOnlyTheType)
 {
-    TestEffect effect (midiConfig());
+    TestEffect effect (everyParameterShape());
     bind (effect, 2, { 1, 5, 30, 60, 0 });
     bind (effect, 3, { 2, 6, 0, 40, 0 });
 
@@ -404,7 +387,7 @@ TEST (MidiLearn, UnbindAndResetClearOnlyTheType)
 TEST (MidiLearn, NoMidiIsAppliedOrLearntInHost15)
 {
     const HostTypeGuard host (MyPluginHostType::finalCut);
-    TestEffect effect (midiConfig());
+    TestEffect effect (everyParameterShape());
     bind (effect, 0, { 1, 1, 1, 60, 0 });
     effect.setMidiBind (true);
     effect.setParameterNotifyingHost (7, 0.25f);
@@ -438,7 +421,7 @@ TEST (MidiLearn, BindingBlocksAreReadAsTheWholeRecordsPresentAndRepaired)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        TestEffect effect (midiConfig());
+        TestEffect effect (everyParameterShape());
         std::vector<MidiBinding> block (8, MidiBinding { 1, 2, 3, 4, 0 });
         block[5] = c.stored;
         effect.setMidiInformation (reinterpret_cast<const uint8_t*> (block.data()),
@@ -454,7 +437,7 @@ TEST (MidiLearn, BindingBlocksAreReadAsTheWholeRecordsPresentAndRepaired)
     }
 
     // A short block: records 0 and 1 whole, record 2 cut; the rest keep their bindings.
-    TestEffect effect (midiConfig());
+    TestEffect effect (everyParameterShape());
     bind (effect, 2, { 3, 9, 0, 60, 0 });
     std::vector<MidiBinding> block (3, MidiBinding { 1, 4, 44, 60, 0 });
     effect.setMidiInformation (reinterpret_cast<const uint8_t*> (block.data()), 2 * sizeof (MidiBinding) + 19);
@@ -471,7 +454,7 @@ TEST (MidiLearn, BindingBlocksAreReadAsTheWholeRecordsPresentAndRepaired)
 
 TEST (MidiLearn, EventsGivenToProcessBlockReachTheBindingsAtTheNextTimerTick)
 {
-    TestEffect effect (midiConfig());
+    TestEffect effect (everyParameterShape());
     bind (effect, 0, { 1, 1, 7, 60, 0 });
     bind (effect, 4, { 2, 1, 0, 48, 0 });
 
@@ -493,7 +476,7 @@ TEST (MidiLearn, QueuingMidiOnTheAudioThreadAllocatesNothing)
     if (! AllocationCounter::isAvailable())
         GTEST_SKIP() << "allocation counting is off under sanitizers";
 
-    TestEffect effect (midiConfig());
+    TestEffect effect (everyParameterShape());
     juce::AudioBuffer<float> buffer (2, 256);
     buffer.clear();
     juce::MidiBuffer midi;
@@ -519,7 +502,7 @@ TEST (MidiLearn, QueuingMidiOnTheAudioThreadAllocatesNothing)
 
 TEST (MidiLearn, AFullQueueDropsTheNewestEventsAndKeepsTheOldest)
 {
-    TestEffect effect (midiConfig());
+    TestEffect effect (everyParameterShape());
     bind (effect, 0, { 1, 1, 7, 60, 0 });
 
     juce::AudioBuffer<float> buffer (2, 64);
@@ -539,101 +522,5 @@ TEST (MidiLearn, AFullQueueDropsTheNewestEventsAndKeepsTheOldest)
     effect.processMidiMessages();
     EXPECT_FLOAT_EQ (effect.getIndexedParameter (0), 0.25f);
     EXPECT_EQ (effect.midiCollector.getNumReady(), 0);
-}
-
-//==============================================================================
-// Control highlight
-
-namespace
-{
-struct HighlightEditor : MyEditor
-{
-    explicit HighlightEditor (MyEffect* e)
-        : MyEditor (e)
-    {
-        setSize (100, 100);
-    }
-    void updateParametersFromFilter() override { ++updates; }
-    int SetControlHighliteInfo (long index, short on, short colour) override
-    {
-        calls.push_back ({ (int) index, on, colour });
-        return 7;
-    }
-
-    struct Call
-    {
-        int index;
-        short on, colour;
-    };
-    std::vector<Call> calls;
-    int updates = 0;
-};
-} // namespace
-
-TEST (ControlHighlight, RequestsAreStoredPerParameterRangeCheckedAndForwarded)
-{
-    TestEffect::Config config = midiConfig();
-    HighlightEditor* editor = nullptr;
-    config.editorFactory = [&editor] (TestEffect& e) { return editor = new HighlightEditor (&e); };
-    TestEffect effect (config);
-
-    short on = -1, colour = -1;
-    effect.getHighlightInfo (3, &on, &colour);
-    EXPECT_EQ (on, 0);
-    EXPECT_EQ (colour, 0) << "no table yet";
-
-    EXPECT_EQ (effect.SetControlHighliteInfo (3, 1, 2), 0) << "no editor open";
-    effect.getHighlightInfo (3, &on, &colour);
-    EXPECT_EQ (on, 1);
-    EXPECT_EQ (colour, 2);
-    effect.getHighlightInfo (4, &on, &colour);
-    EXPECT_EQ (on, 0) << "the table starts zeroed";
-    EXPECT_EQ (colour, 0);
-
-    std::unique_ptr<juce::AudioProcessorEditor> open (effect.createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (effect.SetControlHighliteInfo (5, 1, 3), 7) << "the editor's result";
-    ASSERT_EQ (editor->calls.size(), 1u);
-    EXPECT_EQ (editor->calls[0].index, 5);
-    EXPECT_EQ (editor->calls[0].on, 1);
-    EXPECT_EQ (editor->calls[0].colour, 3);
-
-    for (long bad : { -1L, 8L, 1000000L, -2147483648L })
-    {
-        EXPECT_EQ (effect.SetControlHighliteInfo (bad, 1, 1), 0);
-        effect.getHighlightInfo ((int) bad, &on, &colour);
-        EXPECT_EQ (on, 0);
-        EXPECT_EQ (colour, 0);
-    }
-    EXPECT_EQ (editor->calls.size(), 1u) << "out-of-range requests never reach the editor";
-
-    effect.SetControlHighliteInfo (5, 0, 0);
-    effect.getHighlightInfo (5, &on, &colour);
-    EXPECT_EQ (on, 0);
-
-    effect.editorBeingDeleted (open.get());
-    open.reset();
-}
-
-TEST (ControlHighlight, OscIdentifyRaisesTheFlagAndRequestsOneEditorUpdate)
-{
-    TestEffect::Config config = midiConfig();
-    HighlightEditor* editor = nullptr;
-    config.editorFactory = [&editor] (TestEffect& e) { return editor = new HighlightEditor (&e); };
-    TestEffect effect (config);
-    std::unique_ptr<juce::AudioProcessorEditor> open (effect.createEditorIfNeeded());
-    pumpMessagesFor (120);
-    const int before = editor->updates;
-
-    EXPECT_FALSE (effect.getHighlightOSC());
-    effect.setHighlightOSC (true);
-    EXPECT_TRUE (effect.getHighlightOSC());
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->updates > before; }));
-
-    effect.setHighlightOSC (false);
-    EXPECT_FALSE (effect.getHighlightOSC());
-
-    effect.editorBeingDeleted (open.get());
-    open.reset();
 }
 } // namespace olv

@@ -3,7 +3,7 @@
 // agitation on the agitator thread. Under ThreadSanitizer nothing races; the
 // program record ends as the live values say.
 #include "tests/nuvolet/NuvoletLoad.h"
-#include "tests/support/MessageLoop.h"
+#include "tests/support/UnderLoadChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +13,7 @@ TEST (NuvoletConcurrencyUnderLoad, ProgramRecordsHaveOneWriterAtATime)
 {
     const ThreadLoadPlan plan = NuvoletLoadPlan();
     auto fx = MakeNuvoletForLoad (plan);
-    const auto figures = RunThreadLoad (*fx, plan);
-    EXPECT_GT (figures.blocks, 0);
-    EXPECT_GT (figures.hostChanges, 0);
-    EXPECT_GT (figures.oscRequests, 0);
-    EXPECT_GT (figures.presetActions, 0);
-
-    // Quiet again: what the host's thread left queued is applied by the next tick.
-    fx->setIndexedParameter (Nuvolet::pAgitation, 0.0f);
-    fx->StopInterpolation();
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return fx->wholeValueSet.getNumQueued() == 0; }));
-    EXPECT_EQ (fx->wholeValueSet.getNumRefused(), 0);
+    ExpectLoadRunsAndSettles (*fx, plan, Nuvolet::pAgitation);
 
     const NuvoletProgram& program = fx->getProgram (fx->getCurrentProgram());
     for (const auto& [i, stored] :

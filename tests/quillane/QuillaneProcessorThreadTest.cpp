@@ -224,7 +224,7 @@ TEST (QuillaneProcessorThreadRendering, OfflineRenderingEqualsRealTime)
 // Blocks keep coming from an audio thread while the message thread changes the frame
 // size and prepares the processor again: no crash, no non-finite or wild sample, and
 // the output settles back on the delayed input.
-TEST (QuillaneConcurrency, FrameSizeChangesAndPrepareWhileAudioRuns)
+TEST (QuillaneProcessorThreadConcurrency, FrameSizeChangesAndPrepareWhileAudioRuns)
 {
     constexpr int block = 256;
     Rig rig (2, block, false);
@@ -361,7 +361,7 @@ TEST (QuillaneProcessorThreadRandomMode, TimerTriggersSnapshotsAtDrawnTimes)
 
 // The stop handshake: once StopProcess returns, the worker is out of its pass and
 // takes no further hop, even with a long backlog; StartProcess resumes it.
-TEST (QuillaneConcurrency, StopProcessHaltsTheWorkerBetweenHops)
+TEST (QuillaneProcessorThreadConcurrency, StopProcessHaltsTheWorkerBetweenHops)
 {
     Rig rig (0, 65536, false);
     juce::AudioBuffer<float> buffer (2, 65536);

@@ -5,7 +5,7 @@
 #include "framework/NumericHelpers.h"
 #include "quillane/effect/SpectralProcessor.h"
 #include "tests/quillane/QuillaneLoad.h"
-#include "tests/support/MessageLoop.h"
+#include "tests/support/UnderLoadChecks.h"
 #include "tests/support/WholeValueSetChecks.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +16,7 @@ TEST (QuillaneConcurrencyUnderLoad, ProgramRecordsAndTheFrameHaveOneWriterAtATim
 {
     const ThreadLoadPlan plan = QuillaneLoadPlan();
     auto fx = MakeQuillaneForLoad (plan);
-    const auto figures = RunThreadLoad (*fx, plan);
-    EXPECT_GT (figures.blocks, 0);
-    EXPECT_GT (figures.hostChanges, 0);
-    EXPECT_GT (figures.oscRequests, 0);
-    EXPECT_GT (figures.presetActions, 0);
-
-    // Quiet again: what the host's thread left queued is applied by the next tick.
-    fx->setIndexedParameter (QuillaneStereo::pAgitation, 0.0f);
-    fx->StopInterpolation();
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return fx->wholeValueSet.getNumQueued() == 0; }));
-    EXPECT_EQ (fx->wholeValueSet.getNumRefused(), 0);
+    ExpectLoadRunsAndSettles (*fx, plan, QuillaneStereo::pAgitation);
 
     // The frame one rebuild made, whole: its size and the latency reported for it.
     const int band =

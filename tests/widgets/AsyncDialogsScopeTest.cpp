@@ -48,30 +48,3 @@ TEST (KitClock, ManualTimeMovesOnlyWhenToldAndDifferencesSurviveAWrap)
     KitClock::useSystemClock();
 }
 } // namespace olv
-
-#include "widgets/ControlHighlight.h"
-
-namespace olv
-{
-TEST (KitControlHighlight, OnOffAndOutOfRangeIndices)
-{
-    ControlHighlight h;
-    short on = -1, colour = -1;
-    h.set (true, 2);
-    ASSERT_TRUE (h.get (&on, &colour));
-    EXPECT_EQ (on, 1);
-    EXPECT_EQ (colour, 2);
-    h.set (true, 7); // out of range: unchanged
-    h.set (true, -1); // 65535 as unsigned: unchanged
-    ASSERT_TRUE (h.get (&on, &colour));
-    EXPECT_EQ (colour, 2);
-    h.set (false, 1);
-    ASSERT_TRUE (h.get (&on, &colour));
-    EXPECT_EQ (on, 0);
-    EXPECT_EQ (colour, 4);
-    h.setColour (juce::Colours::orange);
-    on = colour = 9;
-    EXPECT_FALSE (h.get (&on, &colour));
-    EXPECT_EQ (on, 9);
-}
-} // namespace olv

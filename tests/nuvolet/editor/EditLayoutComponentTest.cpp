@@ -8,6 +8,10 @@ namespace olv
 {
 using Kind = ScriptedDialogs::Kind;
 
+class EditLayoutComponentTest : public LayoutEditorTest
+{
+};
+
 namespace
 {
 // A copy of the dialog's bank with one operation applied, to compare against.
@@ -24,7 +28,7 @@ struct Reference
 };
 } // namespace
 
-TEST_F (LayoutEditorTest, SlotOneIsShownUntilTheLayoutParameterSelectsOne)
+TEST_F (EditLayoutComponentTest, SlotOneIsShownUntilTheLayoutParameterSelectsOne)
 {
     EditLayoutComponent fresh (nullptr);
     EXPECT_EQ (fresh.getSelectedLayout(), 1);
@@ -52,7 +56,7 @@ TEST_F (LayoutEditorTest, SlotOneIsShownUntilTheLayoutParameterSelectsOne)
     }
 }
 
-TEST_F (LayoutEditorTest, TheChannelBoxRefusesTheActiveSlotAndChangesAnother)
+TEST_F (EditLayoutComponentTest, TheChannelBoxRefusesTheActiveSlotAndChangesAnother)
 {
     bank().initSetToDefault (4, 4);
     makeActive (4);
@@ -95,7 +99,7 @@ TEST_F (LayoutEditorTest, TheChannelBoxRefusesTheActiveSlotAndChangesAnother)
     }
 }
 
-TEST_F (LayoutEditorTest, CoordinateFieldsRoundTripInBothGrids)
+TEST_F (EditLayoutComponentTest, CoordinateFieldsRoundTripInBothGrids)
 {
     auto& first = dialog->getFirstField();
     auto& second = dialog->getSecondField();
@@ -131,7 +135,7 @@ TEST_F (LayoutEditorTest, CoordinateFieldsRoundTripInBothGrids)
     }
 }
 
-TEST_F (LayoutEditorTest, PolarCoordinatesTypedInAreBearingAndRadius)
+TEST_F (EditLayoutComponentTest, PolarCoordinatesTypedInAreBearingAndRadius)
 {
     bank().initSetToDefault (3, 4);
     dialog->setItemClicked (3);
@@ -142,7 +146,7 @@ TEST_F (LayoutEditorTest, PolarCoordinatesTypedInAreBearingAndRadius)
     EXPECT_NEAR (slot (3).speakers[0].y, 0.5f, 1e-6);
 }
 
-TEST_F (LayoutEditorTest, ThreeTypedIntoTheFirstFieldPutsTheSpeakerOnTheRightEdge)
+TEST_F (EditLayoutComponentTest, ThreeTypedIntoTheFirstFieldPutsTheSpeakerOnTheRightEdge)
 {
     bank().initSetToDefault (3, 4);
     dialog->setItemClicked (3);
@@ -154,7 +158,7 @@ TEST_F (LayoutEditorTest, ThreeTypedIntoTheFirstFieldPutsTheSpeakerOnTheRightEdg
     EXPECT_FLOAT_EQ (dialog->getShownLayout().speakers[0].x, 1.0f);
 }
 
-TEST_F (LayoutEditorTest, TheSpeakerNameIsCutWholeAtThirtyOneBytes)
+TEST_F (EditLayoutComponentTest, TheSpeakerNameIsCutWholeAtThirtyOneBytes)
 {
     bank().initSetToDefault (3, 4);
     dialog->setItemClicked (3);
@@ -170,7 +174,7 @@ TEST_F (LayoutEditorTest, TheSpeakerNameIsCutWholeAtThirtyOneBytes)
 }
 
 // a drag step is a few pixels; the pads act on every one of them.
-TEST_F (LayoutEditorTest, SmallPadStepsMoveRotateAndScaleTheLayout)
+TEST_F (EditLayoutComponentTest, SmallPadStepsMoveRotateAndScaleTheLayout)
 {
     struct Case
     {
@@ -209,7 +213,7 @@ TEST_F (LayoutEditorTest, SmallPadStepsMoveRotateAndScaleTheLayout)
     }
 }
 
-TEST_F (LayoutEditorTest, HeldWAndHKeysScaleOneAxis)
+TEST_F (EditLayoutComponentTest, HeldWAndHKeysScaleOneAxis)
 {
     struct Case
     {
@@ -228,7 +232,7 @@ TEST_F (LayoutEditorTest, HeldWAndHKeysScaleOneAxis)
     }
 }
 
-TEST_F (LayoutEditorTest, PadDragsChangeTheirCursor)
+TEST_F (EditLayoutComponentTest, PadDragsChangeTheirCursor)
 {
     auto& pad = dialog->getPad ('T');
     dialog->actionListenerCallback ("TranslateControl StartDragXYControler");
@@ -240,7 +244,7 @@ TEST_F (LayoutEditorTest, PadDragsChangeTheirCursor)
 }
 
 // after any change of the shown slot's count, no selection lies beyond it.
-TEST_F (LayoutEditorTest, ASelectedSpeakerBeyondANewCountBecomesTheFirst)
+TEST_F (EditLayoutComponentTest, ASelectedSpeakerBeyondANewCountBecomesTheFirst)
 {
     ScratchFolder folder;
     Reference four (bank());
@@ -298,7 +302,7 @@ TEST_F (LayoutEditorTest, ASelectedSpeakerBeyondANewCountBecomesTheFirst)
 }
 
 // showing a speaker leaves its weight alone.
-TEST_F (LayoutEditorTest, ShowingASpeakerKeepsAWeightBeyondTenDecibels)
+TEST_F (EditLayoutComponentTest, ShowingASpeakerKeepsAWeightBeyondTenDecibels)
 {
     auto layout = slot (3);
     layout.count = 2;
@@ -314,7 +318,7 @@ TEST_F (LayoutEditorTest, ShowingASpeakerKeepsAWeightBeyondTenDecibels)
     EXPECT_NEAR (linearToDB (slot (3).speakers[1].weight), 5.0f, 1e-4);
 }
 
-TEST_F (LayoutEditorTest, DefaultActsOnPressAndReleaseAndGivesTheSameLayoutEitherWay)
+TEST_F (EditLayoutComponentTest, DefaultActsOnPressAndReleaseAndGivesTheSameLayoutEitherWay)
 {
     makeActive (0);
     dialog->setItemClicked (7);
@@ -330,7 +334,7 @@ TEST_F (LayoutEditorTest, DefaultActsOnPressAndReleaseAndGivesTheSameLayoutEithe
     EXPECT_TRUE (sameSpeakers (dialog->getShownLayout(), once));
 }
 
-TEST_F (LayoutEditorTest, ImportIntoTheActiveSlotIsRefusedAndExportAppendsLay)
+TEST_F (EditLayoutComponentTest, ImportIntoTheActiveSlotIsRefusedAndExportAppendsLay)
 {
     ScratchFolder folder;
     Reference eight (bank());
@@ -376,7 +380,7 @@ TEST_F (LayoutEditorTest, ImportIntoTheActiveSlotIsRefusedAndExportAppendsLay)
     EXPECT_EQ (dialogs.count (Kind::Alert), 1);
 }
 
-TEST_F (LayoutEditorTest, LoadAllShowsTheSlotOnceTheQuestionIsAnswered)
+TEST_F (EditLayoutComponentTest, LoadAllShowsTheSlotOnceTheQuestionIsAnswered)
 {
     ScratchFolder folder;
     for (bool load : { true, false })
@@ -409,7 +413,7 @@ TEST_F (LayoutEditorTest, LoadAllShowsTheSlotOnceTheQuestionIsAnswered)
     }
 }
 
-TEST_F (LayoutEditorTest, SaveAsDefaultAsksAndWritesTheUserFolderOnlyOnOK)
+TEST_F (EditLayoutComponentTest, SaveAsDefaultAsksAndWritesTheUserFolderOnlyOnOK)
 {
     ScratchFolder folder;
     SpeakersManager::setDataFolders (folder.file ("user"), folder.file ("common"));
@@ -435,7 +439,7 @@ TEST_F (LayoutEditorTest, SaveAsDefaultAsksAndWritesTheUserFolderOnlyOnOK)
 }
 
 // a write that fails says so.
-TEST_F (LayoutEditorTest, AFailedWriteIsReportedWithItsPath)
+TEST_F (EditLayoutComponentTest, AFailedWriteIsReportedWithItsPath)
 {
     ScratchFolder folder;
     const auto blocker = folder.file ("blocker");
@@ -471,7 +475,7 @@ TEST_F (LayoutEditorTest, AFailedWriteIsReportedWithItsPath)
     }
 }
 
-TEST_F (LayoutEditorTest, TheGridMenuTogglesTheGridAndTheCaptions)
+TEST_F (EditLayoutComponentTest, TheGridMenuTogglesTheGridAndTheCaptions)
 {
     bank().initSetToDefault (3, 4);
     dialog->setItemClicked (3);
@@ -506,7 +510,7 @@ TEST_F (LayoutEditorTest, TheGridMenuTogglesTheGridAndTheCaptions)
     EXPECT_EQ (dialogs.count (Kind::Menu), (int) steps.size()); // one menu per click of the toggle
 }
 
-TEST_F (LayoutEditorTest, TheSpeakerNumberMenuSelectsASpeaker)
+TEST_F (EditLayoutComponentTest, TheSpeakerNumberMenuSelectsASpeaker)
 {
     bank().initSetToDefault (3, 4);
     dialog->setItemClicked (3);
@@ -527,7 +531,7 @@ TEST_F (LayoutEditorTest, TheSpeakerNumberMenuSelectsASpeaker)
     EXPECT_EQ (dialogs.count (Kind::Menu), 1); // the release opens none
 }
 
-TEST_F (LayoutEditorTest, AQuickClickOnTheSpeakerNumberOpensOneMenuEvenWhenOnlyItsReleaseIsSeen)
+TEST_F (EditLayoutComponentTest, AQuickClickOnTheSpeakerNumberOpensOneMenuEvenWhenOnlyItsReleaseIsSeen)
 {
     auto& number = dialog->getSpeakerNumberField();
     // Press and release before the message loop turns, as a quick click comes.
@@ -536,7 +540,7 @@ TEST_F (LayoutEditorTest, AQuickClickOnTheSpeakerNumberOpensOneMenuEvenWhenOnlyI
     EXPECT_EQ (dialogs.count (Kind::Menu), 1);
 }
 
-TEST_F (LayoutEditorTest, ResetAllRebuildsTheBankAndShowsSlotOne)
+TEST_F (EditLayoutComponentTest, ResetAllRebuildsTheBankAndShowsSlotOne)
 {
     makeActive (5);
     bank().setSpeakersSetName (0, "changed");
@@ -546,7 +550,7 @@ TEST_F (LayoutEditorTest, ResetAllRebuildsTheBankAndShowsSlotOne)
     EXPECT_EQ (dialog->getList().selectedRow, 1);
 }
 
-TEST_F (LayoutEditorTest, ItShowsInItsOwnWindowAndOKCancelAndEscapeEndIt)
+TEST_F (EditLayoutComponentTest, ItShowsInItsOwnWindowAndOKCancelAndEscapeEndIt)
 {
     struct Case
     {
@@ -601,7 +605,7 @@ TEST_F (LayoutEditorTest, ItShowsInItsOwnWindowAndOKCancelAndEscapeEndIt)
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
 
-TEST_F (LayoutEditorTest, DeletedWithAQuestionPendingItAnswersNothing)
+TEST_F (EditLayoutComponentTest, DeletedWithAQuestionPendingItAnswersNothing)
 {
     ScratchFolder folder;
     SpeakersManager::setDataFolders (folder.file ("user"), folder.file ("common"));
@@ -628,7 +632,7 @@ TEST_F (LayoutEditorTest, DeletedWithAQuestionPendingItAnswersNothing)
     EXPECT_FALSE (folder.file ("user").getChildFile ("defaultUserLayout.ala").exists());
 }
 
-TEST_F (LayoutEditorTest, TheNameAndCoordinateFieldsOpenOnASingleClick)
+TEST_F (EditLayoutComponentTest, TheNameAndCoordinateFieldsOpenOnASingleClick)
 {
     MyJuceLabel* fields[] = { &dialog->getLayoutNameField(), &dialog->getSpeakerNameField(), &dialog->getFirstField(),
                               &dialog->getSecondField() };

@@ -5,6 +5,10 @@
 
 namespace olv
 {
+class LayoutListTest : public LayoutEditorTest
+{
+};
+
 namespace
 {
 // A click in the middle of a row, which JUCE's list box hands to the list.
@@ -148,7 +152,7 @@ TEST_F (LayoutListClipboard, ThePasteUsesTheTextReadWhenTheMenuWasBuilt)
     EXPECT_EQ (bank().getSpeakersSetName (9), "Layout 2");
 }
 
-TEST_F (LayoutEditorTest, DragAndCopyMessagesMoveAndCopyTheSlot)
+TEST_F (LayoutListTest, DragAndCopyMessagesMoveAndCopyTheSlot)
 {
     makeDistinct (bank());
     struct Case

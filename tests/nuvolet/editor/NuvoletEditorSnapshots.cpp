@@ -4,6 +4,10 @@
 
 namespace olv
 {
+class NuvoletEditorSnapshots : public NuvoletEditorTest
+{
+};
+
 namespace
 {
 // Plays a while with many grains, so that grains and levels show.
@@ -28,7 +32,7 @@ void expectInk (const juce::File& file)
 }
 } // namespace
 
-TEST_F (NuvoletEditorTest, SnapshotsOfTheWholeEditorWithAQuadLayoutAndGrains)
+TEST_F (NuvoletEditorSnapshots, SnapshotsOfTheWholeEditorWithAQuadLayoutAndGrains)
 {
     ASSERT_EQ (effect().getSpeakersManager().getCurrentSpeakersSet().count, 4);
     for (auto size : { juce::Point<int> (561, 600), juce::Point<int> (800, 900) })
@@ -42,7 +46,7 @@ TEST_F (NuvoletEditorTest, SnapshotsOfTheWholeEditorWithAQuadLayoutAndGrains)
     }
 }
 
-TEST_F (NuvoletEditorTest, SnapshotsOfTheSpaceViewWithAmplitudesAndAnInfluence)
+TEST_F (NuvoletEditorSnapshots, SnapshotsOfTheSpaceViewWithAmplitudesAndAnInfluence)
 {
     auto& view = panel().getSpaceView();
     view.displayInfos = true;
@@ -78,7 +82,7 @@ static MyJucePresets* FindPresetStrip (juce::Component& c)
 
 // A project saved after recalling preset 5 and reopened: the new editor names
 // preset 5, as the saved one did.
-TEST_F (NuvoletEditorTest, AReopenedEditorNamesThePresetLastRecalled)
+TEST_F (NuvoletEditorSnapshots, AReopenedEditorNamesThePresetLastRecalled)
 {
     effect().setParameterNotifyingHost (Nuvolet::pPreset, 4.0f / 15.0f);
     effect().StopInterpolation();

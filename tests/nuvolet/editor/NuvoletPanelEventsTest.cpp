@@ -12,6 +12,10 @@ namespace olv
 using P = Nuvolet;
 using Events = std::vector<std::string>;
 
+class NuvoletPanelEventsTest : public NuvoletEditorTest
+{
+};
+
 namespace
 {
 // Only the gesture brackets, in order.
@@ -25,7 +29,7 @@ Events brackets (const Events& events)
 }
 } // namespace
 
-TEST_F (NuvoletEditorTest, ASliderDragIsOneGestureEndingAtThePointer)
+TEST_F (NuvoletPanelEventsTest, ASliderDragIsOneGestureEndingAtThePointer)
 {
     auto& slider = *panel().getSlider (P::pMix);
     auto image = slider.createComponentSnapshot (slider.getLocalBounds()); // the track is read at paint time
@@ -38,7 +42,7 @@ TEST_F (NuvoletEditorTest, ASliderDragIsOneGestureEndingAtThePointer)
     EXPECT_NEAR (effect().getIndexedParameter (P::pMix), 83.0f / 166.0f, 0.02f);
 }
 
-TEST_F (NuvoletEditorTest, AValueLabelPressTwoStepsAndReleaseBracketTwoSteps)
+TEST_F (NuvoletPanelEventsTest, AValueLabelPressTwoStepsAndReleaseBracketTwoSteps)
 {
     effect().setParameterNotifyingHost (P::pSpread, 0.5f);
     log.take();
@@ -65,7 +69,7 @@ TEST_F (NuvoletEditorTest, AValueLabelPressTwoStepsAndReleaseBracketTwoSteps)
     EXPECT_FLOAT_EQ (effect().getIndexedParameter (P::pSpread), expected);
 }
 
-TEST_F (NuvoletEditorTest, AQuickClickOrDragOnAValueLabelIsOneGestureAndAClickRecordsNoUndoStep)
+TEST_F (NuvoletPanelEventsTest, AQuickClickOrDragOnAValueLabelIsOneGestureAndAClickRecordsNoUndoStep)
 {
     auto& label = *panel().getValueLabel (P::pSpread);
     struct Case
@@ -93,7 +97,7 @@ TEST_F (NuvoletEditorTest, AQuickClickOrDragOnAValueLabelIsOneGestureAndAClickRe
     }
 }
 
-TEST_F (NuvoletEditorTest, TogglesAndAgitationButtonsSetTheirParameterInOneGesture)
+TEST_F (NuvoletPanelEventsTest, TogglesAndAgitationButtonsSetTheirParameterInOneGesture)
 {
     struct Case
     {
@@ -115,7 +119,7 @@ TEST_F (NuvoletEditorTest, TogglesAndAgitationButtonsSetTheirParameterInOneGestu
     EXPECT_FLOAT_EQ (effect().getIndexedParameter (P::pMixAgit), agit.getAgitationID());
 }
 
-TEST_F (NuvoletEditorTest, APopupChoiceSetsItsParameterInOneGesture)
+TEST_F (NuvoletPanelEventsTest, APopupChoiceSetsItsParameterInOneGesture)
 {
     auto& pitchMode = child (92);
     SyntheticMouse::click (pitchMode, 5.0f, 5.0f);
@@ -126,7 +130,7 @@ TEST_F (NuvoletEditorTest, APopupChoiceSetsItsParameterInOneGesture)
     EXPECT_FLOAT_EQ (effect().getIndexedParameter (P::pPitchMode), 1.0f);
 }
 
-TEST_F (NuvoletEditorTest, APlainClickOnPresetCellFifteenSetsThePresetToOne)
+TEST_F (NuvoletPanelEventsTest, APlainClickOnPresetCellFifteenSetsThePresetToOne)
 {
     auto& strip = dynamic_cast<MyJucePresets&> (child (7));
     const auto cell = strip.getCellBounds (15).getCentre();
@@ -137,7 +141,7 @@ TEST_F (NuvoletEditorTest, APlainClickOnPresetCellFifteenSetsThePresetToOne)
     EXPECT_FLOAT_EQ (effect().getIndexedParameter (P::pPreset), 1.0f);
 }
 
-TEST_F (NuvoletEditorTest, TheSpaceViewBracketsItsPositionsOnSevenAndEight)
+TEST_F (NuvoletPanelEventsTest, TheSpaceViewBracketsItsPositionsOnSevenAndEight)
 {
     auto& view = panel().getSpaceView();
     SyntheticMouse::press (view, 117.25f, 79.0f); // (0.25, 0.75)
@@ -151,7 +155,7 @@ TEST_F (NuvoletEditorTest, TheSpaceViewBracketsItsPositionsOnSevenAndEight)
     EXPECT_NEAR (effect().getIndexedParameter (P::pBackFront), 0.5f, 1.0e-4f);
 }
 
-TEST_F (NuvoletEditorTest, OneUndoClickUndoesExactlyOneGesture)
+TEST_F (NuvoletPanelEventsTest, OneUndoClickUndoesExactlyOneGesture)
 {
     for (float v : { 0.2f, 0.4f })
     {
@@ -169,7 +173,7 @@ TEST_F (NuvoletEditorTest, OneUndoClickUndoesExactlyOneGesture)
     EXPECT_NEAR (effect().getIndexedParameter (P::pMix), effect().getIndexedDefaultValue (P::pMix), 1.0e-4f);
 }
 
-TEST_F (NuvoletEditorTest, ActionMessagesParseEveryFieldOrAreIgnored)
+TEST_F (NuvoletPanelEventsTest, ActionMessagesParseEveryFieldOrAreIgnored)
 {
     const float before = effect().getIndexedParameter (P::pLeftRightAgit);
     for (const char* bad : { "ChangeAgitation 99 0.5", "ChangeAgitation 40", "ChangeAgitation 4x 0.5",
@@ -191,7 +195,7 @@ TEST_F (NuvoletEditorTest, ActionMessagesParseEveryFieldOrAreIgnored)
     EXPECT_EQ (log.take(), (Events { "begin 7", "begin 8", "end 7", "end 8" }));
 }
 
-TEST_F (NuvoletEditorTest, SaveActsOncePerClickAtThePress)
+TEST_F (NuvoletPanelEventsTest, SaveActsOncePerClickAtThePress)
 {
     SyntheticMouse::click (child (12), 5.0f, 5.0f);
     EXPECT_EQ (dialogs.count (ScriptedDialogs::Kind::SaveFile), 1);
@@ -199,7 +203,7 @@ TEST_F (NuvoletEditorTest, SaveActsOncePerClickAtThePress)
     EXPECT_EQ (dialogs.count (ScriptedDialogs::Kind::OpenFile), 1);
 }
 
-TEST_F (NuvoletEditorTest, MidiOpensMidiLearnAndItsPopupClickTheOSCSettings)
+TEST_F (NuvoletPanelEventsTest, MidiOpensMidiLearnAndItsPopupClickTheOSCSettings)
 {
     auto& midi = child (105);
     auto& learn = panel().getMidiPanel();
@@ -221,7 +225,7 @@ TEST_F (NuvoletEditorTest, MidiOpensMidiLearnAndItsPopupClickTheOSCSettings)
     EXPECT_FALSE (effect().isMidiBind());
 }
 
-TEST_F (NuvoletEditorTest, MidiLearnAndTheOSCSettingsNeverShowTogether)
+TEST_F (NuvoletPanelEventsTest, MidiLearnAndTheOSCSettingsNeverShowTogether)
 {
     auto& midi = child (105);
     auto& learn = panel().getMidiPanel();
@@ -242,7 +246,7 @@ TEST_F (NuvoletEditorTest, MidiLearnAndTheOSCSettingsNeverShowTogether)
     EXPECT_TRUE (effect().isMidiBind());
 }
 
-TEST_F (NuvoletEditorTest, AShiftClickTogglesTempoSyncOnEverySyncableLabelAndItIsDrawnSo)
+TEST_F (NuvoletPanelEventsTest, AShiftClickTogglesTempoSyncOnEverySyncableLabelAndItIsDrawnSo)
 {
     struct Case
     {
@@ -271,7 +275,7 @@ TEST_F (NuvoletEditorTest, AShiftClickTogglesTempoSyncOnEverySyncableLabelAndItI
     SyntheticMouse::setLiveModifiers (SyntheticMouse::none);
 }
 
-TEST_F (NuvoletEditorTest, AReopenedEditorNamesTheSelectedGeneratorAndEditsIt)
+TEST_F (NuvoletPanelEventsTest, AReopenedEditorNamesTheSelectedGeneratorAndEditsIt)
 {
     effect().setParameterNotifyingHost (27, 0.3f);
     effect().setParameterNotifyingHost (31, 0.7f);
@@ -292,7 +296,7 @@ TEST_F (NuvoletEditorTest, AReopenedEditorNamesTheSelectedGeneratorAndEditsIt)
     EXPECT_EQ (panel().getAmplitudeLabel().getText(), effect().getIndexedParameterText (27));
 }
 
-TEST_F (NuvoletEditorTest, TheAboutButtonOpensABoxThatGoesWithTheEditor)
+TEST_F (NuvoletPanelEventsTest, TheAboutButtonOpensABoxThatGoesWithTheEditor)
 {
     SyntheticMouse::click (child (20), 10.0f, 10.0f);
     juce::Component::SafePointer<AboutComponent> box (panel().getAboutBox());

@@ -3,6 +3,10 @@
 
 namespace olv
 {
+class NuvoletPanelLayoutTest : public NuvoletEditorTest
+{
+};
+
 namespace
 {
 struct Place
@@ -131,7 +135,7 @@ const Place at561x600[] = {
 };
 } // namespace
 
-TEST_F (NuvoletEditorTest, EveryChildLandsOnItsRectangleAtTheBaseSize)
+TEST_F (NuvoletPanelLayoutTest, EveryChildLandsOnItsRectangleAtTheBaseSize)
 {
     ASSERT_EQ (editor->getWidth(), 561);
     ASSERT_EQ (panel().getBounds(), juce::Rectangle<int> (0, 0, 561, 600));
@@ -145,7 +149,7 @@ TEST_F (NuvoletEditorTest, EveryChildLandsOnItsRectangleAtTheBaseSize)
         EXPECT_TRUE (seen[(size_t) n]) << "child #" << n << " is missing from the table";
 }
 
-TEST_F (NuvoletEditorTest, ColumnsUseTheirOwnFactorsWhenTheEditorGrows)
+TEST_F (NuvoletPanelLayoutTest, ColumnsUseTheirOwnFactorsWhenTheEditorGrows)
 {
     editor->setSize (800, 900);
     ASSERT_EQ (panel().getBounds(), juce::Rectangle<int> (0, 0, 800, 900));
@@ -166,7 +170,7 @@ TEST_F (NuvoletEditorTest, ColumnsUseTheirOwnFactorsWhenTheEditorGrows)
     EXPECT_EQ (child (19).getBounds(), juce::Rectangle<int> (10, 827, 781, 16));
 }
 
-TEST_F (NuvoletEditorTest, ChildrenStackInTheirNumberOrderAndTheHiddenOnesStayHidden)
+TEST_F (NuvoletPanelLayoutTest, ChildrenStackInTheirNumberOrderAndTheHiddenOnesStayHidden)
 {
     for (int n = 0; n < NuvoletComponent::kNumChildren; ++n)
         EXPECT_EQ (panel().getIndexOfChildComponent (&child (n)), n);

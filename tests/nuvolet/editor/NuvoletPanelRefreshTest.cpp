@@ -6,6 +6,10 @@ namespace olv
 {
 using P = Nuvolet;
 
+class NuvoletPanelRefreshTest : public NuvoletEditorTest
+{
+};
+
 namespace
 {
 // Every changed flag cleared, as after a refresh.
@@ -16,7 +20,7 @@ void clearFlags (Nuvolet& fx)
 }
 } // namespace
 
-TEST_F (NuvoletEditorTest, ARefreshWithNoFlagTouchesOnlyTheStripProgressAndTheSlots)
+TEST_F (NuvoletPanelRefreshTest, ARefreshWithNoFlagTouchesOnlyTheStripProgressAndTheSlots)
 {
     clearFlags (effect());
     auto& mixSlider = *panel().getSlider (P::pMix);
@@ -32,7 +36,7 @@ TEST_F (NuvoletEditorTest, ARefreshWithNoFlagTouchesOnlyTheStripProgressAndTheSl
     EXPECT_EQ (slots.GetState (3), 11);
 }
 
-TEST_F (NuvoletEditorTest, RandomPositionAloneRefreshesBothPositionRowsWithUnclampedRanges)
+TEST_F (NuvoletPanelRefreshTest, RandomPositionAloneRefreshesBothPositionRowsWithUnclampedRanges)
 {
     effect().setParameterNotifyingHost (P::pLeftRight, 0.1f);
     effect().setParameterNotifyingHost (P::pBackFront, 0.6f);
@@ -53,7 +57,7 @@ TEST_F (NuvoletEditorTest, RandomPositionAloneRefreshesBothPositionRowsWithUncla
     EXPECT_NEAR (bf.second, 0.85f, 1.0e-6f);
 }
 
-TEST_F (NuvoletEditorTest, DurationAndDelayRangesFollowTheirRandomParts)
+TEST_F (NuvoletPanelRefreshTest, DurationAndDelayRangesFollowTheirRandomParts)
 {
     effect().setParameterNotifyingHost (P::pDuration, 0.6f);
     effect().setParameterNotifyingHost (P::pRandomDuration, 0.0f);
@@ -68,7 +72,7 @@ TEST_F (NuvoletEditorTest, DurationAndDelayRangesFollowTheirRandomParts)
     EXPECT_FLOAT_EQ (delay.second, effect().getIndexedParameter (P::pDelay));
 }
 
-TEST_F (NuvoletEditorTest, SelectingAGeneratorRetargetsTheKnobsAndTheHostMap)
+TEST_F (NuvoletPanelRefreshTest, SelectingAGeneratorRetargetsTheKnobsAndTheHostMap)
 {
     effect().setParameterNotifyingHost (27, 0.3f);
     effect().setParameterNotifyingHost (31, 0.7f);
@@ -84,7 +88,7 @@ TEST_F (NuvoletEditorTest, SelectingAGeneratorRetargetsTheKnobsAndTheHostMap)
     EXPECT_EQ (editor->getControlParameterIndex (panel().getSpeedLabel()), 31);
 }
 
-TEST_F (NuvoletEditorTest, TheHostMapCoversEveryKindOfControl)
+TEST_F (NuvoletPanelRefreshTest, TheHostMapCoversEveryKindOfControl)
 {
     struct Case
     {
@@ -100,7 +104,7 @@ TEST_F (NuvoletEditorTest, TheHostMapCoversEveryKindOfControl)
     EXPECT_EQ (editor->getControlParameterIndex (panel()), -1);
 }
 
-TEST_F (NuvoletEditorTest, HighlightsGoToTheControlsOfTheirParameter)
+TEST_F (NuvoletPanelRefreshTest, HighlightsGoToTheControlsOfTheirParameter)
 {
     auto lit = [] (auto& widget)
     {
@@ -127,7 +131,7 @@ TEST_F (NuvoletEditorTest, HighlightsGoToTheControlsOfTheirParameter)
     EXPECT_EQ (editor->SetControlHighliteInfo (-1, 1, 0), 0);
 }
 
-TEST_F (NuvoletEditorTest, AChannelChangeRebuildsBothLayoutPopups)
+TEST_F (NuvoletPanelRefreshTest, AChannelChangeRebuildsBothLayoutPopups)
 {
     auto enabledItems = [this] (int n)
     {
@@ -159,7 +163,7 @@ TEST_F (NuvoletEditorTest, AChannelChangeRebuildsBothLayoutPopups)
         EXPECT_EQ (sourcesAfter[k], sourcesExpected[k]) << k;
 }
 
-TEST_F (NuvoletEditorTest, UndoAndRedoAreEnabledExactlyWhileTheEffectCan)
+TEST_F (NuvoletPanelRefreshTest, UndoAndRedoAreEnabledExactlyWhileTheEffectCan)
 {
     refresh();
     auto& undo = *panel().getChild (108);
@@ -173,7 +177,7 @@ TEST_F (NuvoletEditorTest, UndoAndRedoAreEnabledExactlyWhileTheEffectCan)
     EXPECT_FALSE (redo.isEnabled());
 }
 
-TEST_F (NuvoletEditorTest, OSCIdentifyHighlightsTheHiddenButtonForTwoSeconds)
+TEST_F (NuvoletPanelRefreshTest, OSCIdentifyHighlightsTheHiddenButtonForTwoSeconds)
 {
     effect().setHighlightOSC (true);
     refresh();
@@ -192,7 +196,7 @@ TEST_F (NuvoletEditorTest, OSCIdentifyHighlightsTheHiddenButtonForTwoSeconds)
         4000));
 }
 
-TEST_F (NuvoletEditorTest, DestroyingTheEditorWhileTheOSCHighlightIsPendingIsClean)
+TEST_F (NuvoletPanelRefreshTest, DestroyingTheEditorWhileTheOSCHighlightIsPendingIsClean)
 {
     effect().setHighlightOSC (true);
     refresh();

@@ -16,6 +16,14 @@ namespace olv
 {
 using ReachableControls::Target;
 
+class NuvoletReachTest : public NuvoletEditorTest
+{
+};
+
+class LayoutEditorReachTest : public LayoutEditorTest
+{
+};
+
 namespace
 {
 bool found (const std::vector<Target>& targets, juce::Component& c)
@@ -36,7 +44,7 @@ void addRows (std::vector<Target>& targets, const std::string& what, juce::ListB
 }
 } // namespace
 
-TEST_F (NuvoletEditorTest, EveryControlTakesAClickAtTheCentreOfItsVisiblePart)
+TEST_F (NuvoletReachTest, EveryControlTakesAClickAtTheCentreOfItsVisiblePart)
 {
     SyntheticMouse::showWindowOf (*editor);
     for (const auto size : { juce::Point<int> (561, 600), juce::Point<int> (800, 900) })
@@ -56,7 +64,7 @@ TEST_F (NuvoletEditorTest, EveryControlTakesAClickAtTheCentreOfItsVisiblePart)
     }
 }
 
-TEST_F (LayoutEditorTest, EveryControlOfTheLayoutEditorTakesAClickInItsWindow)
+TEST_F (LayoutEditorReachTest, EveryControlOfTheLayoutEditorTakesAClickInItsWindow)
 {
     dialog->showDialog (nullptr, [] (bool) {});
     auto& window = *dialog->getWindow();
@@ -76,7 +84,7 @@ TEST_F (LayoutEditorTest, EveryControlOfTheLayoutEditorTakesAClickInItsWindow)
     }
 }
 
-TEST_F (NuvoletEditorTest, EveryControlOfTheRoutingDialogTakesAClickInItsWindow)
+TEST_F (NuvoletReachTest, EveryControlOfTheRoutingDialogTakesAClickInItsWindow)
 {
     IOConfigComponent dialog;
     dialog.setIOConfig (&effect().getIOConfig());

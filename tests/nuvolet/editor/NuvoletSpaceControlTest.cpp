@@ -9,6 +9,10 @@
 
 namespace olv
 {
+class NuvoletSpaceControlTest : public NuvoletEditorTest
+{
+};
+
 namespace
 {
 struct ActionLog : juce::ActionListener
@@ -230,7 +234,7 @@ TEST_F (SpaceViewTest, ASpeakersTextStandsOnTheBaselineSixPixelsAboveIt)
     EXPECT_GT (checked, 0);
 }
 
-TEST_F (NuvoletEditorTest, TheSpaceViewMenuOpensTheLayoutEditorThroughTheEffect)
+TEST_F (NuvoletSpaceControlTest, TheSpaceViewMenuOpensTheLayoutEditorThroughTheEffect)
 {
     ClickProbe probe;
     panel().getEditLayoutButton().addListener (&probe);

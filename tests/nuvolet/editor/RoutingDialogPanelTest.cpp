@@ -6,6 +6,10 @@
 
 namespace olv
 {
+class RoutingDialogPanelTest : public NuvoletEditorTest
+{
+};
+
 namespace
 {
 constexpr int kRoutingButton = 31;
@@ -21,7 +25,7 @@ int modalCount()
 }
 } // namespace
 
-TEST_F (NuvoletEditorTest, RoutingOpensAtThePressOnceAndTheDialogGoesWhenDone)
+TEST_F (RoutingDialogPanelTest, RoutingOpensAtThePressOnceAndTheDialogGoesWhenDone)
 {
     auto& button = routingButton (panel());
     SyntheticMouse::press (button, 5.0f, 5.0f);
@@ -62,7 +66,7 @@ TEST_F (NuvoletEditorTest, RoutingOpensAtThePressOnceAndTheDialogGoesWhenDone)
     EXPECT_EQ (effect().getIOConfig().getMaps().outputMap[0], 1u);
 }
 
-TEST_F (NuvoletEditorTest, ClosingTheEditorWithTheRoutingDialogOpenLeavesNothingAndAnswersNobody)
+TEST_F (RoutingDialogPanelTest, ClosingTheEditorWithTheRoutingDialogOpenLeavesNothingAndAnswersNobody)
 {
     const int windows = juce::Desktop::getInstance().getNumComponents();
     RoutingDialogDriver::click (routingButton (panel()));
@@ -123,7 +127,7 @@ bool sameSamples (const juce::AudioBuffer<float>& a, int channelA, const juce::A
 }
 } // namespace
 
-TEST_F (NuvoletEditorTest, AnOutputExchangeConfirmedByOKSwapsTwoOutputsOfTheRender)
+TEST_F (RoutingDialogPanelTest, AnOutputExchangeConfirmedByOKSwapsTwoOutputsOfTheRender)
 {
     constexpr int blocks = 40, half = blocks / 2, n = half * 512;
     // The same seeded render without the editor, as the reference. The test's own

@@ -1,7 +1,6 @@
 #include "tests/support/PanelChecks.h"
 #include "tests/quillane/editor/QuillaneEditorFixture.h"
 #include "tests/support/MessageLoop.h"
-#include "tests/support/ScratchFolder.h"
 #include "tests/support/SyntheticMouse.h"
 
 #include "framework/AgitationID.h"
@@ -12,7 +11,6 @@ namespace olv
 {
 using P = QuillaneStereo::Param;
 using Q = QuillaneComponent;
-using Kind = ScriptedDialogs::Kind;
 
 using namespace PanelChecks;
 
@@ -177,42 +175,6 @@ TEST_F (QuillaneEventsTest, RefreshShowsEveryParameterInItsChildAndSendsNothingB
     }
 }
 
-TEST_F (QuillaneEventsTest, ButtonsActOncePerClick)
-{
-    openEditor();
-    auto& p = panel();
-
-    // Save and Load ask the seam at the press, and only there.
-    SyntheticMouse::press (p.getSaveButton(), 5.0f, 5.0f);
-    EXPECT_EQ (dialogs.count (Kind::SaveFile), 1);
-    SyntheticMouse::release (p.getSaveButton(), 5.0f, 5.0f);
-    EXPECT_EQ (dialogs.count (Kind::SaveFile), 1);
-    SyntheticMouse::click (p.getLoadButton(), 5.0f, 5.0f);
-    EXPECT_EQ (dialogs.count (Kind::OpenFile), 1);
-
-    // Midi: a plain click opens MIDI learn with learn mode on.
-    SyntheticMouse::click (p.getMidiButton(), 5.0f, 5.0f);
-    EXPECT_TRUE (p.getMidiPanel().isVisible());
-    EXPECT_TRUE (effect->isMidiBind());
-
-    // A pop-up click opens the OSC settings in the same place and closes MIDI learn.
-    SyntheticMouse::click (p.getMidiButton(), 5.0f, 5.0f, SyntheticMouse::rightButton);
-    EXPECT_TRUE (p.getOscPanel().isVisible());
-    EXPECT_FALSE (p.getMidiPanel().isVisible());
-    EXPECT_FALSE (effect->isMidiBind());
-    EXPECT_EQ (p.getOscPanel().getBounds(), p.getMidiPanel().getBounds());
-    SyntheticMouse::click (p.getMidiButton(), 5.0f, 5.0f);
-    EXPECT_FALSE (p.getOscPanel().isVisible());
-    EXPECT_TRUE (p.getMidiPanel().isVisible());
-    EXPECT_FALSE (p.getOscButton().isVisible());
-    EXPECT_EQ (p.getMidiButton().getWidth(), 64);
-
-    // The hidden OSC button does nothing.
-    host.take();
-    p.buttonClicked (&p.getOscButton());
-    EXPECT_TRUE (host.take().empty());
-}
-
 TEST_F (QuillaneEventsTest, UndoAndRedoActOnceAtTheReleaseWhileEnabled)
 {
     openEditor();
@@ -251,17 +213,6 @@ TEST_F (QuillaneEventsTest, UndoAndRedoActOnceAtTheReleaseWhileEnabled)
     EXPECT_TRUE (historyCalls().empty());
 }
 
-TEST_F (QuillaneEventsTest, LogoOpensTheAboutBoxAndTheEditorTakesItAlong)
-{
-    openEditor();
-    ASSERT_EQ (aboutBoxesOnDesktop(), 0);
-    SyntheticMouse::click (panel().getLogoButton(), 5.0f, 5.0f);
-    ASSERT_NE (panel().getAboutBox().getBox(), nullptr);
-    EXPECT_EQ (aboutBoxesOnDesktop(), 1);
-    closeEditor();
-    EXPECT_EQ (aboutBoxesOnDesktop(), 0);
-}
-
 TEST_F (QuillaneEventsTest, DeletingTheEditorDismissesItsMenusAndAboutBox)
 {
     openEditor();
@@ -274,52 +225,6 @@ TEST_F (QuillaneEventsTest, DeletingTheEditorDismissesItsMenusAndAboutBox)
     EXPECT_EQ (dialogs.numPending(), 0);
     EXPECT_EQ (aboutBoxesOnDesktop(), 0);
     pumpMessagesFor (50);
-}
-
-TEST_F (QuillaneEventsTest, DocumentationOpensTheManualOfTheUsersLanguageOrTheEnglishOne)
-{
-    openEditor();
-    ScratchFolder base;
-    auto& manual = panel().manual;
-    manual = ManualOpener ("Quillane", base.path(),
-                           { [] { return juce::String ("fr"); }, [] (const juce::String&) { return juce::String(); } });
-    ASSERT_TRUE (manual.getFolder().createDirectory());
-
-    SyntheticMouse::click (panel().getDocumentationButton(), 5.0f, 5.0f);
-    EXPECT_EQ (dialogs.count (Kind::OpenedFile), 0) << "neither manual";
-
-    const auto english = manual.getFolder().getChildFile ("Quillane-en.pdf");
-    ASSERT_TRUE (english.create());
-    SyntheticMouse::click (panel().getDocumentationButton(), 5.0f, 5.0f);
-    ASSERT_EQ (dialogs.count (Kind::OpenedFile), 1);
-    EXPECT_EQ (dialogs.last (Kind::OpenedFile)->openedFile, english);
-
-    const auto french = manual.getFolder().getChildFile ("Quillane-fr.pdf");
-    ASSERT_TRUE (french.create());
-    SyntheticMouse::click (panel().getDocumentationButton(), 5.0f, 5.0f);
-    EXPECT_EQ (dialogs.last (Kind::OpenedFile)->openedFile, french);
-}
-
-TEST_F (QuillaneEventsTest, OscIdentifyLightsTheHiddenButtonForTwoSeconds)
-{
-    openEditor();
-    auto& osc = panel().getOscButton();
-    effect->setHighlightOSC (true);
-    // Timed from before the tick that lights it. JUCE's timer thread counts a new
-    // timer down from its own last pass, which on a loaded machine can lie a few
-    // hundred milliseconds before the start, so the light may end that early.
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    tick();
-    EXPECT_TRUE (lit (osc));
-    EXPECT_FALSE (effect->getHighlightOSC());
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! lit (osc); }, 6000));
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 1500.0);
-
-    // A panel deleted within the two seconds is never touched.
-    effect->setHighlightOSC (true);
-    tick();
-    closeEditor();
-    pumpMessagesFor (2200);
 }
 
 TEST_F (QuillaneEventsTest, TickFeedsTheDisplayTheMetersAndTheGlide)

@@ -7,6 +7,10 @@ namespace olv
 {
 using Rect = juce::Rectangle<int>;
 
+class QuillaneComponentLayoutTest : public QuillaneEditorTest
+{
+};
+
 namespace
 {
 struct Expected
@@ -148,7 +152,7 @@ const Expected expected[] = {
 };
 } // namespace
 
-TEST_F (QuillaneEditorTest, ChildrenAtTheNaturalSizeAndHalfAsLargeAgainFollowTheTables)
+TEST_F (QuillaneComponentLayoutTest, ChildrenAtTheNaturalSizeAndHalfAsLargeAgainFollowTheTables)
 {
     openEditor();
     for (int pass = 0; pass < 2; ++pass)
@@ -166,7 +170,7 @@ TEST_F (QuillaneEditorTest, ChildrenAtTheNaturalSizeAndHalfAsLargeAgainFollowThe
     }
 }
 
-TEST_F (QuillaneEditorTest, HiddenChildrenNamesTextsAndLooks)
+TEST_F (QuillaneComponentLayoutTest, HiddenChildrenNamesTextsAndLooks)
 {
     openEditor();
     auto& p = panel();
@@ -246,7 +250,7 @@ std::vector<bool> activeBands (QuillaneComponent& p, ScriptedDialogs& dialogs)
 }
 } // namespace
 
-TEST_F (QuillaneEditorTest, InAuditionTheBandsMenuOffersNoFrameAbove16384)
+TEST_F (QuillaneComponentLayoutTest, InAuditionTheBandsMenuOffersNoFrameAbove16384)
 {
     for (const int hostType : { 5, 0, 4, 22 })
     {

@@ -12,60 +12,6 @@ namespace olv
 {
 using P = QuillaneStereo::Param;
 
-TEST_F (QuillaneEditorTest, OpensAtTheStoredSizeRaisedToTheNaturalOneAndStoresItBack)
-{
-    struct Case
-    {
-        int64_t storedWidth, storedHeight;
-        int width, height;
-    };
-    const Case cases[] = {
-        { 0, 0, 560, 420 },     { 500, 600, 560, 600 }, { 4001, 700, 560, 420 },
-        { 700, 300, 700, 420 }, { -5, 900, 560, 420 },  { 600, 1000000, 600, 4000 },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (std::to_string (c.storedWidth) + " x " + std::to_string (c.storedHeight));
-        effect->setEditorSize (c.storedWidth, c.storedHeight);
-        openEditor();
-        EXPECT_EQ (editor->getWidth(), c.width);
-        EXPECT_EQ (editor->getHeight(), c.height);
-        EXPECT_EQ (panel().getBounds(), juce::Rectangle<int> (0, 0, c.width, c.height));
-        EXPECT_EQ (effect->getEditorSize().width, c.width);
-        EXPECT_EQ (effect->getEditorSize().height, c.height);
-        closeEditor();
-    }
-}
-
-TEST_F (QuillaneEditorTest, ResizerConstrainerAndScaledStoredSize)
-{
-    openEditor();
-    ASSERT_NE (editor->getResizer(), nullptr);
-    EXPECT_EQ (editor->getResizer()->getBounds(), juce::Rectangle<int> (548, 408, 12, 12));
-    EXPECT_EQ (editor->getConstrainer()->getMinimumWidth(), 560);
-    EXPECT_EQ (editor->getConstrainer()->getMinimumHeight(), 420);
-    EXPECT_EQ (editor->juce::AudioProcessorEditor::getConstrainer(), editor->getConstrainer());
-    editor->setSize (700, 500);
-    EXPECT_EQ (editor->getResizer()->getPosition(), juce::Point<int> (688, 488));
-    EXPECT_EQ (effect->getEditorSize().width, 700);
-    closeEditor();
-
-    // The size is stored unscaled.
-    juce::Desktop::getInstance().setGlobalScaleFactor (1.5f);
-    openEditor();
-    editor->setSize (840, 630);
-    juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
-    EXPECT_EQ (effect->getEditorSize().width, 560);
-    EXPECT_EQ (effect->getEditorSize().height, 420);
-    closeEditor();
-
-    effect->setAs (true);
-    openEditor();
-    EXPECT_EQ (editor->getResizer(), nullptr);
-    editor->setSize (600, 450);
-    EXPECT_EQ (panel().getBounds(), juce::Rectangle<int> (0, 0, 600, 450));
-}
-
 // Command + then Command - on an editor that is itself the window: the new
 // desktop scale lays the window out again before the step sets its size, and
 // the step still starts from the size the effect kept.
@@ -93,28 +39,6 @@ TEST_F (QuillaneEditorTest, ScaleStepsOnTheDesktopGrowFromAndComeBackToTheStored
     EXPECT_EQ (effect->getEditorSize().width, 560);
     EXPECT_EQ (effect->getEditorSize().height, 420);
     editor->removeFromDesktop();
-}
-
-TEST_F (QuillaneEditorTest, HostHighlightColoursMapOntoTheKitsIndexes)
-{
-    openEditor();
-    auto& label = panel().getLabel (QuillaneComponent::mixLabel);
-    const std::pair<juce::Colour, juce::Colour> cases[] = {
-        { juce::Colours::red, juce::Colours::red },          { juce::Colours::blue, juce::Colours::cornflowerblue },
-        { juce::Colours::green, juce::Colours::lightgreen }, { juce::Colours::yellow, juce::Colours::yellow },
-        { juce::Colours::orange, juce::Colours::red },       { juce::Colour (0xFF0000FE), juce::Colours::red },
-    };
-    for (const auto& [asked, shown] : cases)
-    {
-        editor->setControlHighlight ({ P::pMix, true, asked });
-        short on = 0, colour = -1;
-        label.GetControlHighliteInfo (&on, &colour);
-        EXPECT_EQ (on, 1);
-        EXPECT_EQ (ControlHighlight::colourOfIndex (colour), shown) << asked.toString();
-        editor->setControlHighlight ({ P::pMix, false, asked });
-        label.GetControlHighliteInfo (&on, &colour);
-        EXPECT_EQ (on, 0);
-    }
 }
 
 TEST_F (QuillaneEditorTest, TypedTextAppliesAValueInRangeAndOtherwiseRestoresTheLabel)
@@ -319,28 +243,6 @@ TEST_F (QuillaneEditorTest, FreqScaleStepsBySemitonesWhileTheMusicScaleIsOn)
                 SyntheticMouse::setLiveModifiers (SyntheticMouse::none);
                 EXPECT_FLOAT_EQ (effect->getIndexedParameter (P::pFreqScale), expected);
             }
-}
-
-TEST_F (QuillaneEditorTest, IndexesWithoutAUnitDoNotStep)
-{
-    openEditor();
-    std::vector<int> indexes { P::pPreset,    P::pSuperSlider, P::pLoadSpeed, P::pMode,      P::pBands,
-                               P::pQuillane,  P::pSample,      P::pLockShift, P::pLockScale, P::pMusicScale,
-                               P::pAgitation, P::pFreeze,      P::pSilence };
-    for (int i = P::pFirstAgitTarget; i <= P::pLastAgitTarget; ++i)
-        indexes.push_back (i);
-    for (int i : indexes)
-    {
-        SCOPED_TRACE (i);
-        const float before = effect->getIndexedParameter (i);
-        host.take();
-        editor->IncrParametre (i);
-        editor->DecrParametre (i);
-        EXPECT_EQ (effect->getIndexedParameter (i), before);
-        EXPECT_TRUE (host.take().empty());
-    }
-    editor->IncrParametre (-1);
-    editor->IncrParametre (99);
 }
 
 TEST_F (QuillaneEditorTest, SyncedParameterStepsItsSyncValueAndLeavesTheTextAlone)

@@ -1,4 +1,5 @@
 #include "tests/quillane/editor/QuillaneEditorFixture.h"
+#include "tests/support/PanelEditorThreadContract.h"
 
 #include <atomic>
 #include <thread>
@@ -16,6 +17,19 @@ protected:
     {
     }
 };
+
+// Quillane's side of the thread checks its editor shares with Tambrel's.
+class QuillaneEditorThreadContract : public QuillaneEditorThreadTest
+{
+protected:
+    static constexpr int kWidth = 560;
+    void checkLayoutAt (int width, int height)
+    {
+        EXPECT_EQ (panel().getDisplay().getBounds(), juce::Rectangle<int> (6, 28, width - 189, height - 205));
+    }
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P (QuillaneEditorThread, PanelEditorThreadContract, QuillaneEditorThreadContract);
 
 TEST_F (QuillaneEditorThreadTest, OpenEditorTicksWhileTheWorkerProcessesAndTheAgitatorGlides)
 {
@@ -62,29 +76,6 @@ TEST_F (QuillaneEditorThreadTest, OpenEditorTicksWhileTheWorkerProcessesAndTheAg
     stop = true;
     audio.join();
     EXPECT_GT (blocks.load(), 0);
-}
-
-TEST_F (QuillaneEditorThreadTest, RestoredSizeReachesTheOpenEditorAtItsNextTick)
-{
-    effect->setEditorSize (700, 500);
-    juce::MemoryBlock state;
-    effect->getStateInformation (state);
-    effect->setEditorSize (0, 0);
-
-    // No editor: only the stored size changes.
-    std::thread ([&] { effect->setStateInformation (state.getData(), (int) state.getSize()); }).join();
-    EXPECT_EQ (effect->getEditorSize().width, 700);
-    EXPECT_EQ (effect->getEditorSize().height, 500);
-
-    effect->setEditorSize (0, 0);
-    openEditor();
-    ASSERT_EQ (editor->getWidth(), 560);
-    std::thread ([&] { effect->setStateInformation (state.getData(), (int) state.getSize()); }).join();
-    EXPECT_EQ (editor->getWidth(), 560) << "not from the restoring thread";
-    effect->timerCallback();
-    EXPECT_EQ (editor->getWidth(), 700);
-    EXPECT_EQ (editor->getHeight(), 500);
-    EXPECT_EQ (panel().getDisplay().getBounds(), juce::Rectangle<int> (6, 28, 700 - 189, 500 - 205));
 }
 
 TEST_F (QuillaneEditorThreadTest, TheGlideSwitchSetFromTheAgitatorThreadFreezesTheLookAtTheNextTick)

@@ -5,6 +5,10 @@ namespace olv
 {
 using P = QuillaneStereo::Param;
 
+class QuillaneSnapshotsTest : public QuillaneEditorTest
+{
+};
+
 namespace
 {
 // One repaint of the display as its 80 ms timer asks for it: the trail drifts.
@@ -18,7 +22,7 @@ void repaintDisplay (MyJuceQuillaneDisplay& display)
 
 // Pictures of what a user sees, in snapshots/quillane/ under the build folder:
 // the whole editor with a trail from processed audio, running and frozen.
-TEST_F (QuillaneEditorTest, SnapshotsOfTheEditorWithATrailFromProcessedAudio)
+TEST_F (QuillaneSnapshotsTest, SnapshotsOfTheEditorWithATrailFromProcessedAudio)
 {
     effect->setIndexedParameter (P::pBands, 3.0f / 9.0f); // 1024 bins
     effect->setIndexedParameter (P::pMix, 1.0f);

@@ -1,7 +1,7 @@
 #include "tests/support/PanelChecks.h"
 #include "tests/support/RepaintCounter.h"
 #include "tests/support/SyntheticMouse.h"
-#include "tests/tambrel_editor/TambrelEditorFixture.h"
+#include "tests/tambrel/editor/TambrelEditorFixture.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,8 +1,12 @@
-#include "tests/tambrel_editor/TambrelEditorFixture.h"
+#include "tests/tambrel/editor/TambrelEditorFixture.h"
 
 namespace olv
 {
 using Rect = juce::Rectangle<int>;
+
+class DelayComponentLayoutTest : public TambrelEditorTest
+{
+};
 
 namespace
 {
@@ -89,7 +93,7 @@ const Expected expected[] = {
 };
 } // namespace
 
-TEST_F (TambrelEditorTest, ChildrenAtTheNaturalSizeAndOneHundredPixelsLargerFollowTheTables)
+TEST_F (DelayComponentLayoutTest, ChildrenAtTheNaturalSizeAndOneHundredPixelsLargerFollowTheTables)
 {
     openEditor();
     for (int pass = 0; pass < 2; ++pass)
@@ -109,7 +113,7 @@ TEST_F (TambrelEditorTest, ChildrenAtTheNaturalSizeAndOneHundredPixelsLargerFoll
 
 // The tap view draws its background from its top-left corner: one pixel
 // larger than the view each way, at the natural size as after any resize.
-TEST_F (TambrelEditorTest, TheTapViewsBackgroundCoversTheViewAtTheNaturalSizeAndAfterAResize)
+TEST_F (DelayComponentLayoutTest, TheTapViewsBackgroundCoversTheViewAtTheNaturalSizeAndAfterAResize)
 {
     openEditor();
     auto& view = panel().getDelayView();
@@ -121,7 +125,7 @@ TEST_F (TambrelEditorTest, TheTapViewsBackgroundCoversTheViewAtTheNaturalSizeAnd
     }
 }
 
-TEST_F (TambrelEditorTest, RowsSitAtTheirHeightFractions)
+TEST_F (DelayComponentLayoutTest, RowsSitAtTheirHeightFractions)
 {
     openEditor();
     const int at380[] = { 15, 45, 78, 106, 138, 168, 199, 229, 259 };
@@ -136,7 +140,7 @@ TEST_F (TambrelEditorTest, RowsSitAtTheirHeightFractions)
     }
 }
 
-TEST_F (TambrelEditorTest, HiddenChildrenStayHiddenAfterConstruction)
+TEST_F (DelayComponentLayoutTest, HiddenChildrenStayHiddenAfterConstruction)
 {
     openEditor();
     auto& p = panel();
@@ -153,7 +157,7 @@ TEST_F (TambrelEditorTest, HiddenChildrenStayHiddenAfterConstruction)
     EXPECT_EQ (p.getPresets().getName(), "new preset");
 }
 
-TEST_F (TambrelEditorTest, TextsAndTooltipsAreTheSystemsOwn)
+TEST_F (DelayComponentLayoutTest, TextsAndTooltipsAreTheSystemsOwn)
 {
     openEditor();
     auto& p = panel();

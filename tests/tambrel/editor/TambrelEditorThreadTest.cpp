@@ -1,4 +1,5 @@
-#include "tests/tambrel_editor/TambrelEditorFixture.h"
+#include "tests/support/PanelEditorThreadContract.h"
+#include "tests/tambrel/editor/TambrelEditorFixture.h"
 
 #include <atomic>
 #include <cmath>
@@ -12,6 +13,16 @@ using P = Tambrel::Param;
 class TambrelEditorThreadTest : public TambrelEditorTest
 {
 };
+
+// Tambrel's side of the thread checks its editor shares with Quillane's.
+class TambrelEditorThreadContract : public TambrelEditorThreadTest
+{
+protected:
+    static constexpr int kWidth = 550;
+    void checkLayoutAt (int, int) {}
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P (TambrelEditorThread, PanelEditorThreadContract, TambrelEditorThreadContract);
 
 TEST_F (TambrelEditorThreadTest, OpenEditorRefreshesAndTicksWhileAudioAndGlidesRun)
 {
@@ -55,27 +66,5 @@ TEST_F (TambrelEditorThreadTest, OpenEditorRefreshesAndTicksWhileAudioAndGlidesR
     audio.join();
     EXPECT_GT (blocks.load(), 0);
     EXPECT_GT (panel().getDelayView().getCount(), 0);
-}
-
-TEST_F (TambrelEditorThreadTest, RestoredSizeReachesTheOpenEditorAtItsNextTick)
-{
-    effect->setEditorSize (700, 500);
-    juce::MemoryBlock state;
-    effect->getStateInformation (state);
-    effect->setEditorSize (0, 0);
-
-    // No editor: only the stored size changes.
-    std::thread ([&] { effect->setStateInformation (state.getData(), (int) state.getSize()); }).join();
-    EXPECT_EQ (effect->getEditorSize().width, 700);
-    EXPECT_EQ (effect->getEditorSize().height, 500);
-
-    effect->setEditorSize (0, 0);
-    openEditor();
-    ASSERT_EQ (editor->getWidth(), 550);
-    std::thread ([&] { effect->setStateInformation (state.getData(), (int) state.getSize()); }).join();
-    EXPECT_EQ (editor->getWidth(), 550) << "not from the restoring thread";
-    effect->timerCallback();
-    EXPECT_EQ (editor->getWidth(), 700);
-    EXPECT_EQ (editor->getHeight(), 500);
 }
 } // namespace olv

@@ -1,5 +1,5 @@
 #include "tests/support/Snapshots.h"
-#include "tests/tambrel_editor/TambrelEditorFixture.h"
+#include "tests/tambrel/editor/TambrelEditorFixture.h"
 
 #include <OlvImages.h>
 
@@ -7,8 +7,12 @@ namespace olv
 {
 using P = Tambrel::Param;
 
+class TambrelSnapshotsTest : public TambrelEditorTest
+{
+};
+
 // Pictures of what a user sees, in snapshots/tambrel/ under the build folder.
-TEST_F (TambrelEditorTest, SnapshotsOfTheEditorAndTheTapView)
+TEST_F (TambrelSnapshotsTest, SnapshotsOfTheEditorAndTheTapView)
 {
     openEditor();
     effect->setParameterNotifyingHost (P::pRandomAgit, 0.9f);
@@ -45,7 +49,7 @@ TEST_F (TambrelEditorTest, SnapshotsOfTheEditorAndTheTapView)
 }
 // A project saved after a recall from the strip and reopened: the new editor
 // names the preset the saved one named.
-TEST_F (TambrelEditorTest, AReopenedEditorNamesThePresetLastRecalled)
+TEST_F (TambrelSnapshotsTest, AReopenedEditorNamesThePresetLastRecalled)
 {
     openEditor();
     tick();

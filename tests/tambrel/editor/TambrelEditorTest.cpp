@@ -1,5 +1,5 @@
 #include "tests/support/SyntheticMouse.h"
-#include "tests/tambrel_editor/TambrelEditorFixture.h"
+#include "tests/tambrel/editor/TambrelEditorFixture.h"
 
 #include "framework/NumericHelpers.h"
 #include "tambrel/TambrelConverters.h"
@@ -10,81 +10,6 @@
 namespace olv
 {
 using P = Tambrel::Param;
-
-TEST_F (TambrelEditorTest, OpensAtTheStoredSizeRaisedToTheNaturalOneAndStoresItBack)
-{
-    struct Case
-    {
-        int64_t storedWidth, storedHeight;
-        int width, height;
-    };
-    const Case cases[] = {
-        { 0, 0, 550, 380 },     { 4001, 500, 550, 380 },     { 600, 300, 600, 380 },
-        { 500, 400, 550, 400 }, { 600, 1000000, 600, 4000 },
-    };
-    for (const auto& c : cases)
-    {
-        effect->setEditorSize (c.storedWidth, c.storedHeight);
-        openEditor();
-        EXPECT_EQ (editor->getWidth(), c.width) << c.storedWidth << " x " << c.storedHeight;
-        EXPECT_EQ (editor->getHeight(), c.height) << c.storedWidth << " x " << c.storedHeight;
-        EXPECT_EQ (panel().getBounds(), juce::Rectangle<int> (0, 0, c.width, c.height));
-        EXPECT_EQ (effect->getEditorSize().width, c.width);
-        EXPECT_EQ (effect->getEditorSize().height, c.height);
-        closeEditor();
-    }
-}
-
-TEST_F (TambrelEditorTest, ResizerConstrainerAndScaledStoredSize)
-{
-    openEditor();
-    ASSERT_NE (editor->getResizer(), nullptr);
-    EXPECT_EQ (editor->getResizer()->getBounds(), juce::Rectangle<int> (538, 368, 12, 12));
-    EXPECT_EQ (editor->getConstrainer()->getMinimumWidth(), 550);
-    EXPECT_EQ (editor->getConstrainer()->getMinimumHeight(), 380);
-    EXPECT_TRUE (editor->isResizable());
-    EXPECT_EQ (editor->juce::AudioProcessorEditor::getConstrainer(), editor->getConstrainer());
-    editor->setSize (700, 500);
-    EXPECT_EQ (editor->getResizer()->getPosition(), juce::Point<int> (688, 488));
-    closeEditor();
-
-    // The size is stored unscaled.
-    juce::Desktop::getInstance().setGlobalScaleFactor (2.0f);
-    openEditor();
-    editor->setSize (1100, 760);
-    juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
-    EXPECT_EQ (effect->getEditorSize().width, 550);
-    EXPECT_EQ (effect->getEditorSize().height, 380);
-    closeEditor();
-
-    effect->setAs (true);
-    openEditor();
-    EXPECT_EQ (editor->getResizer(), nullptr);
-    editor->setSize (600, 400);
-    EXPECT_EQ (panel().getWidth(), 600);
-}
-
-TEST_F (TambrelEditorTest, HostHighlightColoursMapOntoTheKitsIndexes)
-{
-    openEditor();
-    auto& label = panel().getRowLabel (0); // gain, 4
-    const std::pair<juce::Colour, juce::Colour> cases[] = {
-        { juce::Colours::red, juce::Colours::red },          { juce::Colours::blue, juce::Colours::cornflowerblue },
-        { juce::Colours::green, juce::Colours::lightgreen }, { juce::Colours::yellow, juce::Colours::yellow },
-        { juce::Colours::orange, juce::Colours::red },       { juce::Colour (0xFF0000FE), juce::Colours::red },
-    };
-    for (const auto& [asked, shown] : cases)
-    {
-        editor->setControlHighlight ({ P::pGain, true, asked });
-        short on = 0, colour = -1;
-        label.GetControlHighliteInfo (&on, &colour);
-        EXPECT_EQ (on, 1);
-        EXPECT_EQ (ControlHighlight::colourOfIndex (colour), shown) << asked.toString();
-        editor->setControlHighlight ({ P::pGain, false, asked });
-        label.GetControlHighliteInfo (&on, &colour);
-        EXPECT_EQ (on, 0);
-    }
-}
 
 namespace
 {
@@ -147,25 +72,6 @@ TEST_F (TambrelEditorTest, SteppingTapCountWritesTheNextCount)
     IncLoop (text, false);
     editor->IncrParametre (P::pNr);
     EXPECT_EQ (effect->getIndexedParameterText (P::pNr).trim(), juce::String (text).trim());
-}
-
-TEST_F (TambrelEditorTest, IndexesWithoutAUnitDoNotStep)
-{
-    openEditor();
-    std::vector<int> indexes { P::pPreset, P::pSuperSlider, P::pLoadSpeed };
-    for (int i = P::pAgitation; i <= P::pMixAgit; ++i)
-        indexes.push_back (i);
-    for (int i : indexes)
-    {
-        const float before = effect->getIndexedParameter (i);
-        host.take();
-        editor->IncrParametre (i);
-        editor->DecrParametre (i);
-        EXPECT_EQ (effect->getIndexedParameter (i), before) << i;
-        EXPECT_TRUE (host.take().empty()) << i;
-    }
-    editor->IncrParametre (-1);
-    editor->IncrParametre (99);
 }
 
 namespace

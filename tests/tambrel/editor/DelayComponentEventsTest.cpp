@@ -1,7 +1,6 @@
 #include "tests/support/PanelChecks.h"
-#include "tests/support/MessageLoop.h"
 #include "tests/support/SyntheticMouse.h"
-#include "tests/tambrel_editor/TambrelEditorFixture.h"
+#include "tests/tambrel/editor/TambrelEditorFixture.h"
 #include "tests/widgets/DecimalCommaLocale.h"
 
 #include "framework/AgitationID.h"
@@ -11,7 +10,6 @@
 namespace olv
 {
 using P = Tambrel::Param;
-using Kind = ScriptedDialogs::Kind;
 
 using namespace PanelChecks;
 
@@ -124,44 +122,6 @@ TEST_F (DelayComponentEventsTest, RefreshClearsTheFlagsOfFirstRangeCentreAndWidt
         EXPECT_FALSE (effect->isParameterChanged (index)) << index;
 }
 
-TEST_F (DelayComponentEventsTest, ButtonsActOncePerClick)
-{
-    openEditor();
-    auto& p = panel();
-
-    // Save and Load act at the press, and only there.
-    SyntheticMouse::press (p.getSaveButton(), 5.0f, 5.0f);
-    EXPECT_EQ (dialogs.count (Kind::SaveFile), 1);
-    SyntheticMouse::release (p.getSaveButton(), 5.0f, 5.0f);
-    EXPECT_EQ (dialogs.count (Kind::SaveFile), 1);
-    SyntheticMouse::click (p.getLoadButton(), 5.0f, 5.0f);
-    EXPECT_EQ (dialogs.count (Kind::OpenFile), 1);
-
-    // Midi: a plain click opens MIDI learn, its Close reverses it.
-    SyntheticMouse::click (p.getMidiButton(), 5.0f, 5.0f);
-    EXPECT_TRUE (p.getMidiPanel().isVisible());
-    EXPECT_TRUE (effect->isMidiBind());
-    SyntheticMouse::click (p.getMidiPanel().getCloseButton(), 5.0f, 5.0f);
-    EXPECT_FALSE (p.getMidiPanel().isVisible());
-    EXPECT_FALSE (effect->isMidiBind());
-
-    // A pop-up click opens the OSC settings in the same place and closes MIDI learn.
-    SyntheticMouse::click (p.getMidiButton(), 5.0f, 5.0f);
-    SyntheticMouse::click (p.getMidiButton(), 5.0f, 5.0f, SyntheticMouse::rightButton);
-    EXPECT_TRUE (p.getOscPanel().isVisible());
-    EXPECT_FALSE (p.getMidiPanel().isVisible());
-    EXPECT_FALSE (effect->isMidiBind());
-    SyntheticMouse::click (p.getMidiButton(), 5.0f, 5.0f);
-    EXPECT_FALSE (p.getOscPanel().isVisible());
-    EXPECT_TRUE (p.getMidiPanel().isVisible());
-    EXPECT_FALSE (p.getOscButton().isVisible());
-
-    // The hidden OSC button does nothing.
-    host.take();
-    p.buttonClicked (&p.getOscButton());
-    EXPECT_TRUE (host.take().empty());
-}
-
 TEST_F (DelayComponentEventsTest, UndoAndRedoActOnceAndAreEnabledAsTheHistorySays)
 {
     openEditor();
@@ -201,17 +161,6 @@ TEST_F (DelayComponentEventsTest, UndoAndRedoActOnceAndAreEnabledAsTheHistorySay
     spy().calls.clear();
     SyntheticMouse::click (p.getRedoButton(), 5.0f, 5.0f);
     EXPECT_TRUE (spy().calls.empty());
-}
-
-TEST_F (DelayComponentEventsTest, MakersLogoOpensTheAboutBoxAndTheEditorTakesItAlong)
-{
-    openEditor();
-    ASSERT_EQ (aboutBoxesOnDesktop(), 0);
-    SyntheticMouse::click (panel().getLogoButton(), 5.0f, 5.0f);
-    ASSERT_NE (panel().getAboutBox().getBox(), nullptr);
-    EXPECT_EQ (aboutBoxesOnDesktop(), 1);
-    closeEditor();
-    EXPECT_EQ (aboutBoxesOnDesktop(), 0);
 }
 
 TEST_F (DelayComponentEventsTest, PresetStripAndSuperPresetReachTheEffect)
@@ -281,54 +230,6 @@ TEST_F (DelayComponentEventsTest, ChangeAgitationMessagesAreReadWithoutTheLocale
             EXPECT_FALSE (hasGesture (host.take()));
         }
     }
-}
-
-TEST_F (DelayComponentEventsTest, DocumentationOpensTheManualOfTheUsersLanguageOrTheEnglishOne)
-{
-    openEditor();
-    const auto base = juce::File::createTempFile ("tambrel-manuals");
-    ASSERT_TRUE (base.createDirectory());
-    auto& manual = panel().manual;
-    manual = ManualOpener ("Tambrel", base,
-                           { [] { return juce::String ("fr"); }, [] (const juce::String&) { return juce::String(); } });
-    ASSERT_TRUE (manual.getFolder().createDirectory());
-
-    SyntheticMouse::click (panel().getDocumentationButton(), 5.0f, 5.0f);
-    EXPECT_EQ (dialogs.count (Kind::OpenedFile), 0) << "neither manual";
-
-    const auto english = manual.getFolder().getChildFile ("Tambrel-en.pdf");
-    ASSERT_TRUE (english.create());
-    SyntheticMouse::click (panel().getDocumentationButton(), 5.0f, 5.0f);
-    ASSERT_EQ (dialogs.count (Kind::OpenedFile), 1);
-    EXPECT_EQ (dialogs.last (Kind::OpenedFile)->openedFile, english);
-
-    const auto french = manual.getFolder().getChildFile ("Tambrel-fr.pdf");
-    ASSERT_TRUE (french.create());
-    SyntheticMouse::click (panel().getDocumentationButton(), 5.0f, 5.0f);
-    EXPECT_EQ (dialogs.last (Kind::OpenedFile)->openedFile, french);
-    base.deleteRecursively();
-}
-
-TEST_F (DelayComponentEventsTest, OscIdentifyLightsTheHiddenButtonForTwoSeconds)
-{
-    openEditor();
-    auto& osc = panel().getOscButton();
-    effect->setHighlightOSC (true);
-    // Timed from before the tick that lights it. JUCE's timer thread counts a new
-    // timer down from its own last pass, which on a loaded machine can lie a few
-    // hundred milliseconds before the start, so the light may end that early.
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    tick();
-    EXPECT_TRUE (lit (osc));
-    EXPECT_FALSE (effect->getHighlightOSC());
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! lit (osc); }, 6000));
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 1500.0);
-
-    // A panel deleted within the two seconds is never touched.
-    effect->setHighlightOSC (true);
-    tick();
-    closeEditor();
-    pumpMessagesFor (2200);
 }
 
 TEST_F (DelayComponentEventsTest, TickFeedsTheTapViewAndKeepsItsTapsWhenThereAreNone)

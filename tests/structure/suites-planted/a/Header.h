@@ -1,0 +1,2 @@
+// Planted: a header's cases count as the header's.
+TEST_P (SpreadParameterised, InTheHeader) {}
