@@ -132,7 +132,7 @@ constexpr ParameterRow WithUnit (ParameterRow r, ParameterUnit unit)
 using T = Tambrel;
 
 // The defaults of Mix to Stereo come from factory row 0 (getIndexedDefaultValue).
-constexpr ParameterRow kRows[Tambrel::kNumParameters] = {
+constexpr ParameterRow kRows[] = {
     WithUnit (SteppedRow ("Preset", 16, kMeta), kPreset),
     InProgram (ContinuousRow ("SuperSlider", 0.0f, kSuperSlider, kMeta), offsetof (TambrelProgram, superSlider)),
     InBoth (ContinuousRow ("InterSpeed", kDefaultInterSpeed, kInterSpeedUnit).inLists (kFollowsTempo | kSyncValueText),
@@ -195,6 +195,7 @@ constexpr ParameterRow kRows[Tambrel::kNumParameters] = {
 };
 
 constexpr ParameterTable kTable { kRows };
+static_assert (kTable.size() == Tambrel::kNumParameters, "one row per parameter");
 static_assert (kTable.agitationTarget (Tambrel::pFirstAgit) == Tambrel::pFirst, "assignment rows");
 static_assert (kTable.agitationTarget (Tambrel::pMixAgit) == Tambrel::pMix, "assignment rows");
 static_assert (kTable.amplitudeGenerator (Tambrel::pAgitAmpl4) == 3, "generator rows");
