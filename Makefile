@@ -25,26 +25,41 @@ define configure
 	cmake -S . -B $(1) -G Ninja $(2)
 endef
 
-PACKAGES = cmake ninja-build g++ make juce-modules-source fst-dev pkg-config xvfb xauth \
-           fonts-liberation ccache locales libgtest-dev libgmock-dev libbenchmark-dev \
-           liblo-tools libfftw3-dev ardour clang-format jackd2 libjack-jackd2-dev lame \
-           openbox xdotool x11-utils libsndfile1-dev libfontconfig-dev
+# What `make run` needs: the compiler, JUCE and the libraries the build links,
+# the test frameworks the configuration looks for, and xdpyinfo for the start.
+BUILD_PACKAGES = cmake ninja-build g++ make juce-modules-source fst-dev pkg-config fonts-liberation ccache \
+                 libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev libjack-jackd2-dev \
+                 libsndfile1-dev libfontconfig-dev x11-utils
+# What only the tests run: the X server and window manager, the hosts and the
+# JACK server, the OSC and MP3 tools, the formatter and the decimal-comma locale.
+TEST_PACKAGES  = xvfb xauth openbox xdotool ardour jackd2 liblo-tools lame clang-format locales
+PACKAGES       = $(BUILD_PACKAGES) $(TEST_PACKAGES)
 
-.PHONY: run test test-sanitize test-tsan bench fuzz fuzz-sanitize deps configure build build-run install clean test-locale format format-check
+.PHONY: run test test-sanitize test-tsan bench fuzz fuzz-sanitize deps deps-test configure build build-run install clean test-locale format format-check
 
-# Installs what the build needs from Debian; skipped when everything is present.
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+# Installs the Debian packages of a list that are missing: $(call install_missing,packages).
+define install_missing
+	@missing=""; for p in $(1); do \
 	    dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
 	    echo "Installing:$$missing"; \
 	    $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
 	fi
+endef
+
+# What the build needs; `make run` installs no more, so a first start does not
+# wait for the test hosts.
+deps:
+	$(call install_missing,$(BUILD_PACKAGES))
+
+# And what the tests need besides.
+deps-test:
+	$(call install_missing,$(PACKAGES))
 
 # The converter tests also run under a decimal-comma locale; make it once, up front,
 # rather than from several test processes at the same time.
-test-locale:
+test-locale: deps-test
 	@locale -a 2>/dev/null | grep -qi '^de_DE.utf8$$' || $(SUDO) localedef -i de_DE -f UTF-8 de_DE.UTF-8 || true
 
 configure: deps
@@ -63,10 +78,10 @@ install: build-run
 run: install
 	@scripts/start.sh $(BUILD_DIR)
 
-test: build test-locale
+test: deps-test build test-locale
 	cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
 
-test-sanitize: deps test-locale
+test-sanitize: deps-test test-locale
 	$(call configure,$(SANITIZE_DIR),$(SANITIZE_BUILD) -DOLV_SANITIZE=$(ASAN_UBSAN))
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -76,7 +91,7 @@ test-sanitize: deps test-locale
 # case): those labelled "threads" where they are registered (STARTS_THREADS in
 # tests/CMakeLists.txt, and the host checks).
 TSAN_LABEL = ^threads$$
-test-tsan: deps test-locale
+test-tsan: deps-test test-locale
 	$(call configure,$(TSAN_DIR),$(SANITIZE_BUILD) -DOLV_SANITIZE=thread -DOLV_TEST_UNIT=case)
 	cmake --build $(TSAN_DIR) -j $(JOBS)
 	cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
@@ -98,12 +113,12 @@ define run_fuzz
 	    OLV_FUZZ_COUNT=$(FUZZ_COUNT) ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	        xvfb-run -a -s "-screen 0 1280x1024x24" tests/$$t --gtest_filter='$(FUZZ_SUITES)' || exit 1; done
 endef
-fuzz: build
+fuzz: deps-test build
 	$(call run_fuzz,$(BUILD_DIR))
 
 # The same under AddressSanitizer and UBSan, in the tree of test-sanitize: only
 # the four test executables are built there.
-fuzz-sanitize: deps
+fuzz-sanitize: deps-test
 	$(call configure,$(SANITIZE_DIR),$(SANITIZE_BUILD) -DOLV_SANITIZE=$(ASAN_UBSAN))
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) $(addprefix --target ,$(FUZZ_TESTS))
 	$(call run_fuzz,$(SANITIZE_DIR))
@@ -114,8 +129,8 @@ clean:
 # The sources as .clang-format states them; format-check changes nothing.
 FORMAT_FILES = git ls-files '*.cpp' '*.h'
 
-format: deps
+format: deps-test
 	$(FORMAT_FILES) | xargs clang-format -i
 
-format-check: deps
+format-check: deps-test
 	$(FORMAT_FILES) | xargs clang-format --dry-run --Werror
