@@ -2,9 +2,7 @@
 
 #include "quillane/editor/QuillaneEditor.h"
 #include "tests/quillane/QuillaneTestRig.h"
-#include "tests/support/HostRecorder.h"
-#include "tests/support/ScriptedDialogs.h"
-#include "widgets/KitOpenGL.h"
+#include "tests/support/PanelEditorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -60,10 +58,8 @@ public:
 };
 
 // A Quillane with its editor open as the application opens it; rendered offline
-// on the calling thread, so that tests choose when a spectrum is taken. The panel
-// paints in software (an attached OpenGL child comes out blank in its parent's
-// snapshot).
-class QuillaneEditorTest : public testing::Test
+// on the calling thread, so that tests choose when a spectrum is taken.
+class QuillaneEditorTest : public PanelEditorFixture<QuillaneStereo, QuillaneEditor>
 {
 protected:
     using P = QuillaneStereo::Param;
@@ -73,11 +69,14 @@ protected:
     // virtual function: a subclass's construction races with it. Thread tests,
     // which run under ThreadSanitizer, take the plain processor.
     explicit QuillaneEditorTest (bool withSpy = true)
-        : effect (withSpy ? std::make_unique<SpyQuillane>()
-                          : std::unique_ptr<QuillaneStereo> (QuillaneStereo::create()))
+        : PanelEditorFixture (withSpy ? &MakeSpy : &MakePlain)
     {
-        KitOpenGL::setAttachmentEnabled (false);
         configure (*effect, 2, true);
+    }
+    static std::unique_ptr<QuillaneStereo> MakeSpy() { return std::make_unique<SpyQuillane>(); }
+    static std::unique_ptr<QuillaneStereo> MakePlain()
+    {
+        return std::unique_ptr<QuillaneStereo> (QuillaneStereo::create());
     }
 
     // A new effect (before the editor opens): channels 1 or 2, offline or with its worker thread.
@@ -96,35 +95,6 @@ protected:
         e.setRateAndBufferSizeDetails (QuillaneTest::kRate, kBlock);
         e.prepareToPlay (QuillaneTest::kRate, kBlock);
     }
-    ~QuillaneEditorTest() override
-    {
-        closeEditor();
-        effect->juce::AudioProcessor::removeListener (&host);
-    }
-
-    void openEditor()
-    {
-        editor = dynamic_cast<QuillaneEditor*> (effect->createEditorIfNeeded());
-        ASSERT_NE (editor, nullptr);
-        effect->juce::AudioProcessor::addListener (&host);
-    }
-    void closeEditor()
-    {
-        if (editor != nullptr)
-            delete editor;
-        editor = nullptr;
-    }
-
-    QuillaneComponent& panel() { return editor->getPanel(); }
-
-    // Delivers the effect's pending change message, which refreshes the panel.
-    void refresh() { effect->dispatchPendingMessages(); }
-    // One 50 ms tick of the effect, then the change message it sent.
-    void tick()
-    {
-        effect->timerCallback();
-        refresh();
-    }
 
     // Blocks of the rig's test signal through the effect.
     void process (int blocks, int blockSize = kBlock)
@@ -141,8 +111,6 @@ protected:
         }
     }
 
-    ScriptedDialogs dialogs;
-    std::unique_ptr<QuillaneStereo> effect;
     SpyQuillane& spy() { return static_cast<SpyQuillane&> (*effect); }
     // The undo and redo calls since the last look, without the refreshes they ask for.
     std::vector<std::string> historyCalls()
@@ -153,8 +121,6 @@ protected:
                 kept.push_back (c);
         return kept;
     }
-    QuillaneEditor* editor = nullptr;
-    HostRecorder host;
     long position = 0;
 };
 } // namespace olv

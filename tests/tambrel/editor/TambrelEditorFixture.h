@@ -1,10 +1,8 @@
 #pragma once
 
 #include "tambrel/editor/TambrelEditor.h"
-#include "tests/support/HostRecorder.h"
-#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/PanelEditorFixture.h"
 #include "tests/tambrel/TambrelTestSupport.h"
-#include "widgets/KitOpenGL.h"
 
 #include <gtest/gtest.h>
 
@@ -70,46 +68,15 @@ inline std::unique_ptr<Tambrel> MakeSpyTambrel()
     return t;
 }
 
-// A Tambrel with its editor open as a host opens it; the panel paints in software
-// (an attached OpenGL child comes out blank in its parent's snapshot).
-class TambrelEditorTest : public testing::Test
+// A Tambrel with its editor open as a host opens it.
+class TambrelEditorTest : public PanelEditorFixture<Tambrel, TambrelEditor>
 {
 protected:
-    TambrelEditorTest() { KitOpenGL::setAttachmentEnabled (false); }
-    ~TambrelEditorTest() override
+    TambrelEditorTest()
+        : PanelEditorFixture (&MakeSpyTambrel)
     {
-        closeEditor();
-        effect->juce::AudioProcessor::removeListener (&host);
     }
 
-    void openEditor()
-    {
-        editor = dynamic_cast<TambrelEditor*> (effect->createEditorIfNeeded());
-        ASSERT_NE (editor, nullptr);
-        effect->juce::AudioProcessor::addListener (&host);
-    }
-    void closeEditor()
-    {
-        if (editor != nullptr)
-            delete editor;
-        editor = nullptr;
-    }
-
-    DelayComponent& panel() { return editor->getPanel(); }
-
-    // Delivers the effect's pending change message, which refreshes the panel.
-    void refresh() { effect->dispatchPendingMessages(); }
-    // One 50 ms tick of the effect, then the change message it sent.
-    void tick()
-    {
-        effect->timerCallback();
-        refresh();
-    }
-
-    ScriptedDialogs dialogs;
-    std::unique_ptr<Tambrel> effect = MakeSpyTambrel();
     SpyTambrel& spy() { return static_cast<SpyTambrel&> (*effect); }
-    TambrelEditor* editor = nullptr;
-    HostRecorder host;
 };
 } // namespace olv
