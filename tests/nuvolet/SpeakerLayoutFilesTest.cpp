@@ -181,6 +181,13 @@ protected:
         EXPECT_TRUE (f.replaceWithText (text));
         return f;
     }
+    // The text's own bytes, its line ends as they are.
+    static juce::File WriteBytes (const juce::File& f, const juce::String& text)
+    {
+        f.getParentDirectory().createDirectory();
+        EXPECT_TRUE (f.replaceWithData (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+        return f;
+    }
 
     juce::File dir;
 };
@@ -495,21 +502,30 @@ TEST_F (LayoutFilesTest, ExternalEntitiesCannotPullInAnotherFile)
 
 TEST_F (LayoutFilesTest, OversizedFilesAreRefused)
 {
-    // Valid documents padded with a comment past 4 MiB.
-    const juce::String padding = "<!--" + juce::String::repeatedString ("x", 4 * 1024 * 1024) + "-->";
+    // Valid documents padded with a comment to one byte past the cap.
     const juce::String bankText = MarkedBank ("big");
     const juce::String layoutText = LayoutText ("big", 3);
+    const auto paddedTo = [] (const juce::String& text, juce::int64 bytes)
+    {
+        const auto fill = (int) (bytes - (juce::int64) text.getNumBytesAsUTF8() - 7);
+        return text + "<!--" + juce::String::repeatedString ("x", fill) + "-->";
+    };
     SpeakersManager m (2);
 
-    EXPECT_FALSE (m.loadAllSpeakersSet (Write (file ("big.ala"), bankText + padding), -1));
-    EXPECT_FALSE (m.loadXMLSpeakersSet (Write (file ("big.lay"), layoutText + padding), 1, -1));
-    EXPECT_FALSE (m.setXMLString (layoutText + padding, 1));
+    const auto bigBank = paddedTo (bankText, SafeXml::kMaxBytes + 1);
+    const auto bigLayout = paddedTo (layoutText, SafeXml::kMaxBytes + 1);
+    ASSERT_EQ ((juce::int64) bigLayout.getNumBytesAsUTF8(), SafeXml::kMaxBytes + 1);
+    EXPECT_FALSE (m.loadAllSpeakersSet (WriteBytes (file ("big.ala"), bigBank), -1));
+    EXPECT_FALSE (m.loadXMLSpeakersSet (WriteBytes (file ("big.lay"), bigLayout), 1, -1));
+    EXPECT_FALSE (m.setXMLString (bigLayout, 1));
     EXPECT_EQ (m.getSpeakersSetName (0), "Mono");
     EXPECT_EQ (m.getSpeakersSetName (1), "Front Stereo");
 
-    // The same documents with a short comment load.
-    EXPECT_TRUE (m.loadAllSpeakersSet (Write (file ("small.ala"), bankText + "<!-- x -->"), -1));
+    // The same documents at the cap load.
+    EXPECT_TRUE (m.loadAllSpeakersSet (WriteBytes (file ("small.ala"), paddedTo (bankText, SafeXml::kMaxBytes)), -1));
     EXPECT_EQ (m.getSpeakersSetName (0), "big0");
+    EXPECT_TRUE (m.setXMLString (paddedTo (layoutText, SafeXml::kMaxBytes), 2));
+    EXPECT_EQ (m.getSpeakersSetName (2), "big");
     EXPECT_TRUE (m.loadXMLSpeakersSet (Write (file ("small.lay"), layoutText + "<!-- x -->"), 1, -1));
     EXPECT_EQ (m.getSpeakersSetName (1), "big");
 }
