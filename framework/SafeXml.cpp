@@ -1,5 +1,6 @@
 #include "framework/SafeXml.h"
 
+#include "framework/RegularFile.h"
 #include "framework/TextHelpers.h"
 
 #include <algorithm>
@@ -255,7 +256,7 @@ namespace SafeXml
 {
 bool readTextFile (const juce::File& file, juce::String& text)
 {
-    if (! file.existsAsFile() || file.getSize() > kMaxBytes)
+    if (! IsRegularFile (file) || file.getSize() > kMaxBytes)
         return false;
     juce::FileInputStream in (file);
     if (! in.openedOk())

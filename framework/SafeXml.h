@@ -42,8 +42,9 @@ constexpr int kMaxDistinctNameBytes = 8 * 1024;
 constexpr juce::int64 kMaxReferenceWork = 16 * 1024 * 1024;
 
 // Reads at most kMaxBytes of UTF-8 (or UTF-16 with a byte-order mark) text.
-// false for a missing, unreadable, bigger or badly encoded file; a bigger file
-// is refused before it is read.
+// false for a missing, unreadable, bigger or badly encoded file, and for
+// anything but a regular file (a named pipe would block the read); a bigger
+// file is refused before it is read.
 bool readTextFile (const juce::File& file, juce::String& text);
 
 // The document element of a text, or nullptr when the text is too long, holds

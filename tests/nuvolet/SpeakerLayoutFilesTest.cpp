@@ -3,6 +3,7 @@
 #include "EmptyLayoutFolders.h"
 #include "nuvolet/engine/Nuvolet.h"
 #include "nuvolet/engine/SpeakersManager.h"
+#include "tests/support/FifoWatch.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <juce_core/juce_core.h>
@@ -528,6 +529,24 @@ TEST_F (LayoutFilesTest, OversizedFilesAreRefused)
     EXPECT_EQ (m.getSpeakersSetName (2), "big");
     EXPECT_TRUE (m.loadXMLSpeakersSet (Write (file ("small.lay"), layoutText + "<!-- x -->"), 1, -1));
     EXPECT_EQ (m.getSpeakersSetName (1), "big");
+}
+
+// A named pipe named like a layout or a bank, or a link to one: the read
+// would wait for a writer on the host's message thread. Refused unopened.
+TEST_F (LayoutFilesTest, FifosAreRefusedUnopened)
+{
+    FifoWatch fifo (file ("pipe.lay"));
+    ASSERT_TRUE (fifo.isMade());
+    const auto link = file ("link.ala");
+    ASSERT_TRUE (fifo.getFile().createSymbolicLink (link, true));
+    SpeakersManager m (2);
+    EXPECT_FALSE (m.loadXMLSpeakersSet (fifo.getFile(), 1, -1));
+    EXPECT_FALSE (m.loadXMLSpeakersSet (link, 1, -1));
+    m.loadAllSpeakersSet (link, -1);
+    m.loadAllSpeakersSet (fifo.getFile(), -1);
+    EXPECT_EQ (m.getSpeakersSetName (0), "Mono");
+    EXPECT_EQ (m.getSpeakersSetName (1), "Front Stereo");
+    EXPECT_FALSE (fifo.wasOpened());
 }
 
 TEST_F (LayoutFilesTest, UnusableBanksChangeNothing)

@@ -4,6 +4,7 @@
 #include "quillane/app/MyAudioWriter.h"
 #include "tests/quillane/app/StreamerRig.h"
 #include "tests/quillane/app/WindowFixture.h"
+#include "tests/support/FifoWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,62 @@ TEST_F (QuillaneWindowFiles, CurrentFileThatFailsStartsWithoutAFile)
         while (dialogs.answerAlert())
             ;
     }
+}
+
+//==============================================================================
+// A named pipe, or a link to one, named like a sound file: opening it would
+// wait for a writer, in the window's constructor when it was the last file.
+// It is refused without being opened, from every path.
+TEST_F (QuillaneWindowFiles, FifosAndLinksToThemAreRefusedUnopened)
+{
+    const auto tone = stereoFile();
+    FifoWatch fifo (fixture ("pipe.wav"));
+    ASSERT_TRUE (fifo.isMade());
+    const auto link = fixture ("link.wav");
+    ASSERT_TRUE (fifo.getFile().createSymbolicLink (link, true));
+    for (const auto& pipe : { fifo.getFile(), link })
+    {
+        SCOPED_TRACE (pipe.getFileName());
+        juce::RecentlyOpenedFilesList recent;
+        recent.addFile (tone);
+        recent.addFile (pipe);
+        seed ({ { "CurrentFiles", pipe.getFullPathName() }, { "RecentFiles", recent.toString() } });
+        auto& w = start();
+        EXPECT_EQ (w.getCurrentFile(), juce::File());
+        EXPECT_EQ (w.getStreamer()->getReader(), nullptr);
+        while (dialogs.answerAlert()) // no device here
+            ;
+
+        w.actionListenerCallback ("Open " + tone.getFullPathName());
+        ASSERT_EQ (w.getCurrentFile(), tone);
+        const struct
+        {
+            const char* what;
+            std::function<void()> open;
+        } paths[] = {
+            { "chosen",
+              [&]
+              {
+                  w.openFile();
+                  dialogs.answerFile (pipe);
+              } },
+            { "dropped", [&] { w.actionListenerCallback ("Open " + pipe.getFullPathName()); } },
+            { "recent", [&] { w.menuItemSelected (101, 0); } }, // the tone is first now
+        };
+        for (const auto& p : paths)
+        {
+            const int before = dialogs.count (ScriptedDialogs::Kind::Alert);
+            p.open();
+            ASSERT_EQ (dialogs.count (ScriptedDialogs::Kind::Alert), before + 1) << p.what;
+            EXPECT_EQ (dialogs.last (ScriptedDialogs::Kind::Alert)->message,
+                       pipe.getFileName() + " is not a valid sound file")
+                << p.what;
+            dialogs.answerAlert();
+            EXPECT_EQ (w.getCurrentFile(), tone) << p.what;
+        }
+        quit();
+    }
+    EXPECT_FALSE (fifo.wasOpened());
 }
 
 //==============================================================================

@@ -1,7 +1,9 @@
 #include "quillane/app/StoredSettings.h"
+#include "framework/RegularFile.h"
 #include "framework/SafeXml.h"
 #include "quillane/app/StoredPlayerValues.h"
 #include "tests/quillane/app/TemporaryHome.h"
+#include "tests/support/FifoWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +132,28 @@ TEST (StoredSettings, AFileThatIsNotUtf8IsSetAsideUnread)
     ASSERT_TRUE (aside.loadFileAsData (kept));
     EXPECT_EQ (kept.getSize(), sizeof (damaged) - 1);
 }
+// A named pipe in place of the file, or of the older one: JUCE would wait in
+// its open for a writer, at every start. It is set aside unopened.
+TEST (StoredSettings, AFifoInPlaceOfTheFileIsSetAsideUnopened)
+{
+    for (const bool older : { false, true })
+    {
+        SCOPED_TRACE (older ? "the older file" : "the file");
+        TemporaryHome home;
+        const auto file = older ? StoredSettings::olderSettingsFile (appName) : StoredSettings::settingsFile (appName);
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        FifoWatch fifo (file);
+        ASSERT_TRUE (fifo.isMade());
+        StoredSettings settings;
+        settings.init (appName);
+        EXPECT_EQ (settings.getProps()->getAllProperties().size(), 0);
+        settings.getProps()->setValue ("Gain", 0.5);
+        EXPECT_TRUE (settings.save());
+        EXPECT_TRUE (IsRegularFile (StoredSettings::settingsFile (appName)));
+        EXPECT_FALSE (fifo.wasOpened());
+    }
+}
+
 // What the shared XML reader refuses is set aside the same way, before JUCE
 // parses it: a processing instruction that JUCE's parser never returns from
 // (the player hung at every start), distinct attribute names past the cap
