@@ -103,8 +103,8 @@ constexpr float kLargestSample = 65536.0f;
 // libsndfile 1.2.0 keeps the 5,784 bytes of Vorbis state it allocates
 // (vorbis_info_init, from sf_open_virtual) whenever it then fails to open an
 // Ogg file, and returns no handle that sf_close could free them through: its
-// own leak. OggVorbisHeaders refuses files cut inside their headers before
-// libsndfile sees them; one it lets through that libsndfile still refuses is
+// own leak. OggVorbisHeaders refuses files whose headers libvorbis refuses
+// before libsndfile sees them; one it lets through that libsndfile still refuses is
 // remembered while unchanged, so that it is not handed over again each time
 // the player tries it. Under the open lock.
 class RefusedOggFiles

@@ -38,6 +38,7 @@ constexpr StoredPlayerValues::KeyLimits keyLimits[] = {
     { "EndLoop", numberBytes, intLo, intHi, 1 },
     { "CurrentFiles", pathBytes, intLo, intHi, 1 },
     { "initialFile", pathBytes, intLo, intHi, 1 },
+    { "OpeningFile", pathBytes, intLo, intHi, 1 },
     { "RecentFiles", recentFilesBytes, intLo, intHi, 1 },
     // JUCE's device setup: device and channel names, and one element per MIDI input.
     { "audioSetup", 64 * 1024, intLo, intHi, 1 },
