@@ -79,7 +79,8 @@ BENCHMARK (BM_SafeXmlManyElements)->Arg (SafeXml::kMaxElements - 1)->Unit (bench
 //    all kMaxDistinctNames names at their longest, values filling kMaxBytes;
 // 1: one value with character references using all of kMaxReferenceWork;
 // 2: a full layout bank, 32 layouts of 64 speakers;
-// 3: the player's settings with a 1 MiB effect state and ten recent files;
+// 3: the player's settings with an effect state of the most it keeps (64 KiB)
+//    and ten recent files;
 // 4: one value as long as kMaxBytes allows, with as many references at its
 //    end as kMaxReferenceWork allows.
 juce::String documentAtTheCaps (int kind)
@@ -150,7 +151,7 @@ juce::String documentAtTheCaps (int kind)
         default:
         {
             juce::PropertySet settings;
-            juce::MemoryBlock state (1024 * 1024);
+            juce::MemoryBlock state (64 * 1024);
             for (size_t k = 0; k < state.getSize(); ++k)
                 state[k] = (char) (k * 131);
             settings.setValue ("filterState", state.toBase64Encoding());
