@@ -40,8 +40,8 @@ bool startsWithIgnoringCase (const char* p, const char* upperCasePrefix)
 }
 
 // "<!DOCTYPE" or "<!ENTITY" anywhere, in any case. A byte search: JUCE's
-// case-blind search converts every character of a 4 MiB text, twice, and
-// took more than half of the time of a whole parse.
+// case-blind search converts every character of the text, and took more than
+// half of the time of a whole parse at the caps.
 bool hasDeclaration (const char* p)
 {
     while ((p = std::strstr (p, "<!")) != nullptr)
