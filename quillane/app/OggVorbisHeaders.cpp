@@ -9,12 +9,6 @@ namespace olv
 {
 namespace
 {
-bool startsAsOgg (juce::InputStream& input)
-{
-    char magic[4] = {};
-    return input.read (magic, 4) == 4 && std::memcmp (magic, "OggS", 4) == 0;
-}
-
 bool isVorbisIdentification (const ogg_packet& packet)
 {
     return packet.bytes >= 7 && packet.packet[0] == 1 && std::memcmp (packet.packet + 1, "vorbis", 6) == 0;
@@ -127,12 +121,19 @@ private:
 
 namespace OggVorbisHeaders
 {
+bool startsAsOgg (juce::InputStream& input)
+{
+    const auto start = input.getPosition();
+    char magic[4] = {};
+    const bool ogg = input.read (magic, 4) == 4 && std::memcmp (magic, "OggS", 4) == 0;
+    input.setPosition (start);
+    return ogg;
+}
+
 bool soundOrNotVorbis (juce::InputStream& input)
 {
     const auto start = input.getPosition();
-    const bool ogg = startsAsOgg (input);
-    input.setPosition (start);
-    const int result = ogg ? HeaderRead (input).run() : -1;
+    const int result = startsAsOgg (input) ? HeaderRead (input).run() : -1;
     input.setPosition (start);
     return result != 0;
 }

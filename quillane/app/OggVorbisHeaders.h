@@ -13,6 +13,10 @@ namespace olv
 // vorbis_info_init) when reading the headers fails, with no handle to free it.
 namespace OggVorbisHeaders
 {
+// Whether the stream, from its position, begins with an Ogg page's magic; it
+// is left at its position.
+bool startsAsOgg (juce::InputStream& input);
+
 // False when the stream, from its position, is Ogg whose first packet is a
 // Vorbis identification header and libvorbis refuses that packet, the comment
 // or the setup packet, or cannot set up a decoder from the three; or when the

@@ -140,15 +140,6 @@ RefusedOggFiles& refusedOggFiles()
     static RefusedOggFiles files;
     return files;
 }
-
-bool startsAsOgg (juce::InputStream& input)
-{
-    const auto start = input.getPosition();
-    char magic[4] = {};
-    const bool ogg = input.read (magic, 4) == 4 && std::memcmp (magic, "OggS", 4) == 0;
-    input.setPosition (start);
-    return ogg;
-}
 } // namespace
 
 //==============================================================================
@@ -208,7 +199,7 @@ std::unique_ptr<SoundFileReader> SoundFileReader::open (juce::InputStream* input
     {
         static SF_VIRTUAL_IO io { streamLength, streamSeek, streamRead, streamWrite, streamTell };
         const std::lock_guard<std::mutex> guard (openLock());
-        const bool ogg = startsAsOgg (*input);
+        const bool ogg = OggVorbisHeaders::startsAsOgg (*input);
         const auto key = ogg ? RefusedOggFiles::keyOf (*input) : juce::String();
         if (refusedOggFiles().contains (key))
             return nullptr;
