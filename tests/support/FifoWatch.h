@@ -28,11 +28,16 @@ public:
             {
                 while (! stopping.load())
                 {
-                    // Without a reader, a writer's open that does not wait fails.
+                    // Without a reader, a writer's open that does not wait fails;
+                    // a regular file put in the pipe's place opens, and is no reader.
                     const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
                     if (fd >= 0)
                     {
-                        opened.store (true);
+                        struct stat info
+                        {
+                        };
+                        if (::fstat (fd, &info) == 0 && S_ISFIFO (info.st_mode))
+                            opened.store (true);
                         ::close (fd);
                     }
                     std::this_thread::sleep_for (std::chrono::milliseconds (2));
