@@ -30,7 +30,8 @@ constexpr int kMaxAttributes = 20000;
 // and the device setup inside them about a dozen). At these caps, measured
 // against a 2 MiB document of 20,000 elements that uses all 256 names of 32
 // bytes, and a 2 MiB value with references at its end (BM_SafeXmlAtTheCaps),
-// an accepted document loads in well under 0.1 s on one core.
+// an accepted document loads in about 0.05 s on one core, under 0.1 s with
+// a margin.
 constexpr int kMaxDistinctNames = 256;
 constexpr int kMaxDistinctNameBytes = 8 * 1024;
 // JUCE's parser measures the text it has decoded so far of a value (or of
