@@ -79,7 +79,10 @@ BENCHMARK (BM_SafeXmlManyElements)->Arg (SafeXml::kMaxElements - 1)->Unit (bench
 //    all kMaxDistinctNames names at their longest, values filling kMaxBytes;
 // 1: one value with character references using all of kMaxReferenceWork;
 // 2: a full layout bank, 32 layouts of 64 speakers;
-// 3: the player's settings with a 1 MiB effect state and ten recent files.
+// 3: the player's settings with an effect state of the most it keeps (64 KiB)
+//    and ten recent files;
+// 4: one value as long as kMaxBytes allows, with as many references at its
+//    end as kMaxReferenceWork allows.
 juce::String documentAtTheCaps (int kind)
 {
     juce::MemoryOutputStream text;
@@ -123,6 +126,14 @@ juce::String documentAtTheCaps (int kind)
                  << juce::String::repeatedString ("&amp;", references) << "\"/>";
             break;
         }
+        case 4:
+        {
+            const int length = (int) SafeXml::kMaxBytes - 64;
+            const int references = juce::jmax (1, (int) (SafeXml::kMaxReferenceWork / length));
+            text << "<R v=\"" << juce::String::repeatedString ("v", length - 5 * references)
+                 << juce::String::repeatedString ("&amp;", references) << "\"/>";
+            break;
+        }
         case 2:
         {
             text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SpeakerSet>";
@@ -140,7 +151,7 @@ juce::String documentAtTheCaps (int kind)
         default:
         {
             juce::PropertySet settings;
-            juce::MemoryBlock state (1024 * 1024);
+            juce::MemoryBlock state (64 * 1024);
             for (size_t k = 0; k < state.getSize(); ++k)
                 state[k] = (char) (k * 131);
             settings.setValue ("filterState", state.toBase64Encoding());
@@ -176,50 +187,43 @@ void BM_SafeXmlAtTheCaps (benchmark::State& state)
     }
     state.counters["bytes"] = (double) text.getNumBytesAsUTF8();
 }
-BENCHMARK (BM_SafeXmlAtTheCaps)->DenseRange (0, 3)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_SafeXmlAtTheCaps)->DenseRange (0, 4)->Unit (benchmark::kMillisecond)->Iterations (3);
 
 //==============================================================================
 // What one datagram costs from the socket's bytes to the end of its handling,
 // all of it on one thread: the reader's check and JUCE's objects (on the
 // reader thread in the products), then the handler and the release (on the
-// message thread). 0..3: the 64 KiB addresses of the reports; 4: a 64 KiB
-// bundle of the smallest messages; 5: isAlive with 13,000 int arguments;
-// 6: the costliest pattern within the caps; 7: an isAlive request; 8, 9: a
-// bundle and arguments at their caps.
-std::vector<uint8_t> datagramOfKind (int kind)
+// message thread). First the 64 KiB datagrams of the reports (addresses,
+// counts, arguments), then the costliest pattern within the caps, an isAlive
+// request, and a bundle and arguments at their caps. The label names each.
+std::vector<hostile::Case> costCases()
 {
-    const auto hostileAddresses = hostile::addressDatagrams();
-    if (kind < (int) hostileAddresses.size())
-        return hostileAddresses[(size_t) kind].datagram;
-    hostile::Datagram d;
-    switch (kind)
-    {
-        case 4:
-            return hostile::countDatagrams()[0].datagram;
-        case 5:
-            return hostile::countDatagrams()[1].datagram;
-        case 6:
-        {
-            // Two parts as ours have, the second at the longest part the
-            // matcher reads with its sets at their limit.
-            std::string part;
-            for (int k = 0; k < 16; ++k)
-                part += "*{a,b,c,d}";
-            part += std::string (256 - part.size() - 1, '?') + "*";
-            return hostile::withReplyAddress ("/*" + std::string (7, '?') + "/" + part);
-        }
-        case 8:
-            return hostile::bundleOfEmptyMessages (OSCPacketReader::maxBundleElements);
-        case 9:
-            return hostile::withIntArguments (OSCPacketReader::maxArguments);
-        default:
-            return hostile::withReplyAddress ("/OlvTools/isAlive");
-    }
+    auto cases = hostile::addressDatagrams();
+    for (auto& c : hostile::countDatagrams())
+        cases.push_back (c);
+    for (auto& c : hostile::argumentDatagrams())
+        cases.push_back (c);
+
+    // Two parts as ours have, the second at the longest part the matcher
+    // reads with its sets at their limit.
+    std::string part;
+    for (int k = 0; k < 16; ++k)
+        part += "*{a,b,c,d}";
+    part += std::string (256 - part.size() - 1, '?') + "*";
+    cases.push_back ({ "the costliest pattern within the caps",
+                       hostile::withReplyAddress ("/*" + std::string (7, '?') + "/" + part) });
+    cases.push_back ({ "an isAlive request", hostile::withReplyAddress ("/OlvTools/isAlive") });
+    cases.push_back ({ "a bundle at its cap", hostile::bundleOfEmptyMessages (OSCPacketReader::maxBundleElements) });
+    cases.push_back ({ "arguments at their cap", hostile::withIntArguments (OSCPacketReader::maxArguments) });
+    cases.push_back ({ "an identifier at the cap on arguments",
+                       hostile::withIdentifier (std::string ((size_t) OSCPacketReader::maxArgumentBytes, 'a')) });
+    return cases;
 }
 
 void BM_OSCDatagramCost (benchmark::State& state)
 {
-    const auto datagram = datagramOfKind ((int) state.range (0));
+    const auto c = costCases()[(size_t) state.range (0)];
+    const auto& datagram = c.datagram;
     Tambrel effect;
     effect.listenAddress = "127.0.0.1";
     effect.setLocalPort (0);
@@ -231,8 +235,9 @@ void BM_OSCDatagramCost (benchmark::State& state)
         benchmark::DoNotOptimize (element);
     }
     state.counters["bytes"] = (double) datagram.size();
+    state.SetLabel (c.what);
 }
-BENCHMARK (BM_OSCDatagramCost)->DenseRange (0, 9)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_OSCDatagramCost)->DenseRange (0, (int) costCases().size() - 1)->Unit (benchmark::kMicrosecond);
 
 //==============================================================================
 // The flood: datagrams at a fixed rate from a thread of the benchmark to an
@@ -319,8 +324,9 @@ void BM_OSCFlood (benchmark::State& state)
     // 2: the 64 KiB datagrams of the reports, sent as they are.
     std::vector<hostile::Datagram> raw;
     if (state.range (3) == 2)
-        for (int kind = 0; kind < 6; ++kind)
-            raw.push_back (datagramOfKind (kind));
+        for (const auto& c : costCases())
+            if (c.datagram.size() > 64000)
+                raw.push_back (c.datagram);
     const int port = effect->getLocalPort();
 
     for (auto _ : state)

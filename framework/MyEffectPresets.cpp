@@ -6,6 +6,7 @@
 #include "framework/PresetReadingChunk.h"
 #include "framework/PresetText.h"
 #include "framework/ProgramFile.h"
+#include "framework/RegularFile.h"
 
 #include <cstring>
 
@@ -92,8 +93,14 @@ void MyEffect::writeProgramFile (const juce::File& file)
 
 void MyEffect::readProgramFile (const juce::File& file)
 {
-    juce::FileInputStream in (file);
-    if (! loadSelf (&in) && programFileDialogs != nullptr)
+    // A named pipe would hold the host's message thread in the open.
+    bool read = false;
+    if (IsRegularFile (file))
+    {
+        juce::FileInputStream in (file);
+        read = loadSelf (&in);
+    }
+    if (! read && programFileDialogs != nullptr)
         programFileDialogs->showFailure ("Load Program",
                                          "This file could not be read as a program:\n" + file.getFullPathName());
 }

@@ -3,6 +3,7 @@
 #include "framework/OSCPatternMatch.h"
 #include "framework/TextHelpers.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace olv
@@ -47,10 +48,11 @@ private:
         return true;
     }
 
-    // A NUL-terminated text padded with NULs to a multiple of four bytes.
-    bool paddedText (size_t end, size_t& start, size_t& length)
+    // A NUL-terminated text of at most maxLength bytes, padded with NULs to a
+    // multiple of four bytes. A longer one is not even searched to its end.
+    bool paddedText (size_t end, size_t maxLength, size_t& start, size_t& length)
     {
-        const auto* nul = static_cast<const char*> (std::memchr (data + pos, 0, end - pos));
+        const auto* nul = static_cast<const char*> (std::memchr (data + pos, 0, std::min (end - pos, maxLength + 1)));
         if (nul == nullptr)
             return false;
         start = pos;
@@ -70,15 +72,16 @@ private:
     bool message (size_t end, std::optional<juce::OSCBundle::Element>* out)
     {
         size_t addressStart = 0, addressLength = 0, tagStart = 0, tagLength = 0;
-        if (! paddedText (end, addressStart, addressLength) || addressLength == 0)
+        if (! paddedText (end, (size_t) OSCPatternMatch::maxAddressLength, addressStart, addressLength) ||
+            addressLength == 0)
             return false;
         if (! OSCPatternMatch::isWithinCaps (data + addressStart, addressLength))
             return false;
         for (size_t k = 0; k < addressLength; ++k)
             if (! isAddressChar (data[addressStart + k]))
                 return false;
-        if (! paddedText (end, tagStart, tagLength) || tagLength == 0 || data[tagStart] != ',' ||
-            tagLength - 1 > (size_t) OSCPacketReader::maxArguments)
+        if (! paddedText (end, (size_t) OSCPacketReader::maxArguments + 1, tagStart, tagLength) || tagLength == 0 ||
+            data[tagStart] != ',')
             return false;
 
         std::optional<juce::OSCMessage> m;
@@ -111,7 +114,8 @@ private:
                 case 's':
                 {
                     size_t start = 0, length = 0;
-                    if (! paddedText (end, start, length) || ! IsStrictUtf8 (data + start, length))
+                    if (! paddedText (end, (size_t) OSCPacketReader::maxArgumentBytes, start, length) ||
+                        ! IsStrictUtf8 (data + start, length))
                         return false;
                     if (m)
                         m->addString (juce::String::fromUTF8 (data + start, (int) length));
@@ -119,7 +123,8 @@ private:
                 }
                 case 'b':
                 {
-                    if (! word (end, value) || value > end - pos)
+                    if (! word (end, value) || value > (uint32_t) OSCPacketReader::maxArgumentBytes ||
+                        value > end - pos)
                         return false;
                     const size_t padded = ((size_t) value + 3) & ~(size_t) 3;
                     if (padded > end - pos)

@@ -1,5 +1,6 @@
 #include "framework/SafeXml.h"
 
+#include "framework/RegularFile.h"
 #include "framework/TextHelpers.h"
 
 #include <algorithm>
@@ -28,6 +29,28 @@ const char* skipPast (const char* p, const char* end)
 bool startsWith (const char* p, const char* prefix)
 {
     return std::strncmp (p, prefix, std::strlen (prefix)) == 0;
+}
+
+bool startsWithIgnoringCase (const char* p, const char* upperCasePrefix)
+{
+    for (; *upperCasePrefix != '\0'; ++p, ++upperCasePrefix)
+        if ((*p >= 'a' && *p <= 'z' ? *p - 'a' + 'A' : *p) != *upperCasePrefix)
+            return false;
+    return true;
+}
+
+// "<!DOCTYPE" or "<!ENTITY" anywhere, in any case. A byte search: JUCE's
+// case-blind search converts every character of the text, and took more than
+// half of the time of a whole parse at the caps.
+bool hasDeclaration (const char* p)
+{
+    while ((p = std::strstr (p, "<!")) != nullptr)
+    {
+        p += 2;
+        if (startsWithIgnoringCase (p, "DOCTYPE") || startsWithIgnoringCase (p, "ENTITY"))
+            return true;
+    }
+    return false;
 }
 
 // The distinct attribute names of a document, up to the caps.
@@ -67,6 +90,8 @@ bool withinLimits (const char* p)
             if (*p == '&' && ! reference (p, textStart))
                 return false;
             ++p;
+            // Plain text runs to the next tag or reference.
+            p += std::strcspn (p, "<&");
             continue;
         }
         if (startsWith (p, "<!--"))
@@ -99,6 +124,8 @@ bool withinLimits (const char* p)
                     quote = 0;
                 else if (*p == '&' && ! reference (p, valueStart))
                     return false;
+                else // to just before the value's end or next reference
+                    p += std::strcspn (p + 1, quote == '"' ? "\"&" : "'&");
             }
             else if (*p == '"' || *p == '\'')
             {
@@ -229,7 +256,7 @@ namespace SafeXml
 {
 bool readTextFile (const juce::File& file, juce::String& text)
 {
-    if (! file.existsAsFile() || file.getSize() > kMaxBytes)
+    if (! IsRegularFile (file) || file.getSize() > kMaxBytes)
         return false;
     juce::FileInputStream in (file);
     if (! in.openedOk())
@@ -252,9 +279,8 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
     const auto bytes = std::strlen (text.toRawUTF8());
     if (bytes > static_cast<size_t> (kMaxBytes) || ! IsStrictUtf8 (text.toRawUTF8(), bytes))
         return nullptr;
-    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY") ||
-        hasProcessingInstruction (text.toRawUTF8()) || ! withinLimits (text.toRawUTF8()) ||
-        endsInsideCharacterReference (text.toRawUTF8(), bytes))
+    if (hasDeclaration (text.toRawUTF8()) || hasProcessingInstruction (text.toRawUTF8()) ||
+        ! withinLimits (text.toRawUTF8()) || endsInsideCharacterReference (text.toRawUTF8(), bytes))
         return nullptr;
     // From text, never from a file: such a document has no input source to
     // fetch anything else from.

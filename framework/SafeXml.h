@@ -14,8 +14,9 @@ namespace olv
 // so the parser has no way to open another file.
 namespace SafeXml
 {
-// A full bank of 32 layouts of 64 speakers is about 100 KiB.
-constexpr juce::int64 kMaxBytes = 4 * 1024 * 1024;
+// A full bank of 32 layouts of 64 speakers is about 150 KiB, the player's
+// settings less than 200 KiB. JUCE's parser takes some 10 ns a byte.
+constexpr juce::int64 kMaxBytes = 2 * 1024 * 1024;
 // Layout documents nest three deep.
 constexpr int kMaxDepth = 32;
 // A full bank has 2,081 elements and 10,272 attributes, the player's settings
@@ -26,9 +27,11 @@ constexpr int kMaxAttributes = 20000;
 // name moves all those after it, so a document's parse time grows with the
 // square of its distinct names and with their length: 20,000 took a second.
 // Our documents use a handful (a full layout bank 6, the player's settings 2
-// and the device setup inside them about a dozen). At these caps, measured against a
-// 4 MiB document of 20,000 elements that uses all 256 names of 32 bytes, an
-// accepted document loads in well under 0.25 s on one core.
+// and the device setup inside them about a dozen). At these caps, measured
+// against a 2 MiB document of 20,000 elements that uses all 256 names of 32
+// bytes, and a 2 MiB value with references at its end (BM_SafeXmlAtTheCaps),
+// an accepted document loads in about 0.05 s on one core, under 0.1 s with
+// a margin.
 constexpr int kMaxDistinctNames = 256;
 constexpr int kMaxDistinctNameBytes = 8 * 1024;
 // JUCE's parser measures the text it has decoded so far of a value (or of
@@ -40,8 +43,9 @@ constexpr int kMaxDistinctNameBytes = 8 * 1024;
 constexpr juce::int64 kMaxReferenceWork = 16 * 1024 * 1024;
 
 // Reads at most kMaxBytes of UTF-8 (or UTF-16 with a byte-order mark) text.
-// false for a missing, unreadable, bigger or badly encoded file; a bigger file
-// is refused before it is read.
+// false for a missing, unreadable, bigger or badly encoded file, and for
+// anything but a regular file (a named pipe would block the read); a bigger
+// file is refused before it is read.
 bool readTextFile (const juce::File& file, juce::String& text);
 
 // The document element of a text, or nullptr when the text is too long, holds

@@ -67,8 +67,20 @@ size_t Utf8SequenceLength (const char* text, size_t available)
 
 bool IsStrictUtf8 (const char* text, size_t length)
 {
+    constexpr uint64_t highBits = 0x8080808080808080ull, ones = 0x0101010101010101ull;
     for (size_t at = 0; at < length && text[at] != 0;)
     {
+        // Eight ASCII bytes at a time, when none of them is a NUL.
+        if (length - at >= 8)
+        {
+            uint64_t word = 0;
+            std::memcpy (&word, text + at, 8);
+            if ((word & highBits) == 0 && ((word - ones) & ~word & highBits) == 0)
+            {
+                at += 8;
+                continue;
+            }
+        }
         const size_t n = Utf8SequenceLength (text + at, length - at);
         if (n == 0)
             return false;

@@ -1,4 +1,5 @@
 #include "quillane/app/AudioFilterStreamer.h"
+#include "framework/RegularFile.h"
 #include "framework/RelaxedOrder.h"
 #include "framework/StopThreadWithoutKilling.h"
 
@@ -392,7 +393,7 @@ float AudioFilterStreamer::getMagnitude (int channel)
 
 int AudioFilterStreamer::validateAudioFile (const juce::File& file) const
 {
-    if (! file.existsAsFile())
+    if (! IsRegularFile (file))
         return -1;
     juce::AudioFormatManager formats;
     MyAudioReader::registerFormats (formats);
@@ -414,7 +415,7 @@ void AudioFilterStreamer::stopReader (MyAudioReader& r)
 
 void AudioFilterStreamer::initAudioReader (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    if (! IsRegularFile (file))
         return;
     // Made before the old one stops: a file no format can read changes nothing.
     auto fresh = MyAudioReader::create (file, acceptsMultichannel, srQuality);

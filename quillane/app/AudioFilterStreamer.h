@@ -66,8 +66,9 @@ public:
     float getMagnitude (int channel);
     float getCurrentFileTime() const { return currentFileTime.load (std::memory_order_relaxed); }
 
-    // -1: not a sound file the player can play (missing, unreadable, or
-    // without a frame); a channel count above what the player takes; else 0.
+    // -1: not a sound file the player can play (missing, not a regular file,
+    // unreadable, or without a frame); a channel count above what the player
+    // takes; else 0. Nothing but a regular file is ever opened.
     int validateAudioFile (const juce::File& file) const;
     void initAudioReader (const juce::File& file);
     MyAudioReader* getReader() const { return reader.get(); }

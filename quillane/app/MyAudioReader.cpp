@@ -1,6 +1,7 @@
 #include "quillane/app/MyAudioReader.h"
 #include "quillane/app/SincTapSum.h"
 #include "quillane/app/SoundFileFormat.h"
+#include "framework/RegularFile.h"
 #include "framework/RelaxedOrder.h"
 #include "framework/ThreadPriority.h"
 #include "framework/StopThreadWithoutKilling.h"
@@ -71,7 +72,7 @@ MyAudioReader::~MyAudioReader()
 
 void MyAudioReader::openFile (bool acceptsMultichannel)
 {
-    if (file.existsAsFile())
+    if (IsRegularFile (file))
         formatReader.reset (formats.createReaderFor (file));
     if (formatReader == nullptr || formatReader->sampleRate <= 0.0 || formatReader->numChannels < 1)
     {

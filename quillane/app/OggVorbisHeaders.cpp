@@ -1,138 +1,139 @@
 #include "quillane/app/OggVorbisHeaders.h"
 
-#include <array>
+#include <ogg/ogg.h>
+#include <vorbis/codec.h>
+
 #include <cstring>
-#include <vector>
 
 namespace olv
 {
 namespace
 {
-// Ogg's page checksum: CRC-32 of polynomial 0x04c11db7, not reflected, from 0,
-// over the page with its checksum field as zeros.
-uint32_t pageChecksum (const uint8_t* data, size_t size)
+bool isVorbisIdentification (const ogg_packet& packet)
 {
-    static const auto table = []
-    {
-        std::array<uint32_t, 256> t {};
-        for (uint32_t i = 0; i < 256; ++i)
-        {
-            uint32_t r = i << 24;
-            for (int k = 0; k < 8; ++k)
-                r = (r & 0x80000000u) != 0 ? (r << 1) ^ 0x04c11db7u : r << 1;
-            t[i] = r;
-        }
-        return t;
-    }();
-    uint32_t crc = 0;
-    for (size_t k = 0; k < size; ++k)
-    {
-        const uint8_t byte = k >= 22 && k < 26 ? 0 : data[k];
-        crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xff];
-    }
-    return crc;
+    return packet.bytes >= 7 && packet.packet[0] == 1 && std::memcmp (packet.packet + 1, "vorbis", 6) == 0;
 }
 
-uint32_t littleEndian (const uint8_t* p)
-{
-    return (uint32_t) p[0] | ((uint32_t) p[1] << 8) | ((uint32_t) p[2] << 16) | ((uint32_t) p[3] << 24);
-}
-
-// libvorbis's checks of the identification packet.
-bool identificationIsSound (const std::vector<uint8_t>& p)
-{
-    if (p.size() < 30 || littleEndian (p.data() + 7) != 0 || p[11] == 0 || littleEndian (p.data() + 12) == 0)
-        return false;
-    const int small = 1 << (p[28] & 15), large = 1 << (p[28] >> 4);
-    return small >= 64 && large >= small && large <= 8192 && (p[29] & 1) != 0;
-}
-
-bool hasVorbisTag (const std::vector<uint8_t>& packet, uint8_t type)
-{
-    return packet.size() >= 7 && packet[0] == type && std::memcmp (packet.data() + 1, "vorbis", 6) == 0;
-}
-
-// Reads the header packets page by page; a page is at most 65,307 bytes.
-class HeaderWalk
+// The header packets of the stream's first logical stream, through libogg
+// into libvorbis, as libsndfile gets them; pages of other logical streams are
+// skipped, as it skips them.
+class HeaderRead
 {
 public:
-    explicit HeaderWalk (juce::InputStream& s)
+    explicit HeaderRead (juce::InputStream& s)
         : input (s)
     {
+        ogg_sync_init (&sync);
+        vorbis_info_init (&info);
+        vorbis_comment_init (&comment);
     }
+    ~HeaderRead()
+    {
+        if (streamStarted)
+            ogg_stream_clear (&stream);
+        vorbis_comment_clear (&comment);
+        vorbis_info_clear (&info);
+        ogg_sync_clear (&sync);
+    }
+    HeaderRead (const HeaderRead&) = delete;
+    HeaderRead& operator= (const HeaderRead&) = delete;
 
     // 1: sound Vorbis headers; 0: an Ogg stream whose first packet is Vorbis,
-    // or cannot be read, and whose headers are not sound; -1: not Ogg, or not
-    // Vorbis in Ogg.
+    // or cannot be read, and whose headers are not sound; -1: not Vorbis.
     int run()
     {
-        while (packets.size() < 3)
+        int packets = 0;
+        while (packets < 3)
         {
-            uint8_t header[27];
-            const int got = input.read (header, 27);
-            if (got < 4 || std::memcmp (header, "OggS", 4) != 0)
-                return started ? 0 : -1;
-            if (got != 27 || header[4] != 0)
+            ogg_page page;
+            if (! nextPage (page))
                 return 0;
-            const uint32_t serial = littleEndian (header + 14);
-            if (! started)
+            if (! streamStarted)
             {
-                if ((header[5] & 0x02) == 0)
-                    return -1;
-                stream = serial;
-                started = true;
+                ogg_stream_init (&stream, ogg_page_serialno (&page));
+                streamStarted = true;
             }
-            std::vector<uint8_t> page (header, header + 27);
-            page.resize (27 + (size_t) header[26]);
-            if (input.read (page.data() + 27, header[26]) != header[26])
-                return 0;
-            size_t body = 0;
-            for (int k = 0; k < header[26]; ++k)
-                body += page[27 + (size_t) k];
-            const size_t bodyStart = page.size();
-            page.resize (bodyStart + body);
-            if (input.read (page.data() + bodyStart, (int) body) != (int) body)
-                return 0;
-            // Pages of other logical streams are skipped, as the decoder does.
-            if (serial != stream)
+            if (ogg_page_serialno (&page) != stream.serialno)
                 continue;
-            if (pageChecksum (page.data(), page.size()) != littleEndian (header + 22))
+            if (ogg_stream_pagein (&stream, &page) != 0)
                 return 0;
 
-            size_t at = bodyStart;
-            for (int k = 0; k < header[26] && packets.size() < 3; ++k)
+            ogg_packet packet;
+            for (int got = 0; packets < 3 && (got = ogg_stream_packetout (&stream, &packet)) != 0;)
             {
-                const uint8_t lace = page[27 + (size_t) k];
-                current.insert (current.end(), page.begin() + (long) at, page.begin() + (long) (at + lace));
-                at += lace;
-                if (lace < 255)
-                {
-                    packets.push_back (std::move (current));
-                    current.clear();
-                    if (packets.size() == 1 && ! hasVorbisTag (packets[0], 1))
-                        return -1;
-                }
+                // A page missing before this packet, or a packet cut short.
+                if (got < 0)
+                    return 0;
+                if (packets == 0 && ! isVorbisIdentification (packet))
+                    return -1;
+                if (vorbis_synthesis_headerin (&info, &comment, &packet) != 0)
+                    return 0;
+                ++packets;
             }
         }
-        return identificationIsSound (packets[0]) && hasVorbisTag (packets[1], 3) && hasVorbisTag (packets[2], 5) ? 1
-                                                                                                                  : 0;
+        return decoderSetsUp() ? 1 : 0;
     }
 
 private:
+    static constexpr int kChunk = 16384;
+
+    // The next whole page of a sound checksum; false at the stream's end, or
+    // when bytes that are no page come first (libogg would skip them).
+    bool nextPage (ogg_page& page)
+    {
+        for (;;)
+        {
+            const long found = ogg_sync_pageseek (&sync, &page);
+            if (found > 0)
+                return true;
+            if (found < 0)
+                return false;
+            char* buffer = ogg_sync_buffer (&sync, kChunk);
+            const int read = buffer != nullptr ? input.read (buffer, kChunk) : 0;
+            if (read <= 0)
+                return false;
+            ogg_sync_wrote (&sync, read);
+        }
+    }
+
+    // What libsndfile does next with the headers, whose failure it does not check.
+    bool decoderSetsUp()
+    {
+        vorbis_dsp_state dsp;
+        if (vorbis_synthesis_init (&dsp, &info) != 0)
+            return false;
+        vorbis_block block;
+        const bool made = vorbis_block_init (&dsp, &block) == 0;
+        if (made)
+            vorbis_block_clear (&block);
+        vorbis_dsp_clear (&dsp);
+        return made;
+    }
+
     juce::InputStream& input;
-    bool started = false;
-    uint32_t stream = 0;
-    std::vector<std::vector<uint8_t>> packets;
-    std::vector<uint8_t> current;
+    ogg_sync_state sync;
+    ogg_stream_state stream;
+    bool streamStarted = false;
+    vorbis_info info;
+    vorbis_comment comment;
 };
 } // namespace
 
 namespace OggVorbisHeaders
 {
+bool startsAsOgg (juce::InputStream& input)
+{
+    const auto start = input.getPosition();
+    char magic[4] = {};
+    const bool ogg = input.read (magic, 4) == 4 && std::memcmp (magic, "OggS", 4) == 0;
+    input.setPosition (start);
+    return ogg;
+}
+
 bool soundOrNotVorbis (juce::InputStream& input)
 {
     const auto start = input.getPosition();
-    const int result = HeaderWalk (input).run();
+    const int result = startsAsOgg (input) ? HeaderRead (input).run() : -1;
     input.setPosition (start);
     return result != 0;
 }

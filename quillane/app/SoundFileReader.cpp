@@ -103,8 +103,8 @@ constexpr float kLargestSample = 65536.0f;
 // libsndfile 1.2.0 keeps the 5,784 bytes of Vorbis state it allocates
 // (vorbis_info_init, from sf_open_virtual) whenever it then fails to open an
 // Ogg file, and returns no handle that sf_close could free them through: its
-// own leak. OggVorbisHeaders refuses files cut inside their headers before
-// libsndfile sees them; one it lets through that libsndfile still refuses is
+// own leak. OggVorbisHeaders refuses files whose headers libvorbis refuses
+// before libsndfile sees them; one it lets through that libsndfile still refuses is
 // remembered while unchanged, so that it is not handed over again each time
 // the player tries it. Under the open lock.
 class RefusedOggFiles
@@ -139,15 +139,6 @@ RefusedOggFiles& refusedOggFiles()
 {
     static RefusedOggFiles files;
     return files;
-}
-
-bool startsAsOgg (juce::InputStream& input)
-{
-    const auto start = input.getPosition();
-    char magic[4] = {};
-    const bool ogg = input.read (magic, 4) == 4 && std::memcmp (magic, "OggS", 4) == 0;
-    input.setPosition (start);
-    return ogg;
 }
 } // namespace
 
@@ -208,7 +199,7 @@ std::unique_ptr<SoundFileReader> SoundFileReader::open (juce::InputStream* input
     {
         static SF_VIRTUAL_IO io { streamLength, streamSeek, streamRead, streamWrite, streamTell };
         const std::lock_guard<std::mutex> guard (openLock());
-        const bool ogg = startsAsOgg (*input);
+        const bool ogg = OggVorbisHeaders::startsAsOgg (*input);
         const auto key = ogg ? RefusedOggFiles::keyOf (*input) : juce::String();
         if (refusedOggFiles().contains (key))
             return nullptr;

@@ -9,6 +9,7 @@
 #include "quillane/app/JackMessages.h"
 #include "quillane/app/MyAudioReader.h"
 #include "quillane/app/MyAudioWriter.h"
+#include "quillane/app/OpenInProgress.h"
 #include "quillane/app/OptionsComponent.h"
 #include "quillane/app/StoredPlayerValues.h"
 #include "quillane/app/StoredSettings.h"
@@ -135,9 +136,12 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
         recentFiles->restoreFromString (settings->getValue ("RecentFiles"));
         recentFiles->setMaxNumberOfItems (10);
 
-        // A last file that is no longer a playable sound is treated as a missing one.
+        // A last file that is no longer a playable sound is treated as a missing
+        // one; one an earlier start died opening is left closed, and said so.
         currentFile = fileFromSetting (settings->getValue ("CurrentFiles"));
-        if (currentFile.existsAsFile() && streamer->validateAudioFile (currentFile) == 0)
+        auto opening = std::make_unique<OpenInProgress> (*settings, currentFile);
+        const auto leftClosed = opening->diedOpeningBefore() ? currentFile : juce::File();
+        if (leftClosed == juce::File() && currentFile.existsAsFile() && streamer->validateAudioFile (currentFile) == 0)
         {
             streamer->initAudioReader (currentFile);
             configureEffectForReader (false);
@@ -158,6 +162,7 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
             currentFile = juce::File();
             setName (appName);
         }
+        opening.reset();
 
         applyStoredState();
         streamer->setGain (StoredPlayerValues::read (*settings, 0.0, defaultGain()).gain);
@@ -193,6 +198,10 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
                                "Could not initialize audio device\nSelect an audio device in Audio Option panel",
                                [this] { showAudioSettingsDialog(); });
         }
+        if (leftClosed != juce::File())
+            dialogs.showAlert ("Error in reading " + leftClosed.getFileName(),
+                               leftClosed.getFileName() +
+                                   " was left closed: the player stopped while opening it the last time");
     }
 
     if (deviceManager == nullptr)
@@ -456,6 +465,7 @@ bool StandaloneFilterWindow::refusesFile (const juce::File& file, OpenPath path)
 
 void StandaloneFilterWindow::openFileFrom (const juce::File& file, OpenPath path)
 {
+    const OpenInProgress opening (*getGlobalSettings(), file);
     if (refusesFile (file, path))
         return;
 

@@ -9,6 +9,66 @@
 
 namespace olv
 {
+namespace
+{
+constexpr int intLo = std::numeric_limits<int>::min(), intHi = std::numeric_limits<int>::max();
+constexpr size_t numberBytes = (size_t) SafeXml::kMaxNumberLength;
+// A full path on Linux, and the ten of the recent list with their line ends.
+constexpr size_t pathBytes = 4096;
+constexpr size_t recentFilesBytes = 10 * (pathBytes + 1);
+// JUCE's "<size>.<base 64>" form of the largest state.
+constexpr size_t stateTextBytes = 10 + (StoredPlayerValues::maxStateBytes * 4 + 2) / 3;
+
+constexpr StoredPlayerValues::KeyLimits keyLimits[] = {
+    // The window's corner, on any desktop there is.
+    { "windowX", numberBytes, -100000, 100000, 1 },
+    { "windowY", numberBytes, -100000, 100000, 1 },
+    { "fileOption", numberBytes, 0, 2, 1 },
+    { "bitsOption", numberBytes, 0, 2, 1 },
+    { "srMode", numberBytes, 0, 1, 1 },
+    { "srQuality", numberBytes, 0, 1, 1 },
+    { "playMode", numberBytes, 0, 2, 2 },
+    { "splitFiles", numberBytes, 0, 1, 1 },
+    { "LiveInput", numberBytes, 0, 1, 1 },
+    { "TimeOnCursor", numberBytes, 0, 1, 1 },
+    { "TimeOnMouse", numberBytes, 0, 1, 1 },
+    { "variableSpeed", numberBytes, intLo, intHi, 1 },
+    { "Gain", numberBytes, intLo, intHi, 1 },
+    { "BeginLoop", numberBytes, intLo, intHi, 1 },
+    { "EndLoop", numberBytes, intLo, intHi, 1 },
+    { "CurrentFiles", pathBytes, intLo, intHi, 1 },
+    { "initialFile", pathBytes, intLo, intHi, 1 },
+    { "OpeningFile", pathBytes, intLo, intHi, 1 },
+    { "RecentFiles", recentFilesBytes, intLo, intHi, 1 },
+    // JUCE's device setup: device and channel names, and one element per MIDI input.
+    { "audioSetup", 64 * 1024, intLo, intHi, 1 },
+    { "filterState", stateTextBytes, intLo, intHi, 1 },
+};
+} // namespace
+
+StoredPlayerValues::KeyLimits StoredPlayerValues::limitsOf (juce::StringRef key)
+{
+    size_t longest = 0;
+    for (const auto& limits : keyLimits)
+    {
+        if (key == juce::StringRef (limits.key))
+            return limits;
+        longest = std::max (longest, limits.longestValue);
+    }
+    return { "", longest, intLo, intHi, 1 };
+}
+
+void StoredPlayerValues::dropOverlongValues (juce::PropertySet& settings)
+{
+    const auto& all = settings.getAllProperties();
+    juce::StringArray overlong;
+    for (int k = 0; k < all.size(); ++k)
+        if (all.getAllValues()[k].getNumBytesAsUTF8() > limitsOf (all.getAllKeys()[k]).longestValue)
+            overlong.add (all.getAllKeys()[k]);
+    for (const auto& key : overlong)
+        settings.removeValue (key);
+}
+
 double StoredPlayerValues::finiteIn (double value, double fallback, double lo, double hi)
 {
     return std::clamp (std::isfinite (value) ? value : fallback, lo, hi);
@@ -22,9 +82,10 @@ double StoredPlayerValues::number (const juce::PropertySet& settings, juce::Stri
 
 int StoredPlayerValues::wholeNumber (const juce::PropertySet& settings, juce::StringRef key, int fallback)
 {
+    const auto limits = limitsOf (key);
     const double value = number (settings, key, std::numeric_limits<double>::quiet_NaN());
-    if (! (value >= (double) std::numeric_limits<int>::min() && value <= (double) std::numeric_limits<int>::max()) ||
-        value != std::trunc (value))
+    if (! (value >= (double) limits.lo && value <= (double) limits.hi) || value != std::trunc (value) ||
+        ((int64_t) value - limits.lo) % limits.step != 0)
         return fallback;
     return (int) value;
 }

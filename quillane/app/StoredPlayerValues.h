@@ -19,7 +19,8 @@ struct StoredPlayerValues
     juce::MemoryBlock effectState; // empty when none or refused
 
     static constexpr double maxSpeed = 2.0;
-    static constexpr size_t maxStateBytes = 16 * 1024 * 1024;
+    // The effect's state is some 18 KB.
+    static constexpr size_t maxStateBytes = 64 * 1024;
 
     // fileSeconds: the length of the file the loop belongs to.
     static StoredPlayerValues read (const juce::PropertySet& settings, double fileSeconds, float defaultGain);
@@ -28,8 +29,24 @@ struct StoredPlayerValues
     // parser (JUCE's overflows an int on a long exponent and reads it wrongly);
     // fallback when the key is missing or its value is no number a double holds.
     static double number (const juce::PropertySet& settings, juce::StringRef key, double fallback);
-    // The same for a whole number within an int's range.
+    // The same for a whole number within the key's range (see limitsOf).
     static int wholeNumber (const juce::PropertySet& settings, juce::StringRef key, int fallback);
+
+    // What the player itself writes under a key: values of at most
+    // longestValue bytes, and for a whole number one from lo to hi in steps
+    // of step. A key the player does not know takes any int, and values as
+    // long as the longest the player writes.
+    struct KeyLimits
+    {
+        const char* key;
+        size_t longestValue;
+        int lo, hi, step;
+    };
+    static KeyLimits limitsOf (juce::StringRef key);
+    // Removes every value longer than the player could have written under its
+    // key: JUCE's writer parses and escapes each value again at every save,
+    // which took seconds for one of 4 MB.
+    static void dropOverlongValues (juce::PropertySet& settings);
 
     // The device setup, kept as XML text inside the "audioSetup" value: read by
     // the shared XML reader (the file's own check saw this text escaped), its

@@ -1,6 +1,7 @@
 #include "quillane/app/StoredSettings.h"
 
 #include "framework/SafeXml.h"
+#include "quillane/app/StoredPlayerValues.h"
 
 namespace olv
 {
@@ -94,6 +95,7 @@ void StoredSettings::init (const juce::String& name)
     setAsideUnlessReadable (file);
     props.reset();
     props = std::make_unique<juce::PropertiesFile> (file, settingsOptions (name));
+    StoredPlayerValues::dropOverlongValues (*props);
     dropValuesTheReaderRefuses (*props);
 
     if (hadFile)
@@ -110,6 +112,7 @@ void StoredSettings::init (const juce::String& name)
     olderOptions.doNotSave = true; // read once, never written back
     const juce::PropertiesFile olderProps (older, olderOptions);
     props->addAllPropertiesFrom (olderProps);
+    StoredPlayerValues::dropOverlongValues (*props);
     dropValuesTheReaderRefuses (*props);
 }
 } // namespace olv

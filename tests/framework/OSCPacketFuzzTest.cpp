@@ -114,12 +114,15 @@ TEST (OSCPacketReaderTest, ReadsWhatJUCEWouldRead)
 }
 
 // Valid datagrams of 64 KiB whose addresses cost the message thread up to
-// 27 ms each are refused before JUCE builds anything from them; addresses at
-// the caps are still read, and a pattern past them matches nothing.
+// 27 ms each, or whose arguments up to 0.8 ms, are refused before JUCE builds
+// anything from them; addresses and arguments at the caps are still read, and
+// a pattern past them matches nothing.
 TEST (OSCPacketReaderTest, AddressesPastTheCapsAreRefusedBeforeAnyMatching)
 {
     auto all = hostile::addressDatagrams();
     for (auto& c : hostile::countDatagrams())
+        all.push_back (c);
+    for (auto& c : hostile::argumentDatagrams())
         all.push_back (c);
     for (const auto& c : all)
     {
@@ -146,6 +149,20 @@ TEST (OSCPacketReaderTest, AddressesPastTheCapsAreRefusedBeforeAnyMatching)
     };
     for (const auto& c : atTheCaps)
         EXPECT_EQ (wellFormed (hostile::withReplyAddress (c.address)), c.read) << c.address.size();
+
+    // Strings and blobs at their cap and past it, whatever the bytes; the
+    // identifier our instances send is read.
+    const auto atTheCap = (size_t) OSCPacketReader::maxArgumentBytes;
+    for (const char c : { '1', ' ', 'a' })
+    {
+        EXPECT_TRUE (wellFormed (hostile::withReplyHost (std::string (atTheCap, c)))) << c;
+        EXPECT_FALSE (wellFormed (hostile::withReplyHost (std::string (atTheCap + 1, c)))) << c;
+        EXPECT_TRUE (wellFormed (hostile::withIdentifier (std::string (atTheCap, c)))) << c;
+        EXPECT_FALSE (wellFormed (hostile::withIdentifier (std::string (atTheCap + 1, c)))) << c;
+    }
+    EXPECT_TRUE (wellFormed (hostile::withIdentifier (juce::Uuid().toDashedString().toStdString())));
+    EXPECT_TRUE (wellFormed (hostile::withBlob (OSCPacketReader::maxArgumentBytes)));
+    EXPECT_FALSE (wellFormed (hostile::withBlob (OSCPacketReader::maxArgumentBytes + 1)));
 
     // Arguments and bundle elements at their caps and past them; the elements
     // of nested bundles count with the others.
@@ -188,6 +205,8 @@ TEST (OSCPacketFuzzTest, MutatedDatagramsReachTheHandlerOnlyWhenSound)
         fixedCases.push_back (c.datagram);
     for (const auto& c : hostile::countDatagrams())
         fixedCases.push_back (c.datagram);
+    for (const auto& c : hostile::argumentDatagrams())
+        fixedCases.push_back (c.datagram);
     fuzz::run (
         "OSC datagrams", soundPackets(), fixedCases, 0x05c0ffee, 3000,
         [&] (const fuzz::Bytes& input) -> std::string
@@ -202,9 +221,16 @@ TEST (OSCPacketFuzzTest, MutatedDatagramsReachTheHandlerOnlyWhenSound)
                 if (address.getNumBytesAsUTF8() > (size_t) OSCPatternMatch::maxAddressLength)
                     return "an address past the caps reached the handler";
                 for (const auto& argument : element->getMessage())
+                {
                     if (argument.isString() &&
                         ! IsStrictUtf8 (argument.getString().toRawUTF8(), argument.getString().getNumBytesAsUTF8()))
                         return "a string argument that is not strict UTF-8";
+                    if ((argument.isString() &&
+                         argument.getString().getNumBytesAsUTF8() > (size_t) OSCPacketReader::maxArgumentBytes) ||
+                        (argument.isBlob() &&
+                         argument.getBlob().getSize() > (size_t) OSCPacketReader::maxArgumentBytes))
+                        return "an argument past the cap reached the handler";
+                }
                 effect.oscMessageReceived (element->getMessage());
             }
             for (int i = 0; i < effect.getMyNumParameters(); ++i)

@@ -1,3 +1,4 @@
+#include "tests/support/FifoWatch.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TestEffect.h"
@@ -332,6 +333,28 @@ TEST (ProgramFile, SaveAndLoadGoThroughTheChooserAndReportFailures)
     pumpMessagesFor (50);
     EXPECT_EQ (failures.size(), 2u) << "cancelling is not a failure";
     EXPECT_EQ (target.statesApplied.load(), 1);
+}
+
+// A named pipe chosen as a program, or a link to one: opening it would hold
+// the host's message thread until something writes to it.
+TEST (ProgramFile, AFifoChosenToLoadIsAFailureAndNeverOpened)
+{
+    const ScratchFolder scratch;
+    FifoWatch fifo (scratch.file ("pipe.olvp"));
+    ASSERT_TRUE (fifo.isMade());
+    const auto link = scratch.file ("link.olvp");
+    ASSERT_TRUE (fifo.getFile().createSymbolicLink (link, true));
+    std::vector<juce::String> failures;
+    TestEffect target;
+    for (const auto& chosen : { fifo.getFile(), link })
+    {
+        target.setProgramFileDialogs (std::make_unique<FakeDialogs> (chosen, &failures));
+        target.load();
+    }
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return failures.size() == 2; }));
+    EXPECT_EQ (failures[0], "Load Program");
+    EXPECT_EQ (target.statesApplied.load(), 0);
+    EXPECT_FALSE (fifo.wasOpened());
 }
 
 TEST (ProgramFile, WithoutTheKitTheDefaultDialogsShowNothingAndTakeTheKitsOnceInstalled)

@@ -138,5 +138,25 @@ TEST (TextHelpers, RepairUtf8FieldDropsWhatIsNotStrictUtf8AndKeepsTheRest)
     EXPECT_EQ (RepairUtf8Field (nullptr, 8), 0u);
 }
 
+// Long ASCII runs are checked a word at a time: a bad byte is found, and a
+// NUL ends the text, wherever either lies in the run.
+TEST (TextHelpers, StrictUtf8FindsABadByteAnywhereInALongRun)
+{
+    for (size_t at = 0; at < 24; ++at)
+        for (const char bad : { '\x80', '\xC3', '\xFF' })
+        {
+            std::string text (24, 'a');
+            text[at] = bad;
+            EXPECT_FALSE (IsStrictUtf8 (text.data(), text.size())) << at << " " << (int) (uint8_t) bad;
+            text[at] = 0;
+            text[std::min (at + 1, text.size() - 1)] = bad;
+            EXPECT_EQ (IsStrictUtf8 (text.data(), text.size()), at + 1 < text.size()) << at;
+        }
+    const std::string valid = "abcdefgh\xC3\xA9ijklmnop\xE2\x82\xACqrstuvwx";
+    EXPECT_TRUE (IsStrictUtf8 (valid.data(), valid.size()));
+    ASSERT_EQ (valid.size(), 29u);
+    EXPECT_FALSE (IsStrictUtf8 (valid.data(), 19)); // cut inside the euro sign
+}
+
 } // namespace
 } // namespace olv

@@ -3,6 +3,7 @@
 #include "EmptyLayoutFolders.h"
 #include "nuvolet/engine/Nuvolet.h"
 #include "nuvolet/engine/SpeakersManager.h"
+#include "tests/support/FifoWatch.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <juce_core/juce_core.h>
@@ -179,6 +180,13 @@ protected:
     {
         f.getParentDirectory().createDirectory();
         EXPECT_TRUE (f.replaceWithText (text));
+        return f;
+    }
+    // The text's own bytes, its line ends as they are.
+    static juce::File WriteBytes (const juce::File& f, const juce::String& text)
+    {
+        f.getParentDirectory().createDirectory();
+        EXPECT_TRUE (f.replaceWithData (text.toRawUTF8(), text.getNumBytesAsUTF8()));
         return f;
     }
 
@@ -495,23 +503,50 @@ TEST_F (LayoutFilesTest, ExternalEntitiesCannotPullInAnotherFile)
 
 TEST_F (LayoutFilesTest, OversizedFilesAreRefused)
 {
-    // Valid documents padded with a comment past 4 MiB.
-    const juce::String padding = "<!--" + juce::String::repeatedString ("x", 4 * 1024 * 1024) + "-->";
+    // Valid documents padded with a comment to one byte past the cap.
     const juce::String bankText = MarkedBank ("big");
     const juce::String layoutText = LayoutText ("big", 3);
+    const auto paddedTo = [] (const juce::String& text, juce::int64 bytes)
+    {
+        const auto fill = (int) (bytes - (juce::int64) text.getNumBytesAsUTF8() - 7);
+        return text + "<!--" + juce::String::repeatedString ("x", fill) + "-->";
+    };
     SpeakersManager m (2);
 
-    EXPECT_FALSE (m.loadAllSpeakersSet (Write (file ("big.ala"), bankText + padding), -1));
-    EXPECT_FALSE (m.loadXMLSpeakersSet (Write (file ("big.lay"), layoutText + padding), 1, -1));
-    EXPECT_FALSE (m.setXMLString (layoutText + padding, 1));
+    const auto bigBank = paddedTo (bankText, SafeXml::kMaxBytes + 1);
+    const auto bigLayout = paddedTo (layoutText, SafeXml::kMaxBytes + 1);
+    ASSERT_EQ ((juce::int64) bigLayout.getNumBytesAsUTF8(), SafeXml::kMaxBytes + 1);
+    EXPECT_FALSE (m.loadAllSpeakersSet (WriteBytes (file ("big.ala"), bigBank), -1));
+    EXPECT_FALSE (m.loadXMLSpeakersSet (WriteBytes (file ("big.lay"), bigLayout), 1, -1));
+    EXPECT_FALSE (m.setXMLString (bigLayout, 1));
     EXPECT_EQ (m.getSpeakersSetName (0), "Mono");
     EXPECT_EQ (m.getSpeakersSetName (1), "Front Stereo");
 
-    // The same documents with a short comment load.
-    EXPECT_TRUE (m.loadAllSpeakersSet (Write (file ("small.ala"), bankText + "<!-- x -->"), -1));
+    // The same documents at the cap load.
+    EXPECT_TRUE (m.loadAllSpeakersSet (WriteBytes (file ("small.ala"), paddedTo (bankText, SafeXml::kMaxBytes)), -1));
     EXPECT_EQ (m.getSpeakersSetName (0), "big0");
+    EXPECT_TRUE (m.setXMLString (paddedTo (layoutText, SafeXml::kMaxBytes), 2));
+    EXPECT_EQ (m.getSpeakersSetName (2), "big");
     EXPECT_TRUE (m.loadXMLSpeakersSet (Write (file ("small.lay"), layoutText + "<!-- x -->"), 1, -1));
     EXPECT_EQ (m.getSpeakersSetName (1), "big");
+}
+
+// A named pipe named like a layout or a bank, or a link to one: the read
+// would wait for a writer on the host's message thread. Refused unopened.
+TEST_F (LayoutFilesTest, FifosAreRefusedUnopened)
+{
+    FifoWatch fifo (file ("pipe.lay"));
+    ASSERT_TRUE (fifo.isMade());
+    const auto link = file ("link.ala");
+    ASSERT_TRUE (fifo.getFile().createSymbolicLink (link, true));
+    SpeakersManager m (2);
+    EXPECT_FALSE (m.loadXMLSpeakersSet (fifo.getFile(), 1, -1));
+    EXPECT_FALSE (m.loadXMLSpeakersSet (link, 1, -1));
+    m.loadAllSpeakersSet (link, -1);
+    m.loadAllSpeakersSet (fifo.getFile(), -1);
+    EXPECT_EQ (m.getSpeakersSetName (0), "Mono");
+    EXPECT_EQ (m.getSpeakersSetName (1), "Front Stereo");
+    EXPECT_FALSE (fifo.wasOpened());
 }
 
 TEST_F (LayoutFilesTest, UnusableBanksChangeNothing)

@@ -2,8 +2,11 @@
 #include "quillane/app/AudioFilterStreamer.h"
 #include "quillane/app/MyAudioReader.h"
 #include "quillane/app/MyAudioWriter.h"
+#include "quillane/app/OpenInProgress.h"
+#include "tests/quillane/app/OggPages.h"
 #include "tests/quillane/app/StreamerRig.h"
 #include "tests/quillane/app/WindowFixture.h"
+#include "tests/support/FifoWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +209,167 @@ TEST_F (QuillaneWindowFiles, CurrentFileThatFailsStartsWithoutAFile)
         while (dialogs.answerAlert())
             ;
     }
+}
+
+//==============================================================================
+// A named pipe, or a link to one, named like a sound file: opening it would
+// wait for a writer, in the window's constructor when it was the last file.
+// It is refused without being opened, from every path.
+TEST_F (QuillaneWindowFiles, FifosAndLinksToThemAreRefusedUnopened)
+{
+    const auto tone = stereoFile();
+    FifoWatch fifo (fixture ("pipe.wav"));
+    ASSERT_TRUE (fifo.isMade());
+    const auto link = fixture ("link.wav");
+    ASSERT_TRUE (fifo.getFile().createSymbolicLink (link, true));
+    for (const auto& pipe : { fifo.getFile(), link })
+    {
+        SCOPED_TRACE (pipe.getFileName());
+        juce::RecentlyOpenedFilesList recent;
+        recent.addFile (tone);
+        recent.addFile (pipe);
+        seed ({ { "CurrentFiles", pipe.getFullPathName() }, { "RecentFiles", recent.toString() } });
+        auto& w = start();
+        EXPECT_EQ (w.getCurrentFile(), juce::File());
+        EXPECT_EQ (w.getStreamer()->getReader(), nullptr);
+        while (dialogs.answerAlert()) // no device here
+            ;
+
+        w.actionListenerCallback ("Open " + tone.getFullPathName());
+        ASSERT_EQ (w.getCurrentFile(), tone);
+        const struct
+        {
+            const char* what;
+            std::function<void()> open;
+        } paths[] = {
+            { "chosen",
+              [&]
+              {
+                  w.openFile();
+                  dialogs.answerFile (pipe);
+              } },
+            { "dropped", [&] { w.actionListenerCallback ("Open " + pipe.getFullPathName()); } },
+            { "recent", [&] { w.menuItemSelected (101, 0); } }, // the tone is first now
+        };
+        for (const auto& p : paths)
+        {
+            const int before = dialogs.count (ScriptedDialogs::Kind::Alert);
+            p.open();
+            ASSERT_EQ (dialogs.count (ScriptedDialogs::Kind::Alert), before + 1) << p.what;
+            EXPECT_EQ (dialogs.last (ScriptedDialogs::Kind::Alert)->message,
+                       pipe.getFileName() + " is not a valid sound file")
+                << p.what;
+            dialogs.answerAlert();
+            EXPECT_EQ (w.getCurrentFile(), tone) << p.what;
+        }
+        quit();
+    }
+    EXPECT_FALSE (fifo.wasOpened());
+}
+
+//==============================================================================
+// Ogg files whose header pages were damaged (checksums sound): the first seek
+// into them crashed the player, in the window's constructor when one was the
+// last file, so at every start. Each way a file comes refuses them: the last
+// file opens none, the others say it is no sound file; and so for a file
+// replaced by a damaged one while it plays.
+TEST_F (QuillaneWindowFiles, OggFilesWithDamagedHeadersAreRefusedFromEveryPath)
+{
+    const auto ogg = OggPages::aSecondOfOgg (fixtures.path());
+    juce::Random random (OggPages::damageSeed);
+    std::vector<OggPages::Bytes> damaged;
+    for (int k = 0; k < 3; ++k)
+        damaged.push_back (OggPages::withDamagedHeader (ogg, random));
+
+    for (size_t k = 0; k < damaged.size(); ++k)
+    {
+        SCOPED_TRACE (k);
+        const auto file = fixture ("damaged.ogg");
+        ASSERT_TRUE (file.replaceWithData (damaged[k].data(), damaged[k].size()));
+        seed ({ { "CurrentFiles", file.getFullPathName() } });
+        auto& w = start();
+        EXPECT_EQ (w.getCurrentFile(), juce::File());
+        EXPECT_EQ (w.getStreamer()->getReader(), nullptr);
+        quit();
+        while (dialogs.answerAlert()) // no device here
+            ;
+    }
+
+    const auto second = fixture ("second.ogg");
+    juce::RecentlyOpenedFilesList recent;
+    recent.addFile (second);
+    seed ({ { "CurrentFiles", second.getFullPathName() }, { "RecentFiles", recent.toString() } });
+    auto& w = start();
+    ASSERT_EQ (w.getCurrentFile(), second);
+    while (dialogs.answerAlert())
+        ;
+    w.actionListenerCallback ("Start");
+    ASSERT_TRUE (second.replaceWithData (damaged[0].data(), damaged[0].size()));
+    const struct
+    {
+        const char* what;
+        std::function<void()> open;
+    } paths[] = {
+        { "recent", [&] { w.menuItemSelected (100, 0); } },
+        { "dropped", [&] { w.actionListenerCallback ("Open " + second.getFullPathName()); } },
+        { "chosen",
+          [&]
+          {
+              w.openFile();
+              dialogs.answerFile (second);
+          } },
+    };
+    for (const auto& p : paths)
+    {
+        const int before = dialogs.count (ScriptedDialogs::Kind::Alert);
+        p.open();
+        ASSERT_EQ (dialogs.count (ScriptedDialogs::Kind::Alert), before + 1) << p.what;
+        EXPECT_EQ (dialogs.last (ScriptedDialogs::Kind::Alert)->message, "second.ogg is not a valid sound file")
+            << p.what;
+        dialogs.answerAlert();
+    }
+    auto written = quit();
+    EXPECT_EQ (written->getValue ("CurrentFiles"), second.getFullPathName());
+    auto& again = start();
+    EXPECT_EQ (again.getCurrentFile(), juce::File());
+    EXPECT_EQ (again.getStreamer()->getReader(), nullptr);
+}
+
+// A start whose last start died opening its last file (the record of the
+// open is still in the settings) leaves that file closed and says so, once:
+// the record goes, and the file can be opened again by hand. A record of
+// another file changes nothing.
+TEST_F (QuillaneWindowFiles, AFileAnEarlierStartDiedOpeningIsLeftClosed)
+{
+    const auto tone = stereoFile();
+    seed ({ { "CurrentFiles", tone.getFullPathName() }, { OpenInProgress::key, tone.getFullPathName() } });
+    auto& w = start();
+    EXPECT_EQ (w.getCurrentFile(), juce::File());
+    EXPECT_EQ (w.getStreamer()->getReader(), nullptr);
+    EXPECT_EQ (w.getName(), "Olv Quillane");
+    auto* alert = dialogs.last (ScriptedDialogs::Kind::Alert);
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->title, "Error in reading tone.wav");
+    EXPECT_EQ (alert->message, "tone.wav was left closed: the player stopped while opening it the last time");
+    while (dialogs.answerAlert())
+        ;
+
+    w.actionListenerCallback ("Open " + tone.getFullPathName());
+    EXPECT_EQ (w.getCurrentFile(), tone);
+    auto written = quit();
+    EXPECT_FALSE (written->containsKey (OpenInProgress::key));
+    EXPECT_EQ (written->getValue ("CurrentFiles"), tone.getFullPathName());
+
+    const auto other = stereoFile ("other.wav");
+    seed ({ { "CurrentFiles", tone.getFullPathName() }, { OpenInProgress::key, other.getFullPathName() } });
+    const int alerts = dialogs.count (ScriptedDialogs::Kind::Alert);
+    auto& next = start();
+    EXPECT_EQ (next.getCurrentFile(), tone);
+    const bool noDevice = next.getDeviceManager()->getCurrentAudioDevice() == nullptr;
+    EXPECT_EQ (dialogs.count (ScriptedDialogs::Kind::Alert), alerts + (noDevice ? 1 : 0));
+    // Nothing is being opened now, on disk either.
+    EXPECT_FALSE (juce::PropertiesFile (StoredSettings::settingsFile (StandaloneFilterWindow::appName), {})
+                      .containsKey (OpenInProgress::key));
 }
 
 //==============================================================================

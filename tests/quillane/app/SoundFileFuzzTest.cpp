@@ -5,6 +5,8 @@
 #include "quillane/app/MyAudioReader.h"
 #include "quillane/app/OggVorbisHeaders.h"
 #include "quillane/app/SoundFileFormat.h"
+#include "quillane/app/SoundFileReader.h"
+#include "tests/quillane/app/OggPages.h"
 #include "tests/quillane/app/SoundFiles.h"
 #include "tests/support/Fuzz.h"
 #include "tests/support/ScratchFolder.h"
@@ -274,36 +276,27 @@ TEST (SoundFileFuzz, DamagedFilesNeverCrashTheDecoder)
     fixed.push_back (Bytes (ogg.begin(), ogg.begin() + 3000));
 
     // No edit of a header makes these seeds hold more frames than 8-bit mono would.
+    // An Ogg page whose checksum fails is skipped whole by libogg: the pages
+    // of a mutant get sound checksums, so that what changed in them reaches
+    // libvorbis.
     const int64_t mostFrames = 16 * kSeedFrames;
     fuzz::run ("sound files", seeds, fixed, 0x50f7f11e, 300,
                [mostFrames] (const Bytes& input) -> std::string
                {
-                   const auto reader = Open (input);
+                   auto checksummed = input;
+                   OggPages::setChecksums (checksummed);
+                   const auto reader = Open (checksummed);
                    return reader != nullptr ? Problem (*reader, mostFrames) : std::string();
                });
 }
 
 namespace
 {
-// Where the Vorbis header packets of an Ogg stream end: the sum of the page
-// sizes up to the page that ends the third packet.
+// Where the Vorbis header packets of an Ogg stream end.
 size_t HeadersEnd (const Bytes& ogg)
 {
-    size_t at = 0;
-    int packets = 0;
-    while (packets < 3 && at + 27 <= ogg.size())
-    {
-        const int segments = ogg[at + 26];
-        size_t body = 0;
-        for (int k = 0; k < segments; ++k)
-        {
-            body += ogg[at + 27 + (size_t) k];
-            if (ogg[at + 27 + (size_t) k] < 255)
-                ++packets;
-        }
-        at += 27 + (size_t) segments + body;
-    }
-    return at;
+    const auto pages = OggPages::headerPagesOf (ogg);
+    return pages.empty() ? 0 : pages.back().end;
 }
 
 bool SoundOrNotVorbis (const Bytes& bytes)
@@ -351,6 +344,40 @@ TEST (SoundFileFuzz, OggFilesCutInsideTheirHeadersAreRefusedAndLeakNothing)
     EXPECT_TRUE (SoundOrNotVorbis (Bytes (ogg.begin(), ogg.begin() + (long) headersEnd + 1)));
     EXPECT_TRUE (SoundOrNotVorbis ({}));
 
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ (__lsan_do_recoverable_leak_check(), 0);
+#endif
+}
+
+// libsndfile 1.2.0 takes comment and setup packets that libvorbis refuses, and
+// its seek to the last frame, which every open makes, then crashed inside
+// libvorbis (vorbis_synthesis_trackonly) on 34 of 360 files like these (88 of
+// these 360): one to three bytes changed inside a header page of a 1 s file,
+// the page's checksum sound again. Each is refused before libsndfile sees it, or reads as the
+// sound it still is; under AddressSanitizer nothing is left behind either.
+TEST (SoundFileFuzz, OggFilesWithDamagedHeadersAreRefusedOrReadSoundly)
+{
+    ScratchFolder scratch ("ql-ogg-headers");
+    const auto ogg = OggPages::aSecondOfOgg (scratch.path());
+    ASSERT_EQ (OggPages::headerPagesOf (ogg).size(), 2u); // identification, then comment and setup
+    juce::Random random (OggPages::damageSeed);
+    int refused = 0;
+    const int count = fuzz::inputCount (360);
+    for (int n = 0; n < count; ++n)
+    {
+        const auto damaged = OggPages::withDamagedHeader (ogg, random);
+        auto* stream = new juce::MemoryInputStream (damaged.data(), damaged.size(), false);
+        const auto reader = SoundFileReader::open (stream);
+        if (reader == nullptr)
+        {
+            delete stream;
+            ++refused;
+            continue;
+        }
+        EXPECT_EQ (Problem (*reader, 2 * 44100), "") << n;
+    }
+    std::printf ("[ fuzz ] Ogg headers: %d of %d refused\n", refused, count);
+    EXPECT_GT (refused, count / 2);
 #if defined(__SANITIZE_ADDRESS__)
     EXPECT_EQ (__lsan_do_recoverable_leak_check(), 0);
 #endif

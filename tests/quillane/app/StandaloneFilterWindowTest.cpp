@@ -222,6 +222,33 @@ TEST_F (QuillaneWindow, StoredValuesAreReadBackAndWrittenAgain)
     EXPECT_EQ (written->getValue ("EndLoop"), "0.75");
 }
 
+// Whole numbers the player never writes start it with their defaults, and
+// the defaults are what it writes back.
+TEST_F (QuillaneWindow, StoredIntegersOutsideTheirRangesGiveTheirDefaults)
+{
+    seed ({ { "windowX", "2147483647" },
+            { "windowY", "-2147483648" },
+            { "fileOption", "7" },
+            { "bitsOption", "-1" },
+            { "srMode", "2" },
+            { "srQuality", "-2147483648" } });
+    auto& w = start();
+    const auto centre = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea.getCentre();
+    EXPECT_LE (std::abs (w.getBounds().getCentreX() - centre.x), 1);
+    w.showAudioSettingsDialog();
+    auto* options = w.getOptionsDialog();
+    ASSERT_NE (options, nullptr);
+    EXPECT_EQ (options->getConfig(), 2);
+    EXPECT_EQ (options->getBitsConfig(), 0);
+    EXPECT_EQ (options->getSrConfig(), 1);
+    EXPECT_EQ (options->getQualityConfig(), 1);
+
+    auto written = quit();
+    for (const auto& [key, value] :
+         Settings { { "fileOption", "2" }, { "bitsOption", "0" }, { "srMode", "1" }, { "srQuality", "1" } })
+        EXPECT_EQ (written->getValue (key), value) << key;
+}
+
 // Device setups inside the settings that crashed the player (100,000 levels
 // of nesting), hung its window's constructor (a processing instruction) or
 // held it 14 s (100,000 distinct names) at every start: the player starts on

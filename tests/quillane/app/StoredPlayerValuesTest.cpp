@@ -154,6 +154,47 @@ TEST (StoredPlayerValues, NumbersNoDoubleHoldsKeepTheirDefaults)
     EXPECT_EQ (StoredPlayerValues::read (settings, 3.0, 0.5f).variableSpeed, -1.5);
 }
 
+// Each whole number the player writes is read within its range, and one
+// outside it is the key's fallback: the window applied srQuality -2147483648
+// and wrote it back at every quit.
+TEST (StoredPlayerValues, WholeNumbersOutsideTheirRangeKeepTheirDefaults)
+{
+    const struct
+    {
+        const char* key;
+        const char* text;
+        int read; // -7: the fallback
+    } cases[] = {
+        { "srQuality", "-2147483648", -7 },
+        { "srQuality", "0", 0 },
+        { "srQuality", "1", 1 },
+        { "srQuality", "2", -7 },
+        { "srMode", "1", 1 },
+        { "srMode", "-1", -7 },
+        { "fileOption", "2", 2 },
+        { "fileOption", "3", -7 },
+        { "bitsOption", "-1", -7 },
+        { "bitsOption", "2", 2 },
+        { "playMode", "0", 0 },
+        { "playMode", "1", -7 },
+        { "playMode", "2", 2 },
+        { "playMode", "4", -7 },
+        { "windowX", "-100000", -100000 },
+        { "windowX", "2147483647", -7 },
+        { "windowY", "100000", 100000 },
+        { "windowY", "100001", -7 },
+        // A key the player does not know takes any int.
+        { "someoneElses", "-2147483648", INT_MIN },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.key) + " " + c.text);
+        juce::PropertySet settings;
+        settings.setValue (c.key, c.text);
+        EXPECT_EQ (StoredPlayerValues::wholeNumber (settings, c.key, -7), c.read);
+    }
+}
+
 TEST (StoredPlayerValues, DeviceSetupsTheSharedReaderRefusesAreDropped)
 {
     const struct

@@ -1,6 +1,9 @@
 #include "quillane/app/StoredSettings.h"
+#include "framework/RegularFile.h"
 #include "framework/SafeXml.h"
+#include "quillane/app/StoredPlayerValues.h"
 #include "tests/quillane/app/TemporaryHome.h"
+#include "tests/support/FifoWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,28 @@ TEST (StoredSettings, AFileThatIsNotUtf8IsSetAsideUnread)
     ASSERT_TRUE (aside.loadFileAsData (kept));
     EXPECT_EQ (kept.getSize(), sizeof (damaged) - 1);
 }
+// A named pipe in place of the file, or of the older one: JUCE would wait in
+// its open for a writer, at every start. It is set aside unopened.
+TEST (StoredSettings, AFifoInPlaceOfTheFileIsSetAsideUnopened)
+{
+    for (const bool older : { false, true })
+    {
+        SCOPED_TRACE (older ? "the older file" : "the file");
+        TemporaryHome home;
+        const auto file = older ? StoredSettings::olderSettingsFile (appName) : StoredSettings::settingsFile (appName);
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        FifoWatch fifo (file);
+        ASSERT_TRUE (fifo.isMade());
+        StoredSettings settings;
+        settings.init (appName);
+        EXPECT_EQ (settings.getProps()->getAllProperties().size(), 0);
+        settings.getProps()->setValue ("Gain", 0.5);
+        EXPECT_TRUE (settings.save());
+        EXPECT_TRUE (IsRegularFile (StoredSettings::settingsFile (appName)));
+        EXPECT_FALSE (fifo.wasOpened());
+    }
+}
+
 // What the shared XML reader refuses is set aside the same way, before JUCE
 // parses it: a processing instruction that JUCE's parser never returns from
 // (the player hung at every start), distinct attribute names past the cap
@@ -236,6 +261,67 @@ TEST (StoredSettings, ValuesHoldingXmlTheReaderRefusesAreDroppedBeforeAnySave)
         settings.init (appName);
         EXPECT_EQ (settings.getProps()->getValue ("Gain"), "0.3");
         EXPECT_EQ (settings.getProps()->getValue ("kept"), "<DEVICESETUP deviceType=\"ALSA\"/>");
+    }
+}
+
+// JUCE's writer parses and escapes every value again at each save: a value
+// longer than the player itself writes under its key (one of 3.9 MB cost
+// up to 2.4 s at every quit) is dropped when the file is read, from the file and
+// from the older one alike, and the file is written without it. Values at
+// their longest are kept, and so are the short values of keys the player
+// does not know.
+TEST (StoredSettings, ValuesLongerThanThePlayerWritesAreDroppedAtLoad)
+{
+    // A value of exactly n bytes of the kind the key holds.
+    const auto valueOf = [] (const juce::String& key, size_t n)
+    {
+        if (key == "audioSetup")
+            return "<DEVICESETUP a=\"" + juce::String::repeatedString ("x", (int) n - 19) + "\"/>";
+        if (key == "windowX" || key == "srQuality")
+            return "1" + juce::String::repeatedString (" ", (int) n - 1);
+        return juce::String::repeatedString ("a", (int) n);
+    };
+    const juce::StringArray keys { "windowX",    "srQuality",   "CurrentFiles", "RecentFiles",
+                                   "audioSetup", "filterState", "someoneElses" };
+    for (const bool older : { false, true })
+    {
+        SCOPED_TRACE (older ? "imported from the older file" : "the file");
+        TemporaryHome home;
+        std::map<juce::String, juce::String> stored { { "Gain", "0.3" }, { "short", "kept" } };
+        for (const auto& key : keys)
+        {
+            const auto longest = StoredPlayerValues::limitsOf (key).longestValue;
+            ASSERT_GE (longest, 64u) << key;
+            stored[key] = valueOf (key, longest);
+            ASSERT_EQ (stored[key].getNumBytesAsUTF8(), longest) << key;
+        }
+        // Each key first at its longest, then one byte past it.
+        const auto file = older ? StoredSettings::olderSettingsFile (appName) : StoredSettings::settingsFile (appName);
+        ASSERT_TRUE (file.getParentDirectory().createDirectory() && file.replaceWithText (propertiesXml (stored)));
+        {
+            StoredSettings settings;
+            settings.init (appName);
+            for (const auto& [key, value] : stored)
+                EXPECT_EQ (settings.getProps()->getValue (key), value) << key;
+        }
+
+        for (const auto& key : keys)
+            stored[key] = valueOf (key, StoredPlayerValues::limitsOf (key).longestValue + 1);
+        stored["big"] = juce::String::repeatedString ("b", 1500 * 1000);
+        StoredSettings::settingsFile (appName).deleteFile();
+        ASSERT_TRUE (file.replaceWithText (propertiesXml (stored)));
+        StoredSettings settings;
+        settings.init (appName);
+        auto* props = settings.getProps();
+        for (const auto& key : keys)
+            EXPECT_FALSE (props->containsKey (key)) << key;
+        EXPECT_FALSE (props->containsKey ("big"));
+        EXPECT_EQ (props->getValue ("Gain"), "0.3");
+        EXPECT_EQ (props->getValue ("short"), "kept");
+        ASSERT_TRUE (settings.save());
+        const auto written = StoredSettings::settingsFile (appName).loadFileAsString();
+        EXPECT_LT (written.length(), 1000);
+        EXPECT_TRUE (written.contains ("kept"));
     }
 }
 } // namespace olv
