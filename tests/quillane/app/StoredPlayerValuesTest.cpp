@@ -3,6 +3,7 @@
 // cannot hold.
 #include "framework/SafeXml.h"
 #include "framework/TextHelpers.h"
+#include "quillane/app/CreatePluginFilter.h"
 #include "quillane/app/StoredPlayerValues.h"
 #include "tests/support/Fuzz.h"
 
@@ -270,6 +271,21 @@ TEST (StoredPlayerValues, SoundSettingsReadAsStored)
     EXPECT_EQ (empty.loopEnd, 1.0);
     EXPECT_EQ (empty.gain, 0.5f);
     EXPECT_EQ (empty.effectState.getSize(), 0u);
+}
+
+// The cap on a stored state drops what the player could not have written: the
+// effect's own state must stay well inside it, or a start would lose it.
+TEST (StoredPlayerValues, TheEffectsStateFitsWellInsideWhatThePlayerKeeps)
+{
+    std::unique_ptr<juce::AudioProcessor> effect (createPluginFilter());
+    juce::MemoryBlock state;
+    effect->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+    EXPECT_LE (state.getSize() * 2, StoredPlayerValues::maxStateBytes);
+
+    juce::PropertySet settings;
+    settings.setValue ("filterState", state.toBase64Encoding());
+    EXPECT_EQ (StoredPlayerValues::read (settings, 3.0, 0.5f).effectState, state);
 }
 
 TEST (StoredPlayerValues, StatedStateSizesTheTextCannotHoldAreRefused)
