@@ -1,5 +1,8 @@
 #include "nuvolet/engine/GrainMixer.h"
 
+#include "framework/WideSimd.h"
+#include "nuvolet/engine/GrainMixPass.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,102 +10,87 @@ namespace olv
 {
 namespace
 {
-constexpr int kGroup = 4;
-
-// One speaker row: acc[t] += c_i(t) * w_i[t] for the grains i of a group, in order.
-template <int M, bool Settled>
-__attribute__ ((always_inline)) inline void AddGroup (float* acc, const float (*w)[GrainMixer::kMaxLength],
-                                                      const float* goal, const float* delta, const float* glide, int n)
+// How far a smoothed gain has still to glide; one that is not finite starts at its goal.
+float Distance (float smoothed, float goal)
 {
-    for (int t = 0; t < n; ++t)
-    {
-        float v = acc[t];
-        const float g = glide[t + 1];
-        for (int i = 0; i < M; ++i)
-            v += (Settled ? goal[i] : goal[i] + delta[i] * g) * w[i][t];
-        acc[t] = v;
-    }
-}
-
-template <int M>
-__attribute__ ((always_inline)) inline void AddGroup (bool settled, float* acc,
-                                                      const float (*w)[GrainMixer::kMaxLength], const float* goal,
-                                                      const float* delta, const float* glide, int n)
-{
-    if (settled)
-        AddGroup<M, true> (acc, w, goal, delta, glide, n);
-    else
-        AddGroup<M, false> (acc, w, goal, delta, glide, n);
-}
-
-// The whole mix, built twice: for AVX2, which sums eight samples at a time,
-// and for the baseline. Both make the same float operations in the same order
-// (no fused multiply-add), so they give the same sums. ThreadSanitizer builds
-// keep one copy: its runtime is not up when the loader runs the resolver.
-#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_THREAD__)
-__attribute__ ((target_clones ("avx2", "default")))
-#endif
-void MixGroups (const GrainMixer::Grain* grains, int count, const float* gain, int numSpeakers, float* accumulators,
-                size_t stride, int n, const float* glideTable)
-{
-    float weighted[kGroup][GrainMixer::kMaxLength];
-    for (int j0 = 0; j0 < count; j0 += kGroup)
-    {
-        const int m = std::min (kGroup, count - j0);
-        for (int i = 0; i < m; ++i)
-        {
-            const float* x = grains[j0 + i].signal;
-            float* w = weighted[i];
-            if (gain != nullptr)
-                for (int t = 0; t < n; ++t)
-                    w[t] = x[t] * gain[t];
-            else
-                std::copy (x, x + n, w);
-        }
-        for (int s = 0; s < numSpeakers; ++s)
-        {
-            float goal[kGroup];
-            float delta[kGroup];
-            bool settled = true;
-            for (int i = 0; i < m; ++i)
-            {
-                const GrainMixer::Grain& g = grains[j0 + i];
-                goal[i] = g.target[s];
-                const float start = std::isfinite (g.smoothed[s]) ? g.smoothed[s] : goal[i];
-                delta[i] = start - goal[i];
-                settled = settled && delta[i] == 0.0f;
-                g.smoothed[s] = goal[i] + delta[i] * glideTable[n];
-            }
-            float* acc = accumulators + static_cast<size_t> (s) * stride;
-            switch (m)
-            {
-                case 1:
-                    AddGroup<1> (settled, acc, weighted, goal, delta, glideTable, n);
-                    break;
-                case 2:
-                    AddGroup<2> (settled, acc, weighted, goal, delta, glideTable, n);
-                    break;
-                case 3:
-                    AddGroup<3> (settled, acc, weighted, goal, delta, glideTable, n);
-                    break;
-                default:
-                    AddGroup<4> (settled, acc, weighted, goal, delta, glideTable, n);
-                    break;
-            }
-        }
-    }
+    return (std::isfinite (smoothed) ? smoothed : goal) - goal;
 }
 } // namespace
-
-GrainMixer::GrainMixer()
-{
-    for (int t = 0; t <= kMaxLength; ++t)
-        glideTable[t] = static_cast<float> (std::pow (0.99, static_cast<double> (t)));
-}
 
 void GrainMixer::mix (const Grain* grains, int count, const float* gain, int numSpeakers, float* accumulators,
                       size_t stride, int n) const
 {
-    MixGroups (grains, count, gain, numSpeakers, accumulators, stride, std::clamp (n, 0, kMaxLength), glideTable);
+    constexpr int P = GrainMixPass::kMaxSpeakers;
+    constexpr int kStride = GrainMixPass::kStride;
+    n = std::clamp (n, 0, kMaxLength);
+    count = std::clamp (count, 0, kMaxGrains);
+
+    // Room for every grain twice: the gliding ones are gathered behind.
+    const float* signals[2 * kMaxGrains];
+    float goals[2 * kMaxGrains * kStride];
+    float deltas[2 * kMaxGrains * kStride];
+    float* rows[P];
+    const float after = curve.share (n);
+    for (int s0 = 0; s0 < numSpeakers; s0 += P)
+    {
+        const int speakers = std::min (P, numSpeakers - s0);
+        // The settled grains first, then the gliding ones, each in its order:
+        // the gliding ones are gathered in the arrays' second half, then moved
+        // up behind the settled ones.
+        int settled = 0;
+        int gliding = 0;
+        for (int j = 0; j < count; ++j)
+        {
+            const Grain& g = grains[j];
+            float goal[P];
+            float delta[P];
+            bool still = true;
+            for (int s = 0; s < speakers; ++s)
+            {
+                goal[s] = g.target[s0 + s];
+                delta[s] = Distance (g.smoothed[s0 + s], goal[s]);
+                still = still && delta[s] == 0.0f;
+            }
+            const int k = still ? settled++ : kMaxGrains + gliding++;
+            signals[k] = g.signal;
+            for (int s = 0; s < speakers; ++s)
+            {
+                goals[k * kStride + s] = goal[s];
+                deltas[k * kStride + s] = delta[s];
+                g.smoothed[s0 + s] = goal[s] + delta[s] * after;
+            }
+        }
+        for (int i = 0; i < gliding; ++i)
+        {
+            const int from = kMaxGrains + i;
+            const int to = settled + i;
+            signals[to] = signals[from];
+            for (int s = 0; s < speakers; ++s)
+            {
+                goals[to * kStride + s] = goals[from * kStride + s];
+                deltas[to * kStride + s] = deltas[from * kStride + s];
+            }
+        }
+        for (int s = 0; s < speakers; ++s)
+            rows[s] = accumulators + static_cast<size_t> (s0 + s) * stride;
+
+        GrainMixPass pass;
+        pass.signals = signals;
+        pass.goals = goals;
+        pass.deltas = deltas;
+        pass.glide = curve.shares (1);
+        pass.gain = gain;
+        pass.rows = rows;
+        pass.settled = settled;
+        pass.count = count;
+        pass.speakers = speakers;
+        pass.n = n;
+        if (UseWidestSimd())
+            MixPassWidest (pass);
+        else if (UseWideSimd())
+            MixPassWide (pass);
+        else
+            MixPassBaseline (pass);
+    }
 }
 } // namespace olv

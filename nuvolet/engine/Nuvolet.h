@@ -3,6 +3,7 @@
 #include "framework/MyEffect.h"
 #include "framework/PresetCore.h"
 #include "nuvolet/engine/AlgoDBAP.h"
+#include "nuvolet/engine/GlideCurve.h"
 #include "nuvolet/engine/GrainManager.h"
 #include "nuvolet/engine/GrainMixer.h"
 #include "nuvolet/engine/IOConfig.h"
@@ -221,6 +222,10 @@ private:
     static ParameterTable parameterRows();
     void processSlice (juce::AudioBuffer<float>& buffer, int offset, int n);
     void processSpat (float* const* out, int numOut, int dryCount, int n);
+    // The record level over the next n samples: fills recordLevels for the
+    // samples that crossfade (returned, a prefix of the slice) and leaves
+    // recordLevel at the level of the rest.
+    int stepRecordLevel (int n);
     void applySpeakersLayout (float v);
     void applySourcesLayout (float v);
     void setPannerCount();
@@ -293,6 +298,9 @@ private:
     PagedFloats accumulators; // 32 x 1024
     float gainCurve[kSliceLength] {};
     float mixCurve[kSliceLength] {};
+    float recordLevels[kSliceLength] {};
+    GlideCurve gainGlide { 0.001 };
+    GlideCurve mixGlide { 0.01 };
     std::unique_ptr<float[]> silentSlice, discardSlice;
     float* activeBuffers[kNumGrainBuffers] {};
     int activeIndexes[kNumGrainBuffers] {};
