@@ -14,8 +14,9 @@
 // the peer's, in thread CPU time. "ratio" is the median of the five peer ÷ ours
 // times, that is ours ÷ peer in audio seconds per CPU second (above 1: ours is
 // faster); "ours_us" and "peer_us" are the medians per block. Measure on one
-// pinned core (taskset -c N). Skipped, with a message, when the peer is not
-// installed or the bundle not built.
+// pinned core (taskset -c N). OLV_NUVOLET_VST3 in the environment names
+// another bundle to host (another build's, to compare). Skipped, with a
+// message, when the peer is not installed or the bundle not built.
 #include "bench/AdjacentPairs.h"
 #include "bench/GranularEncoderSettings.h"
 #include "bench/HostedVst2.h"
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -83,11 +85,13 @@ std::vector<OurSetting> OurSettings()
 // The built bundle, prepared for a stereo input and a 5.0 output.
 std::string LoadOurs (std::unique_ptr<juce::AudioPluginInstance>& instance)
 {
+    const char* other = std::getenv ("OLV_NUVOLET_VST3");
+    const juce::String bundle = other != nullptr ? other : OLV_NUVOLET_VST3;
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, OLV_NUVOLET_VST3);
+    format.findAllTypesForFile (types, bundle);
     if (types.size() != 1)
-        return std::string ("no Nuvolet bundle at ") + OLV_NUVOLET_VST3 + ": build Nuvolet_VST3";
+        return "no Nuvolet bundle at " + bundle.toStdString() + ": build Nuvolet_VST3";
     juce::String error;
     instance = format.createInstanceFromDescription (*types[0], bench::kPairRate, kBlock, error);
     if (instance == nullptr)

@@ -93,20 +93,24 @@ void BM_NuvoletPeerWork (benchmark::State& state)
     fx->setIndexedParameter (Nuvolet::pGrainEnvelope, 0.0f);
     fx->setIndexedParameter (Nuvolet::pMix, 1.0f);
     fx->getGrainManager().checkVoices();
-    juce::AudioBuffer<float> buffer (outputs, kBlock);
+    // One block of input made once: the loop times the processor alone.
+    juce::AudioBuffer<float> input (2, kBlock), buffer (outputs, kBlock);
+    FillInput (input, 0);
     juce::MidiBuffer midi;
-    int64_t clock = 0;
-    for (int i = 0; i < 400; ++i, clock += kBlock)
+    auto block = [&]
     {
-        FillInput (buffer, clock);
+        buffer.copyFrom (0, 0, input, 0, 0, kBlock);
+        buffer.copyFrom (1, 0, input, 1, 0, kBlock);
+        for (int c = 2; c < outputs; ++c)
+            buffer.clear (c, 0, kBlock);
         fx->processBlock (buffer, midi);
-    }
+    };
+    for (int i = 0; i < 400; ++i)
+        block();
     for (auto _ : state)
     {
-        FillInput (buffer, clock);
-        fx->processBlock (buffer, midi);
+        block();
         benchmark::DoNotOptimize (buffer.getReadPointer (0)[0]);
-        clock += kBlock;
     }
     state.counters["speakers"] = (double) fx->getSpeakersManager().readCurrent()->count;
     state.counters["voices"] = (double) fx->getGrainManager().getNumActiveGrains();

@@ -131,9 +131,11 @@ Nuvolet::Nuvolet (int numIn, int numOut, bool startGrainThread)
         gainView[s].store (0.0f, relaxed);
     }
 
-    grainBufferData = std::make_unique<float[]> ((size_t) kNumGrainBuffers * kSliceLength);
+    // A cache line more than a slice apart: buffers 4 KiB apart would share
+    // the first-level cache's sets, and the mix reads them all at one offset.
+    grainBufferData = std::make_unique<float[]> ((size_t) kNumGrainBuffers * kGrainBufferStride);
     for (int i = 0; i < kNumGrainBuffers; ++i)
-        grainBuffers[i] = grainBufferData.get() + (size_t) i * kSliceLength;
+        grainBuffers[i] = grainBufferData.get() + (size_t) i * kGrainBufferStride;
     std::memset (grainActive, 0, sizeof (grainActive));
 
     // calloc: pages are mapped on first touch, so only the rings that record

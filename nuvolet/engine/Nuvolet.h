@@ -277,7 +277,8 @@ private:
     float recordLevel = 1.0f;
 
     // Audio memory, all allocated at construction.
-    std::unique_ptr<float[]> grainBufferData; // 100 x 1024
+    static constexpr int kGrainBufferStride = kSliceLength + 16;
+    std::unique_ptr<float[]> grainBufferData; // 100 x kGrainBufferStride
     float* grainBuffers[kNumGrainBuffers] {};
     uint8_t grainActive[kNumGrainBuffers] {};
     float* rings[kMaxChannels] {}; // calloc'd, kRingLength each
