@@ -103,6 +103,9 @@ public:
             effect->setParameter (effect, index, value);
     }
 
+    // The normalised value the plug-in holds, after its own snapping.
+    float get (int index) const { return index >= 0 ? effect->getParameter (effect, index) : 0.0f; }
+
     void process (float** in, float** out, int n) { effect->processReplacing (effect, in, out, n); }
 
     // The channel counts processReplacing takes buffers for.

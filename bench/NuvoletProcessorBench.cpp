@@ -1,10 +1,13 @@
 // Nuvolet's whole audio path: processBlock with 2 inputs, 2 or 6 outputs, 50
 // grain voices, 48 kHz, 512-sample blocks. "rtf" is audio seconds per CPU
-// second. A second benchmark reports how much resident memory one instance adds
-// over 60 s of stereo input ("rss_MB").
+// second. BM_NuvoletPeerWork runs the peer benchmark's work on the processor
+// itself (5 outputs, 50 voices of 0.25 s rectangular grains), for profiling
+// the engine without a host around it. A last benchmark reports how much
+// resident memory one instance adds over 60 s of stereo input ("rss_MB").
 
 #include "framework/NumericHelpers.h"
 #include "nuvolet/engine/Nuvolet.h"
+#include "nuvolet/engine/NuvoletConverters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,6 +77,45 @@ void BM_NuvoletProcessBlock (benchmark::State& state)
     state.counters["voices"] = (double) fx->getGrainManager().getNumActiveGrains();
 }
 BENCHMARK (BM_NuvoletProcessBlock)->ArgName ("outputs")->Arg (2)->Arg (6)->Unit (benchmark::kMicrosecond);
+
+void BM_NuvoletPeerWork (benchmark::State& state)
+{
+    constexpr int outputs = 5;
+    auto fx = std::make_unique<Nuvolet> (2, 2, false);
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::stereo());
+    layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (outputs));
+    fx->setBusesLayout (layout);
+    fx->prepareToPlay (kRate, kBlock); // the five-speaker layout fits best
+    fx->setIndexedParameter (Nuvolet::pNumberOfGrains, 1.0f);
+    fx->setIndexedParameter (Nuvolet::pDuration, NuvoletUnits::DurationToFloat (0.25f));
+    fx->setIndexedParameter (Nuvolet::pRandomDuration, 0.0f);
+    fx->setIndexedParameter (Nuvolet::pGrainEnvelope, 0.0f);
+    fx->setIndexedParameter (Nuvolet::pMix, 1.0f);
+    fx->getGrainManager().checkVoices();
+    // One block of input made once: the loop times the processor alone.
+    juce::AudioBuffer<float> input (2, kBlock), buffer (outputs, kBlock);
+    FillInput (input, 0);
+    juce::MidiBuffer midi;
+    auto block = [&]
+    {
+        buffer.copyFrom (0, 0, input, 0, 0, kBlock);
+        buffer.copyFrom (1, 0, input, 1, 0, kBlock);
+        for (int c = 2; c < outputs; ++c)
+            buffer.clear (c, 0, kBlock);
+        fx->processBlock (buffer, midi);
+    };
+    for (int i = 0; i < 400; ++i)
+        block();
+    for (auto _ : state)
+    {
+        block();
+        benchmark::DoNotOptimize (buffer.getReadPointer (0)[0]);
+    }
+    state.counters["speakers"] = (double) fx->getSpeakersManager().readCurrent()->count;
+    state.counters["voices"] = (double) fx->getGrainManager().getNumActiveGrains();
+}
+BENCHMARK (BM_NuvoletPeerWork)->Unit (benchmark::kMicrosecond);
 
 double ResidentMegabytes()
 {

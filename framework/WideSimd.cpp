@@ -7,10 +7,15 @@ namespace olv
 {
 namespace
 {
-bool BaselineAsked()
+bool SimdAsked (const char* level)
 {
     const char* value = std::getenv ("OLV_SIMD");
-    return value != nullptr && std::strcmp (value, "baseline") == 0;
+    return value != nullptr && std::strcmp (value, level) == 0;
+}
+
+bool BaselineAsked()
+{
+    return SimdAsked ("baseline");
 }
 
 #if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && __GNUC__ >= 11
@@ -26,6 +31,11 @@ bool ProcessorRunsWideExact()
     __builtin_cpu_init();
     return __builtin_cpu_supports ("avx2");
 }
+bool ProcessorRunsWidest()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("x86-64-v4");
+}
 #else
 bool ProcessorRunsWide()
 {
@@ -35,11 +45,16 @@ bool ProcessorRunsWideExact()
 {
     return false;
 }
+bool ProcessorRunsWidest()
+{
+    return false;
+}
 #endif
 
 // At load time, so that no audio thread takes a guard on first use.
 const bool gWide = ! BaselineAsked() && ProcessorRunsWide();
 const bool gWideExact = ! BaselineAsked() && ProcessorRunsWideExact();
+const bool gWidest = gWide && ! SimdAsked ("avx2") && ProcessorRunsWidest();
 } // namespace
 
 bool UseWideSimd()
@@ -50,5 +65,10 @@ bool UseWideSimd()
 bool UseWideSimdExact()
 {
     return gWideExact;
+}
+
+bool UseWidestSimd()
+{
+    return gWidest;
 }
 } // namespace olv

@@ -59,4 +59,8 @@ namespace olv
 // to run those copies on a machine that would take the wide ones.
 bool UseWideSimd();
 bool UseWideSimdExact();
+// Whether it runs the widest explicit copies, built for x86-64-v4 (AVX-512),
+// where a hot path has one. OLV_SIMD=avx2 stops at the wide copies, so that
+// the tests run those on an AVX-512 machine; OLV_SIMD=baseline stops before.
+bool UseWidestSimd();
 } // namespace olv

@@ -28,6 +28,19 @@ namespace
 {
 constexpr double kFixedOne = 4294967296.0; // 2^32: read positions in 32.32 fixed point
 
+// std::llround without the library call: the fraction x - trunc(x) is exact,
+// and halves round away from zero.
+int64_t RoundToInteger (double x)
+{
+    int64_t i = static_cast<int64_t> (x);
+    const double f = x - static_cast<double> (i);
+    if (f >= 0.5)
+        ++i;
+    else if (f <= -0.5)
+        --i;
+    return i;
+}
+
 double ReadStep (const Grain& g)
 {
     return g.forward ? double (g.frequency) : -(double (g.frequency) + 2.0);
@@ -90,11 +103,10 @@ void GrainManager::renderBlock (unsigned firstWritePosition, unsigned n, const f
         bool started[kNumVoices];
         for (int v = 0; v < kNumVoices; ++v)
         {
+            // An idle voice sounds nothing in this slice: its buffers are not read.
             started[v] = ! voices[v].idle.load (std::memory_order_acquire);
             if (! started[v])
             {
-                std::fill_n (outputs[2 * v] + b.offset, inBuffer, 0.0f);
-                std::fill_n (outputs[2 * v + 1] + b.offset, inBuffer, 0.0f);
                 next[v] = inBuffer;
                 continue;
             }
@@ -119,6 +131,10 @@ void GrainManager::renderBlock (unsigned firstWritePosition, unsigned n, const f
             next[v] = t + 1 < inBuffer ? advanceVoice (v, t + 1, b) : inBuffer;
         }
 
+        // What a sounding grain skipped is silence.
+        for (int k = 0; k < kNumGrainSlots; ++k)
+            if (activeFlags[k] != 0)
+                wrote (k, b.offset + inBuffer, b.offset + inBuffer);
         for (int v = 0; v < kNumVoices; ++v)
             if (started[v])
                 publishVoice (v);
@@ -128,6 +144,12 @@ void GrainManager::renderBlock (unsigned firstWritePosition, unsigned n, const f
 
     for (uint32_t t = inBuffer; t < n; ++t)
         processSample (firstWritePosition + t);
+}
+
+void GrainManager::coverUpTo (int k, uint32_t begin)
+{
+    if (written[k] < begin)
+        std::fill (outputs[k] + written[k], outputs[k] + begin, 0.0f);
 }
 
 void GrainManager::publishVoice (int v)
@@ -267,13 +289,9 @@ void GrainManager::runGrain (Grain& g, int k, uint32_t from, uint32_t to, const 
     if (soundEnd > from && ! g.mute)
     {
         renderRange (g, out, from, soundEnd, phase0 + step, b, steadyBegin, std::min (steadyEnd, soundEnd));
+        wrote (k, b.offset + from, b.offset + soundEnd);
         activeFlags[k] = 1;
     }
-    else
-    {
-        std::fill (out + from, out + soundEnd, 0.0f);
-    }
-    std::fill (out + soundEnd, out + to, 0.0f);
 
     if (running > 0)
     {
@@ -316,11 +334,8 @@ void GrainManager::stepVoiceSample (int v, uint32_t t, const Block& b)
         {
             out[t] = g.envelope;
             renderRange (g, out, t, t + 1, g.phase, b, t, t);
+            wrote (slots[i], b.offset + t, b.offset + t + 1);
             activeFlags[slots[i]] = 1;
-        }
-        else
-        {
-            out[t] = 0.0f;
         }
     }
 }
@@ -342,8 +357,8 @@ void GrainManager::renderRange (const Grain& g, float* out, uint32_t t0, uint32_
     // The read head in 32.32 fixed point from its exact start: over one slice
     // the rounded rate drifts by less than 1e-6 samples.
     const double start = static_cast<double> (len + b.first + t0) + phaseAtT0 - delay;
-    const int64_t rate = std::llround ((1.0 + step) * kFixedOne);
-    const int64_t u0 = std::llround (start * kFixedOne);
+    const int64_t rate = RoundToInteger ((1.0 + step) * kFixedOne);
+    const int64_t u0 = RoundToInteger (start * kFixedOne);
     const int64_t last = u0 + static_cast<int64_t> (t1 - 1 - t0) * rate;
     const int64_t lowest = (std::min (u0, last) >> 32);
     const int64_t highest = (std::max (u0, last) >> 32) + 1;
@@ -358,10 +373,18 @@ void GrainManager::renderRange (const Grain& g, float* out, uint32_t t0, uint32_
     const bool ahead =
         previous != nullptr && (std::min (distance0, distance1) < 0.0 || std::max (distance0, distance1) > far);
 
-    int64_t base = lowest % len;
-    if (base < 0)
-        base += len;
-    base = lowest - base; // a multiple of the length at or below the lowest index
+    // A multiple of the length at or below the lowest index; mostly one of the
+    // first two, without a division.
+    int64_t base = 0;
+    if (lowest >= len && lowest < 2 * len)
+        base = len;
+    else if (lowest < 0 || lowest >= 2 * len)
+    {
+        base = lowest % len;
+        if (base < 0)
+            base += len;
+        base = lowest - base;
+    }
     constexpr float kFraction = 1.0f / 16777216.0f; // 2^-24
 
     if (! ahead && highest - base < len)

@@ -157,6 +157,7 @@ void GrainManager::processBlock (unsigned /*numSamples*/, float x, float y)
     centreY.store (Clip (0.0f, 1.0f, y), relaxed);
     sampleIndex = 0;
     std::memset (activeFlags, 0, kNumGrainSlots);
+    std::fill_n (written, kNumGrainSlots, 0u);
 
     // The audio thread is the only writer of grainPoints, so it copies them
     // here for the readers on other threads.
@@ -239,6 +240,8 @@ void GrainManager::processSample (unsigned writePosition)
         {
             if (inBuffer)
             {
+                wrote (k0, index, index + 1);
+                wrote (k1, index, index + 1);
                 outputs[k0][index] = 0.0f;
                 outputs[k1][index] = 0.0f;
             }
@@ -301,6 +304,8 @@ void GrainManager::processSample (unsigned writePosition)
         }
         if (inBuffer)
         {
+            wrote (k0, index, index + 1);
+            wrote (k1, index, index + 1);
             outputs[k0][index] = out0;
             outputs[k1][index] = out1;
         }

@@ -78,6 +78,8 @@ public:
     // count rings of ringLength floats (at most 32). Not owned. Set before audio runs.
     void setInputBuffers (float** rings, int count = kMaxInputs);
     // 100 flag bytes, set for every grain that sounded in the current slice. Not owned.
+    // Only the buffers of flagged grains are written in full (their silent
+    // samples as zeros); what the others hold is left as it was.
     void setActiveFlags (uint8_t* flags);
 
     // Audio thread: once before each slice of at most kBufferLength samples.
@@ -88,7 +90,8 @@ public:
     void processSample (unsigned writePosition);
     // Audio thread: the next n samples of the slice (from the current position
     // in the grain buffers on), the same sound as n calls of processSample but
-    // worked out grain by grain over the whole stretch. firstWritePosition is
+    // worked out grain by grain over the whole stretch; the buffers of grains
+    // that stay silent are not written. firstWritePosition is
     // the ring index recorded for the first of them; the rings already hold all
     // n input samples. previous[k] (n floats, or null when ring k was not
     // written) holds what ring k held at those n indices before: a grain that
@@ -188,6 +191,14 @@ private:
     void renderRange (const Grain& g, float* out, uint32_t t0, uint32_t t1, double phaseAtT0, const Block& b,
                       uint32_t steadyBegin, uint32_t steadyEnd) const;
     void publishVoice (int v);
+    // Grain k's buffer holds this slice's samples up to `begin` (zeros in what
+    // it skipped); samples from there to `end` are its sound or zeros.
+    void coverUpTo (int k, uint32_t begin);
+    void wrote (int k, uint32_t begin, uint32_t end)
+    {
+        coverUpTo (k, begin);
+        written[k] = end;
+    }
 
     Voice voices[kNumVoices];
     std::atomic<uint64_t> sampleCounter { 0 }; // grain clock, never reset
@@ -200,6 +211,10 @@ private:
     uint32_t sampleIndex = 0;
 
     float* outputs[kNumGrainSlots];
+    // Per grain buffer, how far this slice's samples are in it: a grain that
+    // does not sound leaves its buffer alone, and a sounding one gets zeros only
+    // where it was silent.
+    uint32_t written[kNumGrainSlots] = {};
     float* inputs[kMaxInputs] = {};
     uint8_t* activeFlags;
 

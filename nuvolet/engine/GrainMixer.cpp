@@ -1,5 +1,8 @@
 #include "nuvolet/engine/GrainMixer.h"
 
+#include "framework/WideSimd.h"
+#include "nuvolet/engine/GrainMixPass.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,102 +10,115 @@ namespace olv
 {
 namespace
 {
-constexpr int kGroup = 4;
+constexpr int kStride = GrainMixPass::kStride;
 
-// One speaker row: acc[t] += c_i(t) * w_i[t] for the grains i of a group, in order.
-template <int M, bool Settled>
-__attribute__ ((always_inline)) inline void AddGroup (float* acc, const float (*w)[GrainMixer::kMaxLength],
-                                                      const float* goal, const float* delta, const float* glide, int n)
+// A pass's grains, gains and glides: the settled grains first, then the
+// gliding ones, each in its order (the gliding ones are gathered in the arrays'
+// second half, then moved up behind the settled ones).
+struct Packed
 {
-    for (int t = 0; t < n; ++t)
+    const float* signals[2 * GrainMixer::kMaxGrains];
+    float goals[2 * GrainMixer::kMaxGrains * kStride];
+    float deltas[2 * GrainMixer::kMaxGrains * kStride];
+};
+
+// Packs the P speakers from s0 on, moves every smoothed gain to its value after
+// the slice (after: the share of its distance left then) and returns the
+// number of settled grains. A smoothed gain that is not finite starts at its
+// goal.
+template <int P>
+int Pack (const GrainMixer::Grain* grains, int count, int s0, float after, Packed& p)
+{
+    int settled = 0;
+    int gliding = 0;
+    for (int j = 0; j < count; ++j)
     {
-        float v = acc[t];
-        const float g = glide[t + 1];
-        for (int i = 0; i < M; ++i)
-            v += (Settled ? goal[i] : goal[i] + delta[i] * g) * w[i][t];
-        acc[t] = v;
+        const GrainMixer::Grain& g = grains[j];
+        float goal[P];
+        float delta[P];
+        bool still = true;
+        for (int s = 0; s < P; ++s)
+        {
+            goal[s] = g.target[s0 + s];
+            const float c = g.smoothed[s0 + s];
+            delta[s] = (std::isfinite (c) ? c : goal[s]) - goal[s];
+            still = still && delta[s] == 0.0f;
+        }
+        const int k = still ? settled++ : GrainMixer::kMaxGrains + gliding++;
+        p.signals[k] = g.signal;
+        for (int s = 0; s < P; ++s)
+        {
+            p.goals[k * kStride + s] = goal[s];
+            p.deltas[k * kStride + s] = delta[s];
+            g.smoothed[s0 + s] = goal[s] + delta[s] * after;
+        }
     }
-}
-
-template <int M>
-__attribute__ ((always_inline)) inline void AddGroup (bool settled, float* acc,
-                                                      const float (*w)[GrainMixer::kMaxLength], const float* goal,
-                                                      const float* delta, const float* glide, int n)
-{
-    if (settled)
-        AddGroup<M, true> (acc, w, goal, delta, glide, n);
-    else
-        AddGroup<M, false> (acc, w, goal, delta, glide, n);
-}
-
-// The whole mix, built twice: for AVX2, which sums eight samples at a time,
-// and for the baseline. Both make the same float operations in the same order
-// (no fused multiply-add), so they give the same sums. ThreadSanitizer builds
-// keep one copy: its runtime is not up when the loader runs the resolver.
-#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_THREAD__)
-__attribute__ ((target_clones ("avx2", "default")))
-#endif
-void MixGroups (const GrainMixer::Grain* grains, int count, const float* gain, int numSpeakers, float* accumulators,
-                size_t stride, int n, const float* glideTable)
-{
-    float weighted[kGroup][GrainMixer::kMaxLength];
-    for (int j0 = 0; j0 < count; j0 += kGroup)
+    for (int i = 0; i < gliding; ++i)
     {
-        const int m = std::min (kGroup, count - j0);
-        for (int i = 0; i < m; ++i)
+        const int from = GrainMixer::kMaxGrains + i;
+        const int to = settled + i;
+        p.signals[to] = p.signals[from];
+        for (int s = 0; s < P; ++s)
         {
-            const float* x = grains[j0 + i].signal;
-            float* w = weighted[i];
-            if (gain != nullptr)
-                for (int t = 0; t < n; ++t)
-                    w[t] = x[t] * gain[t];
-            else
-                std::copy (x, x + n, w);
+            p.goals[to * kStride + s] = p.goals[from * kStride + s];
+            p.deltas[to * kStride + s] = p.deltas[from * kStride + s];
         }
-        for (int s = 0; s < numSpeakers; ++s)
-        {
-            float goal[kGroup];
-            float delta[kGroup];
-            bool settled = true;
-            for (int i = 0; i < m; ++i)
-            {
-                const GrainMixer::Grain& g = grains[j0 + i];
-                goal[i] = g.target[s];
-                const float start = std::isfinite (g.smoothed[s]) ? g.smoothed[s] : goal[i];
-                delta[i] = start - goal[i];
-                settled = settled && delta[i] == 0.0f;
-                g.smoothed[s] = goal[i] + delta[i] * glideTable[n];
-            }
-            float* acc = accumulators + static_cast<size_t> (s) * stride;
-            switch (m)
-            {
-                case 1:
-                    AddGroup<1> (settled, acc, weighted, goal, delta, glideTable, n);
-                    break;
-                case 2:
-                    AddGroup<2> (settled, acc, weighted, goal, delta, glideTable, n);
-                    break;
-                case 3:
-                    AddGroup<3> (settled, acc, weighted, goal, delta, glideTable, n);
-                    break;
-                default:
-                    AddGroup<4> (settled, acc, weighted, goal, delta, glideTable, n);
-                    break;
-            }
-        }
+    }
+    return settled;
+}
+
+int PackSpeakers (int speakers, const GrainMixer::Grain* grains, int count, int s0, float after, Packed& p)
+{
+    static_assert (GrainMixPass::kMaxSpeakers == 6, "one case per speaker count");
+    switch (speakers)
+    {
+        case 1:
+            return Pack<1> (grains, count, s0, after, p);
+        case 2:
+            return Pack<2> (grains, count, s0, after, p);
+        case 3:
+            return Pack<3> (grains, count, s0, after, p);
+        case 4:
+            return Pack<4> (grains, count, s0, after, p);
+        case 5:
+            return Pack<5> (grains, count, s0, after, p);
+        default:
+            return Pack<6> (grains, count, s0, after, p);
     }
 }
 } // namespace
 
-GrainMixer::GrainMixer()
-{
-    for (int t = 0; t <= kMaxLength; ++t)
-        glideTable[t] = static_cast<float> (std::pow (0.99, static_cast<double> (t)));
-}
-
 void GrainMixer::mix (const Grain* grains, int count, const float* gain, int numSpeakers, float* accumulators,
                       size_t stride, int n) const
 {
-    MixGroups (grains, count, gain, numSpeakers, accumulators, stride, std::clamp (n, 0, kMaxLength), glideTable);
+    constexpr int P = GrainMixPass::kMaxSpeakers;
+    n = std::clamp (n, 0, kMaxLength);
+    count = std::clamp (count, 0, kMaxGrains);
+
+    Packed packed;
+    float* rows[P];
+    for (int s0 = 0; s0 < numSpeakers; s0 += P)
+    {
+        const int speakers = std::min (P, numSpeakers - s0);
+        GrainMixPass pass;
+        pass.settled = PackSpeakers (speakers, grains, count, s0, curve.share (n), packed);
+        for (int s = 0; s < speakers; ++s)
+            rows[s] = accumulators + static_cast<size_t> (s0 + s) * stride;
+        pass.signals = packed.signals;
+        pass.goals = packed.goals;
+        pass.deltas = packed.deltas;
+        pass.glide = curve.shares (1);
+        pass.gain = gain;
+        pass.rows = rows;
+        pass.count = count;
+        pass.speakers = speakers;
+        pass.n = n;
+        if (UseWidestSimd())
+            MixPassWidest (pass);
+        else if (UseWideSimd())
+            MixPassWide (pass);
+        else
+            MixPassBaseline (pass);
+    }
 }
 } // namespace olv

@@ -14,13 +14,14 @@ namespace olv
 // Within [steadyBegin, steadyEnd) the envelope is 1 (a sustain) and out is
 // only written: the same float operations, without a pass that fills the 1s.
 //
-// Two copies of the loops, picked once at load (OLV_SIMD=baseline keeps the
-// baseline): one for AVX2, eight samples at a time, and the baseline (SSE2,
-// four at a time). Neither fuses multiply-adds, so both give the same bits.
-// At the recorded speed (rate +-1) the reads are consecutive, forward or
-// backward, and both copies load whole vectors of them; at any other rate the
-// AVX2 copy gathers the eight lanes' samples, the baseline copy loads them one
-// by one.
+// Three copies of the loops, picked once at load (OLV_SIMD=baseline keeps the
+// baseline, OLV_SIMD=avx2 the AVX2 copy at most): one for AVX-512, sixteen
+// samples at a time, one for AVX2, eight at a time, and the baseline (SSE2,
+// four at a time). None fuses multiply-adds, so all give the same bits. At the
+// recorded speed (rate +-1) the reads are consecutive, forward or backward,
+// and every copy loads whole vectors of them; at any other rate the wide
+// copies gather eight lanes' samples at a time, the baseline copy loads them
+// one by one.
 struct GrainReadRun
 {
     const float* ring; // every index the head reaches, and the one after it, is valid

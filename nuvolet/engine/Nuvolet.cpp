@@ -5,6 +5,7 @@
 #include "framework/NumericHelpers.h"
 #include "framework/OlvParameter.h"
 #include "framework/StopThreadWithoutKilling.h"
+#include "framework/WideSimd.h"
 #include "nuvolet/engine/NuvoletConverters.h"
 
 #include <algorithm>
@@ -29,6 +30,58 @@ bool PrefersStereoLayouts()
 {
     const int host = MyEffect::getHostType();
     return MyPluginHostType::isLiveFamily (host) || host == 14 || host == 22;
+}
+
+// n samples of one source into its ring: the first `fading` crossfade into what
+// the ring held, each at its own record level (the sum and the level's
+// complement in double, stored as float), the rest at level; a level of 0 is a
+// frozen recording.
+void RecordRun (float* ring, const float* x, const float* levels, int fading, float level, int n)
+{
+    for (int t = 0; t < fading; ++t)
+    {
+        const double g = levels[t];
+        ring[t] = (float) ((double) (levels[t] * x[t]) + (1.0 - g) * (double) ring[t]);
+    }
+    if (level == 1.0f)
+        std::copy (x + fading, x + n, ring + fading);
+    else if (level > 0.0f)
+        for (int t = fading; t < n; ++t)
+            ring[t] = level * x[t];
+}
+
+// Eight floats in the compiler's vector type, for a running peak the loop
+// vectoriser leaves scalar (a float maximum may not be reordered). Used inside
+// functions only, never passed: the calling convention does not matter.
+typedef float PeakLanes __attribute__ ((vector_size (32), aligned (4), may_alias));
+
+// One speaker's output: y = (1 - m) * dry + m * wet sample by sample (dry null
+// for none); returns the largest magnitude written.
+OLV_WIDE_SIMD float MixOutput (float* __restrict y, const float* __restrict dry, const float* __restrict wet,
+                               const float* __restrict mix, int n)
+{
+    if (dry != nullptr)
+        for (int t = 0; t < n; ++t)
+            y[t] = (1.0f - mix[t]) * dry[t] + mix[t] * wet[t];
+    else
+        for (int t = 0; t < n; ++t)
+            y[t] = mix[t] * wet[t];
+
+    constexpr int kLanes = 8;
+    const int whole = n / kLanes * kLanes;
+    PeakLanes peaks {};
+    for (int t = 0; t < whole; t += kLanes)
+    {
+        PeakLanes a = *reinterpret_cast<const PeakLanes*> (y + t);
+        a = a < 0.0f ? -a : a;
+        peaks = a > peaks ? a : peaks;
+    }
+    float peak = 0.0f;
+    for (int l = 0; l < kLanes; ++l)
+        peak = std::max (peak, peaks[l]);
+    for (int t = whole; t < n; ++t)
+        peak = std::max (peak, std::fabs (y[t]));
+    return peak;
 }
 
 // A read and write of one float per page, which the compiler keeps: the page
@@ -78,9 +131,11 @@ Nuvolet::Nuvolet (int numIn, int numOut, bool startGrainThread)
         gainView[s].store (0.0f, relaxed);
     }
 
-    grainBufferData = std::make_unique<float[]> ((size_t) kNumGrainBuffers * kSliceLength);
+    // A cache line more than a slice apart: buffers 4 KiB apart would share
+    // the first-level cache's sets, and the mix reads them all at one offset.
+    grainBufferData = std::make_unique<float[]> ((size_t) kNumGrainBuffers * kGrainBufferStride);
     for (int i = 0; i < kNumGrainBuffers; ++i)
-        grainBuffers[i] = grainBufferData.get() + (size_t) i * kSliceLength;
+        grainBuffers[i] = grainBufferData.get() + (size_t) i * kGrainBufferStride;
     std::memset (grainActive, 0, sizeof (grainActive));
 
     // calloc: pages are mapped on first touch, so only the rings that record
@@ -433,12 +488,12 @@ void Nuvolet::processSlice (juce::AudioBuffer<float>& buffer, int offset, int n)
     const int nIn = std::clamp (numInputs.load (relaxed), 0, std::min (channels, kMaxChannels));
     const int nOut = std::clamp (numOutputs.load (relaxed), 0, std::min (channels, kMaxChannels));
 
-    // Engine channels no host channel reaches read silence and write nowhere.
+    // Engine channels no host channel reaches read silence (a slice nothing
+    // writes) and write nowhere.
     float* in[kMaxChannels];
     float* out[kMaxChannels];
     std::fill_n (in, kMaxChannels, silentSlice.get());
     std::fill_n (out, kMaxChannels, discardSlice.get());
-    std::fill_n (silentSlice.get(), kSliceLength, 0.0f);
 
     const auto maps = routing.readMaps();
     allocateBrisquelSurround (buffer, in, offset, *maps, false);
@@ -456,50 +511,25 @@ void Nuvolet::processSlice (juce::AudioBuffer<float>& buffer, int offset, int n)
 
     grains.processBlock ((unsigned) n, live[pLeftRight].load (relaxed), live[pBackFront].load (relaxed));
 
-    const int recorded = std::min ({ nIn, sources.getNumActive(), availableRings });
-    const float hold = live[pHold].load (relaxed);
-    double g = recordLevel;
     // The whole slice is recorded first and the grains rendered after it; what
     // the slice overwrites is kept for grains that read past their own sample.
+    // The slice covers at most two runs of the ring: to its end, and from 0.
+    const int recorded = std::min ({ nIn, sources.getNumActive(), availableRings });
+    const int fading = stepRecordLevel (n);
     const uint32_t firstPosition = (writePosition + 1) % kRingLength;
+    const int head = (int) std::min<uint32_t> ((uint32_t) n, kRingLength - firstPosition);
     const float* previous[kMaxChannels] {};
     for (int k = 0; k < recorded; ++k)
-        previous[k] = previousSlices[k];
-    for (int t = 0; t < n; ++t)
     {
-        writePosition = (writePosition + 1) % kRingLength;
-        const uint32_t pos = writePosition;
-        for (int k = 0; k < recorded; ++k)
-            previousSlices[k][t] = rings[k][pos];
-
-        bool crossfade = false;
-        if (hold > 0.5f && g > 0.0)
-        {
-            g = (float) std::max (0.0, g - 0.0001);
-            crossfade = true;
-        }
-        else if (hold < 0.5f && g < 1.0)
-        {
-            g = (float) std::min (1.0, g + 0.0001);
-            crossfade = true;
-        }
-
-        if (crossfade)
-        {
-            for (int k = 0; k < recorded; ++k)
-            {
-                const float x = inputCopies[k][t];
-                rings[k][pos] = (float) ((double) ((float) g * x) + (1.0 - g) * (double) rings[k][pos]);
-            }
-        }
-        else if (g > 0.0)
-        {
-            for (int k = 0; k < recorded; ++k)
-                rings[k][pos] = (float) g * inputCopies[k][t];
-        }
-        // Hold on and the level at 0: the recording is frozen.
+        float* ring = rings[k];
+        const float* x = inputCopies[k];
+        std::copy_n (ring + firstPosition, head, previousSlices[k]);
+        std::copy_n (ring, n - head, previousSlices[k] + head);
+        previous[k] = previousSlices[k];
+        RecordRun (ring + firstPosition, x, recordLevels, std::min (fading, head), recordLevel, head);
+        RecordRun (ring, x + head, recordLevels + head, std::max (0, fading - head), recordLevel, n - head);
     }
-    recordLevel = (float) g;
+    writePosition = (writePosition + (uint32_t) n) % kRingLength;
     grains.renderBlock (firstPosition, (unsigned) n, previous);
 
     activeCount = 0;
@@ -513,13 +543,7 @@ void Nuvolet::processSlice (juce::AudioBuffer<float>& buffer, int offset, int n)
         ++activeCount;
     }
 
-    const int dryCount = std::min (nIn, nOut);
-    for (int s = 0; s < dryCount; ++s)
-        std::copy_n (inputCopies[s], n, out[s]);
-    for (int s = dryCount; s < nOut; ++s)
-        std::fill_n (out[s], n, 0.0f);
-
-    processSpat (out, nOut, dryCount, n);
+    processSpat (out, nOut, std::min (nIn, nOut), n);
 
     // Host outputs that carry no speaker would keep the host's input.
     for (int c = 0; c < channels; ++c)
@@ -529,6 +553,28 @@ void Nuvolet::processSlice (juce::AudioBuffer<float>& buffer, int offset, int n)
         if (speaker >= (uint32_t) kMaxChannels || out[speaker] != channel)
             buffer.clear (c, offset, n);
     }
+}
+
+int Nuvolet::stepRecordLevel (int n)
+{
+    // While Hold fades the recording out (or, switched off, in again) the level
+    // moves by 0.0001 a sample, in double, stored as float; once it is at 0 or
+    // 1 it stays there for the slice.
+    const float hold = live[pHold].load (relaxed);
+    double g = recordLevel;
+    int fading = 0;
+    for (; fading < n; ++fading)
+    {
+        if (hold > 0.5f && g > 0.0)
+            g = (float) std::max (0.0, g - 0.0001);
+        else if (hold < 0.5f && g < 1.0)
+            g = (float) std::min (1.0, g + 0.0001);
+        else
+            break;
+        recordLevels[fading] = (float) g;
+    }
+    recordLevel = (float) g;
+    return fading;
 }
 
 void Nuvolet::processSpat (float* const* out, int numOut, int dryCount, int n)
@@ -546,50 +592,24 @@ void Nuvolet::processSpat (float* const* out, int numOut, int dryCount, int n)
     for (int j = 0; j < activeCount; ++j)
         targets[j] = panGains->gains (activeIndexes[j], activePositions[j]);
 
-    // The output gain and the mix glide per sample (one-pole, in double).
-    double gain = std::isfinite (smoothedGain) ? smoothedGain : gainTarget;
-    double mix = std::isfinite (smoothedMix) ? smoothedMix : mixTarget;
-    for (int t = 0; t < n; ++t)
-    {
-        gain = (float) (gain + ((double) gainTarget - gain) * 0.001);
-        mix = (float) (mix + ((double) mixTarget - mix) * 0.01);
-        gainCurve[t] = (float) gain;
-        mixCurve[t] = (float) mix;
-    }
-    smoothedGain = (float) gain;
-    smoothedMix = (float) mix;
-
-    float* acc = accumulators.get();
-    std::fill_n (acc, (size_t) S * kSliceLength, 0.0f);
+    // The output gain and the mix glide per sample, one-pole, in closed form.
+    const float gainFrom = std::isfinite (smoothedGain) ? smoothedGain : gainTarget;
+    const float mixFrom = std::isfinite (smoothedMix) ? smoothedMix : mixTarget;
+    smoothedGain = gainGlide.fill (gainFrom, gainTarget, gainCurve, n);
+    smoothedMix = mixGlide.fill (mixFrom, mixTarget, mixCurve, n);
 
     // Each grain-to-speaker gain glides towards its target by 1 % per sample.
+    float* acc = accumulators.get();
     GrainMixer::Grain sounding[kNumGrainBuffers];
     for (int j = 0; j < activeCount; ++j)
         sounding[j] = { activeBuffers[j], targets[j], smoothedRows.get() + (size_t) activeIndexes[j] * kGainRowLength };
     mixer.mix (sounding, activeCount, gainCurve, S, acc, kSliceLength, n);
 
+    // The speakers that carry a source's dry signal mix it in.
     for (int s = 0; s < S; ++s)
     {
-        const float* a = acc + (size_t) s * kSliceLength;
-        float* y = out[s];
-        float peak = 0.0f;
-        if (s < dryCount)
-        {
-            for (int t = 0; t < n; ++t)
-            {
-                const double m = mixCurve[t];
-                y[t] = (float) ((1.0 - m) * (double) y[t] + (double) (a[t] * mixCurve[t]));
-                peak = std::max (peak, std::abs (y[t]));
-            }
-        }
-        else
-        {
-            for (int t = 0; t < n; ++t)
-            {
-                y[t] = a[t] * mixCurve[t];
-                peak = std::max (peak, std::abs (y[t]));
-            }
-        }
+        const float* dry = s < dryCount ? inputCopies[s] : nullptr;
+        const float peak = MixOutput (out[s], dry, acc + (size_t) s * kSliceLength, mixCurve, n);
         if (peak > peaks[s].load (relaxed))
             peaks[s].store (peak, relaxed);
     }

@@ -3,6 +3,7 @@
 #include "framework/MyEffect.h"
 #include "framework/PresetCore.h"
 #include "nuvolet/engine/AlgoDBAP.h"
+#include "nuvolet/engine/GlideCurve.h"
 #include "nuvolet/engine/GrainManager.h"
 #include "nuvolet/engine/GrainMixer.h"
 #include "nuvolet/engine/IOConfig.h"
@@ -221,6 +222,10 @@ private:
     static ParameterTable parameterRows();
     void processSlice (juce::AudioBuffer<float>& buffer, int offset, int n);
     void processSpat (float* const* out, int numOut, int dryCount, int n);
+    // The record level over the next n samples: fills recordLevels for the
+    // samples that crossfade (returned, a prefix of the slice) and leaves
+    // recordLevel at the level of the rest.
+    int stepRecordLevel (int n);
     void applySpeakersLayout (float v);
     void applySourcesLayout (float v);
     void setPannerCount();
@@ -272,7 +277,8 @@ private:
     float recordLevel = 1.0f;
 
     // Audio memory, all allocated at construction.
-    std::unique_ptr<float[]> grainBufferData; // 100 x 1024
+    static constexpr int kGrainBufferStride = kSliceLength + 16;
+    std::unique_ptr<float[]> grainBufferData; // 100 x kGrainBufferStride
     float* grainBuffers[kNumGrainBuffers] {};
     uint8_t grainActive[kNumGrainBuffers] {};
     float* rings[kMaxChannels] {}; // calloc'd, kRingLength each
@@ -293,6 +299,9 @@ private:
     PagedFloats accumulators; // 32 x 1024
     float gainCurve[kSliceLength] {};
     float mixCurve[kSliceLength] {};
+    float recordLevels[kSliceLength] {};
+    GlideCurve gainGlide { 0.001 };
+    GlideCurve mixGlide { 0.01 };
     std::unique_ptr<float[]> silentSlice, discardSlice;
     float* activeBuffers[kNumGrainBuffers] {};
     int activeIndexes[kNumGrainBuffers] {};

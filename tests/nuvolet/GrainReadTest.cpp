@@ -1,8 +1,9 @@
-// The grain read's loops, in whichever copy this process runs (the AVX2 one on
-// a machine that has it, the baseline under OLV_SIMD=baseline), against the
-// per-sample formula they stand for, bit for bit: at the recorded speed forward
-// and backward, at rates whose lanes carry across whole samples, with stretches
-// of every length around the vector width and sustains anywhere in them.
+// The grain read's loops, in whichever copy this process runs (the widest the
+// machine has; the AVX2 one at most under OLV_SIMD=avx2, the baseline under
+// OLV_SIMD=baseline), against the per-sample formula they stand for, bit for
+// bit: at the recorded speed forward and backward, at rates whose lanes carry
+// across whole samples, with stretches of every length around the vector width
+// and sustains anywhere in them.
 
 #include "nuvolet/engine/GrainRead.h"
 

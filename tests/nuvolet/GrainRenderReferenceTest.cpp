@@ -8,9 +8,10 @@
 // The two renders run on two threads in lockstep (each thread has its own
 // random stream, seeded alike) and are compared slice by slice: the grains'
 // published points and sounding flags exactly (envelopes and motion are the
-// same float sums), every grain buffer within 1e-6 (the block path reads with a
-// fixed-point head and interpolates in float where the reference uses doubles:
-// rounding only, about 6e-8 here) and every speaker within 1e-5.
+// same float sums), the buffer of every grain that sounded within 1e-6 (the
+// block path reads with a fixed-point head and interpolates in float where the
+// reference uses doubles: rounding only, about 6e-8 here) and every speaker
+// within 1e-5.
 
 #include "nuvolet/engine/AlgoDBAP.h"
 #include "nuvolet/engine/GrainManager.h"
@@ -305,8 +306,9 @@ void CompareRenders (int numSpeakers)
                                            (double) block.mix[(size_t) s * kLength + (size_t) t]);
                 worstSpeaker = std::max (worstSpeaker, d);
             }
+        // The buffers the mix reads: those of the grains that sounded.
         for (int k = 0; k < kSlots; ++k)
-            for (int t = 0; t < n; ++t)
+            for (int t = 0; t < n && reference.flags[k] != 0; ++t)
                 worstGrain = std::max (worstGrain,
                                        std::abs ((double) reference.buffers[(size_t) k][(size_t) t] -
                                                  (double) block.buffers[(size_t) k][(size_t) t]));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -139,6 +140,52 @@ TEST (NuvoletProcessor, HoldFadesTheRecordingOutAndIn)
     EXPECT_LT (fx.getRecordLevel(), 1.0f);
     rig.run (1, 100);
     EXPECT_EQ (fx.getRecordLevel(), 1.0f);
+}
+
+// A slice that runs over the ring's end records on from its start: with Hold
+// fading the recording out across the end, every sample crossfades at its own
+// level on both sides of it, and the samples after the fade leave the ring as
+// it was.
+TEST (NuvoletProcessor, RecordingCrossesTheRingsEnd)
+{
+    NuvoletRig rig (2, 2);
+    Nuvolet& fx = *rig.effect;
+    constexpr uint32_t L = Nuvolet::kRingLength;
+    auto left = [&] { return L - 1 - fx.getWritePosition(); }; // positions before the end
+    // Hold comes on 9,990 samples before the end: its 10,000-sample fade ends
+    // ten samples after it.
+    while (left() - 9990 > 1024)
+        rig.run (1, 700);
+    rig.run (1, (int) (left() - 9990));
+    ASSERT_EQ (left(), 9990u);
+    fx.setIndexedParameter (Nuvolet::pHold, 1.0f);
+    rig.run (10, 949); // 500 positions before the end
+
+    const uint32_t first = fx.getWritePosition() + 1;
+    constexpr int n = 1024;
+    std::vector<float> before (n);
+    for (int t = 0; t < n; ++t)
+        before[(size_t) t] = fx.getRing (0)[(first + (uint32_t) t) % L];
+    double g = fx.getRecordLevel();
+    juce::AudioBuffer<float> buffer;
+    rig.render (buffer, n);
+
+    int fading = 0;
+    for (int t = 0; t < n; ++t)
+    {
+        const float x = rig.lastInput.getSample (0, t);
+        float expected = before[(size_t) t];
+        if (g > 0.0)
+        {
+            g = (float) std::max (0.0, g - 0.0001);
+            expected = (float) ((double) ((float) g * x) + (1.0 - g) * (double) before[(size_t) t]);
+            ++fading;
+        }
+        ASSERT_EQ (fx.getRing (0)[(first + (uint32_t) t) % L], expected) << "sample " << t;
+    }
+    EXPECT_EQ (fading, 510);
+    EXPECT_EQ (fx.getRecordLevel(), 0.0f);
+    EXPECT_EQ (fx.getWritePosition(), (uint32_t) (n - 501));
 }
 
 TEST (NuvoletProcessor, MixAndBypassConvergeToTheDryInput)

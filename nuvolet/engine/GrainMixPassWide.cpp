@@ -1,0 +1,19 @@
+// Compiled for x86-64-v3 with its multiply-adds fused: two vectors of eight
+// samples at a time. Only the mixer calls it, and only where UseWideSimd()
+// says the processor runs such code.
+#define OLV_MIX_LANES 8
+#define OLV_MIX_CHUNKS 2
+#include "nuvolet/engine/GrainMixPassBody.h"
+
+// The build gives this unit its flags wherever the mixer may pick this copy.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && __GNUC__ >= 11 && ! defined(__AVX2__)
+#error "GrainMixPassWide.cpp needs -march=x86-64-v3"
+#endif
+
+namespace olv
+{
+void MixPassWide (const GrainMixPass& pass)
+{
+    mixpass::MixPassBody (pass);
+}
+} // namespace olv
