@@ -255,12 +255,21 @@ struct Render
     int n = 0;
 };
 
+// A little over 10 s at 48 kHz with the script's slice lengths. ThreadSanitizer
+// makes the renders some thirty times slower; the lockstep it checks is the same
+// over the first 3 s.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kSlices = 354;
+#else
+constexpr int kSlices = 1180;
+#endif
+
 void CompareRenders (int numSpeakers)
 {
     Render reference (numSpeakers, false);
     Render block (numSpeakers, true);
     Lockstep step (3);
-    const int slices = 1180; // a little over 10 s at 48 kHz with the script's slice lengths
+    const int slices = kSlices;
     bool stepsMet = true;
     std::atomic<bool> abandon { false };
 
@@ -331,12 +340,20 @@ void CompareRenders (int numSpeakers)
 }
 } // namespace
 
-TEST (GrainRenderReference, BlockRenderMatchesTheSampleBySamplePath)
+// Two speakers, six (a full pass of the mix) and the most a layout holds, each
+// its own case so that a sanitizer's run of one stays within a case's time.
+TEST (GrainRenderReference, BlockRenderMatchesTheSampleBySamplePathOnTwoSpeakers)
 {
-    for (int speakers : { 2, 6, 64 })
-    {
-        SCOPED_TRACE (speakers);
-        CompareRenders (speakers);
-    }
+    CompareRenders (2);
+}
+
+TEST (GrainRenderReference, BlockRenderMatchesTheSampleBySamplePathOnSixSpeakers)
+{
+    CompareRenders (6);
+}
+
+TEST (GrainRenderReference, BlockRenderMatchesTheSampleBySamplePathOnSixtyFourSpeakers)
+{
+    CompareRenders (64);
 }
 } // namespace olv
