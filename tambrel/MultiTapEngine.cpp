@@ -30,15 +30,32 @@ struct SlotSet
     int slots[8];
 };
 
-SlotSet SlotsFor (int outputs)
+constexpr SlotSet SlotsFor (int outputs)
 {
     if (outputs == 8)
         return { 8, { 0, 1, 2, 3, 4, 5, 6, 7 } };
     if (outputs == 5 || outputs == 6)
-        return { 5, { 0, 1, 2, 3, 4 } };
+        return { 5, { 0, 1, 2, 3, 4, 0, 0, 0 } };
     if (outputs == 4)
-        return { 4, { 0, 2, 3, 4 } };
-    return { 2, { 0, 2 } };
+        return { 4, { 0, 2, 3, 4, 0, 0, 0, 0 } };
+    return { 2, { 0, 2, 0, 0, 0, 0, 0, 0 } };
+}
+
+// The tap sum finds the left and the right slot where each list has them.
+constexpr bool LeftAndRightWhereTheTapSumLooks (int outputs)
+{
+    const SlotSet set = SlotsFor (outputs);
+    return set.slots[0] == AmplSurround::L && set.slots[TapSum::RightIn (set.count)] == AmplSurround::R;
+}
+static_assert (LeftAndRightWhereTheTapSumLooks (2) && LeftAndRightWhereTheTapSumLooks (4) &&
+                   LeftAndRightWhereTheTapSumLooks (5) && LeftAndRightWhereTheTapSumLooks (8),
+               "slot lists");
+
+float* AlignedLines (float* storage)
+{
+    const auto at = reinterpret_cast<uintptr_t> (storage);
+    const uintptr_t alignment = TapSum::kLinesAlignment;
+    return storage + ((alignment - at % alignment) % alignment) / sizeof (float);
 }
 
 // The feedback signal is far below this in normal use (the limiter aims at
@@ -47,7 +64,8 @@ constexpr float kFeedbackBound = 1.0f;
 } // namespace
 
 MultiTapEngine::MultiTapEngine()
-    : lines (new float[2 * (kLineLength + kChunk)])
+    : lineStorage (new float[TapSum::kLinesSize + TapSum::kLinesAlignment / sizeof (float)])
+    , lines (AlignedLines (lineStorage.get()))
     , inputCopy (new float[2 * kMaxPiece])
 {
     for (int k = 0; k < kMaxTaps; ++k)
@@ -85,6 +103,7 @@ void MultiTapEngine::reset()
             }
         }
     }
+    pansResting = false;
     clearLines();
     writePosition = 0;
     fadingOut = fadingIn = false;
@@ -101,7 +120,7 @@ void MultiTapEngine::reset()
 
 void MultiTapEngine::clearLines()
 {
-    std::memset (lines.get(), 0, sizeof (float) * 2 * (kLineLength + kChunk));
+    std::memset (lines, 0, sizeof (float) * TapSum::kLinesSize);
 }
 
 void MultiTapEngine::resetFeedbackPath()
@@ -229,6 +248,8 @@ void MultiTapEngine::drawPanTargets (int tap, int inputs, int outputs, float ste
         if (inputs == 2)
             panTarget[1][slot][tap].store (b.gains[slot], relaxed);
     }
+    // Release: a piece that sees the count sees these targets.
+    panDraws.fetch_add (1, std::memory_order_release);
 }
 
 void MultiTapEngine::setStereo (float stereo)
@@ -354,7 +375,13 @@ void MultiTapEngine::takeSnapshot (int taps, int inputs)
     if (tapInTransition >= taps)
         load (tapInTransition);
 
-    // Pans glide 8 % of the way to their targets once per piece.
+    // Pans glide 8 % of the way to their targets once per piece, until a glide
+    // moves none of them: from there on each glide would leave them as they
+    // are, until a target is drawn again or the taps or inputs change.
+    const uint32_t draws = panDraws.load (std::memory_order_acquire);
+    if (pansResting && draws == restingDraws && taps == restingTaps && inputs == restingInputs)
+        return;
+    bool moved = false;
     for (int source = 0; source < inputs; ++source)
         for (int slot = 0; slot < kNumSlots; ++slot)
         {
@@ -362,9 +389,15 @@ void MultiTapEngine::takeSnapshot (int taps, int inputs)
             for (int k = 0; k < taps; ++k)
             {
                 const double target = panTarget[source][slot][k].load (relaxed);
-                current[k] = float (current[k] + (target - current[k]) * 0.08);
+                const float next = float (current[k] + (target - current[k]) * 0.08);
+                moved |= next != current[k];
+                current[k] = next;
             }
         }
+    pansResting = ! moved;
+    restingDraws = draws;
+    restingTaps = taps;
+    restingInputs = inputs;
 }
 
 void MultiTapEngine::countTap (int tap, int taps, int sign)
@@ -540,7 +573,7 @@ void MultiTapEngine::writeLines (const float* in1, const float* in2, bool stereo
     const int first = int (std::min<int64_t> (n, kLineLength - p));
     for (int source = 0; source < (stereoIn ? 2 : 1); ++source)
     {
-        float* line = lines.get() + source * (kLineLength + kChunk);
+        float* line = lines + source * TapSum::kLineStride;
         const float* in = source == 0 ? in1 : in2;
         std::memcpy (line + p, in, sizeof (float) * size_t (first));
         std::memcpy (line, in + first, sizeof (float) * size_t (n - first));
@@ -550,13 +583,14 @@ void MultiTapEngine::writeLines (const float* in1, const float* in2, bool stereo
 }
 
 // The taps summed over the chunk into slotSums, per pan slot of the layout,
-// before the wet gain: in the AVX2 copy (no fused multiply-adds, so the same
-// float operations) or the baseline one.
-void MultiTapEngine::sumTaps (int taps, bool stereoIn, int numOutputs, int n)
+// times the wet gain: in the AVX-512 or the AVX2 copy (no fused multiply-adds,
+// so the same float operations) or the baseline one. Whether every sample's total and L + R
+// are finite (of no use for one sample).
+bool MultiTapEngine::sumTaps (int taps, bool stereoIn, int numOutputs, int n, float scale)
 {
     const SlotSet used = SlotsFor (numOutputs);
     TapSum t;
-    t.lines = lines.get();
+    t.lines = lines;
     t.start = writePosition + 1;
     t.delay = currentDelay;
     t.gain = tapGain;
@@ -568,13 +602,13 @@ void MultiTapEngine::sumTaps (int taps, bool stereoIn, int numOutputs, int n)
     t.taps = taps;
     t.sources = stereoIn ? 2 : 1;
     t.n = n;
+    t.wetGain = gainRamp;
+    t.scale = scale;
     t.tapSignal = tapSignal;
-    t.scratch = pairScratch;
     t.sums = slotSums;
-    if (UseWideSimdExact())
-        SumTapsWide (t);
-    else
-        SumTapsBaseline (t);
+    if (UseWidestSimd())
+        return SumTapsWidest (t);
+    return UseWideSimdExact() ? SumTapsWide (t) : SumTapsBaseline (t);
 }
 
 // Feedback with a slow level limiter and a DC blocker, one sample; true when
@@ -613,8 +647,8 @@ void MultiTapEngine::processChunk (const float* in1, const float* in2, bool ster
                                    int numOutputs, int offset, int n, int taps, float scale, float feedback)
 {
     const SlotSet used = SlotsFor (numOutputs);
-    float* left = lines.get();
-    float* right = lines.get() + kLineLength + kChunk;
+    float* left = lines;
+    float* right = lines + TapSum::kLineStride;
     auto write = [&] (int j, float fb)
     {
         const int64_t p = (writePosition + 1 + j) & kLineMask;
@@ -632,15 +666,6 @@ void MultiTapEngine::processChunk (const float* in1, const float* in2, bool ster
         for (int u = 0; u < used.count; ++u)
             slotSums[used.slots[u]][j] = 0.0f;
     };
-    auto applyGain = [&]
-    {
-        for (int u = 0; u < used.count; ++u)
-        {
-            float* s = slotSums[used.slots[u]];
-            for (int j = 0; j < n; ++j)
-                s[j] *= gainRamp[j] * scale;
-        }
-    };
     auto total = [&] (int j)
     {
         float t = 0.0f;
@@ -656,8 +681,7 @@ void MultiTapEngine::processChunk (const float* in1, const float* in2, bool ster
         float fb;
         feedbackStep (previousSumL, previousSumR, feedback, scale, fb);
         write (0, fb);
-        sumTaps (taps, stereoIn, numOutputs, 1);
-        applyGain();
+        sumTaps (taps, stereoIn, numOutputs, 1, scale);
         if (! std::isfinite (total (0)))
         {
             runawayReset();
@@ -668,31 +692,17 @@ void MultiTapEngine::processChunk (const float* in1, const float* in2, bool ster
     {
         if (quiet)
             writeLines (in1, in2, stereoIn, n);
-        sumTaps (taps, stereoIn, numOutputs, n);
-        applyGain();
-        // The totals as the exact loop adds them, slot after slot. x - x is 0
-        // for every finite x and NaN otherwise.
-        float totals[kChunk];
-        std::fill (totals, totals + n, 0.0f);
-        for (int u = 0; u < used.count; ++u)
-        {
-            const float* sums = slotSums[used.slots[u]];
-            for (int j = 0; j < n; ++j)
-                totals[j] += sums[j];
-        }
-        float probe = (previousSumL + previousSumR) - (previousSumL + previousSumR);
-        for (int j = 0; j < n; ++j)
-        {
-            const float t = totals[j], lr = slotSums[0][j] + slotSums[2][j];
-            probe += (t - t) + (lr - lr);
-        }
+        // Totals and L + R as the exact loop adds them; x - x is 0 for every
+        // finite x and NaN otherwise.
+        const float previous = previousSumL + previousSumR;
+        const bool finite = sumTaps (taps, stereoIn, numOutputs, n, scale) && previous - previous == 0.0f;
         bool done = false;
-        if (quiet && probe == 0.0f)
+        if (quiet && finite)
         {
             restingLimiter (n);
             done = true;
         }
-        else if (probe == 0.0f && headroom == 0.25f)
+        else if (finite && headroom == 0.25f)
         {
             // While the feedback stays within 0.125 the headroom stays at 0.25
             // and the limiter gain no longer depends on it: two short chains
@@ -750,11 +760,13 @@ void MultiTapEngine::processChunk (const float* in1, const float* in2, bool ster
     writePosition = (writePosition + n) & kLineMask;
 }
 
-// The dry input and the wet sums to the output channels of the layout.
-void MultiTapEngine::writeOutputs (const float* in1, const float* in2, bool stereoIn, float* const* outputs,
-                                   int numOutputs, int offset, int n) const
+namespace
 {
-    const float* mix = mixRamp;
+// The dry input and the wet sums to the output channels of the layout, mixed
+// by mix[j]; in two copies, as the tap sum.
+inline void WriteOutputsBody (const float* mix, const float (*slotSums)[kChunk], const float* in1, const float* in2,
+                              bool stereoIn, float* const* outputs, int numOutputs, int offset, int n)
+{
     const float* second = stereoIn ? in2 : in1;
     auto dry = [&] (const float* in, int j) { return (1.0f - mix[j]) * in[j]; };
     auto wet = [&] (int slot, int j) { return mix[j] * slotSums[slot][j]; };
@@ -841,6 +853,30 @@ void MultiTapEngine::writeOutputs (const float* in1, const float* in2, bool ster
             break;
         }
     }
+}
+
+OLV_WIDE_COPY_EXACT void WriteOutputsWide (const float* mix, const float (*slotSums)[kChunk], const float* in1,
+                                           const float* in2, bool stereoIn, float* const* outputs, int numOutputs,
+                                           int offset, int n)
+{
+    WriteOutputsBody (mix, slotSums, in1, in2, stereoIn, outputs, numOutputs, offset, n);
+}
+
+OLV_BASELINE_COPY void WriteOutputsBaseline (const float* mix, const float (*slotSums)[kChunk], const float* in1,
+                                             const float* in2, bool stereoIn, float* const* outputs, int numOutputs,
+                                             int offset, int n)
+{
+    WriteOutputsBody (mix, slotSums, in1, in2, stereoIn, outputs, numOutputs, offset, n);
+}
+} // namespace
+
+void MultiTapEngine::writeOutputs (const float* in1, const float* in2, bool stereoIn, float* const* outputs,
+                                   int numOutputs, int offset, int n) const
+{
+    if (UseWideSimdExact())
+        WriteOutputsWide (mixRamp, slotSums, in1, in2, stereoIn, outputs, numOutputs, offset, n);
+    else
+        WriteOutputsBaseline (mixRamp, slotSums, in1, in2, stereoIn, outputs, numOutputs, offset, n);
 }
 
 void MultiTapEngine::process (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
