@@ -51,21 +51,13 @@ static_assert (LeftAndRightWhereTheTapSumLooks (2) && LeftAndRightWhereTheTapSum
                    LeftAndRightWhereTheTapSumLooks (5) && LeftAndRightWhereTheTapSumLooks (8),
                "slot lists");
 
-float* AlignedLines (float* storage)
-{
-    const auto at = reinterpret_cast<uintptr_t> (storage);
-    const uintptr_t alignment = TapSum::kLinesAlignment;
-    return storage + ((alignment - at % alignment) % alignment) / sizeof (float);
-}
-
 // The feedback signal is far below this in normal use (the limiter aims at
 // 0.125); the bound only keeps a collapsed layout from running away to inf.
 constexpr float kFeedbackBound = 1.0f;
 } // namespace
 
 MultiTapEngine::MultiTapEngine()
-    : lineStorage (new float[TapSum::kLinesSize + TapSum::kLinesAlignment / sizeof (float)])
-    , lines (AlignedLines (lineStorage.get()))
+    : lines (new float[2 * TapSum::kLineStride])
     , inputCopy (new float[2 * kMaxPiece])
 {
     for (int k = 0; k < kMaxTaps; ++k)
@@ -104,6 +96,7 @@ void MultiTapEngine::reset()
         }
     }
     pansResting = false;
+    snapshotTaps = -1;
     clearLines();
     writePosition = 0;
     fadingOut = fadingIn = false;
@@ -120,7 +113,7 @@ void MultiTapEngine::reset()
 
 void MultiTapEngine::clearLines()
 {
-    std::memset (lines, 0, sizeof (float) * TapSum::kLinesSize);
+    std::memset (lines.get(), 0, sizeof (float) * 2 * TapSum::kLineStride);
 }
 
 void MultiTapEngine::resetFeedbackPath()
@@ -210,6 +203,8 @@ void MultiTapEngine::computeBaseDelays (int taps)
         const float samples = (position[k].load (relaxed) * range + first) * float (kLineLength);
         baseDelay[k].store (int64_t (std::max (0.0f, samples)), relaxed);
     }
+    // Release: a piece that sees the change sees these delays.
+    layoutChanges.fetch_add (1, std::memory_order_release);
 }
 
 void MultiTapEngine::computeAmplitudes (int taps)
@@ -226,6 +221,7 @@ void MultiTapEngine::computeAmplitudes (int taps)
     }
     for (int k = 0; k < taps; ++k)
         amplitude[k].store (float (std::max (kFloor, raw[k] / largest)), relaxed);
+    layoutChanges.fetch_add (1, std::memory_order_release);
 }
 
 void MultiTapEngine::drawPanTargets (int tap, int inputs, int outputs, float stereo)
@@ -358,20 +354,29 @@ inline void Glide (float& value, float goal, float coefficient, float* ramp, int
 void MultiTapEngine::takeSnapshot (int taps, int inputs)
 {
     pieceSpread = randomSpread.load (relaxed);
-    movedTaps = offsetTaps = 0;
-    // The taps below the count, and the one in transition (it may have left the count).
+    // The taps below the count, and the one in transition (it may have left the
+    // count). While the layout and the count stay as they were, the tables are
+    // as the last piece left them: the re-draw keeps the gains and the counts
+    // of moved and offset taps up to date as it changes gates and delays.
     auto load = [&] (int k)
     {
         pieceBase[k] = baseDelay[k].load (relaxed);
         pieceAmplitude[k] = amplitude[k].load (relaxed);
     };
-    for (int k = 0; k < taps; ++k)
+    const uint32_t layout = layoutChanges.load (std::memory_order_acquire);
+    if (layout != snapshotLayout || taps != snapshotTaps)
     {
-        load (k);
-        tapGain[k] = pieceAmplitude[k] * gate[k];
-        countTap (k, taps, 1);
+        movedTaps = offsetTaps = 0;
+        for (int k = 0; k < taps; ++k)
+        {
+            load (k);
+            tapGain[k] = pieceAmplitude[k] * gate[k];
+            countTap (k, taps, 1);
+        }
+        std::fill (tapGain + taps, tapGain + kMaxTaps, 0.0f);
+        snapshotLayout = layout;
+        snapshotTaps = taps;
     }
-    std::fill (tapGain + taps, tapGain + kMaxTaps, 0.0f);
     if (tapInTransition >= taps)
         load (tapInTransition);
 
@@ -573,7 +578,7 @@ void MultiTapEngine::writeLines (const float* in1, const float* in2, bool stereo
     const int first = int (std::min<int64_t> (n, kLineLength - p));
     for (int source = 0; source < (stereoIn ? 2 : 1); ++source)
     {
-        float* line = lines + source * TapSum::kLineStride;
+        float* line = lines.get() + source * TapSum::kLineStride;
         const float* in = source == 0 ? in1 : in2;
         std::memcpy (line + p, in, sizeof (float) * size_t (first));
         std::memcpy (line, in + first, sizeof (float) * size_t (n - first));
@@ -590,7 +595,7 @@ bool MultiTapEngine::sumTaps (int taps, bool stereoIn, int numOutputs, int n, fl
 {
     const SlotSet used = SlotsFor (numOutputs);
     TapSum t;
-    t.lines = lines;
+    t.lines = lines.get();
     t.start = writePosition + 1;
     t.delay = currentDelay;
     t.gain = tapGain;
@@ -647,8 +652,8 @@ void MultiTapEngine::processChunk (const float* in1, const float* in2, bool ster
                                    int numOutputs, int offset, int n, int taps, float scale, float feedback)
 {
     const SlotSet used = SlotsFor (numOutputs);
-    float* left = lines;
-    float* right = lines + TapSum::kLineStride;
+    float* left = lines.get();
+    float* right = lines.get() + TapSum::kLineStride;
     auto write = [&] (int j, float fb)
     {
         const int64_t p = (writePosition + 1 + j) & kLineMask;
@@ -925,7 +930,11 @@ void MultiTapEngine::processPiece (const float* const* inputs, int numInputs, fl
     // Acquire: the layout of a new count is complete before the count is seen.
     const int taps = 2 * tapPairs.load (std::memory_order_acquire);
     joinTaps (taps);
-    const float scale = float (1.2311444133449163 / std::pow (double (taps), 0.3)); // (2/T)^0.3
+    if (taps != scaleTaps)
+    {
+        tapCountScale = float (1.2311444133449163 / std::pow (double (taps), 0.3)); // (2/T)^0.3
+        scaleTaps = taps;
+    }
     // A one-sample piece would divide by zero; a step of 1 completes each fade
     // phase in one sample, as an infinite step would.
     const float fadeStep = n > 1 ? std::max (0.05f, 1.0f / float (n - 1)) : 1.0f;
@@ -951,7 +960,8 @@ void MultiTapEngine::processPiece (const float* const* inputs, int numInputs, fl
         const int len = scheduleRedraw (taps, fadeStep, limit);
         Glide (currentGain, gainGoal, 0.001f, gainRamp, len);
         Glide (currentMix, mixTarget, 0.0005f, mixRamp, len);
-        processChunk (in1 + done, in2 + done, stereoIn, outputs, numOutputs, offset + done, len, taps, scale, feedback);
+        processChunk (in1 + done, in2 + done, stereoIn, outputs, numOutputs, offset + done, len, taps, tapCountScale,
+                      feedback);
         done += len;
     }
     limiterGainShown.store (limiterGain, relaxed);

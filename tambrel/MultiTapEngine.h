@@ -135,24 +135,27 @@ private:
     std::atomic<int64_t> baseDelay[kMaxTaps];
     std::atomic<float> panTarget[2][kNumSlots][kMaxTaps]; // [source][slot][tap]
     std::atomic<uint32_t> panDraws { 0 }; // counts the pan targets drawn
+    std::atomic<uint32_t> layoutChanges { 0 }; // counts the changes of delays and amplitudes
     std::atomic<int64_t> currentDelayShown[kMaxTaps]; // for the tap view
     std::atomic<float> limiterGainShown { 1.0f };
 
     // Audio thread only.
     // Left and right line, kLineLength each, each followed by a copy of its
     // first kChunk samples, so a chunk reads any tap as one contiguous run
-    // (TapSum gives the layout); lines is where they start in the storage.
-    std::unique_ptr<float[]> lineStorage;
-    float* lines;
+    // (TapSum gives the layout).
+    std::unique_ptr<float[]> lines;
     bool linesStereo = false;
     std::unique_ptr<float[]> inputCopy; // two pieces: left, then right
     int64_t writePosition = 0;
     int64_t drawnBase[kMaxTaps];
     int64_t currentDelay[kMaxTaps];
     float gate[kMaxTaps];
-    // The layout as the piece reads it, loaded once per piece.
+    // The layout as the piece reads it, loaded for the layout changes and the
+    // tap count the snapshot has seen.
     int64_t pieceBase[kMaxTaps];
     float pieceAmplitude[kMaxTaps];
+    uint32_t snapshotLayout = 0;
+    int snapshotTaps = -1;
     float pieceSpread = 0.0f;
     // Taps below the count whose drawn base is not their base (the layout moved
     // them), and whose current delay is not their drawn base (a random offset).
@@ -180,6 +183,9 @@ private:
     static constexpr int64_t kJoining = -1;
     int64_t countdown = kDefaultRedrawPeriod;
     float previousSumL = 0.0f, previousSumR = 0.0f;
+    // The scale of the sums for a tap count.
+    int scaleTaps = 0;
+    float tapCountScale = 1.0f;
     float limiterGain = 1.0f, headroom = 1.0f, dcEstimate = 0.0f;
     float currentGain = 0.0f, currentMix = 0.0f;
 };

@@ -23,13 +23,8 @@ struct TapSum
     static constexpr int kChunk = 128;
     static constexpr int kLanes = 8;
     // Each line is followed by a copy of its first kChunk samples, so that a
-    // chunk reads any tap as one run; the right line follows the left one's
-    // copy, and the block ends with kLinePadding more floats, read and never used.
+    // chunk reads any tap as one run; the right line follows the left one's copy.
     static constexpr int kLineStride = kLineLength + kChunk;
-    static constexpr int kLinePadding = 16;
-    static constexpr int kLinesSize = 2 * kLineStride + kLinePadding;
-    // Where the lines start: a multiple of this many bytes.
-    static constexpr int kLinesAlignment = 64;
 
     const float* lines;
     int64_t start; // the line position of the chunk's first sample

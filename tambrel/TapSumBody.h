@@ -26,7 +26,6 @@ constexpr int kWidth = 16; // samples per vector
 constexpr int kWidth = 8;
 #endif
 static_assert (kChunk % kWidth == 0, "a chunk is whole vectors");
-static_assert (kWidth <= TapSum::kLinePadding, "a vector read past a run stays in the lines");
 
 typedef float Vec __attribute__ ((vector_size (kWidth * sizeof (float))));
 // The same, at any float's address. Vectors pass by reference only: by value,
@@ -44,36 +43,13 @@ inline VecAnywhere& At (float* p)
 }
 
 // V vectors of a run from sample j.
-#if defined(__AVX512F__)
-// A load of sixteen floats that crosses a cache line costs about two: the
-// vectors are cut out of aligned loads instead (the lines start on a vector's
-// boundary, so these never read before a line).
-typedef int Indices __attribute__ ((vector_size (kWidth * sizeof (int))));
 template <int V>
-inline void ReadRun (const float* run, int j, Vec (&x)[V])
-{
-    const float* from = run + j;
-    const int offset = int ((reinterpret_cast<uintptr_t> (from) / sizeof (float)) % kWidth);
-    const float* aligned = from - offset;
-    const Indices take = Indices { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 } + offset;
-    Vec low = *reinterpret_cast<const Vec*> (aligned);
-#pragma GCC unroll 8
-    for (int v = 0; v < V; ++v)
-    {
-        const Vec high = *reinterpret_cast<const Vec*> (aligned + (v + 1) * kWidth);
-        x[v] = __builtin_shuffle (low, high, take);
-        low = high;
-    }
-}
-#else
-template <int V>
-inline void ReadRun (const float* run, int j, Vec (&x)[V])
+__attribute__ ((always_inline)) inline void ReadRun (const float* run, int j, Vec (&x)[V])
 {
 #pragma GCC unroll 8
     for (int v = 0; v < V; ++v)
         x[v] = At (run + j + v * kWidth);
 }
-#endif
 
 int RoundUpToLanes (int n)
 {
@@ -103,7 +79,8 @@ struct Source
 // Adds taps k, k + 8, ... below `end` to the partial sums of S slots over V
 // vectors from sample j: acc += pan * (x * gain) tap after tap.
 template <int S, int V>
-inline void AddTaps (const TapSum& t, const Source<S>& source, int k, int end, int j, Vec (&acc)[S][V])
+__attribute__ ((always_inline)) inline void AddTaps (const TapSum& t, const Source<S>& source, int k, int end, int j,
+                                                     Vec (&acc)[S][V])
 {
     for (; k < end; k += kLanes)
     {
@@ -126,7 +103,7 @@ inline void AddTaps (const TapSum& t, const Source<S>& source, int k, int end, i
 
 // The tap in transition, whose gain changes from sample to sample.
 template <int S, int V>
-inline void AddFader (const TapSum& t, const Source<S>& source, int j, Vec (&acc)[S][V])
+__attribute__ ((always_inline)) inline void AddFader (const TapSum& t, const Source<S>& source, int j, Vec (&acc)[S][V])
 {
     const int k = t.fader;
     Vec s[V];
@@ -148,7 +125,8 @@ inline void AddFader (const TapSum& t, const Source<S>& source, int j, Vec (&acc
 // from sample j: per slot 0, then each tap added. A silent tap adds zeros,
 // which leave a sum that starts at +0 as it is (but for the sign of a zero).
 template <int S, int V>
-inline void LaneSum (const TapSum& t, const Source<S>& source, int l, int j, Vec (&acc)[S][V])
+__attribute__ ((always_inline)) inline void LaneSum (const TapSum& t, const Source<S>& source, int l, int j,
+                                                     Vec (&acc)[S][V])
 {
 #pragma GCC unroll 8
     for (int u = 0; u < S; ++u)
@@ -171,7 +149,7 @@ inline void LaneSum (const TapSum& t, const Source<S>& source, int l, int j, Vec
 // slots (in the order of the list) and the sum l of left and right are finite,
 // NaN otherwise. Only the samples below n count.
 template <int S>
-inline void AddProbe (const Vec (&sums)[S], int j, int n, Vec& probe)
+__attribute__ ((always_inline)) inline void AddProbe (const Vec (&sums)[S], int j, int n, Vec& probe)
 {
     Vec total = Vec {};
 #pragma GCC unroll 8
@@ -193,8 +171,8 @@ inline void AddProbe (const Vec (&sums)[S], int j, int n, Vec& probe)
 // adds them; the second source adds to the first. The last source scales the
 // sums by the wet gain and probes them.
 template <int S, int V>
-inline void SumVectors (const TapSum& t, const Source<S>& source, float* const* out, bool add, bool last, int j,
-                        Vec& probe)
+__attribute__ ((always_inline)) inline void SumVectors (const TapSum& t, const Source<S>& source, float* const* out,
+                                                        bool add, bool last, int j, Vec& probe)
 {
     Vec a[S][V], b[S][V], half[S][V], rest[S][V];
     LaneSum (t, source, 0, j, a);
