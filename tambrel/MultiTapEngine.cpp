@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace olv
 {
@@ -109,6 +110,7 @@ void MultiTapEngine::reset()
     limiterGainShown.store (1.0f, relaxed);
     currentGain = 0.0f;
     currentMix = 0.0f;
+    gainRampFill = mixRampFill = std::numeric_limits<float>::quiet_NaN();
 }
 
 void MultiTapEngine::clearLines()
@@ -334,14 +336,21 @@ namespace
 {
 // One-pole glide, one step per sample, into ramp[0 ... n). A glide whose step
 // no longer moves it stays where it is: no per-sample work.
-inline void Glide (float& value, float goal, float coefficient, float* ramp, int n)
+// restingFill is the value the whole ramp holds since a glide came to rest
+// (NaN while it moves): the ramp is filled once, not for every chunk.
+inline void Glide (float& value, float goal, float coefficient, float* ramp, int n, float& restingFill)
 {
     float v = value;
     if (v + (goal - v) * coefficient == v)
     {
-        std::fill (ramp, ramp + n, v);
+        if (! (restingFill == v))
+        {
+            std::fill (ramp, ramp + kChunk, v);
+            restingFill = v;
+        }
         return;
     }
+    restingFill = std::numeric_limits<float>::quiet_NaN();
     for (int j = 0; j < n; ++j)
     {
         v += (goal - v) * coefficient;
@@ -860,6 +869,23 @@ inline void WriteOutputsBody (const float* mix, const float (*slotSums)[kChunk],
     }
 }
 
+// The input as the lines take it: a sample that is not finite is silence.
+inline void CopyFiniteBody (const float* __restrict source, float* __restrict destination, int n)
+{
+    for (int i = 0; i < n; ++i)
+        destination[i] = std::isfinite (source[i]) ? source[i] : 0.0f;
+}
+
+OLV_WIDE_COPY_EXACT void CopyFiniteWide (const float* source, float* destination, int n)
+{
+    CopyFiniteBody (source, destination, n);
+}
+
+OLV_BASELINE_COPY void CopyFiniteBaseline (const float* source, float* destination, int n)
+{
+    CopyFiniteBody (source, destination, n);
+}
+
 OLV_WIDE_COPY_EXACT void WriteOutputsWide (const float* mix, const float (*slotSums)[kChunk], const float* in1,
                                            const float* in2, bool stereoIn, float* const* outputs, int numOutputs,
                                            int offset, int n)
@@ -918,10 +944,11 @@ void MultiTapEngine::processPiece (const float* const* inputs, int numInputs, fl
     float* in2 = inputCopy.get() + kMaxPiece;
     for (int source = 0; source < numInputs; ++source)
     {
-        const float* src = inputs[source] + offset;
         float* dst = source == 0 ? in1 : in2;
-        for (int i = 0; i < n; ++i)
-            dst[i] = std::isfinite (src[i]) ? src[i] : 0.0f;
+        if (UseWideSimdExact())
+            CopyFiniteWide (inputs[source] + offset, dst, n);
+        else
+            CopyFiniteBaseline (inputs[source] + offset, dst, n);
     }
 
     if (countdownReload.exchange (false, std::memory_order_acquire))
@@ -958,8 +985,8 @@ void MultiTapEngine::processPiece (const float* const* inputs, int numInputs, fl
         if (! (feedback == 0.0f && dcEstimate == 0.0f))
             limit = std::max (1, std::min (limit, nearestDelay (taps)));
         const int len = scheduleRedraw (taps, fadeStep, limit);
-        Glide (currentGain, gainGoal, 0.001f, gainRamp, len);
-        Glide (currentMix, mixTarget, 0.0005f, mixRamp, len);
+        Glide (currentGain, gainGoal, 0.001f, gainRamp, len, gainRampFill);
+        Glide (currentMix, mixTarget, 0.0005f, mixRamp, len, mixRampFill);
         processChunk (in1 + done, in2 + done, stereoIn, outputs, numOutputs, offset + done, len, taps, tapCountScale,
                       feedback);
         done += len;

@@ -177,6 +177,7 @@ private:
     alignas (32) float slotSums[kNumSlots][kChunk];
     alignas (32) float gainRamp[kChunk];
     alignas (32) float mixRamp[kChunk];
+    float gainRampFill = 0.0f, mixRampFill = 0.0f; // what a resting glide filled its ramp with (reset: none)
     // The tap count of the last piece; taps at and above it join when the count grows.
     int soundingTaps = 0;
     // The drawn base of a tap that has joined and not been drawn yet (base delays are never negative).
