@@ -98,7 +98,11 @@ inline void fourFramesOneSet (const float* const* inputs, int channels, const in
             a[f][0] = inputs[c] + froms[f];
             a[f][1] = inputs[c + 1] + froms[f];
         }
-        Vec s[kFrames][2] = {};
+        // Zeroed one by one: "= {}" clears the array with a string store, slow to start.
+        Vec s[kFrames][2];
+#pragma GCC unroll 4
+        for (int f = 0; f < kFrames; ++f)
+            s[f][0] = s[f][1] = Vec {};
         int k = 0;
         for (; k + kVector <= taps; k += kVector)
         {
