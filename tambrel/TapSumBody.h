@@ -76,6 +76,21 @@ struct Source
     const float* pan[S];
 };
 
+// Tap k's signal s (x * gain) into the partial sums of S slots: acc += pan * s.
+template <int S, int V>
+__attribute__ ((always_inline)) inline void AddPanned (const Source<S>& source, int k, const Vec (&s)[V],
+                                                       Vec (&acc)[S][V])
+{
+#pragma GCC unroll 8
+    for (int u = 0; u < S; ++u)
+    {
+        const float pan = source.pan[u][k];
+#pragma GCC unroll 8
+        for (int v = 0; v < V; ++v)
+            acc[u][v] += pan * s[v];
+    }
+}
+
 // Adds taps k, k + 8, ... below `end` to the partial sums of S slots over V
 // vectors from sample j: acc += pan * (x * gain) tap after tap.
 template <int S, int V>
@@ -90,14 +105,7 @@ __attribute__ ((always_inline)) inline void AddTaps (const TapSum& t, const Sour
 #pragma GCC unroll 8
         for (int v = 0; v < V; ++v)
             s[v] *= gain;
-#pragma GCC unroll 8
-        for (int u = 0; u < S; ++u)
-        {
-            const float pan = source.pan[u][k];
-#pragma GCC unroll 8
-            for (int v = 0; v < V; ++v)
-                acc[u][v] += pan * s[v];
-        }
+        AddPanned (source, k, s, acc);
     }
 }
 
@@ -111,14 +119,7 @@ __attribute__ ((always_inline)) inline void AddFader (const TapSum& t, const Sou
 #pragma GCC unroll 8
     for (int v = 0; v < V; ++v)
         s[v] *= Vec (At (t.faderGain + j + v * kWidth));
-#pragma GCC unroll 8
-    for (int u = 0; u < S; ++u)
-    {
-        const float pan = source.pan[u][k];
-#pragma GCC unroll 8
-        for (int v = 0; v < V; ++v)
-            acc[u][v] += pan * s[v];
-    }
+    AddPanned (source, k, s, acc);
 }
 
 // One lane's partial sums (taps l, l + 8, ... in that order) for V vectors
@@ -166,6 +167,21 @@ __attribute__ ((always_inline)) inline void AddProbe (const Vec (&sums)[S], int 
         probe[i] += p[i];
 }
 
+// Lanes l and l + 4 of one source added, for V vectors from sample j.
+template <int S, int V>
+__attribute__ ((always_inline)) inline void LanePair (const TapSum& t, const Source<S>& source, int l, int j,
+                                                      Vec (&pair)[S][V])
+{
+    Vec a[S][V], b[S][V];
+    LaneSum (t, source, l, j, a);
+    LaneSum (t, source, l + 4, j, b);
+#pragma GCC unroll 8
+    for (int u = 0; u < S; ++u)
+#pragma GCC unroll 8
+        for (int v = 0; v < V; ++v)
+            pair[u][v] = a[u][v] + b[u][v];
+}
+
 // One source's sums per slot for V vectors from sample j: the eight lanes
 // added pairwise, ((l0 + l4) + (l1 + l5)) + ((l2 + l6) + (l3 + l7)), as Dot
 // adds them; the second source adds to the first. The last source scales the
@@ -174,30 +190,16 @@ template <int S, int V>
 __attribute__ ((always_inline)) inline void SumVectors (const TapSum& t, const Source<S>& source, float* const* out,
                                                         bool add, bool last, int j, Vec& probe)
 {
-    Vec a[S][V], b[S][V], half[S][V], rest[S][V];
-    LaneSum (t, source, 0, j, a);
-    LaneSum (t, source, 4, j, b);
+    Vec half[S][V], pair[S][V], rest[S][V];
+    LanePair (t, source, 0, j, half);
+    LanePair (t, source, 1, j, pair);
 #pragma GCC unroll 8
     for (int u = 0; u < S; ++u)
 #pragma GCC unroll 8
         for (int v = 0; v < V; ++v)
-            half[u][v] = a[u][v] + b[u][v];
-    LaneSum (t, source, 1, j, a);
-    LaneSum (t, source, 5, j, b);
-#pragma GCC unroll 8
-    for (int u = 0; u < S; ++u)
-#pragma GCC unroll 8
-        for (int v = 0; v < V; ++v)
-            half[u][v] = half[u][v] + (a[u][v] + b[u][v]);
-    LaneSum (t, source, 2, j, a);
-    LaneSum (t, source, 6, j, b);
-#pragma GCC unroll 8
-    for (int u = 0; u < S; ++u)
-#pragma GCC unroll 8
-        for (int v = 0; v < V; ++v)
-            rest[u][v] = a[u][v] + b[u][v];
-    LaneSum (t, source, 3, j, a);
-    LaneSum (t, source, 7, j, b);
+            half[u][v] = half[u][v] + pair[u][v];
+    LanePair (t, source, 2, j, rest);
+    LanePair (t, source, 3, j, pair);
 #pragma GCC unroll 8
     for (int v = 0; v < V; ++v)
     {
@@ -207,7 +209,7 @@ __attribute__ ((always_inline)) inline void SumVectors (const TapSum& t, const S
 #pragma GCC unroll 8
         for (int u = 0; u < S; ++u)
         {
-            const Vec s = half[u][v] + (rest[u][v] + (a[u][v] + b[u][v]));
+            const Vec s = half[u][v] + (rest[u][v] + pair[u][v]);
             float* o = out[u] + at;
             sums[u] = add ? Vec (At (o)) + s : s;
             if (last)
