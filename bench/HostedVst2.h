@@ -3,8 +3,7 @@
 // A VST 2 plug-in hosted as a VST 2 host does (dlopen, VSTPluginMain, the
 // dispatcher and processReplacing), through the fst header, for the benchmarks
 // that time ours beside a peer in one process: 48 kHz, blocks of 512. Also the
-// thread CPU clock and the median those benchmarks report, and the tables of
-// parameter settings that set each side to the work it claims.
+// thread CPU clock and the median those benchmarks report.
 #include <pluginterfaces/fst/aeffectx.h>
 
 #include <dlfcn.h>
@@ -36,16 +35,6 @@ inline t_fstPtrInt PairHostCallback (AEffect*, int opcode, int, t_fstPtrInt, voi
             return 0;
     }
 }
-
-// A parameter set to a normalised value, and the text it must then show: its
-// display and, where it has one, its label after a blank, without the blanks
-// around them.
-struct ParameterSetting
-{
-    std::string name;
-    float value;
-    std::string text;
-};
 
 class HostedVst2
 {
@@ -117,36 +106,6 @@ public:
     // The normalised value the plug-in holds, after its own snapping.
     float get (int index) const { return index >= 0 ? effect->getParameter (effect, index) : 0.0f; }
 
-    // The text a setting is checked against.
-    std::string shown (int index)
-    {
-        const std::string label = Trimmed (text (effGetParamLabel, index));
-        return Trimmed (display (index)) + (label.empty() ? "" : " " + label);
-    }
-
-    // Sets the table's parameters in its order (a text may depend on the
-    // settings before it) and returns what did not show its text, or nothing
-    // when all did.
-    std::string apply (const std::vector<ParameterSetting>& table)
-    {
-        std::string problems;
-        for (const ParameterSetting& s : table)
-        {
-            const int index = parameter (s.name.c_str());
-            if (index < 0)
-            {
-                problems += "no parameter " + s.name + "; ";
-                continue;
-            }
-            set (index, s.value);
-            const std::string now = shown (index);
-            if (now != s.text)
-                problems +=
-                    s.name + " at " + std::to_string (s.value) + " shows \"" + now + "\", not \"" + s.text + "\"; ";
-        }
-        return problems;
-    }
-
     void process (float** in, float** out, int n) { effect->processReplacing (effect, in, out, n); }
 
     // The channel counts processReplacing takes buffers for.
@@ -159,12 +118,6 @@ private:
         char buffer[256] = {};
         dispatch (opcode, index, 0, buffer);
         return buffer;
-    }
-
-    static std::string Trimmed (const std::string& s)
-    {
-        const size_t first = s.find_first_not_of (' ');
-        return first == std::string::npos ? std::string() : s.substr (first, s.find_last_not_of (' ') - first + 1);
     }
 
     void* library = nullptr;

@@ -14,7 +14,6 @@
 // Tambrel's tap count; the peer always runs its 16. Measure on one pinned core
 // (taskset -c N). Skipped, with a message, when the peer is not installed.
 #include "bench/AdjacentPairs.h"
-#include "bench/HostedVst2.h"
 #include "bench/TambrelPeerSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -41,8 +40,8 @@ constexpr int kBlocksPerRun = 16000; // about 171 s of audio, some 0.1 s of CPU
 
 // Loads, starts (the texts are those at the pair's rate) and sets up one side,
 // which must take the one input to the two outputs.
-std::string Prepare (HostedVst2& plugin, const char* path, const std::vector<bench::ParameterSetting>& table,
-                     const char* side)
+template <typename Table>
+std::string Prepare (HostedVst2& plugin, const char* path, const Table& table, const char* side)
 {
     std::string problem = plugin.load (path);
     if (problem.empty() && (plugin.numInputs() != 1 || plugin.numOutputs() != 2))
@@ -50,7 +49,7 @@ std::string Prepare (HostedVst2& plugin, const char* path, const std::vector<ben
     if (problem.empty())
     {
         plugin.start();
-        problem = plugin.apply (table);
+        problem = bench::ApplyPeerSettings (plugin, table);
     }
     return problem.empty() ? problem : std::string (side) + ": " + problem;
 }
@@ -67,7 +66,7 @@ static void BM_TambrelAgainstPeer (benchmark::State& state)
     HostedVst2 tambrel, peer;
     std::string problem = Prepare (tambrel, OLV_TAMBREL_VST, bench::TambrelSettings (taps), "Tambrel");
     if (problem.empty())
-        problem = Prepare (peer, bench::kSlapbackPath, bench::SlapbackSettings(), "peer");
+        problem = Prepare (peer, bench::kSlapbackPath, bench::kSlapbackSettings, "peer");
     if (! problem.empty())
     {
         state.SkipWithError (problem.c_str());

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace olv
 namespace
 {
 using bench::HostedVst2;
-using bench::ParameterSetting;
+using bench::PeerSetting;
 
 bool PeerInstalled()
 {
@@ -33,12 +34,17 @@ std::string Load (HostedVst2& plugin, const char* path)
 }
 
 // The table with one setting's value replaced; its text stays what the table wants.
-std::vector<ParameterSetting> WithValue (std::vector<ParameterSetting> table, const std::string& name, float value)
+std::vector<PeerSetting> WithValue (std::vector<PeerSetting> table, const std::string& name, float value)
 {
-    for (ParameterSetting& s : table)
+    for (PeerSetting& s : table)
         if (s.name == name)
             s.value = value;
     return table;
+}
+
+std::vector<PeerSetting> Slapback()
+{
+    return { std::begin (bench::kSlapbackSettings), std::end (bench::kSlapbackSettings) };
 }
 } // namespace
 
@@ -50,7 +56,7 @@ TEST (TambrelPeerSettings, ThePeerShowsTheTextOfEverySetting)
     ASSERT_EQ (Load (peer, bench::kSlapbackPath), "");
     EXPECT_EQ (peer.numInputs(), 1);
     EXPECT_EQ (peer.numOutputs(), 2);
-    EXPECT_EQ (peer.apply (bench::SlapbackSettings()), "");
+    EXPECT_EQ (bench::ApplyPeerSettings (peer, bench::kSlapbackSettings), "");
 }
 
 TEST (TambrelPeerSettings, APeerSettingOneStepOffIsReported)
@@ -69,9 +75,8 @@ TEST (TambrelPeerSettings, APeerSettingOneStepOffIsReported)
         SCOPED_TRACE (c.name);
         HostedVst2 peer;
         ASSERT_EQ (Load (peer, bench::kSlapbackPath), "");
-        const std::string problems = peer.apply (WithValue (bench::SlapbackSettings(), c.name, c.value));
-        EXPECT_EQ (problems.rfind (std::string (c.name) + " at ", 0), 0u) << problems;
-        EXPECT_EQ (problems.find (';'), problems.size() - 2) << "only it: " << problems;
+        const std::string problem = bench::ApplyPeerSettings (peer, WithValue (Slapback(), c.name, c.value));
+        EXPECT_EQ (problem.rfind (std::string (c.name) + " at ", 0), 0u) << problem;
     }
 }
 
@@ -84,7 +89,7 @@ TEST (TambrelPeerSettings, TambrelShowsTheTextOfEverySetting)
         ASSERT_EQ (Load (tambrel, OLV_TAMBREL_VST), "");
         EXPECT_EQ (tambrel.numInputs(), 1);
         EXPECT_EQ (tambrel.numOutputs(), 2);
-        EXPECT_EQ (tambrel.apply (bench::TambrelSettings (taps)), "");
+        EXPECT_EQ (bench::ApplyPeerSettings (tambrel, bench::TambrelSettings (taps)), "");
     }
 }
 
@@ -101,8 +106,9 @@ TEST (TambrelPeerSettings, ATambrelSettingOneStepOffIsReported)
         SCOPED_TRACE (c.name);
         HostedVst2 tambrel;
         ASSERT_EQ (Load (tambrel, OLV_TAMBREL_VST), "");
-        const std::string problems = tambrel.apply (WithValue (bench::TambrelSettings (16), c.name, c.value));
-        EXPECT_EQ (problems.rfind (std::string (c.name) + " at ", 0), 0u) << problems;
+        const std::string problem =
+            bench::ApplyPeerSettings (tambrel, WithValue (bench::TambrelSettings (16), c.name, c.value));
+        EXPECT_EQ (problem.rfind (std::string (c.name) + " at ", 0), 0u) << problem;
     }
 }
 } // namespace olv
