@@ -82,6 +82,7 @@ BENCHMARK (BM_PlayerReader)
     ->ArgNames ({ "file_rate", "speed_milli" })
     ->Args ({ 44100, 0 })
     ->Args ({ 48000, 0 })
+    ->Args ({ 88200, 0 })
     ->Args ({ 96000, 0 })
     ->Args ({ 44100, 1370 })
     ->MinTime (2.0);

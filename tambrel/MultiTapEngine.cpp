@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace olv
 {
@@ -30,16 +31,26 @@ struct SlotSet
     int slots[8];
 };
 
-SlotSet SlotsFor (int outputs)
+constexpr SlotSet SlotsFor (int outputs)
 {
     if (outputs == 8)
         return { 8, { 0, 1, 2, 3, 4, 5, 6, 7 } };
     if (outputs == 5 || outputs == 6)
-        return { 5, { 0, 1, 2, 3, 4 } };
+        return { 5, { 0, 1, 2, 3, 4, 0, 0, 0 } };
     if (outputs == 4)
-        return { 4, { 0, 2, 3, 4 } };
-    return { 2, { 0, 2 } };
+        return { 4, { 0, 2, 3, 4, 0, 0, 0, 0 } };
+    return { 2, { 0, 2, 0, 0, 0, 0, 0, 0 } };
 }
+
+// The tap sum finds the left and the right slot where each list has them.
+constexpr bool LeftAndRightWhereTheTapSumLooks (int outputs)
+{
+    const SlotSet set = SlotsFor (outputs);
+    return set.slots[0] == AmplSurround::L && set.slots[TapSum::RightIn (set.count)] == AmplSurround::R;
+}
+static_assert (LeftAndRightWhereTheTapSumLooks (2) && LeftAndRightWhereTheTapSumLooks (4) &&
+                   LeftAndRightWhereTheTapSumLooks (5) && LeftAndRightWhereTheTapSumLooks (8),
+               "slot lists");
 
 // The feedback signal is far below this in normal use (the limiter aims at
 // 0.125); the bound only keeps a collapsed layout from running away to inf.
@@ -47,7 +58,7 @@ constexpr float kFeedbackBound = 1.0f;
 } // namespace
 
 MultiTapEngine::MultiTapEngine()
-    : lines (new float[2 * (kLineLength + kChunk)])
+    : lines (new float[2 * TapSum::kLineStride])
     , inputCopy (new float[2 * kMaxPiece])
 {
     for (int k = 0; k < kMaxTaps; ++k)
@@ -85,6 +96,8 @@ void MultiTapEngine::reset()
             }
         }
     }
+    pansResting = false;
+    snapshotTaps = -1;
     clearLines();
     writePosition = 0;
     fadingOut = fadingIn = false;
@@ -97,11 +110,12 @@ void MultiTapEngine::reset()
     limiterGainShown.store (1.0f, relaxed);
     currentGain = 0.0f;
     currentMix = 0.0f;
+    gainRampFill = mixRampFill = std::numeric_limits<float>::quiet_NaN();
 }
 
 void MultiTapEngine::clearLines()
 {
-    std::memset (lines.get(), 0, sizeof (float) * 2 * (kLineLength + kChunk));
+    std::memset (lines.get(), 0, sizeof (float) * 2 * TapSum::kLineStride);
 }
 
 void MultiTapEngine::resetFeedbackPath()
@@ -191,6 +205,8 @@ void MultiTapEngine::computeBaseDelays (int taps)
         const float samples = (position[k].load (relaxed) * range + first) * float (kLineLength);
         baseDelay[k].store (int64_t (std::max (0.0f, samples)), relaxed);
     }
+    // Release: a piece that sees the change sees these delays.
+    layoutChanges.fetch_add (1, std::memory_order_release);
 }
 
 void MultiTapEngine::computeAmplitudes (int taps)
@@ -207,6 +223,7 @@ void MultiTapEngine::computeAmplitudes (int taps)
     }
     for (int k = 0; k < taps; ++k)
         amplitude[k].store (float (std::max (kFloor, raw[k] / largest)), relaxed);
+    layoutChanges.fetch_add (1, std::memory_order_release);
 }
 
 void MultiTapEngine::drawPanTargets (int tap, int inputs, int outputs, float stereo)
@@ -229,6 +246,8 @@ void MultiTapEngine::drawPanTargets (int tap, int inputs, int outputs, float ste
         if (inputs == 2)
             panTarget[1][slot][tap].store (b.gains[slot], relaxed);
     }
+    // Release: a piece that sees the count sees these targets.
+    panDraws.fetch_add (1, std::memory_order_release);
 }
 
 void MultiTapEngine::setStereo (float stereo)
@@ -317,14 +336,21 @@ namespace
 {
 // One-pole glide, one step per sample, into ramp[0 ... n). A glide whose step
 // no longer moves it stays where it is: no per-sample work.
-inline void Glide (float& value, float goal, float coefficient, float* ramp, int n)
+// restingFill is the value the whole ramp holds since a glide came to rest
+// (NaN while it moves): the ramp is filled once, not for every chunk.
+inline void Glide (float& value, float goal, float coefficient, float* ramp, int n, float& restingFill)
 {
     float v = value;
     if (v + (goal - v) * coefficient == v)
     {
-        std::fill (ramp, ramp + n, v);
+        if (! (restingFill == v))
+        {
+            std::fill (ramp, ramp + kChunk, v);
+            restingFill = v;
+        }
         return;
     }
+    restingFill = std::numeric_limits<float>::quiet_NaN();
     for (int j = 0; j < n; ++j)
     {
         v += (goal - v) * coefficient;
@@ -337,24 +363,39 @@ inline void Glide (float& value, float goal, float coefficient, float* ramp, int
 void MultiTapEngine::takeSnapshot (int taps, int inputs)
 {
     pieceSpread = randomSpread.load (relaxed);
-    movedTaps = offsetTaps = 0;
-    // The taps below the count, and the one in transition (it may have left the count).
+    // The taps below the count, and the one in transition (it may have left the
+    // count). While the layout and the count stay as they were, the tables are
+    // as the last piece left them: the re-draw keeps the gains and the counts
+    // of moved and offset taps up to date as it changes gates and delays.
     auto load = [&] (int k)
     {
         pieceBase[k] = baseDelay[k].load (relaxed);
         pieceAmplitude[k] = amplitude[k].load (relaxed);
     };
-    for (int k = 0; k < taps; ++k)
+    const uint32_t layout = layoutChanges.load (std::memory_order_acquire);
+    if (layout != snapshotLayout || taps != snapshotTaps)
     {
-        load (k);
-        tapGain[k] = pieceAmplitude[k] * gate[k];
-        countTap (k, taps, 1);
+        movedTaps = offsetTaps = 0;
+        for (int k = 0; k < taps; ++k)
+        {
+            load (k);
+            tapGain[k] = pieceAmplitude[k] * gate[k];
+            countTap (k, taps, 1);
+        }
+        std::fill (tapGain + taps, tapGain + kMaxTaps, 0.0f);
+        snapshotLayout = layout;
+        snapshotTaps = taps;
     }
-    std::fill (tapGain + taps, tapGain + kMaxTaps, 0.0f);
     if (tapInTransition >= taps)
         load (tapInTransition);
 
-    // Pans glide 8 % of the way to their targets once per piece.
+    // Pans glide 8 % of the way to their targets once per piece, until a glide
+    // moves none of them: from there on each glide would leave them as they
+    // are, until a target is drawn again or the taps or inputs change.
+    const uint32_t draws = panDraws.load (std::memory_order_acquire);
+    if (pansResting && draws == restingDraws && taps == restingTaps && inputs == restingInputs)
+        return;
+    bool moved = false;
     for (int source = 0; source < inputs; ++source)
         for (int slot = 0; slot < kNumSlots; ++slot)
         {
@@ -362,9 +403,15 @@ void MultiTapEngine::takeSnapshot (int taps, int inputs)
             for (int k = 0; k < taps; ++k)
             {
                 const double target = panTarget[source][slot][k].load (relaxed);
-                current[k] = float (current[k] + (target - current[k]) * 0.08);
+                const float next = float (current[k] + (target - current[k]) * 0.08);
+                moved |= next != current[k];
+                current[k] = next;
             }
         }
+    pansResting = ! moved;
+    restingDraws = draws;
+    restingTaps = taps;
+    restingInputs = inputs;
 }
 
 void MultiTapEngine::countTap (int tap, int taps, int sign)
@@ -540,7 +587,7 @@ void MultiTapEngine::writeLines (const float* in1, const float* in2, bool stereo
     const int first = int (std::min<int64_t> (n, kLineLength - p));
     for (int source = 0; source < (stereoIn ? 2 : 1); ++source)
     {
-        float* line = lines.get() + source * (kLineLength + kChunk);
+        float* line = lines.get() + source * TapSum::kLineStride;
         const float* in = source == 0 ? in1 : in2;
         std::memcpy (line + p, in, sizeof (float) * size_t (first));
         std::memcpy (line, in + first, sizeof (float) * size_t (n - first));
@@ -550,9 +597,10 @@ void MultiTapEngine::writeLines (const float* in1, const float* in2, bool stereo
 }
 
 // The taps summed over the chunk into slotSums, per pan slot of the layout,
-// before the wet gain: in the AVX2 copy (no fused multiply-adds, so the same
-// float operations) or the baseline one.
-void MultiTapEngine::sumTaps (int taps, bool stereoIn, int numOutputs, int n)
+// times the wet gain: in the AVX-512 or the AVX2 copy (no fused multiply-adds,
+// so the same float operations) or the baseline one. Whether every sample's total and L + R
+// are finite (of no use for one sample).
+bool MultiTapEngine::sumTaps (int taps, bool stereoIn, int numOutputs, int n, float scale)
 {
     const SlotSet used = SlotsFor (numOutputs);
     TapSum t;
@@ -568,13 +616,13 @@ void MultiTapEngine::sumTaps (int taps, bool stereoIn, int numOutputs, int n)
     t.taps = taps;
     t.sources = stereoIn ? 2 : 1;
     t.n = n;
+    t.wetGain = gainRamp;
+    t.scale = scale;
     t.tapSignal = tapSignal;
-    t.scratch = pairScratch;
     t.sums = slotSums;
-    if (UseWideSimdExact())
-        SumTapsWide (t);
-    else
-        SumTapsBaseline (t);
+    if (UseWidestSimd())
+        return SumTapsWidest (t);
+    return UseWideSimdExact() ? SumTapsWide (t) : SumTapsBaseline (t);
 }
 
 // Feedback with a slow level limiter and a DC blocker, one sample; true when
@@ -614,7 +662,7 @@ void MultiTapEngine::processChunk (const float* in1, const float* in2, bool ster
 {
     const SlotSet used = SlotsFor (numOutputs);
     float* left = lines.get();
-    float* right = lines.get() + kLineLength + kChunk;
+    float* right = lines.get() + TapSum::kLineStride;
     auto write = [&] (int j, float fb)
     {
         const int64_t p = (writePosition + 1 + j) & kLineMask;
@@ -632,15 +680,6 @@ void MultiTapEngine::processChunk (const float* in1, const float* in2, bool ster
         for (int u = 0; u < used.count; ++u)
             slotSums[used.slots[u]][j] = 0.0f;
     };
-    auto applyGain = [&]
-    {
-        for (int u = 0; u < used.count; ++u)
-        {
-            float* s = slotSums[used.slots[u]];
-            for (int j = 0; j < n; ++j)
-                s[j] *= gainRamp[j] * scale;
-        }
-    };
     auto total = [&] (int j)
     {
         float t = 0.0f;
@@ -656,8 +695,7 @@ void MultiTapEngine::processChunk (const float* in1, const float* in2, bool ster
         float fb;
         feedbackStep (previousSumL, previousSumR, feedback, scale, fb);
         write (0, fb);
-        sumTaps (taps, stereoIn, numOutputs, 1);
-        applyGain();
+        sumTaps (taps, stereoIn, numOutputs, 1, scale);
         if (! std::isfinite (total (0)))
         {
             runawayReset();
@@ -668,31 +706,17 @@ void MultiTapEngine::processChunk (const float* in1, const float* in2, bool ster
     {
         if (quiet)
             writeLines (in1, in2, stereoIn, n);
-        sumTaps (taps, stereoIn, numOutputs, n);
-        applyGain();
-        // The totals as the exact loop adds them, slot after slot. x - x is 0
-        // for every finite x and NaN otherwise.
-        float totals[kChunk];
-        std::fill (totals, totals + n, 0.0f);
-        for (int u = 0; u < used.count; ++u)
-        {
-            const float* sums = slotSums[used.slots[u]];
-            for (int j = 0; j < n; ++j)
-                totals[j] += sums[j];
-        }
-        float probe = (previousSumL + previousSumR) - (previousSumL + previousSumR);
-        for (int j = 0; j < n; ++j)
-        {
-            const float t = totals[j], lr = slotSums[0][j] + slotSums[2][j];
-            probe += (t - t) + (lr - lr);
-        }
+        // Totals and L + R as the exact loop adds them; x - x is 0 for every
+        // finite x and NaN otherwise.
+        const float previous = previousSumL + previousSumR;
+        const bool finite = sumTaps (taps, stereoIn, numOutputs, n, scale) && previous - previous == 0.0f;
         bool done = false;
-        if (quiet && probe == 0.0f)
+        if (quiet && finite)
         {
             restingLimiter (n);
             done = true;
         }
-        else if (probe == 0.0f && headroom == 0.25f)
+        else if (finite && headroom == 0.25f)
         {
             // While the feedback stays within 0.125 the headroom stays at 0.25
             // and the limiter gain no longer depends on it: two short chains
@@ -750,11 +774,13 @@ void MultiTapEngine::processChunk (const float* in1, const float* in2, bool ster
     writePosition = (writePosition + n) & kLineMask;
 }
 
-// The dry input and the wet sums to the output channels of the layout.
-void MultiTapEngine::writeOutputs (const float* in1, const float* in2, bool stereoIn, float* const* outputs,
-                                   int numOutputs, int offset, int n) const
+namespace
 {
-    const float* mix = mixRamp;
+// The dry input and the wet sums to the output channels of the layout, mixed
+// by mix[j]; in two copies, as the tap sum.
+inline void WriteOutputsBody (const float* mix, const float (*slotSums)[kChunk], const float* in1, const float* in2,
+                              bool stereoIn, float* const* outputs, int numOutputs, int offset, int n)
+{
     const float* second = stereoIn ? in2 : in1;
     auto dry = [&] (const float* in, int j) { return (1.0f - mix[j]) * in[j]; };
     auto wet = [&] (int slot, int j) { return mix[j] * slotSums[slot][j]; };
@@ -843,6 +869,47 @@ void MultiTapEngine::writeOutputs (const float* in1, const float* in2, bool ster
     }
 }
 
+// The input as the lines take it: a sample that is not finite is silence.
+inline void CopyFiniteBody (const float* __restrict source, float* __restrict destination, int n)
+{
+    for (int i = 0; i < n; ++i)
+        destination[i] = std::isfinite (source[i]) ? source[i] : 0.0f;
+}
+
+OLV_WIDE_COPY_EXACT void CopyFiniteWide (const float* source, float* destination, int n)
+{
+    CopyFiniteBody (source, destination, n);
+}
+
+OLV_BASELINE_COPY void CopyFiniteBaseline (const float* source, float* destination, int n)
+{
+    CopyFiniteBody (source, destination, n);
+}
+
+OLV_WIDE_COPY_EXACT void WriteOutputsWide (const float* mix, const float (*slotSums)[kChunk], const float* in1,
+                                           const float* in2, bool stereoIn, float* const* outputs, int numOutputs,
+                                           int offset, int n)
+{
+    WriteOutputsBody (mix, slotSums, in1, in2, stereoIn, outputs, numOutputs, offset, n);
+}
+
+OLV_BASELINE_COPY void WriteOutputsBaseline (const float* mix, const float (*slotSums)[kChunk], const float* in1,
+                                             const float* in2, bool stereoIn, float* const* outputs, int numOutputs,
+                                             int offset, int n)
+{
+    WriteOutputsBody (mix, slotSums, in1, in2, stereoIn, outputs, numOutputs, offset, n);
+}
+} // namespace
+
+void MultiTapEngine::writeOutputs (const float* in1, const float* in2, bool stereoIn, float* const* outputs,
+                                   int numOutputs, int offset, int n) const
+{
+    if (UseWideSimdExact())
+        WriteOutputsWide (mixRamp, slotSums, in1, in2, stereoIn, outputs, numOutputs, offset, n);
+    else
+        WriteOutputsBaseline (mixRamp, slotSums, in1, in2, stereoIn, outputs, numOutputs, offset, n);
+}
+
 void MultiTapEngine::process (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
                               int numSamples, bool bypassed)
 {
@@ -877,10 +944,11 @@ void MultiTapEngine::processPiece (const float* const* inputs, int numInputs, fl
     float* in2 = inputCopy.get() + kMaxPiece;
     for (int source = 0; source < numInputs; ++source)
     {
-        const float* src = inputs[source] + offset;
         float* dst = source == 0 ? in1 : in2;
-        for (int i = 0; i < n; ++i)
-            dst[i] = std::isfinite (src[i]) ? src[i] : 0.0f;
+        if (UseWideSimdExact())
+            CopyFiniteWide (inputs[source] + offset, dst, n);
+        else
+            CopyFiniteBaseline (inputs[source] + offset, dst, n);
     }
 
     if (countdownReload.exchange (false, std::memory_order_acquire))
@@ -889,7 +957,11 @@ void MultiTapEngine::processPiece (const float* const* inputs, int numInputs, fl
     // Acquire: the layout of a new count is complete before the count is seen.
     const int taps = 2 * tapPairs.load (std::memory_order_acquire);
     joinTaps (taps);
-    const float scale = float (1.2311444133449163 / std::pow (double (taps), 0.3)); // (2/T)^0.3
+    if (taps != scaleTaps)
+    {
+        tapCountScale = float (1.2311444133449163 / std::pow (double (taps), 0.3)); // (2/T)^0.3
+        scaleTaps = taps;
+    }
     // A one-sample piece would divide by zero; a step of 1 completes each fade
     // phase in one sample, as an infinite step would.
     const float fadeStep = n > 1 ? std::max (0.05f, 1.0f / float (n - 1)) : 1.0f;
@@ -913,9 +985,10 @@ void MultiTapEngine::processPiece (const float* const* inputs, int numInputs, fl
         if (! (feedback == 0.0f && dcEstimate == 0.0f))
             limit = std::max (1, std::min (limit, nearestDelay (taps)));
         const int len = scheduleRedraw (taps, fadeStep, limit);
-        Glide (currentGain, gainGoal, 0.001f, gainRamp, len);
-        Glide (currentMix, mixTarget, 0.0005f, mixRamp, len);
-        processChunk (in1 + done, in2 + done, stereoIn, outputs, numOutputs, offset + done, len, taps, scale, feedback);
+        Glide (currentGain, gainGoal, 0.001f, gainRamp, len, gainRampFill);
+        Glide (currentMix, mixTarget, 0.0005f, mixRamp, len, mixRampFill);
+        processChunk (in1 + done, in2 + done, stereoIn, outputs, numOutputs, offset + done, len, taps, tapCountScale,
+                      feedback);
         done += len;
     }
     limiterGainShown.store (limiterGain, relaxed);

@@ -113,7 +113,7 @@ private:
                        int n, bool bypassed);
     void processChunk (const float* in1, const float* in2, bool stereoIn, float* const* outputs, int numOutputs,
                        int offset, int n, int taps, float scale, float feedback);
-    void sumTaps (int taps, bool stereoIn, int numOutputs, int n);
+    bool sumTaps (int taps, bool stereoIn, int numOutputs, int n, float scale);
     void writeLines (const float* in1, const float* in2, bool stereoIn, int n);
     inline bool feedbackStep (float previousL, float previousR, float feedback, float scale, float& fb);
     void restingLimiter (int n);
@@ -134,12 +134,15 @@ private:
     std::atomic<float> amplitude[kMaxTaps];
     std::atomic<int64_t> baseDelay[kMaxTaps];
     std::atomic<float> panTarget[2][kNumSlots][kMaxTaps]; // [source][slot][tap]
+    std::atomic<uint32_t> panDraws { 0 }; // counts the pan targets drawn
+    std::atomic<uint32_t> layoutChanges { 0 }; // counts the changes of delays and amplitudes
     std::atomic<int64_t> currentDelayShown[kMaxTaps]; // for the tap view
     std::atomic<float> limiterGainShown { 1.0f };
 
     // Audio thread only.
     // Left and right line, kLineLength each, each followed by a copy of its
-    // first kChunk samples, so a chunk reads any tap as one contiguous run.
+    // first kChunk samples, so a chunk reads any tap as one contiguous run
+    // (TapSum gives the layout).
     std::unique_ptr<float[]> lines;
     bool linesStereo = false;
     std::unique_ptr<float[]> inputCopy; // two pieces: left, then right
@@ -147,14 +150,21 @@ private:
     int64_t drawnBase[kMaxTaps];
     int64_t currentDelay[kMaxTaps];
     float gate[kMaxTaps];
-    // The layout as the piece reads it, loaded once per piece.
+    // The layout as the piece reads it, loaded for the layout changes and the
+    // tap count the snapshot has seen.
     int64_t pieceBase[kMaxTaps];
     float pieceAmplitude[kMaxTaps];
+    uint32_t snapshotLayout = 0;
+    int snapshotTaps = -1;
     float pieceSpread = 0.0f;
     // Taps below the count whose drawn base is not their base (the layout moved
     // them), and whose current delay is not their drawn base (a random offset).
     int movedTaps = 0, offsetTaps = 0;
     alignas (32) float currentPan[2][kNumSlots][kMaxTaps];
+    // The pans are at rest for these draws, taps and inputs: a glide would not move them.
+    bool pansResting = false;
+    uint32_t restingDraws = 0;
+    int restingTaps = 0, restingInputs = 0;
     alignas (32) float tapGain[kMaxTaps]; // amplitude times gate; 0 beyond the tap count
     alignas (32) float tapSignal[2][kMaxTaps];
     bool fadingOut = false, fadingIn = false;
@@ -163,17 +173,20 @@ private:
     int chunkFader = -1;
     bool justCompleted = false; // the chunk's first sample completed a fade-out
     alignas (32) float faderGain[kChunk];
-    // The chunk's sums per pan slot (gain applied), pairs of lanes of partial sums, the glides.
+    // The chunk's sums per pan slot (gain applied) and the glides.
     alignas (32) float slotSums[kNumSlots][kChunk];
-    alignas (32) float pairScratch[3][kNumSlots][kChunk];
     alignas (32) float gainRamp[kChunk];
     alignas (32) float mixRamp[kChunk];
+    float gainRampFill = 0.0f, mixRampFill = 0.0f; // what a resting glide filled its ramp with (reset: none)
     // The tap count of the last piece; taps at and above it join when the count grows.
     int soundingTaps = 0;
     // The drawn base of a tap that has joined and not been drawn yet (base delays are never negative).
     static constexpr int64_t kJoining = -1;
     int64_t countdown = kDefaultRedrawPeriod;
     float previousSumL = 0.0f, previousSumR = 0.0f;
+    // The scale of the sums for a tap count.
+    int scaleTaps = 0;
+    float tapCountScale = 1.0f;
     float limiterGain = 1.0f, headroom = 1.0f, dcEstimate = 0.0f;
     float currentGain = 0.0f, currentMix = 0.0f;
 };

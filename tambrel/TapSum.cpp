@@ -2,8 +2,8 @@
 
 namespace olv
 {
-void SumTapsBaseline (const TapSum& t)
+bool SumTapsBaseline (const TapSum& t)
 {
-    tapsum::SumTapsBody (t);
+    return tapsum::SumTapsBody (t);
 }
 } // namespace olv

@@ -5,13 +5,13 @@
 namespace olv
 {
 // One chunk of Tambrel's tap sum: the taps read from the lines, weighted by
-// their gains and pans, and summed per pan slot of the layout, before the wet
-// gain. Two copies of the same code: one built for AVX2 (without fused
-// multiply-adds, so the same float operations) in a unit of its own compiled
-// with those flags, and the baseline one; the engine picks one with
-// UseWideSimdExact().
+// their gains and pans, summed per pan slot of the layout and scaled by the
+// wet gain. Three copies of the same code: one built for AVX-512 and one for
+// AVX2 (both without fused multiply-adds, so the same float operations), each
+// in a unit of its own compiled with those flags, and the baseline one; the
+// engine picks one with UseWidestSimd() and UseWideSimdExact().
 //
-// This header is all the AVX2 unit sees: plain pointers, no library code, so
+// This header is all the wide units see: plain pointers, no library code, so
 // no inline function of a shared header gets an AVX2 copy that the linker
 // could pick for the baseline path.
 struct TapSum
@@ -22,10 +22,10 @@ struct TapSum
     static constexpr int kNumSlots = 8;
     static constexpr int kChunk = 128;
     static constexpr int kLanes = 8;
+    // Each line is followed by a copy of its first kChunk samples, so that a
+    // chunk reads any tap as one run; the right line follows the left one's copy.
+    static constexpr int kLineStride = kLineLength + kChunk;
 
-    using SlotRows = float[kNumSlots][kChunk];
-
-    // Left line, then right, each kLineLength followed by a copy of its first kChunk samples.
     const float* lines;
     int64_t start; // the line position of the chunk's first sample
     const int64_t* delay; // [kMaxTaps]
@@ -38,11 +38,22 @@ struct TapSum
     int taps;
     int sources; // 1 or 2
     int n; // samples, 1 to kChunk
+    const float* wetGain; // [kChunk], the wet gain per sample, times
+    float scale; // the tap count's scale
     float (*tapSignal)[kMaxTaps]; // [2][kMaxTaps] scratch for one sample
-    SlotRows* scratch; // [3] scratch for pairs of lanes
-    float (*sums)[kChunk]; // out: [slot][sample]
+    // Out: [slot][sample], for every sample below n rounded up to a multiple of
+    // 8 (those past n are of no use).
+    float (*sums)[kChunk];
+
+    // Where a layout's slot list has the right slot (the left one comes first);
+    // for constant expressions only.
+    static constexpr int RightIn (int slotCount) { return slotCount == 2 || slotCount == 4 ? 1 : 2; }
 };
 
-void SumTapsWide (const TapSum& t);
-void SumTapsBaseline (const TapSum& t);
+// Both return whether, at every sample below n, the total of the slots (added
+// in the order of the slot list) and the sum of left and right are finite;
+// with n = 1 the result is of no use.
+bool SumTapsWidest (const TapSum& t);
+bool SumTapsWide (const TapSum& t);
+bool SumTapsBaseline (const TapSum& t);
 } // namespace olv

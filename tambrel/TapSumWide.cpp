@@ -13,8 +13,8 @@
 
 namespace olv
 {
-void SumTapsWide (const TapSum& t)
+bool SumTapsWide (const TapSum& t)
 {
-    tapsum::SumTapsBody (t);
+    return tapsum::SumTapsBody (t);
 }
 } // namespace olv

@@ -631,7 +631,8 @@ int MyAudioReader::variableReader (int count)
             filePosition = (int64_t) p;
             phases.advance();
         }
-        SincTapSum::frames (inputs, ringChannels, tapFroms.data(), tapCoefficients.data(), taps, scale, outputs, count);
+        SincTapSum::frames (inputs, ringChannels, tapFroms.data(), tapCoefficients.data(), taps, scale, outputs, count,
+                            phases.period());
         readPosition = phases.settle();
         return count;
     }

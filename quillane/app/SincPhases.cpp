@@ -43,6 +43,8 @@ bool SincPhases::findPeriod (double rate)
         {
             step = (int64_t) a;
             phases = q;
+            stepFrames = floorDiv (step, phases);
+            stepPhases = (int) (step - stepFrames * phases);
             return true;
         }
     }
@@ -106,10 +108,14 @@ void SincPhases::build (const Shape& shape, double newOffset)
 
 void SincPhases::advance()
 {
-    const int64_t m = phaseNow + step;
-    const int64_t carry = floorDiv (m, phases);
-    frameNow += carry;
-    phaseNow = (int) (m - carry * phases);
+    // The step as whole frames and phases: no division per frame.
+    frameNow += stepFrames;
+    phaseNow += stepPhases;
+    if (phaseNow >= phases)
+    {
+        phaseNow -= phases;
+        ++frameNow;
+    }
 }
 
 int64_t SincPhases::frameAfter (int64_t count) const

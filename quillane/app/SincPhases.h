@@ -60,6 +60,8 @@ private:
     bool rateHasPeriod = false;
     int64_t step = 0; // a: phase steps per output frame, over q phases
     int phases = 1; // q
+    int64_t stepFrames = 0; // floor (a / q)
+    int stepPhases = 0; // a - q * floor (a / q), from 0 to q - 1
     double offset = 0.0; // the fraction of phase 0, in [0, 1/q)
     int stride = 0; // floats per set
     const float* builtTable = nullptr;

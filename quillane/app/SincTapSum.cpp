@@ -81,6 +81,53 @@ inline void dotPair (const float* a0, const float* a1, const float* b, int n, fl
     sum1 = total (s10 + s11) + tail1;
 }
 
+constexpr int kFrames = 4;
+
+// Four frames that share their coefficients, two channels at a time: each
+// load of the coefficients serves eight sums. Frame f reads from froms[f] and
+// is output frame js[f].
+inline void fourFramesOneSet (const float* const* inputs, int channels, const int* froms, const int* js,
+                              const float* coefficients, int taps, float scale, float* const* outputs)
+{
+    int c = 0;
+    for (; c + 2 <= channels; c += 2)
+    {
+        const float* a[kFrames][2];
+        for (int f = 0; f < kFrames; ++f)
+        {
+            a[f][0] = inputs[c] + froms[f];
+            a[f][1] = inputs[c + 1] + froms[f];
+        }
+        // Zeroed one by one: "= {}" clears the array with a string store, slow to start.
+        Vec s[kFrames][2];
+#pragma GCC unroll 4
+        for (int f = 0; f < kFrames; ++f)
+            s[f][0] = s[f][1] = Vec {};
+        int k = 0;
+        for (; k + kVector <= taps; k += kVector)
+        {
+            const Vec b = load (coefficients + k);
+#pragma GCC unroll 4
+            for (int f = 0; f < kFrames; ++f)
+            {
+                s[f][0] += load (a[f][0] + k) * b;
+                s[f][1] += load (a[f][1] + k) * b;
+            }
+        }
+        for (int f = 0; f < kFrames; ++f)
+            for (int h = 0; h < 2; ++h)
+            {
+                float tail = 0.0f;
+                for (int t = k; t < taps; ++t)
+                    tail += a[f][h][t] * coefficients[t];
+                outputs[c + h][js[f]] = (total (s[f][h]) + tail) * scale;
+            }
+    }
+    for (; c < channels; ++c)
+        for (int f = 0; f < kFrames; ++f)
+            outputs[c][js[f]] = dot (inputs[c] + froms[f], coefficients, taps) * scale;
+}
+
 inline void oneFrame (const float* const* inputs, int channels, int from, const float* coefficients, int taps,
                       float scale, float* const* outputs, int j)
 {
@@ -109,9 +156,27 @@ OLV_WIDE_SIMD void SincTapSum::frame (const float* const* inputs, int channels, 
 
 OLV_WIDE_SIMD void SincTapSum::frames (const float* const* inputs, int channels, const int* froms,
                                        const float* const* coefficients, int taps, float scale, float* const* outputs,
-                                       int count)
+                                       int count, int period)
 {
-    for (int j = 0; j < count; ++j)
-        kernel::oneFrame (inputs, channels, froms[j], coefficients[j], taps, scale, outputs, j);
+    // The frames of each phase, kFrames at a time, in runs of kFrames periods.
+    using kernel::kFrames;
+    for (int run = 0; run < count; run += kFrames * period)
+        for (int p = run; p < run + period && p < count; ++p)
+        {
+            int js[kFrames], from[kFrames];
+            int n = 0;
+            for (int j = p; j < count && n < kFrames && coefficients[j] == coefficients[p]; j += period)
+            {
+                js[n] = j;
+                from[n++] = froms[j];
+            }
+            if (n == kFrames)
+            {
+                kernel::fourFramesOneSet (inputs, channels, from, js, coefficients[p], taps, scale, outputs);
+                continue;
+            }
+            for (int j = p; j < count && j < run + kFrames * period; j += period)
+                kernel::oneFrame (inputs, channels, froms[j], coefficients[j], taps, scale, outputs, j);
+        }
 }
 } // namespace olv

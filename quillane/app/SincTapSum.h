@@ -11,8 +11,10 @@ namespace SincTapSum
 // One frame: from and coefficients for frame j.
 void frame (const float* const* inputs, int channels, int from, const float* coefficients, int taps, float scale,
             float* const* outputs, int j);
-// count frames, frame j reading from froms[j] with coefficients[j].
+// count frames, frame j reading from froms[j] with coefficients[j]. Frames a
+// period apart share their set (a rate of a/q file frames per frame repeats
+// its q phases): those are summed four at a time.
 void frames (const float* const* inputs, int channels, const int* froms, const float* const* coefficients, int taps,
-             float scale, float* const* outputs, int count);
+             float scale, float* const* outputs, int count, int period);
 } // namespace SincTapSum
 } // namespace olv

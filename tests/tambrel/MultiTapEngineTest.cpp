@@ -291,6 +291,44 @@ TEST_F (MultiTapImpulse, ResponseMatchesLayout)
     }
 }
 
+// A settled engine keeps its tap tables and pans between pieces while nothing
+// changes them; a change made then must still reach the output, one at a time.
+TEST_F (MultiTapImpulse, ChangesAfterSettlingReachTheResponse)
+{
+    struct Case
+    {
+        const char* what;
+        float stereo; // before the change
+        void (*change) (MultiTapEngine&);
+    };
+    const Case cases[] = {
+        { "amplitudes", 0.0f, [] (MultiTapEngine& e) { e.setAmplitudeDistribution (0.6f); } },
+        { "delays", 0.0f, [] (MultiTapEngine& e) { e.setDelayRange (0.02f, 0.08f); } },
+        { "pans", 1.0f, [] (MultiTapEngine& e) { e.setStereo (0.0f); } },
+    };
+    for (const Case& c : cases)
+    {
+        Layout l;
+        l.taps = 8;
+        l.first = 0.01f;
+        l.last = 0.1f;
+        l.stereo = c.stereo;
+        Rig rig (1, 2, l);
+        rig.settle();
+        c.change (*rig.engine);
+        const auto out = rig.impulseResponse (32);
+        const size_t length = out[0].size();
+
+        std::vector<double> expected (length, 0.0);
+        for (int k = 0; k < l.taps; ++k)
+            expected[size_t (rig.engine->getBaseDelay (k))] += rig.engine->getAmplitude (k) * Scale (l.taps) * 0.5;
+        for (size_t i = 0; i < length; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_NEAR (out[ch][i], expected[i], 1e-6 + kGlideRest * (expected[i] + (i == 0 ? 1.0 : 0.0)))
+                    << c.what << ": sample " << i << " channel " << ch;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Routing over one to eight outputs
 
