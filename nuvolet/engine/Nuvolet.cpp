@@ -410,10 +410,21 @@ void Nuvolet::applySpeakersLayout (float v)
     routing.setNumOutput (numOutputs.load (relaxed), speakers.readCurrent()->count);
 }
 
+float Nuvolet::playingSpeakersLayout (float asked) const
+{
+    const int slot = FloatToIndexPopup (asked, SpeakersManager::kNumSlots);
+    const int playing = speakers.getCurrentIndex();
+    if (playing >= 0 && playing != slot && speakers.speakerSetNotAllowed (slot))
+        return IndexPopupToFloat (playing, SpeakersManager::kNumSlots);
+    return asked;
+}
+
 void Nuvolet::takeOverLayoutBank (const SpeakersManager& edited)
 {
     speakers.copy (&edited);
-    applySpeakersLayout (getIndexedParameter (pSpeakersLayout));
+    // A refused layout stays refused unless its edit made it fit; the one that
+    // played then plays as edited.
+    applySpeakersLayout (playingSpeakersLayout (getIndexedParameter (pSpeakersLayout)));
     setParameterChanged (pSpeakersLayout, true);
     updateEditor();
 }

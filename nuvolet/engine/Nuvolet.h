@@ -196,6 +196,9 @@ public:
 
     // Layout changes asked for on the audio thread, applied on this thread now.
     void applyPendingRequests();
+    // The speakers-layout value that plays for the value asked: the layout in use
+    // when the asked one has more speakers than outputs and was refused.
+    float playingSpeakersLayout (float asked) const;
 
     // Engine objects, for the editor and tests.
     SpeakersManager& getSpeakersManager() { return speakers; }

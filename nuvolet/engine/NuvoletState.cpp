@@ -179,10 +179,7 @@ void Nuvolet::fixProgram (NuvoletProgram* p)
 // instance plays and names what this one played.
 void Nuvolet::storePlayingSpeakersLayout (NuvoletProgram& p)
 {
-    const int asked = FloatToIndexPopup (p.speakersLayout, SpeakersManager::kNumSlots);
-    const int playing = speakers.getCurrentIndex();
-    if (playing >= 0 && playing != asked && speakers.speakerSetNotAllowed (asked))
-        p.speakersLayout = IndexPopupToFloat (playing, SpeakersManager::kNumSlots);
+    p.speakersLayout = playingSpeakersLayout (p.speakersLayout);
 }
 
 void Nuvolet::writeState (juce::MemoryBlock& dest, bool allPrograms)
