@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <vector>
 
 // Last: Xlib's macros (None, Bool) clash with the headers above.
 #include <X11/Xlib.h>
@@ -76,12 +78,12 @@ Window viewableWindowOfSize (Display* display, Window window, int width, int hei
 class HostWindow : public juce::DocumentWindow
 {
 public:
-    explicit HostWindow (juce::AudioProcessorEditor* editor)
+    explicit HostWindow (juce::Component* editor, juce::Point<int> position = { 40, 40 })
         : juce::DocumentWindow ("Editor", juce::Colours::black, juce::DocumentWindow::closeButton)
     {
         setUsingNativeTitleBar (true);
         setContentOwned (editor, true);
-        setTopLeftPosition (40, 40);
+        setTopLeftPosition (position);
         setVisible (true);
     }
     ~HostWindow() override { clearContentComponent(); }
@@ -162,6 +164,107 @@ void cycleTheEditor (juce::AudioPluginFormat& format, const juce::String& path, 
     XCloseDisplay (display);
 }
 } // namespace
+
+namespace
+{
+// True once the window manager has framed window and said how thick the frame is.
+bool framed (Display* display, Window window)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+        return false;
+    if (children != nullptr)
+        XFree (children);
+    if (parent == root)
+        return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    const Atom extents = XInternAtom (display, "_NET_FRAME_EXTENTS", False);
+    const bool found = XGetWindowProperty (display, window, extents, 0, 4, False, AnyPropertyType, &type, &format,
+                                           &items, &left, &data) == Success &&
+        items == 4;
+    if (data != nullptr)
+        XFree (data);
+    return found;
+}
+
+// Where window's client area stands on the screen.
+juce::Point<int> positionOnScreen (Display* display, Window window)
+{
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+    return { x, y };
+}
+
+// Content of the view's size, standing in while no editor is open.
+juce::Component* placeholder()
+{
+    auto* c = new juce::Component();
+    c->setOpaque (true);
+    c->setSize (561, 600);
+    return c;
+}
+} // namespace
+
+// A host window that stands framed on the desktop, of the size Nuvolet's view
+// asks for, takes the editor and lets it go again, several times: the view asks
+// for its own size (no frame counted in it, no position), so the window neither
+// moves nor changes size.
+TEST (JuceHostEditorCycles, NuvoletsViewLeavesTheHostWindowWhereAndAsItStands)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, nuvoletBundle);
+    ASSERT_EQ (types.size(), 1);
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+    ASSERT_NE (instance, nullptr) << error.toStdString();
+    Display* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+
+    auto window = std::make_unique<HostWindow> (placeholder(), juce::Point<int> { 300, 287 });
+    const auto top = (Window) window->getWindowHandle();
+    const auto settled = [&]
+    {
+        XWindowAttributes attributes;
+        return framed (display, top) && XGetWindowAttributes (display, top, &attributes) != 0 &&
+            attributes.map_state == IsViewable && attributes.width == 561 && attributes.height == 600;
+    };
+    ASSERT_TRUE (pumpUntil (settled, 30000));
+    pumpUntil ([] { return false; }, 300);
+    XSync (display, False);
+    const auto position = positionOnScreen (display, top);
+
+    for (int cycle = 1; cycle <= 6; ++cycle)
+    {
+        SCOPED_TRACE (cycle);
+        auto* editor = instance->createEditorIfNeeded();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), 561);
+        EXPECT_EQ (editor->getHeight(), 600);
+        window->setContentOwned (editor, true);
+        EXPECT_TRUE (pumpUntil ([&] { return viewableWindowOfSize (display, top, 561, 600) != 0; }, 30000))
+            << "the plug-in's window never showed inside the host's";
+        pumpUntil ([] { return false; }, 300);
+        XSync (display, False);
+        EXPECT_TRUE (settled());
+        EXPECT_EQ (positionOnScreen (display, top), position);
+        EXPECT_EQ (editor->getWidth(), 561);
+        EXPECT_EQ (editor->getHeight(), 600);
+
+        window->setContentOwned (placeholder(), true);
+        EXPECT_TRUE (pumpUntil ([&] { return instance->getActiveEditor() == nullptr; }, 10000));
+        pumpUntil ([] { return false; }, 100);
+        XSync (display, False);
+        EXPECT_EQ (positionOnScreen (display, top), position);
+    }
+    window.reset();
+    XCloseDisplay (display);
+}
 
 TEST (JuceHostEditorCycles, NuvoletsEditorOpensAndClosesFiftyTimesEitherWay)
 {
