@@ -23,6 +23,8 @@
 // Last: Xlib's macros (None, Bool) clash with the headers above.
 #include <X11/Xlib.h>
 
+#include "tests/support/X11Tree.h"
+
 namespace juce
 {
 // JUCE's Linux message queue, as its plug-in wrappers drive it; this library is
@@ -170,13 +172,8 @@ namespace
 // True once the window manager has framed window and said how thick the frame is.
 bool framed (Display* display, Window window)
 {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
-        return false;
-    if (children != nullptr)
-        XFree (children);
-    if (parent == root)
+    const auto node = queryX11Tree (display, window);
+    if (! node.found || node.parent == node.root)
         return false;
     Atom type = 0;
     int format = 0;
