@@ -20,7 +20,7 @@ vst3_dir=${1:?folder of the VST3 bundle}
 vst2_dir=${2:?folder of the VST 2 .so}
 cycles=${3:-30}
 
-for tool in ardour ardour7-lua Xvfb openbox xdotool xwininfo; do
+for tool in ardour ardour7-lua Xvfb openbox xdotool xwininfo xprop; do
     if ! command -v "$tool" > /dev/null; then
         echo "$tool is not installed: skipped"
         exit 77
@@ -101,8 +101,23 @@ deadline=$((SECONDS + 60))
 while [ ! -s "$display_fd" ] && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
 [ -s "$display_fd" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$display_fd")"
+until xprop -root > /dev/null 2>&1; do
+    [ $SECONDS -lt $deadline ] || { cat "$scratch/xvfb.log"; fail "the X server does not answer"; }
+    sleep 0.1
+done
 openbox > "$scratch/openbox.log" 2>&1 &
 pids+=($!)
+# The manager is at work once it names itself on the root window. Without it no
+# key below closes a window and Ardour's windows stand unframed: every later
+# step would fail for a reason the log does not say.
+deadline=$((SECONDS + 60))
+until xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id'; do
+    if ! kill -0 "${pids[-1]}" 2> /dev/null || [ $SECONDS -ge $deadline ]; then
+        cat "$scratch/openbox.log"
+        fail "openbox did not start"
+    fi
+    sleep 0.1
+done
 
 # --- Ardour's settings: its dummy back end as the engine (Ardour hides it
 # unless told), our build folders as plug-in paths.
