@@ -72,6 +72,14 @@ window_named() {
     return 1
 }
 
+# What the desktop and Ardour were doing when a window did not come or go: the
+# active window, and where each of Ardour's threads stood (when gdb is there).
+describe_ardour() {
+    echo "active window: $(xdotool getactivewindow getwindowname 2> /dev/null)"
+    command -v gdb > /dev/null || return 0
+    timeout 120 gdb -p "$ardour_pid" -batch -ex 'thread apply all bt 20' 2> /dev/null | grep -E '^Thread|^#' | head -n 400
+}
+
 # True while window $1 is mapped and viewable.
 window_shown() { xwininfo -id "$1" 2> /dev/null | grep -q 'IsViewable'; }
 
@@ -229,7 +237,7 @@ open_editor() {
         click_in "$main" mixer 2 "$2" "$3"
         editor=$(window_named 20 "$1") || echo "no editor ($1) 20 s after the double-click"
     done
-    [ -n "$editor" ] || fail "the editor ($1) did not open"
+    [ -n "$editor" ] || { describe_ardour; fail "the editor ($1) did not open"; }
     # Away from the mixer strips, so that the other processor stays in reach.
     xdotool windowmove --sync "$editor" 700 300
 }
@@ -241,7 +249,7 @@ close_editor() {
     xdotool windowactivate --sync "$1" key --clearmodifiers alt+F4
     deadline=$((SECONDS + 60))
     while window_shown "$1" && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
-    window_shown "$1" && fail "the editor ($2) did not close"
+    window_shown "$1" && { describe_ardour; fail "the editor ($2) did not close"; }
     ardour_alive || fail "Ardour ended when the editor ($2) closed"
 }
 
