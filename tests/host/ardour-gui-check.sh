@@ -101,9 +101,11 @@ click_in() {
     xdotool mousemove "$(($4 + 1))" "$5" mousemove --sync "$4" "$5" click --repeat "$3" --delay 20 1
 }
 
-# --- the display and its window manager
+# --- the display and its window manager. A server that resets when its last
+# client leaves drops a client that connects meanwhile: a probe of the display
+# (ours below, or another program's) then leaves openbox without a display.
 display_fd="$scratch/display"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$display_fd" > "$scratch/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3> "$display_fd" > "$scratch/xvfb.log" 2>&1 &
 pids+=($!)
 deadline=$((SECONDS + 60))
 while [ ! -s "$display_fd" ] && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
