@@ -54,26 +54,32 @@ bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-// A viewable window of width x height inside window, at any depth, or 0.
-Window viewableWindowOfSize (Display* display, Window window, int width, int height)
+// Every viewable window of width x height inside window, at any depth: the
+// host's container and the plug-in's own view inside it.
+void collectViewableWindowsOfSize (Display* display, Window window, int width, int height, std::vector<Window>& found)
 {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
-        return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && found == 0; ++i)
+        return;
+    for (unsigned int i = 0; i < count; ++i)
     {
         XWindowAttributes attributes;
         if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
             attributes.width == width && attributes.height == height)
-            found = children[i];
-        else
-            found = viewableWindowOfSize (display, children[i], width, height);
+            found.push_back (children[i]);
+        collectViewableWindowsOfSize (display, children[i], width, height, found);
     }
     if (children != nullptr)
         XFree (children);
-    return found;
+}
+
+// A viewable window of width x height inside window, at any depth, or 0.
+Window viewableWindowOfSize (Display* display, Window window, int width, int height)
+{
+    std::vector<Window> found;
+    collectViewableWindowsOfSize (display, window, width, height, found);
+    return found.empty() ? 0 : found.front();
 }
 
 // The editor is the window's content and goes with it, as in JUCE's own host.
@@ -188,13 +194,19 @@ bool framed (Display* display, Window window)
     return found;
 }
 
-// Where window's client area stands on the screen.
-juce::Point<int> positionOnScreen (Display* display, Window window)
+// Where window's top-left corner stands in other's.
+juce::Point<int> positionIn (Display* display, Window window, Window other)
 {
     int x = 0, y = 0;
     Window child = 0;
-    XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+    XTranslateCoordinates (display, window, other, 0, 0, &x, &y, &child);
     return { x, y };
+}
+
+// Where window's client area stands on the screen.
+juce::Point<int> positionOnScreen (Display* display, Window window)
+{
+    return positionIn (display, window, DefaultRootWindow (display));
 }
 
 // Content of the view's size, standing in while no editor is open.
@@ -209,8 +221,8 @@ juce::Component* placeholder()
 
 // A host window that stands framed on the desktop, of the size Nuvolet's view
 // asks for, takes the editor and lets it go again, several times: the view asks
-// for its own size (no frame counted in it, no position), so the window neither
-// moves nor changes size.
+// for its own size (no frame counted in it, no position) and stands at the
+// corner of the host's client area, so the window neither moves nor changes size.
 TEST (JuceHostEditorCycles, NuvoletsViewLeavesTheHostWindowWhereAndAsItStands)
 {
     juce::VST3PluginFormat format;
@@ -250,6 +262,13 @@ TEST (JuceHostEditorCycles, NuvoletsViewLeavesTheHostWindowWhereAndAsItStands)
         XSync (display, False);
         EXPECT_TRUE (settled());
         EXPECT_EQ (positionOnScreen (display, top), position);
+        // The view fills the host's client area from its corner: no frame or
+        // title bar is counted into it.
+        std::vector<Window> views;
+        collectViewableWindowsOfSize (display, top, 561, 600, views);
+        EXPECT_GE (views.size(), 2u) << "the host's container and the plug-in's view";
+        for (const auto v : views)
+            EXPECT_EQ (positionIn (display, v, top).toString().toStdString(), "0, 0");
         EXPECT_EQ (editor->getWidth(), 561);
         EXPECT_EQ (editor->getHeight(), 600);
 
