@@ -182,7 +182,7 @@ void NuvoletComponent::updateParametersFromFilter()
 
     // The output pop-up names the layout that plays, not one the outputs refused.
     if (changed (P::pSpeakersLayout))
-        popups[P::pSpeakersLayout]->setValue (fx.playingSpeakersLayout (val (P::pSpeakersLayout)), false);
+        popups[P::pSpeakersLayout]->setValue (fx.playingOutputLayout(), false);
     for (int p : { P::pSourcesLayout, P::pPitchMode, P::pRandomPitchMode })
         if (changed (p))
             popups[(size_t) p]->setValue (val (p), false);

@@ -410,13 +410,9 @@ void Nuvolet::applySpeakersLayout (float v)
     routing.setNumOutput (numOutputs.load (relaxed), speakers.readCurrent()->count);
 }
 
-float Nuvolet::playingSpeakersLayout (float asked) const
+float Nuvolet::playingOutputLayout()
 {
-    const int slot = FloatToIndexPopup (asked, SpeakersManager::kNumSlots);
-    const int playing = speakers.getCurrentIndex();
-    if (playing >= 0 && playing != slot && speakers.speakerSetNotAllowed (slot))
-        return IndexPopupToFloat (playing, SpeakersManager::kNumSlots);
-    return asked;
+    return playingSpeakersLayout (getIndexedParameter (pSpeakersLayout));
 }
 
 void Nuvolet::takeOverLayoutBank (const SpeakersManager& edited)
@@ -424,7 +420,7 @@ void Nuvolet::takeOverLayoutBank (const SpeakersManager& edited)
     speakers.copy (&edited);
     // A refused layout stays refused unless its edit made it fit; the one that
     // played then plays as edited.
-    applySpeakersLayout (playingSpeakersLayout (getIndexedParameter (pSpeakersLayout)));
+    applySpeakersLayout (playingOutputLayout());
     setParameterChanged (pSpeakersLayout, true);
     updateEditor();
 }
