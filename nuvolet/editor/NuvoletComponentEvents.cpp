@@ -137,7 +137,7 @@ void NuvoletComponent::openLayoutEditorDialog()
     auto& fx = nuvolet();
     layoutEditor = std::make_unique<EditLayoutComponent> (owner);
     layoutEditor->setSpeakerManager (&fx.getSpeakersManager());
-    layoutEditor->setSelectedLayout (fx.getIndexedParameter (P::pSpeakersLayout));
+    layoutEditor->setSelectedLayout (fx.playingOutputLayout());
     layoutEditor->showDialog (this,
                               [this] (bool ok)
                               {

@@ -180,7 +180,10 @@ void NuvoletComponent::updateParametersFromFilter()
         if (changed (p))
             agitButtons[(size_t) p]->setValue (val (p));
 
-    for (int p : { P::pSpeakersLayout, P::pSourcesLayout, P::pPitchMode, P::pRandomPitchMode })
+    // The output pop-up names the layout that plays, not one the outputs refused.
+    if (changed (P::pSpeakersLayout))
+        popups[P::pSpeakersLayout]->setValue (fx.playingOutputLayout(), false);
+    for (int p : { P::pSourcesLayout, P::pPitchMode, P::pRandomPitchMode })
         if (changed (p))
             popups[(size_t) p]->setValue (val (p), false);
 

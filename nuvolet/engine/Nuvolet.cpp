@@ -410,10 +410,17 @@ void Nuvolet::applySpeakersLayout (float v)
     routing.setNumOutput (numOutputs.load (relaxed), speakers.readCurrent()->count);
 }
 
+float Nuvolet::playingOutputLayout()
+{
+    return playingSpeakersLayout (getIndexedParameter (pSpeakersLayout));
+}
+
 void Nuvolet::takeOverLayoutBank (const SpeakersManager& edited)
 {
     speakers.copy (&edited);
-    applySpeakersLayout (getIndexedParameter (pSpeakersLayout));
+    // A refused layout stays refused unless its edit made it fit; the one that
+    // played then plays as edited.
+    applySpeakersLayout (playingOutputLayout());
     setParameterChanged (pSpeakersLayout, true);
     updateEditor();
 }

@@ -196,6 +196,9 @@ public:
 
     // Layout changes asked for on the audio thread, applied on this thread now.
     void applyPendingRequests();
+    // The speakers-layout value that plays: the layout in use when the one asked
+    // for has more speakers than outputs and was refused.
+    float playingOutputLayout();
 
     // Engine objects, for the editor and tests.
     SpeakersManager& getSpeakersManager() { return speakers; }
@@ -246,6 +249,7 @@ private:
     // State chunks: the full bank or the current program only.
     void writeState (juce::MemoryBlock& dest, bool allPrograms);
     void storePlayingSpeakersLayout (NuvoletProgram& p);
+    float playingSpeakersLayout (float asked) const;
     bool readState (const void* data, int size, bool allPrograms);
     // The reader's steps: a record from outside made safe (factory: room for the
     // 16 factory presets, built once when a value needs them), and the chunks

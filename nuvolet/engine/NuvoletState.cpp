@@ -177,12 +177,18 @@ void Nuvolet::fixProgram (NuvoletProgram* p)
 // A speakers-layout value with more speakers than outputs was refused, and the
 // layout before it still plays: that layout is stored, so that a restored
 // instance plays and names what this one played.
+float Nuvolet::playingSpeakersLayout (float asked) const
+{
+    const int slot = FloatToIndexPopup (asked, SpeakersManager::kNumSlots);
+    const int playing = speakers.getCurrentIndex();
+    if (playing >= 0 && playing != slot && speakers.speakerSetNotAllowed (slot))
+        return IndexPopupToFloat (playing, SpeakersManager::kNumSlots);
+    return asked;
+}
+
 void Nuvolet::storePlayingSpeakersLayout (NuvoletProgram& p)
 {
-    const int asked = FloatToIndexPopup (p.speakersLayout, SpeakersManager::kNumSlots);
-    const int playing = speakers.getCurrentIndex();
-    if (playing >= 0 && playing != asked && speakers.speakerSetNotAllowed (asked))
-        p.speakersLayout = IndexPopupToFloat (playing, SpeakersManager::kNumSlots);
+    p.speakersLayout = playingSpeakersLayout (p.speakersLayout);
 }
 
 void Nuvolet::writeState (juce::MemoryBlock& dest, bool allPrograms)

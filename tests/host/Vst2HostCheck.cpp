@@ -23,6 +23,8 @@
 // Last: Xlib defines macros (None, Bool) that clash with the headers above.
 #include <X11/Xlib.h>
 
+#include "tests/support/X11Tree.h"
+
 namespace olv
 {
 namespace
@@ -388,13 +390,7 @@ bool idleUntil (HostedTambrel& host, AEffect* effect, Done done, int timeoutMs)
 
 bool hasChildWindow (Display* display, Window window)
 {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
-        return false;
-    if (children != nullptr)
-        XFree (children);
-    return count > 0;
+    return queryX11Tree (display, window).children > 0;
 }
 
 void putBigEndian (std::vector<uint8_t>& bytes, size_t at, int32_t v)

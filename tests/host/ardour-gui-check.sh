@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
 # Both plug-ins in Ardour's GUI, the way a musician meets them: a session with
-# Nuvolet (VST3) and Tambrel (VST 2) on two tracks, Ardour on a JACK dummy server,
-# its own X server and a window manager. Clicks a Tambrel preset cell, opens and
-# closes each editor many times, saves, quits, and opens the session again.
+# Nuvolet (VST3) and Tambrel (VST 2) on two tracks, Ardour on its own dummy audio
+# back end, its own X server and a window manager. Clicks a Tambrel preset cell,
+# opens and closes each editor many times, saves, quits, and opens the session
+# again.
+#
+# Not on a JACK server: Ardour 7.3 sends JACK requests from more than one thread
+# over the one socket libjack gives a client, and now and then two of them
+# interleave there (its time-base request and a port property's, as it loads a
+# session). jackd then reads garbage, drops Ardour as a broken client, and
+# Ardour's audio engine is gone: "The current operation is not possible because
+# of an error communicating with the audio hardware" at the next double-click.
+# A busy machine makes that likely, and no client time-out changes it.
 # Usage: ardour-gui-check.sh <folder of Olv Nuvolet.vst3> <folder of the Tambrel .so> [cycles]
 # Exits 0 on success, 77 when Ardour or a tool it needs is missing, 1 on failure.
 set -uo pipefail
@@ -11,7 +20,7 @@ vst3_dir=${1:?folder of the VST3 bundle}
 vst2_dir=${2:?folder of the VST 2 .so}
 cycles=${3:-30}
 
-for tool in ardour ardour7-lua jackd jack_wait Xvfb openbox xdotool xwininfo; do
+for tool in ardour ardour7-lua Xvfb openbox xdotool xwininfo xprop; do
     if ! command -v "$tool" > /dev/null; then
         echo "$tool is not installed: skipped"
         exit 77
@@ -30,7 +39,7 @@ snapshots=${OLV_SNAPSHOT_DIR:-$PWD/snapshots}
 mkdir -p "$snapshots"
 pids=()
 cleanup() {
-    # Ardour first, then the server it talks to, then the display.
+    # Ardour first, then the window manager, then the display.
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         kill "${pids[i]}" 2> /dev/null
         for _ in $(seq 1 50); do kill -0 "${pids[i]}" 2> /dev/null || break; sleep 0.1; done
@@ -63,6 +72,14 @@ window_named() {
     return 1
 }
 
+# What the desktop and Ardour were doing when a window did not come or go: the
+# active window, and where each of Ardour's threads stood (when gdb is there).
+describe_ardour() {
+    echo "active window: $(xdotool getactivewindow getwindowname 2> /dev/null)"
+    command -v gdb > /dev/null || return 0
+    timeout 120 gdb -p "$ardour_pid" -batch -ex 'thread apply all bt 20' 2> /dev/null | grep -E '^Thread|^#' | head -n 400
+}
+
 # True while window $1 is mapped and viewable.
 window_shown() { xwininfo -id "$1" 2> /dev/null | grep -q 'IsViewable'; }
 
@@ -84,25 +101,36 @@ click_in() {
     xdotool mousemove "$(($4 + 1))" "$5" mousemove --sync "$4" "$5" click --repeat "$3" --delay 20 1
 }
 
-# --- the display, its window manager and the audio server
+# --- the display and its window manager. A server that resets when its last
+# client leaves drops a client that connects meanwhile: a probe of the display
+# (ours below, or another program's) then leaves openbox without a display.
 display_fd="$scratch/display"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$display_fd" > "$scratch/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3> "$display_fd" > "$scratch/xvfb.log" 2>&1 &
 pids+=($!)
 deadline=$((SECONDS + 60))
 while [ ! -s "$display_fd" ] && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
 [ -s "$display_fd" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$display_fd")"
+until xprop -root > /dev/null 2>&1; do
+    [ $SECONDS -lt $deadline ] || { cat "$scratch/xvfb.log"; fail "the X server does not answer"; }
+    sleep 0.1
+done
 openbox > "$scratch/openbox.log" 2>&1 &
 pids+=($!)
+# The manager is at work once it names itself on the root window. Without it no
+# key below closes a window and Ardour's windows stand unframed: every later
+# step would fail for a reason the log does not say.
+deadline=$((SECONDS + 60))
+until xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id'; do
+    if ! kill -0 "${pids[-1]}" 2> /dev/null || [ $SECONDS -ge $deadline ]; then
+        cat "$scratch/openbox.log"
+        fail "openbox did not start"
+    fi
+    sleep 0.1
+done
 
-export JACK_DEFAULT_SERVER="olv-gui-$$"
-export JACK_NO_AUDIO_RESERVATION=1
-jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 > "$scratch/jack.log" 2>&1 &
-pids+=($!)
-JACK_NO_START_SERVER=1 timeout 60 jack_wait -w -s "$JACK_DEFAULT_SERVER" > /dev/null 2>&1
-kill -0 "${pids[-1]}" 2> /dev/null || { cat "$scratch/jack.log"; fail "jackd did not start"; }
-
-# --- Ardour's settings: JACK as the engine, our build folders as plug-in paths.
+# --- Ardour's settings: its dummy back end as the engine (Ardour hides it
+# unless told), our build folders as plug-in paths.
 # The marker file tells Ardour this is not its first run. GTK's double-click
 # time is long enough that a busy machine cannot split xdotool's two clicks; a
 # click elsewhere before each double-click keeps two of them from joining.
@@ -114,11 +142,12 @@ cat > "$HOME/.config/ardour7/config" << XML
   <Config>
     <Option name="plugin-path-vst3" value="$vst3_dir"/>
     <Option name="plugin-path-lxvst" value="$vst2_dir"/>
+    <Option name="hide-dummy-backend" value="0"/>
   </Config>
   <Extra>
     <AudioMIDISetup>
       <EngineStates>
-        <State backend="JACK" driver="" device="" input-device="" output-device="" sample-rate="48000"
+        <State backend="None (Dummy)" driver="Normal Speed" device="Silence" input-device="" output-device="" sample-rate="48000"
                buffer-size="256" n-periods="0" input-latency="0" output-latency="0" lm-input="" lm-output=""
                active="1" use-buffered-io="0" midi-option="" lru="1">
           <MIDIDevices/>
@@ -138,8 +167,8 @@ LD_LIBRARY_PATH="$scanner_dir" timeout 120 "$scanner_dir/ardour-vst-scanner" -f 
 echo "== session"
 session="$scratch/sess"
 cat > "$scratch/make.lua" << LUA
-local be = AudioEngine:set_backend ("JACK", "", "")
-assert (be, "no JACK back end")
+local be = AudioEngine:set_backend ("None (Dummy)", "", "")
+assert (be, "no dummy back end")
 local s = create_session ("$session", "gui", 48000)
 assert (s, "no session")
 function add (track, name, kind)
@@ -157,6 +186,15 @@ close_session ()
 LUA
 timeout 120 ardour7-lua "$scratch/make.lua" > "$scratch/make.log" 2>&1
 grep -q SESSION-MADE "$scratch/make.log" || { tail -n 20 "$scratch/make.log"; fail "no session"; }
+# The session opens with the mixer in front, as it does once saved so. A key
+# that switches to it may come before Ardour takes keys, on a busy machine, and
+# the double-clicks then land on the editor's timeline.
+cat > "$session/instant.xml" << XML
+<?xml version="1.0" encoding="UTF-8"?>
+<instant>
+  <Main x="0" y="0" w="1348" h="713" current-tab="mixer"/>
+</instant>
+XML
 
 # Starts the GUI on the session and waits for its main window; Ardour's note that
 # locked memory is limited comes up first on machines that limit it.
@@ -187,11 +225,6 @@ neutral_spot=(850 600)
 nuvolet_window='^Nuvolet: Olv Nuvolet'
 tambrel_window='^Tambrel: Olv Tambrel'
 
-# Alt+M switches between Ardour's editor and mixer.
-show_mixer() {
-    xdotool windowactivate --sync "$main" key --clearmodifiers alt+m
-}
-
 # Opens the editor whose window is named $1 by double-clicking processor $2 $3;
 # sets editor to its window. A double-click that Ardour did not take is given
 # again: the mixer may not be shown yet on a busy machine, and now and then
@@ -206,7 +239,7 @@ open_editor() {
         click_in "$main" mixer 2 "$2" "$3"
         editor=$(window_named 20 "$1") || echo "no editor ($1) 20 s after the double-click"
     done
-    [ -n "$editor" ] || fail "the editor ($1) did not open"
+    [ -n "$editor" ] || { describe_ardour; fail "the editor ($1) did not open"; }
     # Away from the mixer strips, so that the other processor stays in reach.
     xdotool windowmove --sync "$editor" 700 300
 }
@@ -218,13 +251,12 @@ close_editor() {
     xdotool windowactivate --sync "$1" key --clearmodifiers alt+F4
     deadline=$((SECONDS + 60))
     while window_shown "$1" && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
-    window_shown "$1" && fail "the editor ($2) did not close"
+    window_shown "$1" && { describe_ardour; fail "the editor ($2) did not close"; }
     ardour_alive || fail "Ardour ended when the editor ($2) closed"
 }
 
 echo "== Ardour"
 start_ardour
-show_mixer
 snapshot ardour-gui-mixer
 
 echo "== Tambrel preset cell"
@@ -277,7 +309,6 @@ status=$?
 [ $status -eq 0 ] || fail "Ardour quit with status $status"
 
 echo "== reload"
-# The session was saved with the mixer in front, and comes back so.
 start_ardour
 open_editor "$nuvolet_window" "${nuvolet_processor[@]}"
 close_editor "$editor" "$nuvolet_window"

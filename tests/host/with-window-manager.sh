@@ -24,7 +24,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$scratch/display" > "$scratch/xvfb.log" 2>&1 &
+# Without -noreset the server resets when a client that probed it leaves, and
+# drops openbox if it is connecting just then.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3> "$scratch/display" > "$scratch/xvfb.log" 2>&1 &
 pids+=($!)
 deadline=$((SECONDS + 60))
 while [ ! -s "$scratch/display" ] && [ $SECONDS -lt $deadline ]; do sleep 0.1; done

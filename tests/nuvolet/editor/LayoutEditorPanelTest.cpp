@@ -205,6 +205,34 @@ TEST_F (LayoutEditorPanelTest, AnActiveSlotThatNoLongerFitsIsRefusedAfterOK)
     EXPECT_FALSE (fx.getSpeakersManager().getActiveList()[(size_t) active]);
 }
 
+// Six outputs refuse the "Octophonic" a factory preset asks for, and "5 Channels"
+// plays on: the dialog opens on that layout as the active one, and its edits play
+// after OK.
+TEST_F (LayoutEditorPanelTest, WithTheAskedLayoutRefusedTheDialogEditsTheOneThatPlays)
+{
+    reopenOn (2, 6);
+    auto& fx = effect();
+    auto& speakers = fx.getSpeakersManager();
+    const int playing = speakers.getCurrentIndex();
+    ASSERT_EQ (speakers.getSpeakersSetName (playing), "5 Channels");
+    fx.setParameterNotifyingHost (P::pSpeakersLayout, IndexPopupToFloat (4, 32)); // "Octophonic"
+    ASSERT_EQ (speakers.getCurrentIndex(), playing);
+
+    auto* dialog = openEditor();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getActiveLayout(), playing);
+    EXPECT_EQ (dialog->getSelectedLayout(), playing);
+    dialog->actionListenerCallback ("Selected 0");
+    dialog->getFirstField().setText ("0.8", juce::dontSendNotification);
+    dialog->labelTextChanged (&dialog->getFirstField());
+    clickButton (dialog->getButton ("OK"));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return panel().getLayoutEditor() == nullptr; }));
+
+    EXPECT_EQ (speakers.getCurrentIndex(), playing);
+    EXPECT_NEAR (speakers.getCurrentSpeakersSet().speakers[0].x, 0.9f, 1e-6);
+    EXPECT_EQ (fx.getIndexedParameterText (P::pSpeakersLayout), "5 Channels");
+}
+
 TEST_F (LayoutEditorPanelTest, ClosingTheEditorWithTheDialogOpenAnswersNothing)
 {
     auto* dialog = openEditor();

@@ -86,6 +86,16 @@ protected:
         log.take();
     }
 
+    // A fresh instance on other buses, with its editor open.
+    void reopenOn (int inputs, int outputs)
+    {
+        editor.reset();
+        effect().juce::AudioProcessor::removeListener (&log);
+        rig = std::make_unique<NuvoletRig> (inputs, outputs);
+        effect().juce::AudioProcessor::addListener (&log);
+        open();
+    }
+
     Nuvolet& effect() { return *rig->effect; }
     NuvoletComponent& panel() { return editor->getPanel(); }
     juce::Component& child (int n) { return *panel().getChild (n); }

@@ -1,6 +1,10 @@
 #include "tests/nuvolet/editor/NuvoletEditorFixture.h"
 #include "tests/support/SyntheticMouse.h"
+#include "framework/NumericHelpers.h"
 #include "widgets/MyJuceSuperPreset.h"
+
+#include <atomic>
+#include <functional>
 
 namespace olv
 {
@@ -161,6 +165,84 @@ TEST_F (NuvoletPanelRefreshTest, AChannelChangeRebuildsBothLayoutPopups)
     ASSERT_EQ (sourcesAfter.size(), 32u);
     for (size_t k = 0; k < 32; ++k)
         EXPECT_EQ (sourcesAfter[k], sourcesExpected[k]) << k;
+}
+
+namespace
+{
+std::atomic<double> glideClockMs { 1.0e6 };
+double GlideClock()
+{
+    return glideClockMs.load();
+}
+} // namespace
+
+// Every factory preset asks for "Octophonic", which 6 outputs refuse: the
+// layout that keeps playing is the one the output pop-up names, as the host's
+// text and the saved state do.
+TEST_F (NuvoletPanelRefreshTest, TheOutputPopupNamesTheLayoutThatPlays)
+{
+    reopenOn (2, 6);
+    auto& speakers = effect().getSpeakersManager();
+    // Looked up at each use: the editor is reopened on the way.
+    auto popup = [this]() -> MyJucePopup& { return dynamic_cast<MyJucePopup&> (child (32)); };
+    effect().setMillisecondSource (GlideClock);
+    effect().setIndexedParameter (P::pInterpolationSpeed, 0.0f);
+    refresh();
+    ASSERT_EQ (speakers.getSpeakersSetName (speakers.getCurrentIndex()), "5 Channels");
+
+    auto recall = [&] (int cell)
+    {
+        auto& strip = dynamic_cast<MyJucePresets&> (child (7));
+        const auto centre = strip.getCellBounds (cell).getCentre();
+        SyntheticMouse::click (strip, centre.x, centre.y);
+        strip.dispatchPendingMessages();
+        // At speed 0 a glide ends at the first step, three ticks on.
+        glideClockMs.store (glideClockMs.load() + 3.0 * 1000.0 / 60.0);
+        effect().interpolTask();
+    };
+    auto chooseLayout = [&] (int item)
+    {
+        SyntheticMouse::click (popup(), 5.0f, 5.0f);
+        ASSERT_TRUE (dialogs.answerMenu (item + 1));
+        popup().dispatchPendingMessages();
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> run;
+        const char* playing;
+    };
+    const Step steps[] = {
+        { "factory preset 11", [&] { recall (10); }, "5 Channels" },
+        { "a save",
+          [&]
+          {
+              juce::MemoryBlock saved;
+              effect().getStateInformation (saved);
+          },
+          "5 Channels" },
+        { "factory preset 5", [&] { recall (4); }, "5 Channels" },
+        { "a program change", [&] { effect().setCurrentProgram (2); }, "5 Channels" },
+        { "the editor reopened",
+          [&]
+          {
+              editor.reset();
+              open();
+          },
+          "5 Channels" },
+        { "Quadraphonic chosen", [&] { chooseLayout (2); }, "Quadraphonic" },
+        { "the host asking for Octophonic",
+          [&] { effect().getParameters()[P::pSpeakersLayout]->setValue (IndexPopupToFloat (4, 32)); }, "Quadraphonic" },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.run();
+        refresh();
+        EXPECT_EQ (speakers.getSpeakersSetName (speakers.getCurrentIndex()), juce::String (step.playing));
+        EXPECT_EQ (popup().getCurrentText(), juce::String (step.playing));
+        EXPECT_EQ (effect().getIndexedParameterText (P::pSpeakersLayout), juce::String (step.playing));
+    }
 }
 
 TEST_F (NuvoletPanelRefreshTest, UndoAndRedoAreEnabledExactlyWhileTheEffectCan)
