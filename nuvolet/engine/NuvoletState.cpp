@@ -193,6 +193,12 @@ void Nuvolet::storePlayingSpeakersLayout (NuvoletProgram& p)
     p.speakersLayout = playingSpeakersLayout (p.speakersLayout);
 }
 
+float Nuvolet::getSavedValue (int i)
+{
+    const float v = MyEffect::getSavedValue (i);
+    return i == pSpeakersLayout ? playingSpeakersLayout (v) : v;
+}
+
 void Nuvolet::writeState (juce::MemoryBlock& dest, bool allPrograms)
 {
     // Never inside processBlock (getStateInformation gives the state kept there).

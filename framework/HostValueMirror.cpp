@@ -1,0 +1,78 @@
+#include "framework/HostValueMirror.h"
+#include "framework/RelaxedOrder.h"
+
+#include "framework/MyEffect.h"
+
+#include <cmath>
+
+namespace olv
+{
+HostValueMirror::HostValueMirror (MyEffect& owner)
+    : effect (owner)
+{
+}
+
+HostValueMirror::~HostValueMirror() = default;
+
+void HostValueMirror::start()
+{
+    if (count.load() > 0)
+        return;
+    const int n = effect.getMyNumParameters();
+    if (n <= 0)
+        return;
+    copies = std::make_unique<std::atomic<float>[]> ((size_t) n);
+    for (int i = 0; i < n; ++i)
+        copies[(size_t) i].store (effect.getIndexedParameter (i), relaxed);
+    count.store (n); // publishes the copies
+}
+
+bool HostValueMirror::sameAtHostPrecision (float a, float b)
+{
+    return a == b || std::abs (a - b) <= kHostPrecision;
+}
+
+bool HostValueMirror::takeHostValue (int i, float v)
+{
+    if (i < 0 || i >= count.load())
+        return false;
+    auto& copy = copies[(size_t) i];
+    const bool repeats =
+        sameAtHostPrecision (v, copy.load (relaxed)) || sameAtHostPrecision (v, effect.getIndexedParameter (i));
+    copy.store (v, relaxed);
+    return repeats;
+}
+
+float HostValueMirror::getHostCopy (int i) const
+{
+    return i >= 0 && i < count.load() ? copies[(size_t) i].load (relaxed) : 0.0f;
+}
+
+void HostValueMirror::report (int i)
+{
+    // The value a state saves: an agitated parameter's centre.
+    const float v = effect.getSavedValue (i);
+    auto& copy = copies[(size_t) i];
+    if (! std::isfinite (v) || sameAtHostPrecision (v, copy.load (relaxed)))
+        return;
+    // First the copy: the wrappers may hand the value straight back (JUCE's VST3
+    // controller sets it on the parameter), and that is then a repeat.
+    copy.store (v, relaxed);
+    effect.getParameters()[i]->sendValueChangedMessageToListeners (v);
+}
+
+void HostValueMirror::tellHost()
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+    const int n = count.load();
+    for (int i = 0; i < n; ++i)
+        report (i);
+}
+
+void HostValueMirror::tellHost (int i)
+{
+    if (i >= 0 && i < count.load() && juce::MessageManager::existsAndIsCurrentThread())
+        report (i);
+}
+} // namespace olv
