@@ -209,6 +209,8 @@ void Nuvolet::writeState (juce::MemoryBlock& dest, bool allPrograms)
     NuvoletProgram& program = programs[(size_t) current];
     fixProgram (&program);
     storePlayingSpeakersLayout (program);
+    // A program change leaves the slider where it stood: the state reopens it there.
+    program.superSlider = live[pSuperSlider].load (relaxed);
     storeSuperSlots (program.slots);
     const auto size = getEditorSize();
     program.editorWidth = size.width;

@@ -95,6 +95,14 @@ const std::vector<ChangeKind<Nuvolet>> kNuvoletKinds {
           n.setCurrentProgram (3);
           return 0;
       } },
+    { "a program change with the super slider moved",
+      [] (Nuvolet& n, const std::function<void()>& tick)
+      {
+          n.setParameterNotifyingHost (Nuvolet::pSuperSlider, 0.45f);
+          tick();
+          n.setCurrentProgram (3);
+          return 1;
+      } },
     { "a state load",
       [] (Nuvolet& n, const std::function<void()>&)
       {

@@ -367,6 +367,27 @@ TEST (NuvoletState, AFullStateReopensTheProgramThatPlayed)
     EXPECT_EQ (ChunksOf (CurrentState (*a.effect)).size(), (size_t) kNumCurrentChunks);
 }
 
+// A program change leaves the super slider where it stood (the program's own
+// slider value is not applied); a state saved then reopens it there.
+TEST (NuvoletState, AStateReopensTheSuperSliderWhereItStood)
+{
+    NuvoletRig a;
+    a.effect->setIndexedParameter (Nuvolet::pSuperSlider, 0.45f);
+    a.effect->setCurrentProgram (3);
+    ASSERT_FLOAT_EQ (a.effect->getIndexedParameter (Nuvolet::pSuperSlider), 0.45f);
+    for (const bool full : { true, false })
+    {
+        SCOPED_TRACE (full ? "full state" : "current-program state");
+        const juce::MemoryBlock saved = full ? FullState (*a.effect) : CurrentState (*a.effect);
+        NuvoletRig b;
+        if (full)
+            b.effect->setStateInformation (saved.getData(), (int) saved.getSize());
+        else
+            b.effect->setCurrentProgramStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_FLOAT_EQ (b.effect->getIndexedParameter (Nuvolet::pSuperSlider), 0.45f);
+    }
+}
+
 TEST (NuvoletState, CurrentProgramStateRestoresIntoTheCurrentProgram)
 {
     NuvoletRig a;
