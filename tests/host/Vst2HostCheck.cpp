@@ -4,6 +4,7 @@
 // from the fst header alone.
 #include <pluginterfaces/fst/aeffectx.h>
 
+#include "tests/support/AsAHostStores.h"
 #include "tests/support/X11Atoms.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -323,9 +322,9 @@ std::string paramName (AEffect* e, int i)
 }
 
 // A project saved after a preset recall and two edits, reopened by a host that
-// loads the chunk and then sets every saved parameter again in index order
-// (Qtractor does): the host's Preset value is the reading saved, no new recall,
-// so nothing glides over the restored values.
+// loads the chunk and then sets every saved parameter again, as its project
+// stores it (6 significant digits): the host's Preset value is the reading
+// saved, no new recall, so nothing glides over the restored values.
 TEST_F (HostedTambrel, AReopenedProjectKeepsTheEditsMadeAfterARecall)
 {
     constexpr int kPreset = 0, kSuperSlider = 1, kFeedback = 14, kStereo = 15;
@@ -370,7 +369,7 @@ TEST_F (HostedTambrel, AReopenedProjectKeepsTheEditsMadeAfterARecall)
         auto setEverySavedValue = [&]
         {
             for (int i = 0; i < reopened->numParams; ++i)
-                reopened->setParameter (reopened, i, saved[(size_t) i]);
+                reopened->setParameter (reopened, i, AsAHostStores (saved[(size_t) i]));
         };
         if (fromHostThread)
             std::thread (setEverySavedValue).join();
@@ -485,14 +484,6 @@ void letTheMessageThreadTick()
     std::this_thread::sleep_for (std::chrono::milliseconds (250));
 }
 
-// A value as a host writes it into its project and reads it back.
-float asStored (float v)
-{
-    char text[32];
-    std::snprintf (text, sizeof (text), "%.6g", (double) v);
-    return std::strtof (text, nullptr);
-}
-
 // What a fresh instance holds after the chunk alone, at the program the host kept.
 std::vector<float> valuesOfTheChunk (void* library, const std::vector<uint8_t>& chunk, int program)
 {
@@ -536,8 +527,8 @@ void expectTheSameSound (const std::vector<float>& original, const std::vector<f
 // A project reopened the way hosts do it: the chunk, then every value the host
 // saved beside it, written with 6 significant digits and read back, set again
 // in an order of the host's own. Every text is the one saved and every value
-// the chunk's; where randomness allows (no random spread, every tap in the
-// centre), the sound too.
+// exactly the chunk's (a value the host sets back rounded is no change); where
+// randomness allows (no random spread, every tap in the centre), the sound too.
 TEST_F (HostedTambrel, AProjectReopenedAsHostsDoItKeepsEveryTextAndTheSound)
 {
     struct Row
@@ -601,7 +592,7 @@ TEST_F (HostedTambrel, AProjectReopenedAsHostsDoItKeepsEveryTextAndTheSound)
         const auto texts = textsOf (original);
         std::vector<float> saved = hostCopyOf (original);
         for (auto& v : saved)
-            v = asStored (v);
+            v = AsAHostStores (v);
         ASSERT_FALSE (chunk.empty());
 
         AEffect* reopened = openKeptInstance (library);
@@ -621,7 +612,7 @@ TEST_F (HostedTambrel, AProjectReopenedAsHostsDoItKeepsEveryTextAndTheSound)
         for (int i = 0; i < reopened->numParams; ++i)
         {
             EXPECT_EQ (reopenedTexts[(size_t) i], texts[(size_t) i]) << paramName (reopened, i);
-            EXPECT_NEAR (reopenedValues[(size_t) i], chunkValues[(size_t) i], 1.0e-6f) << paramName (reopened, i);
+            EXPECT_EQ (reopenedValues[(size_t) i], chunkValues[(size_t) i]) << paramName (reopened, i);
         }
         if (row.sound)
             expectTheSameSound (soundOf (original), soundOf (reopened));
