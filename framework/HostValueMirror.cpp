@@ -43,6 +43,30 @@ bool HostValueMirror::takeHostValue (int i, float v)
     return repeats;
 }
 
+HostValueMirror::HostLoad::HostLoad (HostValueMirror& m)
+    : mirror (m)
+{
+    ++mirror.hostLoads;
+}
+
+HostValueMirror::HostLoad::~HostLoad()
+{
+    if (loaded)
+        mirror.takeSavedValues();
+    --mirror.hostLoads;
+}
+
+void HostValueMirror::takeSavedValues()
+{
+    const int n = count.load();
+    for (int i = 0; i < n; ++i)
+    {
+        const float v = effect.getSavedValue (i);
+        if (std::isfinite (v))
+            copies[(size_t) i].store (v, relaxed);
+    }
+}
+
 float HostValueMirror::getHostCopy (int i) const
 {
     return i >= 0 && i < count.load() ? copies[(size_t) i].load (relaxed) : 0.0f;
@@ -63,7 +87,7 @@ void HostValueMirror::report (int i)
 
 void HostValueMirror::tellHost()
 {
-    if (! juce::MessageManager::existsAndIsCurrentThread())
+    if (! juce::MessageManager::existsAndIsCurrentThread() || hostLoads.load() > 0)
         return;
     const int n = count.load();
     for (int i = 0; i < n; ++i)
@@ -72,7 +96,7 @@ void HostValueMirror::tellHost()
 
 void HostValueMirror::tellHost (int i)
 {
-    if (i >= 0 && i < count.load() && juce::MessageManager::existsAndIsCurrentThread())
+    if (i >= 0 && i < count.load() && juce::MessageManager::existsAndIsCurrentThread() && hostLoads.load() == 0)
         report (i);
 }
 } // namespace olv

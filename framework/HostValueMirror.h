@@ -41,6 +41,28 @@ public:
     // then leaves the value as it is. Either way the host holds v now.
     bool takeHostValue (int i, float v);
 
+    // A state the host loads, held for the length of the load: the host then
+    // holds what the state saves (it sets its own saved values again, compares
+    // them, or reads them), so none of it is reported; a host told of it would
+    // count the reopened project as changed. Meanwhile the tick reports nothing.
+    // A state the plug-in loads itself (a program file from the editor) is
+    // reported as any other change.
+    class HostLoad
+    {
+    public:
+        explicit HostLoad (HostValueMirror& mirror);
+        ~HostLoad();
+        HostLoad (const HostLoad&) = delete;
+        HostLoad& operator= (const HostLoad&) = delete;
+
+        // The state's values are in (a refused state changes nothing).
+        void taken() { loaded = true; }
+
+    private:
+        HostValueMirror& mirror;
+        bool loaded = false;
+    };
+
     // Reports every value that left the host's copy, or only i's (the end of a
     // gesture reports its value before the host hears of the end). Message
     // thread only; anywhere else it does nothing.
@@ -59,7 +81,10 @@ private:
     void report (int i);
 
     MyEffect& effect;
+    void takeSavedValues();
+
     std::unique_ptr<std::atomic<float>[]> copies;
     std::atomic<int> count { 0 };
+    std::atomic<int> hostLoads { 0 };
 };
 } // namespace olv

@@ -471,12 +471,16 @@ int Nuvolet::readLayoutsAndMaps (myMemoryBlock& block, uint32_t* inputMap, uint3
 
 void Nuvolet::setStateInformation (const void* data, int size)
 {
-    readState (data, size, true);
+    HostValueMirror::HostLoad load (hostValues);
+    if (readState (data, size, true))
+        load.taken();
 }
 
 void Nuvolet::setCurrentProgramStateInformation (const void* data, int size)
 {
-    readState (data, size, false);
+    HostValueMirror::HostLoad load (hostValues);
+    if (readState (data, size, false))
+        load.taken();
 }
 
 bool Nuvolet::takeCurrentProgramState (const void* data, int size)

@@ -118,6 +118,34 @@ TEST (HostValueMirror, AValueTheHostSetsBackAtTheDigitsItStoresChangesNothing)
     }
 }
 
+// A state the host loads is the host's own: nothing of it is reported, not even
+// by a tick in the middle of the load. A state refused changes nothing, and what
+// was left to report before it still is.
+TEST (HostValueMirror, AStateTheHostLoadsIsNotReported)
+{
+    TestEffect fx;
+    HostCopy host (fx);
+    {
+        HostValueMirror::HostLoad load (fx.hostValues);
+        fx.setIndexedParameter (kMix, 0.3f); // the state's values come in
+        fx.hostValues.tellHost();
+        fx.setIndexedParameter (kTime, 0.9f);
+        load.taken();
+    }
+    fx.hostValues.tellHost();
+    EXPECT_EQ (host.totalReports(), 0);
+    fx.getParameters()[kTime]->setValue (AsStored (0.9f, "%.6g")); // the wrappers' way in
+    EXPECT_EQ (fx.getIndexedParameter (kTime), 0.9f);
+
+    fx.setParameterNotifyingHost (kGain, 0.7f);
+    {
+        const HostValueMirror::HostLoad refused (fx.hostValues);
+    }
+    fx.hostValues.tellHost();
+    EXPECT_EQ (host.reportsOf (kGain), 1);
+    EXPECT_EQ (host.totalReports(), 1);
+}
+
 // A VST3 host passes the values it is told back to the processor at its next
 // block. When the effect's value has moved on since, that echo is no step back.
 TEST (HostValueMirror, AnEchoOfAnEarlierReportIsNoStepBack)

@@ -930,7 +930,9 @@ TEST_F (HostedNuvolet, ValuesNuvoletChangesItselfReachTheHostsCopy)
               instance->setCurrentProgram (3);
               PlayFor (*instance, 100);
           } },
-        { "a state load", [&] { instance->setStateInformation (otherState.getData(), (int) otherState.getSize()); } },
+        // The host's own: JUCE's host reads the values back from the controller.
+        { "a state the host loads",
+          [&] { instance->setStateInformation (otherState.getData(), (int) otherState.getSize()); } },
     };
     for (const auto& kind : kinds)
     {

@@ -409,15 +409,19 @@ TEST_F (HostedTambrel, AReopenedProjectKeepsTheEditsMadeAfterARecall)
 //==============================================================================
 // A host that keeps its own copy of the values (hostCopies).
 
+// A host that shows the values, when it opens an instance or loads a chunk, reads them all.
+void hostReadsEveryValue (AEffect* e)
+{
+    const auto values = readAll (e);
+    const std::lock_guard<std::mutex> guard (hostCopies.lock);
+    hostCopies.values[e] = values;
+}
+
 AEffect* openKeptInstance (void* library)
 {
     AEffect* e = openInstance (library);
     if (e != nullptr)
-    {
-        const auto values = readAll (e);
-        const std::lock_guard<std::mutex> guard (hostCopies.lock);
-        hostCopies.values[e] = values;
-    }
+        hostReadsEveryValue (e);
     return e;
 }
 
@@ -643,14 +647,6 @@ TEST_F (HostedTambrel, ValuesTambrelChangesItselfReachTheHostsCopy)
     const uint32_t binding[5] = { 1, 1, 7, 0, 0 }; // control change, channel 1, controller 7
     std::memcpy (bound.data() + bindingAt, binding, sizeof (binding));
 
-    AEffect* other = openInstance (library);
-    other->setParameter (other, kFeedbackParameter, 0.04f);
-    other->setParameter (other, kStereoParameter, 0.97f);
-    other->setParameter (other, kNrParameter, 22.0f / 126.0f);
-    const auto otherChunk = chunkOf (other);
-    other->dispatcher (other, effMainsChanged, 0, 0, nullptr, 0.0f);
-    other->dispatcher (other, effClose, 0, 0, nullptr, 0.0f);
-
     struct Kind
     {
         const char* name;
@@ -678,7 +674,9 @@ TEST_F (HostedTambrel, ValuesTambrelChangesItselfReachTheHostsCopy)
         { "a MIDI controller",
           [&]
           {
+              // The host loads the binding with a chunk and reads the values it brings.
               setChunk (e, bound);
+              hostReadsEveryValue (e);
               playFor (e, 100);
               VstMidiEvent cc {};
               cc.type = kVstMidiType;
@@ -695,7 +693,6 @@ TEST_F (HostedTambrel, ValuesTambrelChangesItselfReachTheHostsCopy)
               e->dispatcher (e, effProcessEvents, 0, 0, &list, 0.0f);
               playFor (e, 300);
           } },
-        { "a state load", [&] { setChunk (e, otherChunk); } },
     };
     for (const auto& kind : kinds)
     {
@@ -719,6 +716,55 @@ TEST_F (HostedTambrel, ValuesTambrelChangesItselfReachTheHostsCopy)
     // The plug-in's message thread is its own, or the host's while it calls
     // effEditIdle; never the thread inside processReplacing.
     EXPECT_EQ (hostCopies.reportsFromABlock, 0);
+}
+
+// A project reopened as Qtractor does it: the chunk, a while later every saved
+// value that differs from the instance's own as the host reads it. The host
+// holds what it saved: Tambrel reports nothing, and the host would otherwise
+// count the reopened project as changed.
+TEST_F (HostedTambrel, AReopenedProjectIsNoChangeToTheHost)
+{
+    AEffect* original = openKeptInstance (library);
+    ASSERT_NE (original, nullptr);
+    playFor (original, 100);
+    // Factory preset 7 (24 taps, a count stored below its step), then two edits.
+    hostSets (original, kPresetParameter, 6.0f / 15.0f);
+    playFor (original, 2500);
+    hostSets (original, kFeedbackParameter, 0.04f);
+    hostSets (original, kStereoParameter, 0.97f);
+    playFor (original, 300);
+    letTheMessageThreadTick();
+    const auto chunk = chunkOf (original);
+    const auto saved = hostCopyOf (original);
+    closeKeptInstance (original);
+
+    AEffect* reopened = openKeptInstance (library);
+    ASSERT_NE (reopened, nullptr);
+    const int reportsBefore = []
+    {
+        const std::lock_guard<std::mutex> guard (hostCopies.lock);
+        return hostCopies.reports;
+    }();
+    setChunk (reopened, chunk);
+    letTheMessageThreadTick(); // ticks between the chunk and the values
+    std::vector<int> order ((size_t) reopened->numParams);
+    for (int i = 0; i < reopened->numParams; ++i)
+        order[(size_t) i] = i;
+    std::shuffle (order.begin(), order.end(), std::mt19937 (7));
+    for (const int i : order)
+    {
+        const float stored = AsAHostStores (saved[(size_t) i]);
+        if (stored != reopened->getParameter (reopened, i))
+            hostSets (reopened, i, stored);
+    }
+    playFor (reopened, 300);
+    letTheMessageThreadTick();
+    {
+        const std::lock_guard<std::mutex> guard (hostCopies.lock);
+        EXPECT_EQ (hostCopies.reports, reportsBefore) << "the reopened project reported values";
+    }
+    EXPECT_EQ (textsOf (reopened)[(size_t) kNrParameter].find ("24") != std::string::npos, true);
+    closeKeptInstance (reopened);
 }
 
 // Runs the editor's idle calls until done() holds or the time is up.

@@ -103,15 +103,19 @@ const std::vector<ChangeKind<Nuvolet>> kNuvoletKinds {
           n.setCurrentProgram (3);
           return 1;
       } },
-    { "a state load",
+    { "a program file loaded in the editor",
       [] (Nuvolet& n, const std::function<void()>&)
       {
           auto other = MakeForTheHost();
           other->setIndexedParameter (Nuvolet::pRandomPosition, 0.74f);
           other->setIndexedParameter (Nuvolet::pRandomDelay, 0.93f);
-          juce::MemoryBlock state;
-          other->getStateInformation (state);
-          n.setStateInformation (state.getData(), (int) state.getSize());
+          const juce::TemporaryFile file;
+          {
+              juce::FileOutputStream out (file.getFile());
+              other->saveSelf (&out);
+          }
+          juce::FileInputStream in (file.getFile());
+          n.loadSelf (&in);
           return 0;
       } },
 };
@@ -120,5 +124,17 @@ const std::vector<ChangeKind<Nuvolet>> kNuvoletKinds {
 TEST (NuvoletHostCopy, EveryValueNuvoletChangesItselfReachesTheHostAsItsStateSavesIt)
 {
     ExpectEveryChangeReachesTheHost<Nuvolet> (MakeForTheHost, kNuvoletKinds);
+}
+
+TEST (NuvoletHostCopy, AStateTheHostLoadsIsNoChangeToReport)
+{
+    ExpectAHostsStateLoadIsNoChange (MakeForTheHost,
+                                     [] (Nuvolet& n)
+                                     {
+                                         n.setCurrentProgram (3);
+                                         n.setParameterNotifyingHost (Nuvolet::pPreset, 0.6f);
+                                         GlideNuvoletToItsEnd (n, [] {});
+                                         n.setIndexedParameter (Nuvolet::pRandomDelay, 0.93f);
+                                     });
 }
 } // namespace olv

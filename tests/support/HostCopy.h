@@ -6,6 +6,7 @@
 // audioMasterAutomate or performEdit). It notes where each report came from
 // and the order of reports and gesture ends.
 #include "framework/MyEffect.h"
+#include "tests/support/AsAHostStores.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,46 @@ void ExpectEveryChangeReachesTheHost (Make make, const std::vector<ChangeKind<Ef
         EXPECT_EQ (host.fromTheBlock(), 0);
         for (int i = 0; i < fx->getMyNumParameters(); ++i)
             EXPECT_LE (host.reportsOf (i), ticks) << i;
+    }
+}
+
+// A state the host loads, as a reopened project does: nothing of it is
+// reported (the host would count the project as changed), and every value the
+// host then sets again as it stores it changes nothing. prepare makes the state
+// on another instance; the full state and the current program's are loaded.
+template <typename Make, typename Prepare>
+void ExpectAHostsStateLoadIsNoChange (Make make, Prepare prepare)
+{
+    auto source = make();
+    prepare (*source);
+    juce::MemoryBlock full, current;
+    source->getStateInformation (full);
+    source->getCurrentProgramStateInformation (current);
+    for (const bool whole : { true, false })
+    {
+        SCOPED_TRACE (whole ? "full state" : "current program's state");
+        auto fx = make();
+        HostCopy host (*fx);
+        const auto& state = whole ? full : current;
+        if (whole)
+            fx->setStateInformation (state.getData(), (int) state.getSize());
+        else
+            fx->setCurrentProgramStateInformation (state.getData(), (int) state.getSize());
+        const int n = fx->getMyNumParameters();
+        std::vector<float> loaded;
+        for (int i = 0; i < n; ++i)
+            loaded.push_back (fx->getIndexedParameter (i));
+        fx->hostValues.tellHost();
+        EXPECT_EQ (host.totalReports(), 0);
+
+        // The wrappers' way in: the parameter's setValue.
+        for (int i = n; --i >= 0;)
+            fx->getParameters()[i]->setValue (AsAHostStores (loaded[(size_t) i]));
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ (fx->getIndexedParameter (i), loaded[(size_t) i])
+                << i << " " << fx->getIndexedParameterName (i).toStdString();
+        fx->hostValues.tellHost();
+        EXPECT_EQ (host.totalReports(), 0);
     }
 }
 } // namespace olv

@@ -95,16 +95,20 @@ const std::vector<ChangeKind<Tambrel>> kTambrelKinds {
           t.setCurrentProgram (3);
           return 0;
       } },
-    { "a state load",
+    { "a program file loaded in the editor",
       [] (Tambrel& t, const std::function<void()>&)
       {
           auto other = Make();
           other->setIndexedParameter (Tambrel::pFeedback, 0.04f);
           other->setIndexedParameter (Tambrel::pStereo, 0.97f);
           other->setIndexedParameter (Tambrel::pNr, 22.0f / 126.0f);
-          juce::MemoryBlock state;
-          other->getStateInformation (state);
-          t.setStateInformation (state.getData(), (int) state.getSize());
+          const juce::TemporaryFile file;
+          {
+              juce::FileOutputStream out (file.getFile());
+              other->saveSelf (&out);
+          }
+          juce::FileInputStream in (file.getFile());
+          t.loadSelf (&in);
           return 0;
       } },
 };
@@ -123,5 +127,20 @@ TEST (TambrelHostCopy, EveryValueTambrelChangesItselfReachesTheHostAsItsStateSav
         return t;
     };
     ExpectEveryChangeReachesTheHost<Tambrel> (make, kTambrelKinds);
+}
+
+TEST (TambrelHostCopy, AStateTheHostLoadsIsNoChangeToReport)
+{
+    ExpectAHostsStateLoadIsNoChange (Make,
+                                     [] (Tambrel& t)
+                                     {
+                                         // Factory preset 7: 24 taps, a count whose stored value falls below it.
+                                         t.setParameterNotifyingHost (Tambrel::pPreset, 6.0f / 15.0f);
+                                         GlideTambrelToItsEnd (t, [] {});
+                                         EXPECT_EQ (t.getParameters()[Tambrel::pNr]->getCurrentValueAsText().trim(),
+                                                    "24");
+                                         t.setIndexedParameter (Tambrel::pFeedback, 0.04f);
+                                         t.setIndexedParameter (Tambrel::pStereo, 0.97f);
+                                     });
 }
 } // namespace olv
