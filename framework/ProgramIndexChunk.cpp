@@ -1,4 +1,5 @@
 #include "framework/ProgramIndexChunk.h"
+#include "framework/StateByteOrder.h"
 
 #include <cstring>
 
@@ -17,9 +18,7 @@ void append (myMemoryBlock& writer, int program)
 {
     uint8_t bytes[kSize] {};
     std::memcpy (bytes, kTag, sizeof (kTag));
-    const auto index = (uint32_t) program;
-    for (int i = 0; i < 4; ++i)
-        bytes[4 + i] = (uint8_t) (index >> (24 - 8 * i));
+    StateByteOrder::putBig32 (bytes + 4, (uint32_t) program);
     writer.appendBlock (bytes, (long) kSize);
 }
 
@@ -27,9 +26,7 @@ bool read (const uint8_t* chunk, uint32_t length, int numPrograms, int& program)
 {
     if (chunk == nullptr || length != kSize || std::memcmp (chunk, kTag, sizeof (kTag)) != 0)
         return false;
-    uint32_t index = 0;
-    for (int i = 0; i < 4; ++i)
-        index = (index << 8) | chunk[4 + i];
+    const uint32_t index = StateByteOrder::getBig32 (chunk + 4);
     if (index >= (uint32_t) numPrograms)
         return false;
     program = (int) index;

@@ -46,6 +46,21 @@ bool IsOlder (uint32_t a, uint32_t b)
     const uint32_t behind = (b - a) & kTicketMask;
     return behind != 0 && behind < (kTicketMask >> 1);
 }
+
+// A parameter's pending value as taken from its slot.
+struct PendingValue
+{
+    int index;
+    uint64_t word;
+};
+
+// In the order of their last changes, oldest first (a handful: insertion sort).
+void SortOldestFirst (PendingValue* values, int n)
+{
+    for (int k = 1; k < n; ++k)
+        for (int j = k; j > 0 && IsOlder (TicketOf (values[j].word), TicketOf (values[j - 1].word)); --j)
+            std::swap (values[j], values[j - 1]);
+}
 } // namespace
 
 WholeValueSet::WholeValueSet (MyEffect& owner)
@@ -188,12 +203,7 @@ bool WholeValueSet::applyValuesBefore (uint32_t ticket, bool insideBlock)
     if (numPendingValues.load (acquire) == 0)
         return true;
 
-    struct Waiting
-    {
-        int index;
-        uint64_t word;
-    };
-    Waiting waiting[maxParameters];
+    PendingValue waiting[maxParameters];
     int n = 0;
     for (int i = 0; i < maxParameters; ++i)
     {
@@ -206,10 +216,7 @@ bool WholeValueSet::applyValuesBefore (uint32_t ticket, bool insideBlock)
     if (insideBlock)
         return false;
 
-    // Oldest first: the order of their last changes.
-    for (int k = 1; k < n; ++k)
-        for (int j = k; j > 0 && IsOlder (TicketOf (waiting[j].word), TicketOf (waiting[j - 1].word)); --j)
-            std::swap (waiting[j], waiting[j - 1]);
+    SortOldestFirst (waiting, n);
 
     auto* target = replayer.load();
     for (int k = 0; k < n; ++k)
@@ -230,12 +237,7 @@ void WholeValueSet::sealPendingValues()
     if (numPendingValues.load (acquire) == 0)
         return;
 
-    struct Taken
-    {
-        int index;
-        uint64_t word;
-    };
-    Taken taken[maxParameters];
+    PendingValue taken[maxParameters];
     int n = 0;
     for (int i = 0; i < maxParameters; ++i)
     {
@@ -247,9 +249,7 @@ void WholeValueSet::sealPendingValues()
         numPendingValues.fetch_sub (1, release);
         taken[n++] = { i, word };
     }
-    for (int k = 1; k < n; ++k)
-        for (int j = k; j > 0 && IsOlder (TicketOf (taken[j].word), TicketOf (taken[j - 1].word)); --j)
-            std::swap (taken[j], taken[j - 1]);
+    SortOldestFirst (taken, n);
     for (int k = 0; k < n; ++k)
     {
         const Entry entry { Request::parameter (taken[k].index, ValueOf (taken[k].word)), -1, 0,

@@ -3,6 +3,7 @@
 #include "tests/host/HostedVst3.h"
 #include "tests/support/AsAHostStores.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/NamedChange.h"
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -906,12 +907,7 @@ TEST_F (HostedNuvolet, ValuesNuvoletChangesItselfReachTheHostsCopy)
     }
 
     HostSide hostSide (*instance);
-    struct Kind
-    {
-        const char* name;
-        std::function<void()> change;
-    };
-    const Kind kinds[] = {
+    const NamedChange kinds[] = {
         { "a recall and its glide",
           [&]
           {

@@ -5,6 +5,7 @@
 #include <pluginterfaces/fst/aeffectx.h>
 
 #include "tests/support/AsAHostStores.h"
+#include "tests/support/NamedChange.h"
 #include "tests/support/X11Atoms.h"
 
 #include <gtest/gtest.h>
@@ -321,6 +322,20 @@ std::string paramName (AEffect* e, int i)
     return std::to_string (i) + " " + name;
 }
 
+// What two instances play, alike to a ten-thousandth of the original's energy.
+void expectTheSameSound (const std::vector<float>& original, const std::vector<float>& restored)
+{
+    ASSERT_EQ (original.size(), restored.size());
+    double difference = 0.0, energy = 0.0;
+    for (size_t i = 0; i < original.size(); ++i)
+    {
+        difference += std::abs ((double) original[i] - (double) restored[i]);
+        energy += std::abs ((double) original[i]);
+    }
+    EXPECT_GT (energy, 1.0);
+    EXPECT_LT (difference, 1.0e-4 * energy) << "the reopened project sounds as saved";
+}
+
 // A project saved after a preset recall and two edits, reopened by a host that
 // loads the chunk and then sets every saved parameter again, as its project
 // stores it (6 significant digits): the host's Preset value is the reading
@@ -390,15 +405,7 @@ TEST_F (HostedTambrel, AReopenedProjectKeepsTheEditsMadeAfterARecall)
             playFor (effect, 500, &original, &impulses);
         std::vector<float> restored;
         playFor (reopened, 500, &restored, &impulses);
-        ASSERT_EQ (original.size(), restored.size());
-        double difference = 0.0, energy = 0.0;
-        for (size_t i = 0; i < original.size(); ++i)
-        {
-            difference += std::abs ((double) original[i] - (double) restored[i]);
-            energy += std::abs ((double) original[i]);
-        }
-        EXPECT_GT (energy, 1.0);
-        EXPECT_LT (difference, 1.0e-4 * energy) << "the reopened project sounds as saved";
+        expectTheSameSound (original, restored);
 
         reopened->dispatcher (reopened, effMainsChanged, 0, 0, nullptr, 0.0f);
         reopened->dispatcher (reopened, effClose, 0, 0, nullptr, 0.0f);
@@ -513,19 +520,6 @@ std::vector<float> soundOf (AEffect* e)
     playFor (e, 1500);
     playFor (e, 500, &out, &impulses);
     return out;
-}
-
-void expectTheSameSound (const std::vector<float>& original, const std::vector<float>& restored)
-{
-    ASSERT_EQ (original.size(), restored.size());
-    double difference = 0.0, energy = 0.0;
-    for (size_t i = 0; i < original.size(); ++i)
-    {
-        difference += std::abs ((double) original[i] - (double) restored[i]);
-        energy += std::abs ((double) original[i]);
-    }
-    EXPECT_GT (energy, 1.0);
-    EXPECT_LT (difference, 1.0e-4 * energy) << "the reopened project sounds as saved";
 }
 
 // A project reopened the way hosts do it: the chunk, then every value the host
@@ -647,12 +641,7 @@ TEST_F (HostedTambrel, ValuesTambrelChangesItselfReachTheHostsCopy)
     const uint32_t binding[5] = { 1, 1, 7, 0, 0 }; // control change, channel 1, controller 7
     std::memcpy (bound.data() + bindingAt, binding, sizeof (binding));
 
-    struct Kind
-    {
-        const char* name;
-        std::function<void()> change;
-    };
-    const Kind kinds[] = {
+    const NamedChange kinds[] = {
         { "a recall and its glide",
           [&]
           {
