@@ -85,9 +85,22 @@ void HostValueMirror::report (int i)
     effect.getParameters()[i]->sendValueChangedMessageToListeners (v);
 }
 
+// The message thread, and in a VST3 host only the host's own. JUCE takes the
+// host's thread for its message thread once the host lends it its run loop
+// (an editor opens); until then JUCE runs one of its own, and a VST3 host's
+// component handler must not be called from there (the host calls the
+// controller from its thread meanwhile, and may update its own display). The
+// reports wait: the host's copy catches up at the first tick on its thread.
+bool HostValueMirror::onTheHostsThread() const
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return false;
+    return effect.wrapperType != juce::AudioProcessor::wrapperType_VST3 || juce::Thread::getCurrentThread() == nullptr;
+}
+
 void HostValueMirror::tellHost()
 {
-    if (! juce::MessageManager::existsAndIsCurrentThread() || hostLoads.load() > 0)
+    if (hostLoads.load() > 0 || ! onTheHostsThread())
         return;
     const int n = count.load();
     for (int i = 0; i < n; ++i)
@@ -96,7 +109,7 @@ void HostValueMirror::tellHost()
 
 void HostValueMirror::tellHost (int i)
 {
-    if (i >= 0 && i < count.load() && juce::MessageManager::existsAndIsCurrentThread() && hostLoads.load() == 0)
+    if (i >= 0 && i < count.load() && hostLoads.load() == 0 && onTheHostsThread())
         report (i);
 }
 } // namespace olv

@@ -22,8 +22,9 @@ class MyEffect;
 //   the precision hosts store changes nothing: the exact value stays, and an
 //   echo of a report that the plug-in's value has since left is no step back.
 //
-// Threads: reports on the message thread only; a host's set on any thread,
-// its audio thread included (atomics only).
+// Threads: reports on the message thread only, and in a VST3 host only once
+// that is the host's thread; a host's set on any thread, its audio thread
+// included (atomics only).
 class HostValueMirror
 {
 public:
@@ -65,7 +66,7 @@ public:
 
     // Reports every value that left the host's copy, or only i's (the end of a
     // gesture reports its value before the host hears of the end). Message
-    // thread only; anywhere else it does nothing.
+    // thread only (see onTheHostsThread); anywhere else it does nothing.
     void tellHost();
     void tellHost (int i);
 
@@ -79,6 +80,7 @@ public:
 
 private:
     void report (int i);
+    bool onTheHostsThread() const;
 
     MyEffect& effect;
     void takeSavedValues();

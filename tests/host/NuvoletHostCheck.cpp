@@ -16,6 +16,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace olv
@@ -733,7 +734,7 @@ struct HostSide : private juce::AudioProcessorParameter::Listener
     HostSide (const HostSide&) = delete;
     HostSide& operator= (const HostSide&) = delete;
 
-    std::atomic<int> changes { 0 }, fromABlock { 0 };
+    std::atomic<int> changes { 0 }, fromABlock { 0 }, offTheHostsThread { 0 };
 
 private:
     void parameterValueChanged (int, float) override
@@ -741,11 +742,29 @@ private:
         ++changes;
         if (insideABlock)
             ++fromABlock;
+        if (std::this_thread::get_id() != hostsThread)
+            ++offTheHostsThread;
     }
     void parameterGestureChanged (int, bool) override {}
 
     juce::AudioPluginInstance& fx;
+    const std::thread::id hostsThread = std::this_thread::get_id();
 };
+
+// The host's editor window, open: the plug-in then runs its messages on the
+// host's thread (the run loop a host lends its views), and only from there
+// tells the host of its own changes. Off the screen, so that it costs no paint.
+std::unique_ptr<juce::AudioProcessorEditor> LendTheRunLoop (juce::AudioPluginInstance& fx)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (fx.createEditorIfNeeded());
+    if (editor != nullptr)
+    {
+        editor->setTopLeftPosition (-4000, -4000);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+    return editor;
+}
 
 // A project saved after a preset recall and two edits, reopened by a host that
 // loads the state and then sets every value it saved beside it again, as its
@@ -756,6 +775,7 @@ TEST_F (HostedNuvolet, AReopenedProjectKeepsTheEditsMadeAfterARecall)
 {
     constexpr int kPreset = 0, kSuperSlider = 1, kRandomPosition = 12, kRandomDelay = 16;
     PrepareStereoToFivePointOne (*instance);
+    const auto editor = LendTheRunLoop (*instance);
     auto& parameters = instance->getParameters();
     parameters[kPreset]->setValueNotifyingHost (5.0f / 15.0f);
     PlayFor (*instance, 2500);
@@ -847,6 +867,7 @@ TEST_F (HostedNuvolet, AProjectReopenedAsHostsDoItKeepsEveryText)
         SCOPED_TRACE (row.name);
         auto original = OpenPrepared (description);
         ASSERT_NE (original, nullptr);
+        const auto editor = LendTheRunLoop (*original);
         PlayFor (*original, 100);
         row.make (*original);
         pumpMessagesFor (250);
@@ -907,6 +928,27 @@ TEST_F (HostedNuvolet, ValuesNuvoletChangesItselfReachTheHostsCopy)
     }
 
     HostSide hostSide (*instance);
+    const auto heldAsItPlays = [&]
+    {
+        const auto held = ProductValues (*instance);
+        const auto expected = WhatPlays (description, *instance).values;
+        for (int i = 0; i < kNumParameters; ++i)
+            EXPECT_NEAR (held[(size_t) i], expected[(size_t) i], 1.0e-6f) << i << " " << kExpected[i].name;
+    };
+    // No editor open: the plug-in's messages run on a thread of its own, from
+    // which it may not call the host; the change waits for the host's thread,
+    // and the host's copy catches up once an editor lends it.
+    instance->getParameters()[kSuperSlider]->setValueNotifyingHost (0.3f);
+    PlayFor (*instance, 300);
+    EXPECT_EQ (hostSide.offTheHostsThread.load(), 0) << "a value reached the host off its thread";
+    const auto editor = LendTheRunLoop (*instance);
+    ASSERT_NE (editor, nullptr);
+    PlayFor (*instance, 250);
+    {
+        SCOPED_TRACE ("the super slider, with no editor open until after it");
+        heldAsItPlays();
+    }
+
     const NamedChange kinds[] = {
         { "a recall and its glide",
           [&]
@@ -936,18 +978,16 @@ TEST_F (HostedNuvolet, ValuesNuvoletChangesItselfReachTheHostsCopy)
         const auto before = ProductValues (*instance);
         kind.change();
         pumpMessagesFor (250);
+        heldAsItPlays();
         const auto held = ProductValues (*instance);
-        const auto expected = WhatPlays (description, *instance).values;
         bool changed = false;
         for (int i = 0; i < kNumParameters; ++i)
-        {
-            EXPECT_NEAR (held[(size_t) i], expected[(size_t) i], 1.0e-6f) << i << " " << kExpected[i].name;
             changed = changed || held[(size_t) i] != before[(size_t) i];
-        }
         EXPECT_TRUE (changed) << "the change moved no value";
     }
     EXPECT_GT (hostSide.changes.load(), 0);
     EXPECT_EQ (hostSide.fromABlock.load(), 0) << "a value reached the host from inside a block";
+    EXPECT_EQ (hostSide.offTheHostsThread.load(), 0) << "a value reached the host off its thread";
     instance->releaseResources();
 }
 } // namespace
