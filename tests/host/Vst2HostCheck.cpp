@@ -700,11 +700,16 @@ TEST_F (HostedTambrel, ValuesTambrelChangesItselfReachTheHostsCopy)
         EXPECT_TRUE (changed) << "the change moved no value";
     }
 
-    const std::lock_guard<std::mutex> guard (hostCopies.lock);
-    EXPECT_GT (hostCopies.reports, 0);
-    // The plug-in's message thread is its own, or the host's while it calls
-    // effEditIdle; never the thread inside processReplacing.
-    EXPECT_EQ (hostCopies.reportsFromABlock, 0);
+    {
+        const std::lock_guard<std::mutex> guard (hostCopies.lock);
+        EXPECT_GT (hostCopies.reports, 0);
+        // The plug-in's message thread is its own, or the host's while it calls
+        // effEditIdle; never the thread inside processReplacing.
+        EXPECT_EQ (hostCopies.reportsFromABlock, 0);
+    }
+    // An instance left open keeps the plug-in's message thread running into
+    // the library's static destructors at exit.
+    closeKeptInstance (e);
 }
 
 // A project reopened as Qtractor does it: the chunk, a while later every saved
