@@ -86,6 +86,8 @@ MyEffect::~MyEffect()
 
 void MyEffect::startTicks()
 {
+    // The product is complete: a host reads its values from here on.
+    hostValues.start();
     ticker->open();
 }
 
@@ -265,6 +267,7 @@ void MyEffect::timerCallback()
     // Before the editor update below, so MIDI changes reach the editor this tick.
     processMidiMessages();
     wholeValueSet.applyPending();
+    hostValues.tellHost();
 
     if (! agitatorThread.isThreadRunning())
         agitatorThread.startThread (juce::Thread::Priority::normal);

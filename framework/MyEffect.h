@@ -7,6 +7,7 @@
 #include "framework/CodecOSCReceiver.h"
 #include "framework/EditorLink.h"
 #include "framework/EffectTicker.h"
+#include "framework/HostValueMirror.h"
 #include "framework/MidiBinding.h"
 #include "framework/MidiBindingTable.h"
 #include "framework/MidiEventQueue.h"
@@ -228,6 +229,11 @@ public:
     // on the message thread; false when the block is not one this product
     // takes, and then nothing changed. loadSelf reports such a file as failed.
     virtual bool takeCurrentProgramState (const void* data, int size) = 0;
+
+    // The value a state saves for i, the one a host's copy must hold: without
+    // agitation (getOriginalValue). A product that saves another value
+    // (one that plays in place of a value it refused) answers that.
+    virtual float getSavedValue (int i) { return getOriginalValue (i); }
 
     //==========================================================================
     // Non-virtual services.
@@ -553,6 +559,8 @@ public:
     std::atomic<bool> anyNonInterpolated { false };
     // The lock of the whole-value-set operations and the requests left inside processBlock.
     WholeValueSet wholeValueSet { *this };
+    // What the host holds of each value: reported from the tick, repeats ignored.
+    HostValueMirror hostValues { *this };
     float wrapperGain = 1.0f;
     juce::String newVersionText;
 

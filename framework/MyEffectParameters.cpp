@@ -224,6 +224,8 @@ void MyEffect::endParameterChangeGesture (int i)
     if (i < 0 || i >= getMyNumParameters())
         return;
 
+    // The gesture's last value reaches the host inside the gesture.
+    hostValues.tellHost (i);
     getParameters()[i]->endChangeGesture();
 
     if (! isPreset (i) && ! isSuperSlider (i) && ! noUndoRedo (i))

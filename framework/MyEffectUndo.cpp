@@ -15,6 +15,7 @@ void MyEffect::applyUndoRecord (const undoStruct& record)
     auto* parameter = getParameters()[p];
     parameter->beginChangeGesture();
     setParameterNotifyingHost (p, record.value);
+    hostValues.tellHost (p);
     parameter->endChangeGesture();
 }
 

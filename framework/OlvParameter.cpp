@@ -27,7 +27,9 @@ void OlvParameter::setValue (float newValue)
     // The host's path: possibly its audio thread, outside processBlock.
     const MyEffect::HostDeliveryScope delivery (owner);
     const float v = juce::jlimit (0.0f, 1.0f, newValue);
-    if (owner.repeatsPresetReading (index, v))
+    // Hosts set their own copies again, rounded: a repeat keeps the exact value.
+    const bool repeatsHostCopy = owner.hostValues.takeHostValue (index, v);
+    if (repeatsHostCopy || owner.repeatsPresetReading (index, v))
         return;
     owner.setIndexedParameter (index, v);
 }

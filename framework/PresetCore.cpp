@@ -276,7 +276,10 @@ PresetCoreBase::ProgramChange::ProgramChange (PresetCoreBase& core, int program)
     if (holdsSync)
         effect.syncUpdating.store (true, relaxed);
     effect.StopInterpolation();
-    effect.ReadTimeInfo();
+    // The host's play head is valid only inside a block; elsewhere the tempo
+    // the last block read stands.
+    if (effect.isAudioThread())
+        effect.ReadTimeInfo();
 }
 
 PresetCoreBase::ProgramChange::~ProgramChange()

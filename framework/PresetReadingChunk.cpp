@@ -1,4 +1,5 @@
 #include "framework/PresetReadingChunk.h"
+#include "framework/StateByteOrder.h"
 
 #include <cmath>
 #include <cstring>
@@ -20,8 +21,7 @@ void append (myMemoryBlock& writer, const PresetReading& reading)
     std::memcpy (bytes, kTag, sizeof (kTag));
     uint32_t bits = 0;
     std::memcpy (&bits, &reading.value, sizeof (bits));
-    for (int i = 0; i < 4; ++i)
-        bytes[4 + i] = (uint8_t) (bits >> (24 - 8 * i));
+    StateByteOrder::putBig32 (bytes + 4, bits);
     bytes[8] = reading.shown ? 1 : 0;
     writer.appendBlock (bytes, (long) kSize);
 }
@@ -30,9 +30,7 @@ bool read (const uint8_t* chunk, uint32_t length, PresetReading& reading)
 {
     if (chunk == nullptr || length != kSize || std::memcmp (chunk, kTag, sizeof (kTag)) != 0 || chunk[8] > 1)
         return false;
-    uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i)
-        bits = (bits << 8) | chunk[4 + i];
+    const uint32_t bits = StateByteOrder::getBig32 (chunk + 4);
     float value = 0.0f;
     std::memcpy (&value, &bits, sizeof (value));
     if (! (value >= 0.0f && value <= 1.0f))

@@ -10,6 +10,20 @@ std::atomic<bool> swapRTAS { false };
 
 namespace StateByteOrder
 {
+void putBig32 (uint8_t* bytes, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = (uint8_t) (v >> (24 - 8 * i));
+}
+
+uint32_t getBig32 (const uint8_t* bytes)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v = (v << 8) | bytes[i];
+    return v;
+}
+
 uint32_t swapLong (uint32_t v)
 {
     return ((v & 0xffu) << 24) | ((v & 0xff00u) << 8) | ((v >> 8) & 0xff00u) | (v >> 24);

@@ -18,6 +18,10 @@ uint32_t swapLong (uint32_t v);
 float swapFloat (float v);
 double swapDouble (double v);
 
+// A 32-bit word at four bytes, most significant first, whatever the machine.
+void putBig32 (uint8_t* bytes, uint32_t v);
+uint32_t getBig32 (const uint8_t* bytes);
+
 void headerToBig (stateHeader& header);
 // Swaps unless the magic already reads "Olv " in host order.
 void headerToHost (stateHeader& header);

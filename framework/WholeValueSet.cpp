@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace olv
 {
@@ -13,6 +14,53 @@ namespace
 {
 constexpr auto acquire = std::memory_order_acquire;
 constexpr auto release = std::memory_order_release;
+constexpr auto acq_rel = std::memory_order_acq_rel;
+
+// A pending value's word: the flag, a 31-bit ticket and the value's bits.
+constexpr uint64_t kPending = 1ull << 63;
+constexpr uint32_t kTicketMask = 0x7fffffffu;
+
+uint64_t PendingWord (uint32_t ticket, float v)
+{
+    uint32_t bits = 0;
+    std::memcpy (&bits, &v, sizeof (bits));
+    return kPending | ((uint64_t) (ticket & kTicketMask) << 32) | bits;
+}
+
+uint32_t TicketOf (uint64_t word)
+{
+    return (uint32_t) (word >> 32) & kTicketMask;
+}
+
+float ValueOf (uint64_t word)
+{
+    const auto bits = (uint32_t) word;
+    float v = 0.0f;
+    std::memcpy (&v, &bits, sizeof (v));
+    return v;
+}
+
+// Tickets wrap: a is older than b when it lies less than half the range behind.
+bool IsOlder (uint32_t a, uint32_t b)
+{
+    const uint32_t behind = (b - a) & kTicketMask;
+    return behind != 0 && behind < (kTicketMask >> 1);
+}
+
+// A parameter's pending value as taken from its slot.
+struct PendingValue
+{
+    int index;
+    uint64_t word;
+};
+
+// In the order of their last changes, oldest first (a handful: insertion sort).
+void SortOldestFirst (PendingValue* values, int n)
+{
+    for (int k = 1; k < n; ++k)
+        for (int j = k; j > 0 && IsOlder (TicketOf (values[j].word), TicketOf (values[j - 1].word)); --j)
+            std::swap (values[j], values[j - 1]);
+}
 } // namespace
 
 WholeValueSet::WholeValueSet (MyEffect& owner)
@@ -21,6 +69,8 @@ WholeValueSet::WholeValueSet (MyEffect& owner)
     static_assert ((capacity & (capacity - 1)) == 0, "positions wrap by a mask");
     for (uint32_t k = 0; k < (uint32_t) capacity; ++k)
         cells[k].sequence.store (k, relaxed);
+    for (auto& word : pendingValues)
+        word.store (0, relaxed);
 }
 
 WholeValueSet::~WholeValueSet() = default;
@@ -100,7 +150,8 @@ WholeValueSet::Scoped::Scoped (WholeValueSet& set, const Request& request, const
         // delivery: only behind nothing queued, unless it is part of an
         // operation already running.
         const bool allowed = ! insideBlock || runsInsideBlock (request.kind);
-        running = allowed && (! limited || owner.depth > 1 || owner.front() == nullptr);
+        const bool nothingWaits = owner.front() == nullptr && owner.numPendingValues.load (acquire) == 0;
+        running = allowed && (! limited || owner.depth > 1 || nothingWaits);
     }
 
     if (! running && isQueued (request.kind))
@@ -120,7 +171,7 @@ bool WholeValueSet::isHeldByThisThread() const
 
 void WholeValueSet::applyPending()
 {
-    if (front() == nullptr)
+    if (front() == nullptr && numPendingValues.load (acquire) == 0)
         return;
     const Scoped scope (*this, Request::glideStep());
 }
@@ -128,9 +179,92 @@ void WholeValueSet::applyPending()
 //==============================================================================
 // The queue: many producers (audio threads), one consumer (the lock's holder).
 
+uint32_t WholeValueSet::takeTicket()
+{
+    return tickets.fetch_add (1, relaxed) & kTicketMask;
+}
+
+bool WholeValueSet::keepValue (int i, float v)
+{
+    if (i < 0 || i >= maxParameters)
+    {
+        refused.fetch_add (1, relaxed);
+        return false;
+    }
+    // The last value asked wins; the flag was down: one more value waits.
+    const uint64_t previous = pendingValues[i].exchange (PendingWord (takeTicket(), v), acq_rel);
+    if ((previous & kPending) == 0)
+        numPendingValues.fetch_add (1, release);
+    return true;
+}
+
+bool WholeValueSet::applyValuesBefore (uint32_t ticket, bool insideBlock)
+{
+    if (numPendingValues.load (acquire) == 0)
+        return true;
+
+    PendingValue waiting[maxParameters];
+    int n = 0;
+    for (int i = 0; i < maxParameters; ++i)
+    {
+        const uint64_t word = pendingValues[i].load (acquire);
+        if ((word & kPending) != 0 && IsOlder (TicketOf (word), ticket))
+            waiting[n++] = { i, word };
+    }
+    if (n == 0)
+        return true;
+    if (insideBlock)
+        return false;
+
+    SortOldestFirst (waiting, n);
+
+    auto* target = replayer.load();
+    for (int k = 0; k < n; ++k)
+    {
+        uint64_t word = waiting[k].word;
+        // A newer value came meanwhile: it waits for its own turn.
+        if (! pendingValues[waiting[k].index].compare_exchange_strong (word, 0, acq_rel))
+            continue;
+        numPendingValues.fetch_sub (1, release);
+        if (target != nullptr)
+            target->replay (Request::parameter (waiting[k].index, ValueOf (word)), nullptr, 0);
+    }
+    return true;
+}
+
+void WholeValueSet::sealPendingValues()
+{
+    if (numPendingValues.load (acquire) == 0)
+        return;
+
+    PendingValue taken[maxParameters];
+    int n = 0;
+    for (int i = 0; i < maxParameters; ++i)
+    {
+        if ((pendingValues[i].load (relaxed) & kPending) == 0)
+            continue;
+        const uint64_t word = pendingValues[i].exchange (0, acq_rel);
+        if ((word & kPending) == 0)
+            continue;
+        numPendingValues.fetch_sub (1, release);
+        taken[n++] = { i, word };
+    }
+    SortOldestFirst (taken, n);
+    for (int k = 0; k < n; ++k)
+    {
+        const Entry entry { Request::parameter (taken[k].index, ValueOf (taken[k].word)), -1, 0,
+                            TicketOf (taken[k].word) };
+        if (! push (entry))
+            refused.fetch_add (1, relaxed);
+    }
+}
+
 bool WholeValueSet::enqueue (const Request& request, const void* data, int size)
 {
-    Entry entry { request, -1, 0 };
+    if (request.kind == Kind::parameter)
+        return keepValue (request.a, request.value());
+
+    Entry entry { request, -1, 0, 0 };
     if (request.kind == Kind::state || request.kind == Kind::programState)
     {
         if (data == nullptr || size <= 0 || (size_t) size > storeSize)
@@ -152,6 +286,11 @@ bool WholeValueSet::enqueue (const Request& request, const void* data, int size)
         std::memcpy (stores[entry.store].bytes.get(), data, (size_t) size);
         entry.size = size;
     }
+
+    // The values asked so far go before it, each as it was: a later value of
+    // the same parameter, asked after this request, must not replace them.
+    sealPendingValues();
+    entry.ticket = takeTicket();
 
     if (push (entry))
         return true;
@@ -206,7 +345,7 @@ void WholeValueSet::pop()
 
 int WholeValueSet::getNumQueued() const
 {
-    return (int) (enqueuePosition.load (relaxed) - dequeuePosition.load (relaxed));
+    return (int) (enqueuePosition.load (relaxed) - dequeuePosition.load (relaxed)) + numPendingValues.load (relaxed);
 }
 
 void WholeValueSet::drain (bool limited, bool insideBlock)
@@ -214,17 +353,21 @@ void WholeValueSet::drain (bool limited, bool insideBlock)
     auto* target = replayer.load();
     // What was queued before this holder came, no more: threads that keep asking
     // meanwhile (a host automating at a high rate) never keep it from its own work.
-    for (int left = getNumQueued(); left > 0; --left)
+    const uint32_t upTo = tickets.load (acquire) & kTicketMask;
+    for (int left = (int) (enqueuePosition.load (relaxed) - dequeuePosition.load (relaxed)); left > 0; --left)
     {
         const Entry* next = front();
         if (next == nullptr)
-            return;
+            break;
         if (limited && ! runsInsideBlock (next->request.kind))
             return;
         if (insideBlock && next->request.kind == Kind::parameter)
             return;
 
         const Entry entry = *next;
+        // The values asked before it come first.
+        if (! applyValuesBefore (entry.ticket, insideBlock))
+            return;
         pop();
         if (target != nullptr)
         {
@@ -234,6 +377,7 @@ void WholeValueSet::drain (bool limited, bool insideBlock)
         if (entry.store >= 0)
             stores[entry.store].used.store (false, release);
     }
+    applyValuesBefore (upTo, insideBlock);
 }
 
 //==============================================================================

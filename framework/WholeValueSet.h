@@ -33,6 +33,12 @@ class MyEffect;
 // A host's parameter or program change off the message thread (MyEffect::mayWait
 // false) never waits either: it runs when the lock is free and nothing is queued
 // before it, else it is queued.
+// A parameter change that waits keeps one pending value per parameter, the last
+// one asked: a burst of any length loses nothing but values a later one of the
+// same parameter replaced. Another request queued moves the pending values into
+// the queue ahead of it, so each value is applied before the requests asked
+// after it; values among themselves go in the order of their last change
+// (linked parameters set one another).
 class WholeValueSet
 {
 public:
@@ -97,9 +103,10 @@ public:
         bool running = false;
     };
 
-    // Queued requests at once: room for a host automating many parameters at every
-    // block while the lock's holder rebuilds a large frame.
+    // Queued requests at once, parameter changes aside (one pending value each).
     static constexpr int capacity = 1024;
+    // Parameters with a pending value of their own; a change of a higher index is refused.
+    static constexpr int maxParameters = 128;
     static constexpr int numStateStores = 2;
 
     explicit WholeValueSet (MyEffect& effect);
@@ -137,6 +144,7 @@ public:
     // True while the calling thread runs a whole-value-set operation.
     bool isHeldByThisThread() const;
 
+    // Queued requests and pending parameter values.
     int getNumQueued() const;
     // Requests the queue (or the state storage) had no room for.
     int getNumRefused() const { return refused.load (std::memory_order_relaxed); }
@@ -147,6 +155,7 @@ private:
         Request request;
         int8_t store = -1; // the state storage holding the block, or -1
         int32_t size = 0;
+        uint32_t ticket = 0; // the pending values asked before it have older tickets
     };
     struct Cell
     {
@@ -164,6 +173,14 @@ private:
     static bool runsInsideBlock (Kind kind);
     static bool isQueued (Kind kind);
     bool enqueue (const Request& request, const void* data, int size);
+    bool keepValue (int i, float v);
+    // Moves every pending value into the queue, oldest first, ahead of a request
+    // about to be queued.
+    void sealPendingValues();
+    uint32_t takeTicket();
+    // With the lock held: applies the pending values whose tickets are older than
+    // ticket, oldest first. Inside a block, where they may not run, false when any is there.
+    bool applyValuesBefore (uint32_t ticket, bool insideBlock);
     bool push (const Entry& entry);
     const Entry* front() const;
     void pop();
@@ -182,6 +199,11 @@ private:
 
     Cell cells[capacity];
     std::atomic<uint32_t> enqueuePosition { 0 }, dequeuePosition { 0 };
+    // Per parameter: a pending flag, the ticket of its last change and the value's
+    // bits, in one word. Tickets count every request that waits.
+    std::atomic<uint64_t> pendingValues[maxParameters];
+    std::atomic<int> numPendingValues { 0 };
+    std::atomic<uint32_t> tickets { 0 };
     StateStore stores[numStateStores];
     size_t storeSize = 0;
     std::atomic<int> refused { 0 };

@@ -166,6 +166,8 @@ private:
     void writeValueText (int i, float v, char* text, int size);
     float parseValueText (int i, const char* text, float current);
     void writeState (juce::MemoryBlock& block, bool bankOnly);
+    // The five programs of a bank state, made live; false when refused or left for later.
+    bool readBank (const void* data, int size);
     void finishStateRead (myMemoryBlock& reader);
     int openEditorWidth();
     int openEditorHeight();

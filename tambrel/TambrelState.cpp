@@ -168,13 +168,20 @@ void Tambrel::finishStateRead (myMemoryBlock& reader)
 
 void Tambrel::setStateInformation (const void* data, int size)
 {
+    HostValueMirror::HostLoad load (hostValues);
+    if (readBank (data, size))
+        load.taken();
+}
+
+bool Tambrel::readBank (const void* data, int size)
+{
     if (data == nullptr || size <= 0)
-        return;
+        return false;
 
     // Inside processBlock the state is kept and read on the next timer tick or agitator step.
     const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::restore (true), data, size);
     if (! lock.runs())
-        return;
+        return false;
     StopInterpolation();
 
     const auto* bytes = static_cast<const uint8_t*> (data);
@@ -190,18 +197,18 @@ void Tambrel::setStateInformation (const void* data, int size)
         for (int p = 0; p < kNumPrograms; ++p)
             programs[(size_t) p] = workBank[(size_t) p];
         setCurrentProgram (currentProgram);
-        return;
+        return true;
     }
 
     myMemoryBlock reader;
     reader.setDataBlock (data, 0, (size_t) size);
     stateHeader header {};
     if (! ReadHeader (reader, header))
-        return;
+        return false;
 
     const uint8_t* chunk = reader.getNextBlock();
     if (chunk == nullptr || reader.getLastLength() != (uint32_t) kBankChunkSize)
-        return;
+        return false;
 
     for (int p = 0; p < kNumPrograms; ++p)
         ReadRecord (workBank[(size_t) p], chunk + (size_t) p * sizeof (TambrelProgram), header.version);
@@ -209,11 +216,14 @@ void Tambrel::setStateInformation (const void* data, int size)
         programs[(size_t) p] = workBank[(size_t) p];
 
     finishStateRead (reader);
+    return true;
 }
 
 void Tambrel::setCurrentProgramStateInformation (const void* data, int size)
 {
-    takeCurrentProgramState (data, size);
+    HostValueMirror::HostLoad load (hostValues);
+    if (takeCurrentProgramState (data, size))
+        load.taken();
 }
 
 bool Tambrel::takeCurrentProgramState (const void* data, int size)

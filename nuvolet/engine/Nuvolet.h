@@ -131,6 +131,8 @@ public:
     void getCurrentProgramStateInformation (juce::MemoryBlock&) override;
     void setCurrentProgramStateInformation (const void* data, int size) override;
     bool takeCurrentProgramState (const void* data, int size) override;
+    // The speakers layout that plays where the one asked for was refused.
+    float getSavedValue (int i) override;
     bool compareStateInformation (void* data, int size) override;
 
     juce::String getIndexedParameterTextFromValue (int i, float v, int maxLength) override;

@@ -2,7 +2,8 @@
 //
 // Layout of a block (host order): header, programs (all five or the current
 // one), MIDI bindings, 32 pairs of layout name (64 bytes) and layout record, the
-// input map and the output map (32 i32 each). Everything read comes from outside
+// input map and the output map (32 i32 each), the preset reading and, in the
+// full state, the index of the program that plays. Everything read comes from outside
 // and is checked before use: a bad header or programs chunk changes nothing; a
 // later chunk that is bad ends the reading with what came before applied.
 
@@ -10,6 +11,7 @@
 #include "framework/RelaxedOrder.h"
 
 #include "framework/PresetReadingChunk.h"
+#include "framework/ProgramIndexChunk.h"
 #include "framework/PresetText.h"
 #include "framework/TempoSync.h"
 #include "framework/TextHelpers.h"
@@ -191,6 +193,12 @@ void Nuvolet::storePlayingSpeakersLayout (NuvoletProgram& p)
     p.speakersLayout = playingSpeakersLayout (p.speakersLayout);
 }
 
+float Nuvolet::getSavedValue (int i)
+{
+    const float v = MyEffect::getSavedValue (i);
+    return i == pSpeakersLayout ? playingSpeakersLayout (v) : v;
+}
+
 void Nuvolet::writeState (juce::MemoryBlock& dest, bool allPrograms)
 {
     // Never inside processBlock (getStateInformation gives the state kept there).
@@ -201,6 +209,8 @@ void Nuvolet::writeState (juce::MemoryBlock& dest, bool allPrograms)
     NuvoletProgram& program = programs[(size_t) current];
     fixProgram (&program);
     storePlayingSpeakersLayout (program);
+    // A program change leaves the slider where it stood: the state reopens it there.
+    program.superSlider = live[pSuperSlider].load (relaxed);
     storeSuperSlots (program.slots);
     const auto size = getEditorSize();
     program.editorWidth = size.width;
@@ -240,6 +250,8 @@ void Nuvolet::writeState (juce::MemoryBlock& dest, bool allPrograms)
     AppendMap (block, maps.inputMap);
     AppendMap (block, maps.outputMap);
     PresetReadingChunk::append (block, { live[pPreset].load (relaxed), presetReadingShown.load (relaxed) });
+    if (allPrograms)
+        ProgramIndexChunk::append (block, current);
 }
 
 void Nuvolet::getStateInformation (juce::MemoryBlock& dest)
@@ -380,26 +392,31 @@ bool Nuvolet::readState (const void* data, int size, bool allPrograms)
     for (int k = 0; k < count; ++k)
         programs[(size_t) (first + k)] = comparisonPrograms[(size_t) (first + k)];
 
-    // An open editor takes the size at its next tick.
-    restoreEditorSize (programs[(size_t) current].editorWidth, programs[(size_t) current].editorHeight);
-
     // The maps go in after the program is applied: a layout of another speaker
     // count resets them on the way.
     uint32_t inputMap[kMapEntries], outputMap[kMapEntries];
     const int mapsRead = readLayoutsAndMaps (block, inputMap, outputMap);
     PresetReading reading;
     bool hasReading = false;
+    int playing = current;
     if (mapsRead == 2)
     {
         const uint8_t* readingChunk = block.getNextBlock();
         hasReading = PresetReadingChunk::read (readingChunk, block.getLastLength(), reading);
+        // The program that played: not stored away as the one left, it is the one restored.
+        const uint8_t* indexChunk = allPrograms && readingChunk != nullptr ? block.getNextBlock() : nullptr;
+        if (ProgramIndexChunk::read (indexChunk, block.getLastLength(), kNumPrograms, playing))
+            currentProgram = playing;
     }
 
-    setCurrentProgram (getCurrentProgram());
+    // An open editor takes the size at its next tick.
+    restoreEditorSize (programs[(size_t) playing].editorWidth, programs[(size_t) playing].editorHeight);
+
+    setCurrentProgram (playing);
     layoutsRestored.store (true);
 
     // The readings saved: a host that sets them again then recalls and blends nothing.
-    restorePresetReadings (live, programs[(size_t) current].superSlider, hasReading ? &reading : nullptr);
+    restorePresetReadings (live, programs[(size_t) playing].superSlider, hasReading ? &reading : nullptr);
 
     if (mapsRead >= 1)
         routing.setInputMap (inputMap, kMapEntries);
@@ -454,12 +471,16 @@ int Nuvolet::readLayoutsAndMaps (myMemoryBlock& block, uint32_t* inputMap, uint3
 
 void Nuvolet::setStateInformation (const void* data, int size)
 {
-    readState (data, size, true);
+    HostValueMirror::HostLoad load (hostValues);
+    if (readState (data, size, true))
+        load.taken();
 }
 
 void Nuvolet::setCurrentProgramStateInformation (const void* data, int size)
 {
-    readState (data, size, false);
+    HostValueMirror::HostLoad load (hostValues);
+    if (readState (data, size, false))
+        load.taken();
 }
 
 bool Nuvolet::takeCurrentProgramState (const void* data, int size)

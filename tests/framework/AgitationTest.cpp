@@ -4,6 +4,7 @@
 #include "framework/RandomGenerator.h"
 #include "framework/ValueConverters.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/HostCopy.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TestEffect.h"
 
@@ -455,6 +456,39 @@ TEST (Agitation, UserChangesRecentreAndOriginalValuesAreTheCentres)
     // Removed: the original value is the live one again.
     f.set (mixAgit, offIn (0));
     EXPECT_FLOAT_EQ (f.effect.getOriginalValue (mix), f.effect.getIndexedParameter (mix));
+}
+
+// A host would save a moving value and set it back as a new one: it holds the
+// centre, as the state does, and hears of it only when the centre moves.
+TEST (Agitation, AnAgitatedValueReachesTheHostAsItsCentreOnly)
+{
+    AgitatedEffect f;
+    HostCopy host (f.effect);
+    f.agitateMix (amplitudeValue ("20"), "0.5", 0.4f);
+    f.effect.hostValues.tellHost();
+    EXPECT_EQ (host.value (mix), 0.4f);
+    const int reports = host.reportsOf (mix);
+
+    bool moved = false;
+    for (int s = 0; s < 40; ++s)
+    {
+        f.step();
+        f.effect.hostValues.tellHost();
+        moved = moved || f.effect.getIndexedParameter (mix) != 0.4f;
+    }
+    ASSERT_TRUE (moved);
+    EXPECT_EQ (host.reportsOf (mix), reports) << "no moving value reached the host";
+    EXPECT_EQ (host.value (mix), 0.4f);
+
+    // A centre the user moves is the host's to keep; the host's own copy set
+    // back (a reopened project) leaves the agitation as it runs.
+    f.set (mix, 0.6f);
+    f.effect.hostValues.tellHost();
+    EXPECT_EQ (host.value (mix), 0.6f);
+    f.step();
+    const AgitationNode before = f.node (mix);
+    f.effect.getParameters()[mix]->setValueNotifyingHost (0.6f);
+    EXPECT_EQ (f.node (mix).t, before.t) << "not re-centred";
 }
 
 TEST (Agitation, SuspendedStepsDoNothing)

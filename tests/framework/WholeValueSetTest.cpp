@@ -251,6 +251,75 @@ TEST_F (WholeValueSetRequests, ARequestWithNoRoomLeftIsCountedAsRefused)
     EXPECT_EQ (fx.wholeValueSet.getNumRefused(), 3);
 }
 
+// A host that keeps setting values while a slow holder has the lock: each
+// parameter keeps its last value, however long the burst, and nothing is refused.
+TEST_F (WholeValueSetRequests, ABurstOfValuesOfAnyLengthLosesOnlyValuesALaterOneReplaced)
+{
+    constexpr int kParameters = 8;
+    constexpr int kChanges = 50 * WholeValueSet::capacity;
+    {
+        WholeValueSetHolder holder (fx);
+        EXPECT_TRUE (holder.returnsOnAnotherThread (
+            [this]
+            {
+                const MyEffect::HostDeliveryScope delivery (fx);
+                for (int k = 0; k < kChanges; ++k)
+                    EXPECT_FALSE (Ask (fx, Request::parameter (k % kParameters, (float) k / (float) kChanges)));
+            }));
+        EXPECT_EQ (fx.wholeValueSet.getNumQueued(), kParameters) << "one pending value per parameter";
+    }
+    fx.wholeValueSet.applyPending();
+
+    std::vector<std::string> expected;
+    for (int k = kChanges - kParameters; k < kChanges; ++k)
+    {
+        const auto request = Request::parameter (k % kParameters, (float) k / (float) kChanges);
+        expected.push_back (Entry (Kind::parameter, request.a, request.b));
+    }
+    EXPECT_EQ (replayer.log, expected) << "each parameter's last value, in the order of their last changes";
+    EXPECT_EQ (fx.wholeValueSet.getNumRefused(), 0);
+    EXPECT_EQ (fx.wholeValueSet.getNumQueued(), 0);
+}
+
+// A pending value keeps its place around the requests asked before and after
+// it: a value asked before a program change is applied before it, one asked
+// after it after it, and a later value of the same parameter only replaces one
+// asked since the last such request.
+TEST_F (WholeValueSetRequests, PendingValuesKeepTheirPlaceAroundOtherRequests)
+{
+    const auto value = [] (int i, float v) { return Request::parameter (i, v); };
+    const auto entry = [] (const Request& r) { return Entry (r.kind, r.a, r.b); };
+    {
+        WholeValueSetHolder holder (fx);
+        EXPECT_TRUE (holder.returnsInsideBlock (
+            [&]
+            {
+                Ask (fx, value (1, 0.1f));
+                Ask (fx, value (2, 0.2f));
+                Ask (fx, value (1, 0.15f));
+                Ask (fx, Request::program (2));
+                Ask (fx, value (1, 0.3f));
+                Ask (fx, value (3, 0.4f));
+                Ask (fx, value (1, 0.5f));
+                Ask (fx, Request::preset (4, 0));
+                // Inside a block it waits behind the values that may not run there.
+                EXPECT_FALSE (Ask (fx, value (WholeValueSet::maxParameters, 0.9f))) << "no room for its index";
+            }));
+    }
+    EXPECT_EQ (fx.wholeValueSet.getNumRefused(), 1);
+    {
+        // A step inside a block applies none of the values a host left.
+        const MyEffect::AudioThreadScope block (fx);
+        fx.wholeValueSet.applyPending();
+        EXPECT_TRUE (replayer.log.empty());
+    }
+    fx.wholeValueSet.applyPending();
+    EXPECT_EQ (
+        replayer.log,
+        (std::vector<std::string> { entry (value (2, 0.2f)), entry (value (1, 0.15f)), Entry (Kind::program, 2),
+                                    entry (value (3, 0.4f)), entry (value (1, 0.5f)), Entry (Kind::preset, 4, 0) }));
+}
+
 TEST_F (WholeValueSetRequests, StorageIsFreedOnceAStateHasBeenRead)
 {
     for (int round = 0; round < 5; ++round)

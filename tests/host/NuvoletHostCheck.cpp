@@ -1,16 +1,22 @@
 // Loads Nuvolet's VST3 bundle through JUCE's VST3 hosting, as a host does, and
 // checks its identity, its parameters, its bus layouts and its audio.
 #include "tests/host/HostedVst3.h"
+#include "tests/support/AsAHostStores.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/NamedChange.h"
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/vstspeaker.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace olv
@@ -646,6 +652,8 @@ TEST_F (HostedNuvolet, ARestoredInstancePlaysTheLayoutItPlayedWhenSaved)
     }
     instance->releaseResources();
 }
+thread_local bool insideABlock = false;
+
 // A host's play loop on the wall clock, silence in, its messages delivered.
 void PlayFor (juce::AudioPluginInstance& fx, int ms)
 {
@@ -655,7 +663,9 @@ void PlayFor (juce::AudioPluginInstance& fx, int ms)
     for (int b = 0; b < blocks; ++b)
     {
         buffer.clear();
+        insideABlock = true;
         fx.processBlock (buffer, midi);
+        insideABlock = false;
         pumpMessagesFor (1000 * kBlock / 48000);
     }
 }
@@ -668,23 +678,123 @@ std::vector<float> ProductValues (juce::AudioPluginInstance& fx)
     return values;
 }
 
+std::unique_ptr<juce::AudioPluginInstance> OpenPrepared (const juce::PluginDescription& description)
+{
+    juce::VST3PluginFormat format;
+    juce::String error;
+    auto fx = format.createInstanceFromDescription (description, 48000.0, kBlock, error);
+    if (fx != nullptr)
+        PrepareStereoToFivePointOne (*fx);
+    return fx;
+}
+
+// What an instance plays: the values and texts a fresh instance takes from its state.
+struct Playing
+{
+    std::vector<float> values;
+    std::vector<std::string> texts;
+};
+
+Playing WhatTheStatePlays (const juce::PluginDescription& description, const juce::MemoryBlock& state)
+{
+    Playing playing;
+    auto fresh = OpenPrepared (description);
+    if (fresh == nullptr)
+        return playing;
+    fresh->setStateInformation (state.getData(), (int) state.getSize());
+    playing.values = ProductValues (*fresh);
+    for (int i = 0; i < kNumParameters; ++i)
+        playing.texts.push_back (fresh->getParameters()[i]->getCurrentValueAsText().toStdString());
+    fresh->releaseResources();
+    return playing;
+}
+
+Playing WhatPlays (const juce::PluginDescription& description, juce::AudioPluginInstance& fx)
+{
+    juce::MemoryBlock state;
+    fx.getStateInformation (state);
+    return WhatTheStatePlays (description, state);
+}
+
+// Every change the host's side of the product's parameters hears, and those
+// heard on a thread inside one of PlayFor's blocks.
+struct HostSide : private juce::AudioProcessorParameter::Listener
+{
+    explicit HostSide (juce::AudioPluginInstance& f)
+        : fx (f)
+    {
+        for (int i = 0; i < kNumParameters; ++i)
+            fx.getParameters()[i]->addListener (this);
+    }
+    ~HostSide() override
+    {
+        for (int i = 0; i < kNumParameters; ++i)
+            fx.getParameters()[i]->removeListener (this);
+    }
+    HostSide (const HostSide&) = delete;
+    HostSide& operator= (const HostSide&) = delete;
+
+    std::atomic<int> changes { 0 }, fromABlock { 0 }, offTheHostsThread { 0 };
+
+private:
+    void parameterValueChanged (int, float) override
+    {
+        ++changes;
+        if (insideABlock)
+            ++fromABlock;
+        if (std::this_thread::get_id() != hostsThread)
+            ++offTheHostsThread;
+    }
+    void parameterGestureChanged (int, bool) override {}
+
+    juce::AudioPluginInstance& fx;
+    const std::thread::id hostsThread = std::this_thread::get_id();
+};
+
+#if defined(__SANITIZE_THREAD__)
+// Under ThreadSanitizer one software paint of an editor takes longer than its
+// tick, and an open editor keeps the message loop painting: the checks that
+// need one ran past any time-out. They run in the other builds.
+constexpr const char* kEditorTooSlow = "the editor paints too slowly under ThreadSanitizer";
+#endif
+
+// The host's editor window, open: the plug-in then runs its messages on the
+// host's thread (the run loop a host lends its views), and only from there
+// tells the host of its own changes. Off the screen: it covers no other window.
+std::unique_ptr<juce::AudioProcessorEditor> LendTheRunLoop (juce::AudioPluginInstance& fx)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (fx.createEditorIfNeeded());
+    if (editor != nullptr)
+    {
+        editor->setTopLeftPosition (-4000, -4000);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+    return editor;
+}
+
 // A project saved after a preset recall and two edits, reopened by a host that
-// loads the state and then sets every parameter again to what the state holds:
-// the preset the host sets is the reading saved, no new recall, nothing glides
-// over the edits. The values are read from the reopened instance: this host's
-// own copies of the first instance's values do not follow a glide.
+// loads the state and then sets every value it saved beside it again, as its
+// project stores them (6 significant digits): the preset the host sets is the
+// reading saved, no new recall, nothing glides over the edits. Preset 6's
+// reading is one whose 6 digits fall below it, in preset 5's range.
 TEST_F (HostedNuvolet, AReopenedProjectKeepsTheEditsMadeAfterARecall)
 {
-    constexpr int kPreset = 0, kSuperSlider = 1, kMix = 4, kSpread = 9;
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << kEditorTooSlow;
+#endif
+    constexpr int kPreset = 0, kSuperSlider = 1, kRandomPosition = 12, kRandomDelay = 16;
     PrepareStereoToFivePointOne (*instance);
+    const auto editor = LendTheRunLoop (*instance);
     auto& parameters = instance->getParameters();
-    parameters[kPreset]->setValueNotifyingHost (4.0f / 15.0f);
+    parameters[kPreset]->setValueNotifyingHost (5.0f / 15.0f);
     PlayFor (*instance, 2500);
-    parameters[kMix]->setValueNotifyingHost (0.37f);
-    parameters[kSpread]->setValueNotifyingHost (0.8f);
+    parameters[kRandomPosition]->setValueNotifyingHost (0.74f);
+    parameters[kRandomDelay]->setValueNotifyingHost (0.93f);
     PlayFor (*instance, 300);
     juce::MemoryBlock state;
     instance->getStateInformation (state);
+    const auto saved = ProductValues (*instance); // the host's own copies
 
     juce::VST3PluginFormat format;
     juce::String error;
@@ -693,18 +803,207 @@ TEST_F (HostedNuvolet, AReopenedProjectKeepsTheEditsMadeAfterARecall)
     PrepareStereoToFivePointOne (*reopened);
     reopened->setStateInformation (state.getData(), (int) state.getSize());
     const auto restored = ProductValues (*reopened);
-    EXPECT_NEAR (restored[kPreset], 4.0f / 15.0f, 1.0e-6f) << "the preset last recalled";
-    EXPECT_NEAR (restored[kSuperSlider], 4.0f / 7.0f, 1.0e-6f) << "the glide landed on preset 5's slot";
-    EXPECT_NEAR (restored[kMix], 0.37f, 1.0e-6f);
-    EXPECT_NEAR (restored[kSpread], 0.8f, 1.0e-6f);
+    EXPECT_NEAR (restored[kPreset], 5.0f / 15.0f, 1.0e-6f) << "the preset last recalled";
+    EXPECT_NEAR (restored[kSuperSlider], 5.0f / 7.0f, 1.0e-6f) << "the glide landed on preset 6's slot";
+    EXPECT_NEAR (restored[kRandomPosition], 0.74f, 1.0e-6f);
+    EXPECT_NEAR (restored[kRandomDelay], 0.93f, 1.0e-6f);
 
     for (int i = 0; i < kNumParameters; ++i)
-        reopened->getParameters()[i]->setValueNotifyingHost (restored[(size_t) i]);
+        reopened->getParameters()[i]->setValueNotifyingHost (AsAHostStores (saved[(size_t) i]));
     PlayFor (*reopened, 2500);
-    const auto read = ProductValues (*reopened);
+    const auto read = WhatPlays (description, *reopened).values;
     for (int i = 0; i < kNumParameters; ++i)
         EXPECT_NEAR (read[(size_t) i], restored[(size_t) i], 1.0e-6f) << i << " " << kExpected[i].name;
     reopened->releaseResources();
+    instance->releaseResources();
+}
+
+// A project reopened the way hosts do it: the state, then every value the host
+// saved beside it, written with 6 significant digits and read back, set again
+// in an order of the host's own. Every text is the one saved and every value
+// exactly the state's: a value the host sets back rounded is no change.
+TEST_F (HostedNuvolet, AProjectReopenedAsHostsDoItKeepsEveryText)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << kEditorTooSlow;
+#endif
+    constexpr int kPreset = 0, kInterpolationSpeed = 2, kMix = 4, kSpread = 9, kNumberOfGrains = 10, kRandomDelay = 16;
+    struct Row
+    {
+        std::string name;
+        std::function<void (juce::AudioPluginInstance&)> make;
+    };
+    const auto set = [] (juce::AudioPluginInstance& fx, int i, float v)
+    { fx.getParameters()[i]->setValueNotifyingHost (v); };
+    std::vector<Row> rows;
+    for (int k = 0; k < 16; ++k)
+        rows.push_back ({ "factory preset " + std::to_string (k + 1),
+                          [k, set] (juce::AudioPluginInstance& fx)
+                          {
+                              // No glide: the preset's values at once.
+                              set (fx, kInterpolationSpeed, 0.0f);
+                              PlayFor (fx, 100);
+                              set (fx, kPreset, (float) k / 15.0f);
+                              PlayFor (fx, 300);
+                          } });
+    for (const char* grains : { "12", "24", "50" })
+        rows.push_back ({ std::string ("number of grains typed as ") + grains,
+                          [grains, set] (juce::AudioPluginInstance& fx)
+                          {
+                              auto* parameter = fx.getParameters()[kNumberOfGrains];
+                              set (fx, kNumberOfGrains, parameter->getValueForText (grains));
+                              PlayFor (fx, 200);
+                              ASSERT_EQ (parameter->getCurrentValueAsText().trim().toStdString(), grains);
+                          } });
+    rows.push_back ({ "a recall followed by edits",
+                      [set] (juce::AudioPluginInstance& fx)
+                      {
+                          set (fx, kPreset, 0.6f);
+                          PlayFor (fx, 4000);
+                          set (fx, kMix, 0.37f);
+                          set (fx, kRandomDelay, 0.93f);
+                          set (fx, kSpread, 0.8f);
+                          PlayFor (fx, 300);
+                      } });
+    // The clock follows the blocks: without them the glide stands still, and
+    // the host's copy follows it to where it stands.
+    rows.push_back ({ "a recall mid-glide",
+                      [set] (juce::AudioPluginInstance& fx)
+                      {
+                          set (fx, kPreset, 0.6f);
+                          PlayFor (fx, 600);
+                      } });
+
+    std::mt19937 shuffle (53);
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        auto original = OpenPrepared (description);
+        ASSERT_NE (original, nullptr);
+        const auto editor = LendTheRunLoop (*original);
+        PlayFor (*original, 100);
+        row.make (*original);
+        pumpMessagesFor (250);
+        juce::MemoryBlock state;
+        original->getStateInformation (state);
+        const auto saved = WhatTheStatePlays (description, state);
+        std::vector<float> hostSaved = ProductValues (*original);
+        for (auto& v : hostSaved)
+            v = AsAHostStores (v);
+
+        auto reopened = OpenPrepared (description);
+        ASSERT_NE (reopened, nullptr);
+        reopened->setStateInformation (state.getData(), (int) state.getSize());
+        std::vector<int> order ((size_t) kNumParameters);
+        for (int i = 0; i < kNumParameters; ++i)
+            order[(size_t) i] = i;
+        std::shuffle (order.begin(), order.end(), shuffle);
+        for (const int i : order)
+            reopened->getParameters()[i]->setValueNotifyingHost (hostSaved[(size_t) i]);
+        PlayFor (*reopened, 300);
+
+        const auto reopenedPlays = WhatPlays (description, *reopened);
+        for (int i = 0; i < kNumParameters; ++i)
+        {
+            EXPECT_EQ (reopenedPlays.texts[(size_t) i], saved.texts[(size_t) i]) << i << " " << kExpected[i].name;
+            EXPECT_EQ (reopenedPlays.values[(size_t) i], saved.values[(size_t) i]) << i << " " << kExpected[i].name;
+        }
+        reopened->releaseResources();
+        original->releaseResources();
+    }
+}
+
+// Each kind of change Nuvolet makes itself reaches the host's own copy: a tick
+// later every value the host holds is the value Nuvolet's own state gives a
+// fresh instance, and none came from inside a block.
+TEST_F (HostedNuvolet, ValuesNuvoletChangesItselfReachTheHostsCopy)
+{
+    constexpr int kPreset = 0, kSuperSlider = 1, kGain = 5, kSpread = 9, kRandomPosition = 12, kRandomDelay = 16;
+    PrepareStereoToFivePointOne (*instance);
+    // Program 3 sounds apart from the others, so that a program change moves values.
+    instance->setCurrentProgram (3);
+    PlayFor (*instance, 100);
+    instance->getParameters()[kSpread]->setValueNotifyingHost (0.7f);
+    instance->getParameters()[kGain]->setValueNotifyingHost (0.5f);
+    PlayFor (*instance, 100);
+    instance->setCurrentProgram (0);
+    PlayFor (*instance, 300);
+
+    juce::MemoryBlock otherState;
+    {
+        auto other = OpenPrepared (description);
+        ASSERT_NE (other, nullptr);
+        other->getParameters()[kRandomPosition]->setValueNotifyingHost (0.74f);
+        other->getParameters()[kRandomDelay]->setValueNotifyingHost (0.93f);
+        PlayFor (*other, 100);
+        other->getStateInformation (otherState);
+        other->releaseResources();
+    }
+
+    HostSide hostSide (*instance);
+    const auto heldAsItPlays = [&]
+    {
+        const auto held = ProductValues (*instance);
+        const auto expected = WhatPlays (description, *instance).values;
+        for (int i = 0; i < kNumParameters; ++i)
+            EXPECT_NEAR (held[(size_t) i], expected[(size_t) i], 1.0e-6f) << i << " " << kExpected[i].name;
+    };
+    // No editor open: the plug-in's messages run on a thread of its own, from
+    // which it may not call the host; the change waits for the host's thread,
+    // and the host's copy catches up once an editor lends it.
+    instance->getParameters()[kSuperSlider]->setValueNotifyingHost (0.3f);
+    PlayFor (*instance, 300);
+    EXPECT_EQ (hostSide.offTheHostsThread.load(), 0) << "a value reached the host off its thread";
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << kEditorTooSlow;
+#endif
+    const auto editor = LendTheRunLoop (*instance);
+    ASSERT_NE (editor, nullptr);
+    PlayFor (*instance, 250);
+    {
+        SCOPED_TRACE ("the super slider, with no editor open until after it");
+        heldAsItPlays();
+    }
+
+    const NamedChange kinds[] = {
+        { "a recall and its glide",
+          [&]
+          {
+              instance->getParameters()[kPreset]->setValueNotifyingHost (0.6f);
+              PlayFor (*instance, 4000);
+          } },
+        { "the super slider",
+          [&]
+          {
+              instance->getParameters()[kSuperSlider]->setValueNotifyingHost (0.45f);
+              PlayFor (*instance, 300);
+          } },
+        { "a program change",
+          [&]
+          {
+              instance->setCurrentProgram (3);
+              PlayFor (*instance, 100);
+          } },
+        // The host's own: JUCE's host reads the values back from the controller.
+        { "a state the host loads",
+          [&] { instance->setStateInformation (otherState.getData(), (int) otherState.getSize()); } },
+    };
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE (kind.name);
+        const auto before = ProductValues (*instance);
+        kind.change();
+        pumpMessagesFor (250);
+        heldAsItPlays();
+        const auto held = ProductValues (*instance);
+        bool changed = false;
+        for (int i = 0; i < kNumParameters; ++i)
+            changed = changed || held[(size_t) i] != before[(size_t) i];
+        EXPECT_TRUE (changed) << "the change moved no value";
+    }
+    EXPECT_GT (hostSide.changes.load(), 0);
+    EXPECT_EQ (hostSide.fromABlock.load(), 0) << "a value reached the host from inside a block";
+    EXPECT_EQ (hostSide.offTheHostsThread.load(), 0) << "a value reached the host off its thread";
     instance->releaseResources();
 }
 } // namespace

@@ -24,12 +24,15 @@ namespace olv
 {
 namespace
 {
-// The last chunk, the preset reading's (13 bytes with its length), came after
-// the others: 227,968 and 140,384 bytes and 69 chunks before it.
+// The preset reading's chunk (13 bytes with its length) came after the others:
+// 227,968 and 140,384 bytes and 69 chunks before it; the full state then adds
+// the index of the program that plays (12 bytes).
 constexpr size_t kReadingChunk = 4 + 9;
-constexpr size_t kFullSize = 227968 + kReadingChunk;
+constexpr size_t kProgramChunk = 4 + 8;
+constexpr size_t kFullSize = 227968 + kReadingChunk + kProgramChunk;
 constexpr size_t kCurrentSize = 140384 + kReadingChunk;
-constexpr int kNumChunks = 70;
+constexpr int kNumFullChunks = 71;
+constexpr int kNumCurrentChunks = 70;
 
 template <typename T>
 T ReadAt (const juce::MemoryBlock& block, size_t offset)
@@ -79,7 +82,7 @@ bool SameBinding (const MidiBinding& a, const MidiBinding& b)
 void ExpectSameState (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
 {
     ASSERT_EQ (a.getSize(), b.getSize());
-    ASSERT_EQ ((int) ChunksOf (a).size(), kNumChunks);
+    ASSERT_EQ ((int) ChunksOf (a).size(), a.getSize() == kFullSize ? kNumFullChunks : kNumCurrentChunks);
     EXPECT_TRUE (SameBytes (a.getData(), b.getData(), a.getSize()));
 }
 
@@ -168,7 +171,7 @@ TEST (NuvoletState, FreshStatesHaveTheirChunkLayout)
         ASSERT_EQ (block.getSize(), c.size);
 
         const auto chunks = ChunksOf (block);
-        ASSERT_EQ ((int) chunks.size(), kNumChunks);
+        ASSERT_EQ ((int) chunks.size(), c.full ? kNumFullChunks : kNumCurrentChunks);
         EXPECT_EQ (chunks.back().offset + chunks.back().length, c.size);
         EXPECT_EQ (chunks[0].length, 12u);
         EXPECT_EQ (chunks[1].length, c.programsLength);
@@ -181,6 +184,10 @@ TEST (NuvoletState, FreshStatesHaveTheirChunkLayout)
         EXPECT_EQ (chunks[67].length, 128u);
         EXPECT_EQ (chunks[68].length, 128u);
         EXPECT_EQ (chunks[69].length, 9u); // the preset reading
+        if (c.full)
+        {
+            EXPECT_EQ (chunks[70].length, 8u); // the program that plays
+        }
 
         // Host order (little-endian): "Olv ", "OlNv", 103 as u32 words.
         const uint8_t expectedHeader[12] = { ' ', 'v', 'l', 'O', 'v', 'N', 'l', 'O', 103, 0, 0, 0 };
@@ -301,14 +308,84 @@ TEST (NuvoletState, FullStateRestoresEverythingInASecondInstance)
     EXPECT_EQ (b.effect->getProgramName (2), "Wide Cloud");
     ExpectSameLayoutsBindingsAndMaps (*a.effect, *b.effect);
 
-    // The current program (0 in b) is live, not only stored.
-    EXPECT_EQ (b.effect->getCurrentProgram(), 0);
-    EXPECT_FLOAT_EQ (b.effect->getIndexedParameter (Nuvolet::pGain), 0.61f);
-    EXPECT_FLOAT_EQ (b.effect->getIndexedParameter (Nuvolet::pPitch), 0.55f);
-    EXPECT_FLOAT_EQ (b.effect->getIndexedParameter (Nuvolet::pMotion), 0.3f);
+    // The program that played when saved (2) plays, live, not only stored.
+    EXPECT_EQ (b.effect->getCurrentProgram(), 2);
+    EXPECT_FLOAT_EQ (b.effect->getIndexedParameter (Nuvolet::pSpread), 0.8f);
+    EXPECT_FLOAT_EQ (b.effect->getIndexedParameter (Nuvolet::pDensity), 0.6f);
+    EXPECT_EQ (b.effect->getSuperState (3), 12);
+    EXPECT_EQ (b.effect->getSuperState (5), -1);
 
     ExpectSameState (FullState (*b.effect), saved);
     EXPECT_FALSE (b.effect->agitationSuspended.load());
+}
+
+// A host that restores the state alone (JUCE's hosts do) reopens the program
+// that played, with its edits. A state written before the program's chunk, or
+// with a chunk that names no program, leaves the program as the reader found it.
+TEST (NuvoletState, AFullStateReopensTheProgramThatPlayed)
+{
+    NuvoletRig a;
+    a.effect->setCurrentProgram (3);
+    a.effect->setIndexedParameter (Nuvolet::pSpread, 0.7f);
+    a.effect->setIndexedParameter (Nuvolet::pGain, 0.5f);
+    const juce::MemoryBlock saved = FullState (*a.effect);
+    const size_t indexAt = ChunksOf (saved).back().offset;
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (juce::MemoryBlock&)> damage;
+        int programBefore, programAfter;
+    };
+    const Case cases[] = {
+        { "as saved", [] (juce::MemoryBlock&) {}, 0, 3 },
+        { "as saved, over another program", [] (juce::MemoryBlock&) {}, 1, 3 },
+        { "written before the chunk", [] (juce::MemoryBlock& b) { b.setSize (b.getSize() - kProgramChunk); }, 1, 1 },
+        { "a program past the last", [indexAt] (juce::MemoryBlock& b) { b[indexAt + 7] = 5; }, 1, 1 },
+        { "another tag", [indexAt] (juce::MemoryBlock& b) { b[indexAt] = 'X'; }, 1, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::MemoryBlock state (saved);
+        c.damage (state);
+        NuvoletRig b;
+        b.effect->setCurrentProgram (c.programBefore);
+        b.effect->setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_EQ (b.effect->getCurrentProgram(), c.programAfter);
+        const bool edited = c.programAfter == 3;
+        EXPECT_FLOAT_EQ (b.effect->getIndexedParameter (Nuvolet::pSpread),
+                         edited ? 0.7f : b.effect->getProgram (c.programAfter).spread);
+        EXPECT_FLOAT_EQ (b.effect->getIndexedParameter (Nuvolet::pGain),
+                         edited ? 0.5f : b.effect->getProgram (c.programAfter).gain);
+        for (int p = 0; p < 5; ++p)
+            EXPECT_TRUE (SameBytes (&a.effect->getProgram (p), &b.effect->getProgram (p), sizeof (NuvoletProgram)))
+                << "program " << p << " restored";
+    }
+
+    // The one-program state keeps its layout: it is read into the current program.
+    EXPECT_EQ (ChunksOf (CurrentState (*a.effect)).size(), (size_t) kNumCurrentChunks);
+}
+
+// A program change leaves the super slider where it stood (the program's own
+// slider value is not applied); a state saved then reopens it there.
+TEST (NuvoletState, AStateReopensTheSuperSliderWhereItStood)
+{
+    NuvoletRig a;
+    a.effect->setIndexedParameter (Nuvolet::pSuperSlider, 0.45f);
+    a.effect->setCurrentProgram (3);
+    ASSERT_FLOAT_EQ (a.effect->getIndexedParameter (Nuvolet::pSuperSlider), 0.45f);
+    for (const bool full : { true, false })
+    {
+        SCOPED_TRACE (full ? "full state" : "current-program state");
+        const juce::MemoryBlock saved = full ? FullState (*a.effect) : CurrentState (*a.effect);
+        NuvoletRig b;
+        if (full)
+            b.effect->setStateInformation (saved.getData(), (int) saved.getSize());
+        else
+            b.effect->setCurrentProgramStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_FLOAT_EQ (b.effect->getIndexedParameter (Nuvolet::pSuperSlider), 0.45f);
+    }
 }
 
 TEST (NuvoletState, CurrentProgramStateRestoresIntoTheCurrentProgram)
@@ -807,7 +884,7 @@ TEST (NuvoletState, ABadChunkEndsTheReadingWithWhatCameBeforeApplied)
     // Without the output map: the input map is taken.
     {
         auto b = fresh();
-        b->effect->setStateInformation (saved.getData(), (int) (saved.getSize() - kReadingChunk - 1));
+        b->effect->setStateInformation (saved.getData(), (int) (saved.getSize() - kProgramChunk - kReadingChunk - 1));
         EXPECT_EQ (b->effect->getIOConfig().getMaps().inputMap[0], 1u);
         EXPECT_EQ (b->effect->getIOConfig().getMaps().outputMap[0], 0u);
     }

@@ -56,7 +56,8 @@ TEST_F (NuvoletPanelEventsTest, AValueLabelPressTwoStepsAndReleaseBracketTwoStep
     flush();
     SyntheticMouse::release (label, 20.0f, -5.0f);
     flush();
-    EXPECT_EQ (log.take(), (Events { "begin 9", "end 9" }));
+    // The host hears the value the gesture left before its end.
+    EXPECT_EQ (log.take(), (Events { "begin 9", "set 9 0.5200", "end 9" }));
     // Two small percent steps up from 50 %.
     char text[kDisplayTextSize] {};
     std::strncpy (text, effect().getIndexedParameterTextFromValue (P::pSpread, 0.5f, 64).toRawUTF8(),
@@ -192,7 +193,7 @@ TEST_F (NuvoletPanelEventsTest, ActionMessagesParseEveryFieldOrAreIgnored)
     EXPECT_EQ (effect().getCurrentParameter(), P::pBackFront);
     panel().actionListenerCallback ("beginChange");
     panel().actionListenerCallback ("endChange");
-    EXPECT_EQ (log.take(), (Events { "begin 7", "begin 8", "end 7", "end 8" }));
+    EXPECT_EQ (log.take(), (Events { "begin 7", "begin 8", "set 7 0.2500", "end 7", "set 8 0.7500", "end 8" }));
 }
 
 TEST_F (NuvoletPanelEventsTest, SaveActsOncePerClickAtThePress)

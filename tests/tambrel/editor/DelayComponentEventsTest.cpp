@@ -295,8 +295,9 @@ TEST_F (DelayComponentEventsTest, AValueLabelGestureIsBegunAndEndedOnceAndAClick
     SyntheticMouse::drag (gain, 5.0f, 2.0f);
     SyntheticMouse::release (gain, 5.0f, 2.0f);
     gain.dispatchPendingMessages();
-    // The host hears the value itself from the effect's next tick; the gesture around it now.
-    EXPECT_EQ (host.takeOf (P::pGain), oneGesture);
+    // The host hears the value the gesture left before its end.
+    EXPECT_EQ (host.takeOf (P::pGain),
+               (std::vector<std::string> { "begin " + gainIndex, "set " + gainIndex, "end " + gainIndex }));
     EXPECT_GT (effect->getIndexedParameter (P::pGain), before);
     EXPECT_FALSE (effect->canRedo());
     ASSERT_TRUE (effect->undo());
