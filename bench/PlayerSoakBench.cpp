@@ -1,16 +1,17 @@
 // The player's sound path held for minutes on a machine kept busy: a 44.1 kHz
 // file read for a 48 kHz device, through Quillane at its defaults, block by
-// block from a SCHED_FIFO thread paced in real time. Its output is taken in
-// process, so a gap is the reader's or the effect's, never a recorder's.
+// block from a thread paced in real time at a JACK client's SCHED_FIFO 5, the
+// reader's and the effect's threads as the player starts them. Its output is
+// taken in process, so a gap is the reader's or the effect's, never a recorder's.
 // Counters: "gaps", runs of 512 or more exact zeros in the effect's output
 // after its latency's lead-in; "reader_gaps", blocks the reader left silent;
 // "late_blocks", blocks the pacing thread itself started a period late.
 //
 // Registered only when OLV_SOAK_SECONDS is set (bench/player-soak.sh sets it
 // and keeps the busy loops), so that `make bench` stays short.
-#include "framework/ThreadPriority.h"
 #include "quillane/app/MyAudioReader.h"
 #include "quillane/effect/QuillaneStereo.h"
+#include "tests/support/JackClientThread.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,7 +96,7 @@ void BM_PlayerSoak (benchmark::State& state, double seconds)
         std::thread audio (
             [&]
             {
-                realTime = raiseCurrentThreadPriority (20);
+                realTime = becomeJackClientThread();
                 juce::AudioBuffer<float> buffer (2, kSoakBlock);
                 juce::MidiBuffer midi;
                 long zeros = 0;
