@@ -10,16 +10,18 @@ CoalescedSettingsWriter::CoalescedSettingsWriter (juce::PropertySet& s, Collect 
 {
     collect (scratch);
     latest = written = scratch.getAllProperties();
-    startTimer (timing.pollMs);
 }
 
-CoalescedSettingsWriter::~CoalescedSettingsWriter()
+void CoalescedSettingsWriter::tick (double ms)
 {
-    stopTimer();
+    if (! polled || ms - lastPollMs >= timing.pollMs)
+        poll (ms);
 }
 
 void CoalescedSettingsWriter::poll (double ms)
 {
+    polled = true;
+    lastPollMs = ms;
     scratch.clear();
     collect (scratch);
     const auto& now = scratch.getAllProperties();

@@ -14,6 +14,7 @@
 #include "quillane/app/OptionsComponent.h"
 #include "quillane/app/StoredPlayerValues.h"
 #include "quillane/app/StoredSettings.h"
+#include "quillane/app/VBlankRefresh.h"
 #include "widgets/MyBoundsConstrainer.h"
 #include "widgets/MyEditor.h"
 
@@ -193,7 +194,7 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
             }
         }
         setVisible (true);
-        startTimer (50);
+        refresh = std::make_unique<VBlankRefresh> (*this, 50, [this] { timerCallback(); });
         settingsWriter = std::make_unique<CoalescedSettingsWriter> (
             *settings, [this] (juce::PropertySet& values) { writeSettings (values); },
             [this]
@@ -223,8 +224,8 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
 
 StandaloneFilterWindow::~StandaloneFilterWindow()
 {
+    refresh.reset();
     settingsWriter.reset();
-    stopTimer();
     // What is still open answers nobody; the Options dialog closes without
     // taking its options back.
     dialogs.dismissAll();
@@ -315,9 +316,16 @@ void StandaloneFilterWindow::writeSettings (juce::PropertySet& settings)
     settings.setValue ("TimeOnMouse", view.isTimeOnMouse());
     if (effect != nullptr)
     {
+        // Collected twice a second by the settings writer; the text, slow to
+        // make, only when the state moved.
         juce::MemoryBlock state;
         effect->getStateInformation (state);
-        settings.setValue ("filterState", state.toBase64Encoding());
+        if (filterStateText.isEmpty() || state != filterState)
+        {
+            filterState = std::move (state);
+            filterStateText = filterState.toBase64Encoding();
+        }
+        settings.setValue ("filterState", filterStateText);
     }
 }
 
@@ -686,6 +694,13 @@ void StandaloneFilterWindow::timerCallback()
             player.setVuMeter (c, streamer->getMagnitude (c));
     }
     player.setProcessorLoad (deviceManager->getCpuUsage());
+    if (settingsWriter != nullptr)
+        settingsWriter->tick (juce::Time::getMillisecondCounterHiRes());
+}
+
+int64_t StandaloneFilterWindow::getNumRefreshes() const
+{
+    return refresh != nullptr ? refresh->getNumRuns() : 0;
 }
 
 void StandaloneFilterWindow::closeButtonPressed()

@@ -17,18 +17,18 @@ class AudioFilterStreamer;
 class CoalescedSettingsWriter;
 class DeviceWatch;
 class OptionsComponent;
+class VBlankRefresh;
 
 // The application's one window: it creates the effect, opens the audio device
 // with the streamer as its callback, shows the player strip above the effect's
 // editor, carries the menu bar, executes the strip's commands, refreshes the
-// strip every 50 ms, and reads every setting at construction and writes every
+// strip every 50 ms (at the window's vertical blanks), and reads every setting at construction and writes every
 // setting at destruction, and a second or two after each change meanwhile (so
 // that a crash or a kill loses no more). Every question, alert and chooser goes through the
 // window's dialog scope, so that none answers a deleted window. Message thread only.
 class StandaloneFilterWindow : public juce::DocumentWindow,
                                public juce::MenuBarModel,
                                public juce::ActionListener,
-                               public juce::Timer,
                                public ComponentFilter::Window
 {
 public:
@@ -45,7 +45,10 @@ public:
     juce::PopupMenu getMenuForIndex (int index, const juce::String& name) override;
     void menuItemSelected (int itemId, int menuIndex) override;
     void actionListenerCallback (const juce::String& message) override;
-    void timerCallback() override;
+    // The refresh, every 50 ms; it ticks the settings writer too.
+    void timerCallback();
+    // How often the refresh ran.
+    int64_t getNumRefreshes() const;
     virtual juce::PropertySet* getGlobalSettings();
     void closeButtonPressed() override;
 
@@ -114,6 +117,10 @@ private:
     // The stored frame corner, where the settings give one.
     std::optional<StoredWindowCorner> corner;
     std::unique_ptr<CoalescedSettingsWriter> settingsWriter;
+    std::unique_ptr<VBlankRefresh> refresh;
+    // The effect's state as last written, and as text.
+    juce::MemoryBlock filterState;
+    juce::String filterStateText;
     AsyncDialogs::Scope dialogs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneFilterWindow)

@@ -532,6 +532,11 @@ bool QuillaneStereo::GetSpectrum (long* count, float** spectrum)
     return ready;
 }
 
+bool QuillaneStereo::hasNewSpectrum() const
+{
+    return engine->hasNewDisplaySpectrum();
+}
+
 float QuillaneStereo::getVuMeter() const
 {
     if (modeIndex() == automatic)

@@ -14,10 +14,11 @@ struct Writing
 {
     std::map<juce::String, juce::String> values { { "CurrentFiles", "/a.wav" }, { "BeginLoop", "0" } };
     juce::PropertySet settings;
-    int saves = 0;
+    int saves = 0, collections = 0;
     CoalescedSettingsWriter writer { settings,
                                      [this] (juce::PropertySet& s)
                                      {
+                                         ++collections;
                                          for (const auto& [key, value] : values)
                                              s.setValue (key, value);
                                      },
@@ -101,5 +102,25 @@ TEST (CoalescedSettingsWriter, ChangedBackIsNoChangeAndKeysLeftOutKeepTheirValue
     EXPECT_EQ (w.saves, 1);
     EXPECT_EQ (w.settings.getValue ("CurrentFiles"), "");
     EXPECT_EQ (w.settings.getValue ("EndLoop"), "8");
+}
+
+// The window's refresh ticks the writer every 50 ms; the values are collected
+// twice a second of it (collecting them builds the effect's state), and a
+// change is still written a second after it.
+TEST (CoalescedSettingsWriter, TicksCollectEveryPollPeriod)
+{
+    Writing w;
+    EXPECT_EQ (w.collections, 1) << "what the window holds at its start";
+    int savedAtMs = -1;
+    for (int t = 0; t <= 5000; t += 50)
+    {
+        if (t == 2050)
+            w.values["BeginLoop"] = "3";
+        w.writer.tick (10000.0 + t);
+        if (w.saves == 1 && savedAtMs < 0)
+            savedAtMs = t;
+    }
+    EXPECT_EQ (w.collections, 1 + 11) << "at 0, 500, ... 5000 ms";
+    EXPECT_EQ (savedAtMs, 3500) << "seen at 2500, standing still at 3500";
 }
 } // namespace olv
