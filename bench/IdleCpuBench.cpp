@@ -17,13 +17,14 @@
 #include "quillane/editor/QuillaneEditor.h"
 #include "quillane/effect/QuillaneStereo.h"
 #include "tests/quillane/app/DummyJackServer.h"
+#include "tests/quillane/app/SoundFiles.h"
 #include "tests/quillane/app/TemporaryHome.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -131,26 +132,6 @@ void BM_IdleQuillaneEditor (benchmark::State& state)
     effect->releaseResources();
 }
 
-// 8 s of two tones, the length of the demo a first start opens.
-juce::File writeTones (const juce::File& file)
-{
-    constexpr double rate = 44100.0;
-    constexpr int frames = 8 * 44100;
-    juce::AudioBuffer<float> sound (2, frames);
-    for (int i = 0; i < frames; ++i)
-        for (int c = 0; c < 2; ++c)
-            sound.setSample (
-                c, i, 0.2f * (float) std::sin (juce::MathConstants<double>::twoPi * (220.0 * (c + 1)) * i / rate));
-    juce::WavAudioFormat wav;
-    auto out = std::make_unique<juce::FileOutputStream> (file);
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (out.get(), rate, 2, 16, {}, 0));
-    if (writer == nullptr)
-        return {};
-    out.release();
-    writer->writeFromAudioSampleBuffer (sound, 0, frames);
-    return file;
-}
-
 void BM_IdleStoppedPlayer (benchmark::State& state)
 {
     if (const char* why = DummyJackServer::whyNot())
@@ -165,7 +146,13 @@ void BM_IdleStoppedPlayer (benchmark::State& state)
         state.SkipWithError ("the JACK server did not start");
         return;
     }
-    const auto tones = writeTones (home.path().getChildFile ("tones.wav"));
+    // 8 s of two tones, the length of the demo a first start opens.
+    const auto tones = SoundFiles::write (SoundFiles::Format::wav, home.path(), "tones", 2, 44100.0, 8 * 44100,
+                                          [] (int c, int64_t i) {
+                                              return 0.2f *
+                                                  (float) std::sin (juce::MathConstants<double>::twoPi *
+                                                                    (220.0 * (c + 1)) * (double) i / 44100.0);
+                                          });
     {
         const auto file = StoredSettings::settingsFile (StandaloneFilterWindow::appName);
         file.getParentDirectory().createDirectory();

@@ -3,6 +3,7 @@
 // late the manager frames it on a busy core. Run by with-window-manager.sh;
 // skipped on a display without one.
 #include "tests/quillane/app/WindowFixture.h"
+#include "tests/support/BusyMachine.h"
 #include "tests/support/X11Desktop.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,7 @@
 #include <pthread.h>
 #include <sched.h>
 
-#include <atomic>
-#include <thread>
+#include <memory>
 #include <vector>
 
 namespace olv
@@ -25,14 +25,6 @@ bool framed (juce::Component& w)
     return w.isShowing() && frame && frame->getTop() > 0;
 }
 
-void pinToCore (pthread_t thread, int core)
-{
-    cpu_set_t set;
-    CPU_ZERO (&set);
-    CPU_SET (core, &set);
-    pthread_setaffinity_np (thread, sizeof (set), &set);
-}
-
 // While it lives, the calling thread (and every thread it starts meanwhile, the
 // player's) runs on one core, beside two spinning threads.
 class BusyCore
@@ -43,32 +35,19 @@ public:
     {
         CPU_ZERO (&before);
         pthread_getaffinity_np (pthread_self(), sizeof (before), &before);
-        pinToCore (pthread_self(), core);
-        for (int i = 0; i < 2; ++i)
-            spinners.emplace_back (
-                [this]
-                {
-                    pinToCore (pthread_self(), core);
-                    unsigned long long spins = 0;
-                    while (! stop.load (std::memory_order_relaxed))
-                        spins = spins * 6364136223846793005ull + 1442695040888963407ull;
-                    sink.fetch_add (spins, std::memory_order_relaxed);
-                });
+        BusyMachine::pinToCore (pthread_self(), core);
+        spinners = std::make_unique<BusyMachine> (2, core);
     }
     ~BusyCore()
     {
-        stop.store (true);
-        for (auto& t : spinners)
-            t.join();
+        spinners.reset();
         pthread_setaffinity_np (pthread_self(), sizeof (before), &before);
     }
 
 private:
     const int core;
     cpu_set_t before;
-    std::atomic<bool> stop { false };
-    std::atomic<unsigned long long> sink { 0 };
-    std::vector<std::thread> spinners;
+    std::unique_ptr<BusyMachine> spinners;
 };
 } // namespace
 
