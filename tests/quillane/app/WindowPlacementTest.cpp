@@ -101,9 +101,11 @@ TEST (QuillaneWindowUnderAWindowManager, RestartsOnABusyCoreLeaveTheWindowWhereI
         GTEST_SKIP() << "needs a window manager (with-window-manager.sh)";
     const BusyCore busy;
     WindowFixture f;
+    // Variable speed, as above: the strip grows while the manager frames the window.
     f.seed ({ { "windowX", "100" },
               { "windowY", "80" },
-              { "CurrentFiles", f.stereoFile ("tone.wav", 8 * 44100).getFullPathName() } });
+              { "CurrentFiles", f.stereoFile ("tone.wav", 8 * 44100).getFullPathName() },
+              { "playMode", "2" } });
 
     // How long each start runs: a fixed time from its start (before the frame
     // comes), or a time after the frame came, -1 waiting until the window stands
