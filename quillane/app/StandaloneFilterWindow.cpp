@@ -657,14 +657,14 @@ void StandaloneFilterWindow::deviceBack()
 
 void StandaloneFilterWindow::timerCallback()
 {
-    // Once framed, a window the manager placed a frame off goes back to its corner.
-    // The manager may take a window placed while it framed it as standing where
-    // it was asked to be, and a request for that place as no move: a step of a
-    // pixel aside first makes it move the window.
+    // Once framed, a window the manager placed a frame off goes back to its corner,
+    // through a step aside (none needed from the step itself).
     if (corner.has_value())
         if (const auto back = corner->refresh (getPosition(), framedBy()))
         {
-            setBoundsConstrained ({ back->x, back->y + 1, getWidth(), getHeight() });
+            const auto aside = *back + StoredWindowCorner::nudge();
+            if (getPosition() != aside)
+                setBoundsConstrained ({ aside.x, aside.y, getWidth(), getHeight() });
             setBoundsConstrained ({ back->x, back->y, getWidth(), getHeight() });
         }
     auto& player = content->getPlayer();

@@ -19,7 +19,10 @@ StoredWindowCorner::Place StoredWindowCorner::placeOf (juce::Point<int> position
     const auto found = position - off;
     if (found == corner)
         return Place::atCorner;
-    return found == corner - off || found == corner + off ? Place::aFrameOff : Place::elsewhere;
+    if (found == corner - off || found == corner + off)
+        return Place::aFrameOff;
+    // The step aside of a put-back the manager answered only in part.
+    return putsBack > 0 && found == corner + nudge() ? Place::atTheNudge : Place::elsewhere;
 }
 
 juce::Point<int> StoredWindowCorner::cornerFor (juce::Point<int> position, const Frame& frame) const
@@ -35,6 +38,7 @@ std::optional<juce::Point<int>> StoredWindowCorner::refresh (juce::Point<int> po
         case Place::atCorner:
             return {};
         case Place::aFrameOff:
+        case Place::atTheNudge:
             if (putsBack < kMaxPutsBack)
             {
                 ++putsBack;

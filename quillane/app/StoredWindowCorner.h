@@ -21,6 +21,10 @@ public:
 
     // A window manager that keeps a window a frame off is given up after this many puts back.
     static constexpr int kMaxPutsBack = 4;
+    // A put-back first asks for this much aside of the place: a manager may take a
+    // window placed while it framed it as standing where it was asked to be, and a
+    // request for that place as no move. A window left there is still being put back.
+    static juce::Point<int> nudge() { return { 0, 1 }; }
 
     explicit StoredWindowCorner (juce::Point<int> corner)
         : corner (corner)
@@ -43,6 +47,7 @@ private:
     {
         atCorner,
         aFrameOff,
+        atTheNudge,
         elsewhere
     };
     Place placeOf (juce::Point<int> position, const Frame& frame) const;

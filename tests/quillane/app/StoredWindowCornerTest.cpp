@@ -61,6 +61,20 @@ TEST (StoredWindowCorner, ALateManagerIsPutBackUntilTheUserMovesTheWindow)
     EXPECT_EQ (stored.cornerFor ({ 500, 400 }, frame), juce::Point<int> (500, 400));
 }
 
+// A put-back that the manager answered only with its step aside (a pixel down)
+// is put back again, the corner kept; a pixel down with no put-back going on
+// is the user's move (the table above).
+TEST (StoredWindowCorner, AWindowLeftAtThePutBacksStepAsideIsPutBackAgain)
+{
+    StoredWindowCorner stored (corner);
+    const auto aside = atCorner + StoredWindowCorner::nudge();
+    EXPECT_EQ (stored.refresh (corner, frame), atCorner);
+    EXPECT_EQ (stored.cornerFor (aside, frame), corner);
+    EXPECT_EQ (stored.refresh (aside, frame), atCorner);
+    EXPECT_EQ (stored.refresh (atCorner, frame), std::nullopt);
+    EXPECT_EQ (stored.getCorner(), corner);
+}
+
 // A manager that keeps the window a frame off whatever it is asked is given up
 // on: the corner follows where it keeps it, so the two stop pulling.
 TEST (StoredWindowCorner, AManagerThatKeepsItAFrameOffIsGivenUpOn)
