@@ -1,16 +1,22 @@
 // The player's sound path held for minutes on a machine kept busy: a 44.1 kHz
 // file read for a 48 kHz device, through Quillane at its defaults, block by
-// block from a SCHED_FIFO thread paced in real time. Its output is taken in
-// process, so a gap is the reader's or the effect's, never a recorder's.
+// block from a thread paced in real time at a JACK client's SCHED_FIFO 5, the
+// reader's and the effect's threads as the player starts them. Its output is
+// taken in process, so a gap is the reader's or the effect's, never a recorder's.
 // Counters: "gaps", runs of 512 or more exact zeros in the effect's output
 // after its latency's lead-in; "reader_gaps", blocks the reader left silent;
-// "late_blocks", blocks the pacing thread itself started a period late.
+// "late_blocks", blocks the pacing thread itself started a period late;
+// "device_preempted", the times the device thread was switched out while it
+// could run (a thread above it took its core: target 0); "worker_rtprio" and
+// "reader_rtprio", the real-time priorities the worker and the reader ran at
+// by the end (0: the normal policy).
 //
 // Registered only when OLV_SOAK_SECONDS is set (bench/player-soak.sh sets it
 // and keeps the busy loops), so that `make bench` stays short.
-#include "framework/ThreadPriority.h"
 #include "quillane/app/MyAudioReader.h"
 #include "quillane/effect/QuillaneStereo.h"
+#include "tests/support/JackClientThread.h"
+#include "tests/support/ProcessThreads.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +24,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <thread>
+#include <sys/resource.h>
 #include <time.h>
 
 namespace olv
@@ -87,7 +94,7 @@ void BM_PlayerSoak (benchmark::State& state, double seconds)
     const long period = (long) std::llround (1e9 * kSoakBlock / kSoakDeviceRate);
     // Past the effect's latency, and the reader's start.
     const long leadIn = (fx->getLatencySamples() + kSoakDeviceRate) / kSoakBlock + 1;
-    long gaps = 0, readerGaps = 0, late = 0;
+    long gaps = 0, readerGaps = 0, late = 0, preempted = 0;
     bool realTime = false;
 
     for (auto _ : state)
@@ -95,7 +102,14 @@ void BM_PlayerSoak (benchmark::State& state, double seconds)
         std::thread audio (
             [&]
             {
-                realTime = raiseCurrentThreadPriority (20);
+                realTime = becomeJackClientThread();
+                const auto involuntarySwitches = []
+                {
+                    rusage usage {};
+                    getrusage (RUSAGE_THREAD, &usage);
+                    return (long) usage.ru_nivcsw;
+                };
+                long switchesAtLeadIn = 0;
                 juce::AudioBuffer<float> buffer (2, kSoakBlock);
                 juce::MidiBuffer midi;
                 long zeros = 0;
@@ -116,7 +130,10 @@ void BM_PlayerSoak (benchmark::State& state, double seconds)
                     if (after (now, due))
                         ++late;
                     if (b < leadIn)
+                    {
+                        switchesAtLeadIn = involuntarySwitches();
                         continue;
+                    }
                     readerGaps += readerSilent ? 1 : 0;
                     const float* out = buffer.getReadPointer (0);
                     for (int i = 0; i < kSoakBlock; ++i)
@@ -130,6 +147,7 @@ void BM_PlayerSoak (benchmark::State& state, double seconds)
                             zeros = 0;
                     }
                 }
+                preempted = involuntarySwitches() - switchesAtLeadIn;
             });
         audio.join();
     }
@@ -138,6 +156,14 @@ void BM_PlayerSoak (benchmark::State& state, double seconds)
     state.counters["late_blocks"] = (double) late;
     state.counters["blocks"] = (double) blocks;
     state.counters["sched_fifo"] = realTime ? 1.0 : 0.0;
+    state.counters["device_preempted"] = (double) preempted;
+    const auto rtprioOf = [] (const char* name)
+    {
+        const auto ids = ProcessThreads::named (name);
+        return ids.size() == 1 ? (double) ProcessThreads::schedulingOf (ids[0]).priority : -1.0;
+    };
+    state.counters["worker_rtprio"] = rtprioOf ("Quillane");
+    state.counters["reader_rtprio"] = rtprioOf ("theThread");
     fx->releaseResources();
     reader.reset();
     file.deleteFile();

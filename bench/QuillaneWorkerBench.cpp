@@ -10,6 +10,7 @@
 // OLV_BENCH_SECONDS sets the run after the lead-in (default 4 s, at least eight
 // hops); OLV_BENCH_CORE pins the audio thread to that core.
 #include "quillane/effect/QuillaneStereo.h"
+#include "tests/support/JackClientThread.h"
 #include "tests/support/SilentBlockCount.h"
 
 #include <benchmark/benchmark.h>
@@ -55,9 +56,7 @@ double envSeconds()
 
 void becomeAudioThread()
 {
-    sched_param param {};
-    param.sched_priority = 20;
-    pthread_setschedparam (pthread_self(), SCHED_FIFO, &param);
+    becomeJackClientThread();
     if (const char* core = std::getenv ("OLV_BENCH_CORE"))
     {
         cpu_set_t set;

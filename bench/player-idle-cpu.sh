@@ -21,50 +21,8 @@ if [ -z "${OLV_IDLE_CPU_INNER:-}" ]; then
     OLV_IDLE_CPU_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 
-app=$(find "$build" -path '*Quillane_artefacts/*' -type f -name Quillane -perm -u+x | head -n 1)
-first_run="$build/quillane/app/quillane_first_run"
-[ -x "$first_run" ] || first_run=$(find "$build" -type f -name quillane_first_run -perm -u+x | head -n 1)
-holder=$(find "$build" -type f -name x11_atoms_holder -perm -u+x | head -n 1)
-for tool in "$app" "$first_run" "$holder"; do
-    if [ ! -x "$tool" ]; then
-        echo "missing: build Quillane, quillane_first_run and x11_atoms_holder in $build" >&2
-        exit 2
-    fi
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/quillane-idle-XXXXXX")
-jack_pid=
-app_pid=
-holder_pid=
-cleanup() {
-    [ -n "$app_pid" ] && kill -TERM "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-    [ -n "$holder_pid" ] && kill "$holder_pid" 2>/dev/null
-    if [ -n "$jack_pid" ]; then
-        kill "$jack_pid" 2>/dev/null
-        wait "$jack_pid" 2>/dev/null
-    fi
-    rm -f /dev/shm/jack_sem.*_"${JACK_DEFAULT_SERVER}"_*
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-export JACK_DEFAULT_SERVER="olv-idle-$$-$RANDOM"
-export JACK_NO_START_SERVER=1
-jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
-jack_pid=$!
-for _ in $(seq 100); do
-    jack_lsp > /dev/null 2>&1 && break
-    sleep 0.1
-done
-
-"$holder" > "$work/holder.out" &
-holder_pid=$!
-for _ in $(seq 100); do grep -q ready "$work/holder.out" 2>/dev/null && break; sleep 0.1; done
-
-# A first start, as a new user's: the demo is loaded; the player does not play
-# until asked.
-mkdir -p "$work/home"
-HOME="$work/home" "$first_run" "$work/quillane-demo.wav" > /dev/null || exit 1
+. "$(dirname "$0")/player-session.sh"
+player_session "$build" idle 0
 HOME="$work/home" "$app" > "$work/app.log" 2>&1 &
 app_pid=$!
 sleep "$settle"

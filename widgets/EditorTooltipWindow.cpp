@@ -79,9 +79,11 @@ EditorTooltipWindow::EditorTooltipWindow (juce::Component* editor, int delayMs)
 
 juce::String EditorTooltipWindow::getTipFor (juce::Component& control)
 {
-    // JUCE asks while it takes the pointer to be over a control of this editor.
-    if (pointerOn (control) == Pointer::elsewhere)
+    // JUCE asks while it takes the pointer to be over a control of this editor;
+    // the server only about a control that has a tip.
+    auto tip = juce::TooltipWindow::getTipFor (control);
+    if (tip.isEmpty() || pointerOn (control) == Pointer::elsewhere)
         return {};
-    return juce::TooltipWindow::getTipFor (control);
+    return tip;
 }
 } // namespace olv

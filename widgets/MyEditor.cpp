@@ -3,7 +3,7 @@
 #include "framework/MyEffect.h"
 #include "framework/NumericHelpers.h"
 #include "framework/StoredEditorSize.h"
-#include "widgets/EditorTooltipWindow.h"
+#include "widgets/EditorTooltips.h"
 #include "widgets/KitProgramFileDialogs.h"
 #include "widgets/X11TreeQuery.h"
 
@@ -37,8 +37,9 @@ MyEditor::MyEditor (MyEffect* e)
     // Inside the editor, not a desktop window of its own: a host that closes the
     // editor by hiding its window hides the tip with it, and a tip shows only
     // for this editor's controls, not for another open editor's; and only while
-    // the pointer rests on one of them in a shown window (EditorTooltipWindow).
-    tooltipWindow = std::make_unique<EditorTooltipWindow> (this, 5000);
+    // the pointer rests on one of them in a shown window (EditorTooltipWindow);
+    // none polls the pointer while it rests (EditorTooltips).
+    tooltips = std::make_unique<EditorTooltips> (*this, 5000);
     uiScale = juce::Desktop::getInstance().getGlobalScaleFactor();
     effect->initAllParameterChanged (true);
     if (effect->wrapperType == juce::AudioProcessor::wrapperType_VST)
@@ -56,7 +57,7 @@ MyEditor::~MyEditor()
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == lookAndFeel.get())
         juce::LookAndFeel::setDefaultLookAndFeel (looks.empty() ? nullptr : looks.back());
     lookAndFeel.reset();
-    tooltipWindow.reset();
+    tooltips.reset();
     resizer.reset();
 }
 

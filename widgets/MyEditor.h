@@ -12,6 +12,7 @@
 
 namespace olv
 {
+class EditorTooltips;
 class MyEffect;
 
 // The editor base of every product. The effect reaches its open editor only
@@ -71,7 +72,7 @@ protected:
     MyEffect* effect;
     std::unique_ptr<juce::ResizableCornerComponent> resizer;
     MyBoundsConstrainer constrainer;
-    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    std::unique_ptr<EditorTooltips> tooltips;
     float uiScale = 1.0f;
     std::unique_ptr<juce::LookAndFeel_V3> lookAndFeel;
     int64_t baseWidth = 0, baseHeight = 0; // the panel's natural size, set by the product

@@ -64,7 +64,9 @@ ComponentPlayer::ComponentPlayer (bool withSpeedControls)
                  picture (recorddown_jpg, recorddown_jpgSize));
     beginButton.addShortcut (juce::KeyPress ('B'));
     startButton.addShortcut (juce::KeyPress (juce::KeyPress::spaceKey));
+    // JUCE matches a shortcut's modifiers exactly: "L" with Shift held is another key.
     loopButton.addShortcut (juce::KeyPress ('L'));
+    loopButton.addShortcut (juce::KeyPress ('L', juce::ModifierKeys::shiftModifier, 0));
 
     syncButton.setParams ("sync", "sync", true, false);
     bypassButton.setParams ("bypass", "bypass", true, false);

@@ -3,7 +3,6 @@
 #include "quillane/app/SoundFileFormat.h"
 #include "framework/RegularFile.h"
 #include "framework/RelaxedOrder.h"
-#include "framework/ThreadPriority.h"
 #include "framework/StopThreadWithoutKilling.h"
 
 #include <algorithm>
@@ -328,9 +327,10 @@ void MyAudioReader::run()
 {
     // The device waits for the ring: the reader runs before other programs'
     // work where the system allows it, below the device's and the effect's threads.
-    raiseCurrentThreadPriority (kThreadPriority);
+    AudioThreadScheduling::Follower below (audioThread, kStepsBelowAudioThread);
     while (! threadShouldExit())
     {
+        below.follow();
         if (! isOffline())
             workPass (true);
         wait (50);
@@ -668,6 +668,7 @@ int MyAudioReader::variableReader (int count)
 
 float MyAudioReader::processBlock (juce::AudioBuffer<float>& buffer)
 {
+    audioThread.noteCallingThread();
     if (isOffline())
         runNonRealTime();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/AudioThreadScheduling.h"
 #include "framework/MyRingBuffers.h"
 #include "quillane/app/LoopPoints.h"
 #include "quillane/app/SincPhases.h"
@@ -53,8 +54,9 @@ public:
     // file plays followed by silence up to this length, and its loop has no fades.
     static constexpr int64_t kMinimumFrames = 2048;
     static constexpr int kWaitMs = 500;
-    // The reader thread's real-time priority, where the system grants one.
-    static constexpr int kThreadPriority = 3;
+    // How far below the thread that calls processBlock the reader thread runs:
+    // below the effect's worker too, which that thread waits for sooner.
+    static constexpr int kStepsBelowAudioThread = 2;
 
     // The reader of a file that a format reader can open, or null. Starts its thread.
     static std::unique_ptr<MyAudioReader> create (const juce::File& file, bool acceptsMultichannel, int quality);
@@ -238,6 +240,8 @@ private:
     // The audio side is inside its take from the ring; a refill waits it out.
     std::atomic<bool> audioTaking { false };
     std::atomic<bool> refilling { false };
+    // Noted by the audio side, followed by the reader thread.
+    AudioThreadScheduling audioThread;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyAudioReader)
 };

@@ -4,6 +4,7 @@
 #include "framework/NumericHelpers.h"
 #include "framework/ValueConverters.h"
 #include "quillane/app/AudioFilterStreamer.h"
+#include "quillane/app/CoalescedSettingsWriter.h"
 #include "quillane/app/CreatePluginFilter.h"
 #include "quillane/app/DeviceWatch.h"
 #include "quillane/app/JackMessages.h"
@@ -13,6 +14,7 @@
 #include "quillane/app/OptionsComponent.h"
 #include "quillane/app/StoredPlayerValues.h"
 #include "quillane/app/StoredSettings.h"
+#include "quillane/app/VBlankRefresh.h"
 #include "widgets/MyBoundsConstrainer.h"
 #include "widgets/MyEditor.h"
 
@@ -116,8 +118,11 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
             centreWithSize (getWidth(), getHeight());
         else
         {
-            frameCorner = juce::Point<int> (x, y);
-            placeFrameCorner();
+            // Before the window manager has framed the window, the position asked
+            // for is taken as the frame's; the refresh puts it back should it land off.
+            corner.emplace (juce::Point<int> (x, y));
+            const auto frame = nativeFrame();
+            setBoundsConstrained ({ x + frame.getLeft(), y + frame.getTop(), getWidth(), getHeight() });
         }
 
         recordMode = StoredPlayerValues::wholeNumber (*settings, "fileOption", 2);
@@ -189,7 +194,14 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
             }
         }
         setVisible (true);
-        startTimer (50);
+        refresh = std::make_unique<VBlankRefresh> (*this, 50, [this] { timerCallback(); });
+        settingsWriter = std::make_unique<CoalescedSettingsWriter> (
+            *settings, [this] (juce::PropertySet& values) { writeSettings (values); },
+            [this]
+            {
+                auto* file = dynamic_cast<juce::PropertiesFile*> (getGlobalSettings());
+                return file != nullptr && file->save();
+            });
         if (noDevice)
         {
             // Once the window shows, so that the alert comes in front of it.
@@ -212,7 +224,8 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
 
 StandaloneFilterWindow::~StandaloneFilterWindow()
 {
-    stopTimer();
+    refresh.reset();
+    settingsWriter.reset();
     // What is still open answers nobody; the Options dialog closes without
     // taking its options back.
     dialogs.dismissAll();
@@ -220,48 +233,7 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
     deviceSelector.reset();
 
     if (auto* settings = getGlobalSettings(); settings != nullptr && streamer != nullptr)
-    {
-        // The settings' corner until the window was seen placed there once
-        // framed; else where the window is, less its frame.
-        const auto frame = nativeFrame();
-        const auto corner = frameCorner.value_or (getPosition() - juce::Point<int> (frame.getLeft(), frame.getTop()));
-        settings->setValue ("windowX", corner.x);
-        settings->setValue ("windowY", corner.y);
-        settings->setValue ("LiveInput", streamer->isInputExternal());
-        settings->setValue ("Gain", (double) streamer->getGain());
-        settings->setValue ("RecentFiles", recentFiles->toString());
-        const bool hasFile = currentFile.existsAsFile();
-        if (hasFile)
-        {
-            double begin = 0.0, end = 0.0;
-            content->getPlayer().getSoundEditor().getLoop (begin, end);
-            settings->setValue ("CurrentFiles", currentFile.getFullPathName());
-            settings->setValue ("BeginLoop", begin);
-            settings->setValue ("EndLoop", end);
-        }
-        else
-        {
-            settings->setValue ("CurrentFiles", juce::String());
-        }
-        if (deviceManager != nullptr)
-            settings->setValue ("audioSetup", deviceManager->createStateXml().get());
-        settings->setValue ("fileOption", recordMode);
-        settings->setValue ("bitsOption", bitsOption);
-        settings->setValue ("splitFiles", splitFiles);
-        settings->setValue ("srMode", srMode);
-        settings->setValue ("srQuality", srQuality);
-        settings->setValue ("playMode", hasFile ? streamer->getPlayMode() : 0);
-        settings->setValue ("variableSpeed", hasFile ? streamer->getVariableSpeed() : 0.0);
-        auto& view = content->getPlayer().getSoundEditor();
-        settings->setValue ("TimeOnCursor", view.isTimeOnCursor());
-        settings->setValue ("TimeOnMouse", view.isTimeOnMouse());
-        if (effect != nullptr)
-        {
-            juce::MemoryBlock state;
-            effect->getStateInformation (state);
-            settings->setValue ("filterState", state.toBase64Encoding());
-        }
-    }
+        writeSettings (*settings);
 
     deviceWatch.reset();
     deviceManager.reset();
@@ -293,17 +265,68 @@ bool StandaloneFilterWindow::isFramed() const
     return peer != nullptr && isShowing() && static_cast<bool> (peer->getFrameSizeIfPresent());
 }
 
-void StandaloneFilterWindow::placeFrameCorner()
+StoredWindowCorner::Frame StandaloneFilterWindow::framedBy() const
 {
-    // The settings hold the frame's corner. Before the window manager has
-    // framed the window, a position asked for is taken as the frame's; once it
-    // has, as the window's own, less the frame JUCE then knows. So the corner is
-    // placed now, and again once framed (see timerCallback): a resize meanwhile
-    // (the strip's height, set at the first refresh) may have moved the frame
-    // by its own size, from a window position JUCE had not yet updated.
+    if (isFramed())
+        return nativeFrame();
+    return {};
+}
+
+juce::Point<int> StandaloneFilterWindow::cornerToStore() const
+{
+    if (corner.has_value())
+        return corner->cornerFor (getPosition(), framedBy());
+    // Centred at the start: where the window is, less its frame.
     const auto frame = nativeFrame();
-    setBoundsConstrained (
-        { frameCorner->x + frame.getLeft(), frameCorner->y + frame.getTop(), getWidth(), getHeight() });
+    return getPosition() - juce::Point<int> (frame.getLeft(), frame.getTop());
+}
+
+void StandaloneFilterWindow::writeSettings (juce::PropertySet& settings)
+{
+    const auto stored = cornerToStore();
+    settings.setValue ("windowX", stored.x);
+    settings.setValue ("windowY", stored.y);
+    settings.setValue ("LiveInput", streamer->isInputExternal());
+    settings.setValue ("Gain", (double) streamer->getGain());
+    settings.setValue ("RecentFiles", recentFiles->toString());
+    const bool hasFile = currentFile.existsAsFile();
+    if (hasFile)
+    {
+        double begin = 0.0, end = 0.0;
+        content->getPlayer().getSoundEditor().getLoop (begin, end);
+        settings.setValue ("CurrentFiles", currentFile.getFullPathName());
+        settings.setValue ("BeginLoop", begin);
+        settings.setValue ("EndLoop", end);
+    }
+    else
+    {
+        settings.setValue ("CurrentFiles", juce::String());
+    }
+    if (deviceManager != nullptr)
+        settings.setValue ("audioSetup", deviceManager->createStateXml().get());
+    settings.setValue ("fileOption", recordMode);
+    settings.setValue ("bitsOption", bitsOption);
+    settings.setValue ("splitFiles", splitFiles);
+    settings.setValue ("srMode", srMode);
+    settings.setValue ("srQuality", srQuality);
+    settings.setValue ("playMode", hasFile ? streamer->getPlayMode() : 0);
+    settings.setValue ("variableSpeed", hasFile ? streamer->getVariableSpeed() : 0.0);
+    auto& view = content->getPlayer().getSoundEditor();
+    settings.setValue ("TimeOnCursor", view.isTimeOnCursor());
+    settings.setValue ("TimeOnMouse", view.isTimeOnMouse());
+    if (effect != nullptr)
+    {
+        // Collected twice a second by the settings writer; the text, slow to
+        // make, only when the state moved.
+        juce::MemoryBlock state;
+        effect->getStateInformation (state);
+        if (filterStateText.isEmpty() || state != filterState)
+        {
+            filterState = std::move (state);
+            filterStateText = filterState.toBase64Encoding();
+        }
+        settings.setValue ("filterState", filterStateText);
+    }
 }
 
 juce::PropertySet* StandaloneFilterWindow::getGlobalSettings()
@@ -634,11 +657,16 @@ void StandaloneFilterWindow::deviceBack()
 
 void StandaloneFilterWindow::timerCallback()
 {
-    if (frameCorner.has_value() && isFramed())
-    {
-        placeFrameCorner();
-        frameCorner.reset();
-    }
+    // Once framed, a window the manager placed a frame off goes back to its corner,
+    // through a step aside (none needed from the step itself).
+    if (corner.has_value())
+        if (const auto back = corner->refresh (getPosition(), framedBy()))
+        {
+            const auto aside = *back + StoredWindowCorner::nudge();
+            if (getPosition() != aside)
+                setBoundsConstrained ({ aside.x, aside.y, getWidth(), getHeight() });
+            setBoundsConstrained ({ back->x, back->y, getWidth(), getHeight() });
+        }
     auto& player = content->getPlayer();
     if (deviceWatch != nullptr)
     {
@@ -666,6 +694,13 @@ void StandaloneFilterWindow::timerCallback()
             player.setVuMeter (c, streamer->getMagnitude (c));
     }
     player.setProcessorLoad (deviceManager->getCpuUsage());
+    if (settingsWriter != nullptr)
+        settingsWriter->tick (juce::Time::getMillisecondCounterHiRes());
+}
+
+int64_t StandaloneFilterWindow::getNumRefreshes() const
+{
+    return refresh != nullptr ? refresh->getNumRuns() : 0;
 }
 
 void StandaloneFilterWindow::closeButtonPressed()

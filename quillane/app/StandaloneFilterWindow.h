@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quillane/app/ComponentFilter.h"
+#include "quillane/app/StoredWindowCorner.h"
 #include "widgets/AsyncDialogs.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -13,19 +14,21 @@ namespace olv
 {
 class MyEffect;
 class AudioFilterStreamer;
+class CoalescedSettingsWriter;
 class DeviceWatch;
 class OptionsComponent;
+class VBlankRefresh;
 
 // The application's one window: it creates the effect, opens the audio device
 // with the streamer as its callback, shows the player strip above the effect's
 // editor, carries the menu bar, executes the strip's commands, refreshes the
-// strip every 50 ms, and reads every setting at construction and writes every
-// setting at destruction. Every question, alert and chooser goes through the
+// strip every 50 ms (at the window's vertical blanks), and reads every setting at construction and writes every
+// setting at destruction, and a second or two after each change meanwhile (so
+// that a crash or a kill loses no more). Every question, alert and chooser goes through the
 // window's dialog scope, so that none answers a deleted window. Message thread only.
 class StandaloneFilterWindow : public juce::DocumentWindow,
                                public juce::MenuBarModel,
                                public juce::ActionListener,
-                               public juce::Timer,
                                public ComponentFilter::Window
 {
 public:
@@ -42,7 +45,10 @@ public:
     juce::PopupMenu getMenuForIndex (int index, const juce::String& name) override;
     void menuItemSelected (int itemId, int menuIndex) override;
     void actionListenerCallback (const juce::String& message) override;
-    void timerCallback() override;
+    // The refresh, every 50 ms; it ticks the settings writer too.
+    void timerCallback();
+    // How often the refresh ran.
+    int64_t getNumRefreshes() const;
     virtual juce::PropertySet* getGlobalSettings();
     void closeButtonPressed() override;
 
@@ -81,9 +87,11 @@ private:
     // The window manager's frame around the window, when it has told it.
     juce::BorderSize<int> nativeFrame() const;
     bool isFramed() const;
-    // The stored corner placed now; the timer places it once more, the first
-    // time it finds the window framed.
-    void placeFrameCorner();
+    StoredWindowCorner::Frame framedBy() const;
+    // The frame's corner the settings keep for the window as it stands now.
+    juce::Point<int> cornerToStore() const;
+    // Every setting as the window holds it now.
+    void writeSettings (juce::PropertySet&);
     // The device setup the user chose (the manager's explicit state), as text.
     juce::String chosenSetup() const;
     void deviceLost();
@@ -106,8 +114,13 @@ private:
     std::unique_ptr<juce::AudioDeviceSelectorComponent> deviceSelector;
     std::unique_ptr<OptionsComponent> optionsDialog;
     juce::String setupBeforeOptions;
-    // The stored frame corner, until the window is placed there once framed.
-    std::optional<juce::Point<int>> frameCorner;
+    // The stored frame corner, where the settings give one.
+    std::optional<StoredWindowCorner> corner;
+    std::unique_ptr<CoalescedSettingsWriter> settingsWriter;
+    std::unique_ptr<VBlankRefresh> refresh;
+    // The effect's state as last written, and as text.
+    juce::MemoryBlock filterState;
+    juce::String filterStateText;
     AsyncDialogs::Scope dialogs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneFilterWindow)

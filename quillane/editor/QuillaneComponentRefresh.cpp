@@ -193,7 +193,8 @@ void QuillaneComponent::updateQuillaneDisplay()
 
     long count2 = 0;
     float* spectrum = nullptr;
-    if (e.GetSpectrum (&count2, &spectrum))
+    // Copied only when new: a stopped player's processor has nothing new.
+    if (e.hasNewSpectrum() && e.GetSpectrum (&count2, &spectrum))
         display->SetSpectrum (spectrum, count2);
 
     presets->SetValue (e.getAlfa());

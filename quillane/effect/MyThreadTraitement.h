@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/AudioThreadScheduling.h"
 #include "framework/WakeupSemaphore.h"
 
 #include <juce_core/juce_core.h>
@@ -13,7 +14,10 @@ class QuillaneStereo;
 // The spectral worker: woken by every audio block, and at least every 100 ms,
 // it processes what the input ring holds. Idle while the host renders offline
 // (the audio thread does the work then). The audio thread wakes it through
-// `wake`, which never blocks; asking the thread to exit wakes it too.
+// `wake`, which never blocks; asking the thread to exit wakes it too. It runs
+// one step below the thread that calls processBlock, which notes itself in
+// `audioThread`: real time below a real-time one, so that it never preempts the
+// thread it feeds.
 class MyThreadTraitement : public juce::Thread, private juce::Thread::Listener
 {
 public:
@@ -34,9 +38,11 @@ public:
     // Tests only: while set, the worker wakes but takes no hop, as a late one would.
     std::atomic<bool> heldForTesting { false };
 
+    AudioThreadScheduling audioThread;
+
     static constexpr int maxWaitMs = 100;
-    // Real-time where allowed, below the audio thread it feeds (under JACK's default of 10).
-    static constexpr int realtimePriority = 8;
+    // How far below the audio thread the worker runs.
+    static constexpr int stepsBelowAudioThread = 1;
 
 private:
     void exitSignalSent() override { wake.post(); }

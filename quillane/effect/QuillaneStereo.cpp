@@ -6,7 +6,6 @@
 #include "framework/OlvParameter.h"
 #include "framework/RandomGenerator.h"
 #include "framework/StopThreadWithoutKilling.h"
-#include "framework/ThreadPriority.h"
 #include "quillane/effect/QuillaneConverters.h"
 #include "quillane/effect/RealFFT.h"
 
@@ -41,11 +40,12 @@ bool waitWhileSet (const std::atomic<bool>& busy, int timeoutMs)
 //==============================================================================
 void MyThreadTraitement::run()
 {
-    // The audio path waits for every hop; where the system refuses, it runs as it is.
-    raiseCurrentThreadPriority (realtimePriority);
-
+    AudioThreadScheduling::Follower below (audioThread, stepsBelowAudioThread);
     while (! threadShouldExit())
     {
+        // The audio path waits for every hop: as high as the thread that calls it
+        // allows, never at its level (where the system refuses, as it was started).
+        below.follow();
         // The processor's own step, not through its table of virtual functions:
         // the worker starts in the constructor, while a derived part may still be built.
         if (auto* effect = owner.load();
@@ -202,6 +202,7 @@ void QuillaneStereo::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 {
     const AudioThreadScope audioThreadScope (*this);
     juce::ScopedNoDenormals noDenormals;
+    worker.audioThread.noteCallingThread();
     MyEffect::processBlock (buffer, midi);
 
     // Busy before the stop test: a stop either sees this block or this block sees it.
@@ -529,6 +530,11 @@ bool QuillaneStereo::GetSpectrum (long* count, float** spectrum)
     if (spectrum != nullptr)
         *spectrum = spectrumCopy.get();
     return ready;
+}
+
+bool QuillaneStereo::hasNewSpectrum() const
+{
+    return engine->hasNewDisplaySpectrum();
 }
 
 float QuillaneStereo::getVuMeter() const

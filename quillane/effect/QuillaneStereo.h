@@ -150,6 +150,8 @@ public:
 
     // What the panel reads (message thread).
     bool GetSpectrum (long* count, float** spectrum);
+    // Whether GetSpectrum would answer true, without copying the spectrum.
+    bool hasNewSpectrum() const;
     float getVuMeter() const;
     float getThreshold() const;
     bool isThresholdRandom() const { return modeIndex() == random; }

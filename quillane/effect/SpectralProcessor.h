@@ -152,6 +152,9 @@ public:
     // Returns whether a new spectrum was ready since the last call, and clears
     // that flag.
     bool readDisplaySpectrum (float* dest, long capacity, long& count);
+    // Whether a new spectrum is ready, without taking it: a tick with nothing
+    // new copies nothing.
+    bool hasNewDisplaySpectrum() const { return spectrumReady.load (std::memory_order_acquire); }
     // Spectral flux of the last frame in auto mode, and the threshold it was
     // compared with.
     float getOnsetFlux() const { return onsetFlux.load (std::memory_order_relaxed); }

@@ -12,17 +12,28 @@
 
 namespace olv
 {
+// At a musician's pace the host moves the frame size now and then, between
+// changes of other parameters, which take the records' lock and so order most
+// of what happens on the other threads after it. Moved every few milliseconds,
+// the frame size meets the glides and recalls that rebuild it on the agitator
+// and the message thread often enough that a frame-size path outside that lock
+// is reported.
 TEST (QuillaneConcurrencyUnderLoad, ProgramRecordsAndTheFrameHaveOneWriterAtATime)
 {
-    const ThreadLoadPlan plan = QuillaneLoadPlan();
-    auto fx = MakeQuillaneForLoad (plan);
-    ExpectLoadRunsAndSettles (*fx, plan, QuillaneStereo::pAgitation);
+    for (const int rarePeriod : { 100, 5 })
+    {
+        SCOPED_TRACE ("a frame size or super slider move every " + std::to_string (rarePeriod) + " host changes");
+        ThreadLoadPlan plan = QuillaneLoadPlan();
+        plan.rarePeriod = rarePeriod;
+        auto fx = MakeQuillaneForLoad (plan);
+        ExpectLoadRunsAndSettles (*fx, plan, QuillaneStereo::pAgitation);
 
-    // The frame one rebuild made, whole: its size and the latency reported for it.
-    const int band =
-        FloatToIndexPopup (fx->getIndexedParameter (QuillaneStereo::pBands), QuillaneStereo::kNumBandSizes);
-    EXPECT_EQ (fx->getFrameSize(), 1L << (SpectralProcessor::kMinOrder + band));
-    EXPECT_EQ (fx->getLatencySamples(), fx->getProcessingLatency());
+        // The frame one rebuild made, whole: its size and the latency reported for it.
+        const int band =
+            FloatToIndexPopup (fx->getIndexedParameter (QuillaneStereo::pBands), QuillaneStereo::kNumBandSizes);
+        EXPECT_EQ (fx->getFrameSize(), 1L << (SpectralProcessor::kMinOrder + band));
+        EXPECT_EQ (fx->getLatencySamples(), fx->getProcessingLatency());
+    }
 }
 
 // A frame size a host's thread left queued rebuilds the frame's buffers: never

@@ -1,11 +1,9 @@
 #include "tests/quillane/QuillaneTestRig.h"
+#include "tests/support/JackClientThread.h"
 #include "tests/support/LockCounter.h"
 #include "tests/support/SilentBlockCount.h"
 
 #include <gtest/gtest.h>
-
-#include <pthread.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -130,14 +128,6 @@ struct StepCheck
     }
 };
 
-// Real-time scheduling for the thread that plays the audio thread, where allowed:
-// above the worker, as a device's audio thread would be.
-void raiseToAudioPriority()
-{
-    sched_param param {};
-    param.sched_priority = 20;
-    pthread_setschedparam (pthread_self(), SCHED_FIFO, &param);
-}
 } // namespace
 
 // The worker held back for 300 ms at a time while blocks run in real time: blocks
@@ -159,7 +149,7 @@ TEST (QuillaneWorkerThread, AHeldWorkerCostsSilentBlocksThenTheOutputComesBackIn
     std::thread audio (
         [&]
         {
-            raiseToAudioPriority();
+            becomeJackClientThread(); // as a device's audio thread would be
             juce::AudioBuffer<float> buffer (2, block);
             juce::MidiBuffer midi;
             const auto period = std::chrono::duration<double> (block / kRate);

@@ -5,21 +5,30 @@
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
+#include <sched.h>
+
 namespace olv
 {
 // While it lives, one spinning thread per core (and at least four) competes
 // with the threads under test, so that these get their time slices late, as on
-// a loaded machine.
+// a loaded machine; or, given a core, that many spinning threads on that core.
 class BusyMachine
 {
 public:
     BusyMachine()
+        : BusyMachine (std::max (4u, std::thread::hardware_concurrency()), -1)
     {
-        const unsigned n = std::max (4u, std::thread::hardware_concurrency());
-        for (unsigned i = 0; i < n; ++i)
+    }
+
+    BusyMachine (unsigned count, int core)
+    {
+        for (unsigned i = 0; i < count; ++i)
             spinners.emplace_back (
-                [this]
+                [this, core]
                 {
+                    if (core >= 0)
+                        pinToCore (pthread_self(), core);
                     unsigned long long spins = 0;
                     while (! stop.load (std::memory_order_relaxed))
                         spins = spins * 6364136223846793005ull + 1442695040888963407ull;
@@ -36,6 +45,14 @@ public:
 
     BusyMachine (const BusyMachine&) = delete;
     BusyMachine& operator= (const BusyMachine&) = delete;
+
+    static void pinToCore (pthread_t thread, int core)
+    {
+        cpu_set_t set;
+        CPU_ZERO (&set);
+        CPU_SET (core, &set);
+        pthread_setaffinity_np (thread, sizeof (set), &set);
+    }
 
 private:
     std::atomic<bool> stop { false };

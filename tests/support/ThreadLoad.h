@@ -1,14 +1,15 @@
 #pragma once
 
 // The load a processor meets in a busy session, every thread at once: an audio
-// thread calling processBlock in real time (SCHED_FIFO where the system allows
-// it), a host-automation thread setting parameters inside gestures, and on the
+// thread calling processBlock in real time (at a JACK client's SCHED_FIFO 5 where
+// the system allows it, so that a helper of the processor's above it shows), a host-automation thread setting parameters inside gestures, and on the
 // calling thread, which must be the message thread, the timer ticks, OSC
 // parameter requests at a high rate, an editor's readers and preset recalls and
 // stores whose glides run on the agitator thread. The audio thread measures each
 // block: the voluntary context switches it made inside processBlock (it waited)
 // and its wall time against its CPU time.
 #include "framework/MyEffect.h"
+#include "tests/support/JackClientThread.h"
 
 #include <juce_osc/juce_osc.h>
 
@@ -46,7 +47,7 @@ struct ThreadLoadPlan
     std::vector<int> syncParameters;
     // Milliseconds between two preset actions of the editor (recall, and now and then a store).
     double presetPeriodMs = 120.0;
-    bool realtime = true; // asks for SCHED_FIFO for the audio thread
+    bool realtime = true; // asks for SCHED_FIFO 5 for the audio thread
     int core = -1; // every thread of the load on this core; -1: wherever the system puts them
 };
 
@@ -103,14 +104,6 @@ inline void pinToCore (int core)
     pthread_setaffinity_np (pthread_self(), sizeof (set), &set);
 }
 
-// True when the calling thread now runs at SCHED_FIFO; false (and unchanged) where not permitted.
-inline bool raiseToFifo()
-{
-    sched_param param {};
-    param.sched_priority = std::min (70, sched_get_priority_max (SCHED_FIFO));
-    return pthread_setschedparam (pthread_self(), SCHED_FIFO, &param) == 0;
-}
-
 // A fixed sequence of values in [0, 1] per thread, so every run asks the same.
 struct Values
 {
@@ -137,7 +130,7 @@ inline ThreadLoadFigures RunThreadLoad (MyEffect& fx, const ThreadLoadPlan& plan
         [&]
         {
             pinToCore (plan.core);
-            figures.fifo = plan.realtime && raiseToFifo();
+            figures.fifo = plan.realtime && becomeJackClientThread();
             juce::AudioBuffer<float> buffer (plan.channels, plan.block);
             juce::MidiBuffer midi;
             const double period = 1000.0 * plan.block / plan.rate;

@@ -20,7 +20,7 @@ Window windowOf (juce::Component& c)
 }
 } // namespace
 
-void X11Desktop::sendKey (juce::Component& c, const char* keyName, bool down)
+void X11Desktop::sendKey (juce::Component& c, const char* keyName, bool down, unsigned state)
 {
     auto* display = connection();
     const auto window = windowOf (c);
@@ -37,6 +37,7 @@ void X11Desktop::sendKey (juce::Component& c, const char* keyName, bool down)
     key.subwindow = 0;
     key.time = time += 10;
     key.same_screen = True;
+    key.state = state;
     key.keycode = XKeysymToKeycode (display, XStringToKeysym (keyName));
     XSendEvent (display, window, True, down ? KeyPressMask : KeyReleaseMask, &event);
     // Delivered by the server to JUCE's connection before the caller goes on.

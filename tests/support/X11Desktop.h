@@ -12,8 +12,11 @@ namespace X11Desktop
 // Sends a key press or release (by X key name: "space", "l", "b", ...) to the
 // component's window. JUCE keeps which keys are down from these events, as
 // buttons' shortcuts read. The server has sent it to JUCE's connection when
-// this returns; run the message loop afterwards to deliver it.
-void sendKey (juce::Component& onDesktop, const char* keyName, bool down);
+// this returns; run the message loop afterwards to deliver it. state: the
+// modifier and lock keys held, as X reports them with the key (shiftMask,
+// lockMask for Caps Lock on).
+constexpr unsigned shiftMask = 1u << 0, lockMask = 1u << 1; // X's ShiftMask and LockMask
+void sendKey (juce::Component& onDesktop, const char* keyName, bool down, unsigned state = 0);
 
 // True when a's window is stacked above b's (both on the desktop).
 bool isAbove (juce::Component& a, juce::Component& b);

@@ -12,6 +12,7 @@
 #include "tests/support/RealPointer.h"
 #include "tests/support/Snapshots.h"
 #include "tests/support/TestEffect.h"
+#include "widgets/EditorTooltips.h"
 #include "widgets/MyEditor.h"
 
 #include <functional>
@@ -161,8 +162,10 @@ protected:
         int x = 0, y = 0;
         XTranslateCoordinates (display, editorWindow, DefaultRootWindow (display), control.getX() + 80,
                                control.getY() + 20, &x, &y, &child);
-        // From outside, so that the pointer moves even when it rests there already.
+        // From outside, so that the pointer moves even when it rests there
+        // already, and across the control to its place, as a hand brings it.
         XTestFakeMotionEvent (display, DefaultScreen (display), x + 300, y + 300, CurrentTime);
+        XTestFakeMotionEvent (display, DefaultScreen (display), x + 10, y + 5, CurrentTime);
         XTestFakeMotionEvent (display, DefaultScreen (display), x, y, CurrentTime);
         XSync (display, False);
         if (! pumpMessagesUntil (
@@ -296,5 +299,32 @@ TEST_F (MyEditorTooltip, AnotherOpenEditorShowsNoneOfTheTipsOfTheOne)
     first.reset();
     pumpMessagesFor (500);
     EXPECT_EQ (tipsOnScreen (display), 0);
+}
+
+// JUCE's tip window asks the X server where the pointer is ten times a second
+// for as long as it exists, so it exists only while the pointer is in use: left
+// on the control, the pointer gets its tip, which then goes with the window a
+// few seconds later; moved again, it gets the tip again.
+TEST_F (MyEditorTooltip, ThePointerLeftAtRestLeavesNoTipWindowPolling)
+{
+    TestEffect effect;
+    TippedEditor editor (&effect);
+    editor.setTopLeftPosition (40, 40);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    const auto tipWindows = [&editor]
+    {
+        std::vector<juce::TooltipWindow*> tips;
+        findTips (editor, tips);
+        return tips.size();
+    };
+    ASSERT_TRUE (hoverUntilTheTipShows (editor));
+    EXPECT_EQ (tipWindows(), 1u);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return tipWindows() == 0; }, kTipDelayMs + EditorTooltips::kKeptMs + 2000))
+        << "the pointer has rested since";
+    EXPECT_EQ (tipsOnScreen (display), 0);
+    pumpMessagesFor (kTipDelayMs + 1000);
+    EXPECT_EQ (tipWindows(), 0u) << "nothing moved";
+    EXPECT_TRUE (hoverUntilTheTipShows (editor)) << "the pointer moved again";
 }
 } // namespace olv

@@ -143,7 +143,8 @@ TEST (ComponentPlayer, EveryControlSendsItsCommandText)
 }
 
 // Keys pressed on the strip's window, as the X server delivers them, press the
-// transport buttons: space starts and pauses, "L" loops, "B" goes to the begin.
+// transport buttons: space starts and pauses, "L" loops in either case (with
+// Shift held, or with Caps Lock on), "B" goes to the begin.
 TEST (ComponentPlayer, SpaceLAndBPressTheTransportButtons)
 {
     Strip strip;
@@ -154,21 +155,40 @@ TEST (ComponentPlayer, SpaceLAndBPressTheTransportButtons)
     pumpMessagesFor (50);
     struct Case
     {
+        const char* what;
         const char* key;
+        const char* held; // a modifier or lock key pressed before, or null
+        unsigned state; // what X reports as held with the key
         const char* sent;
     };
-    for (const auto& c : { Case { "space", "Start" }, Case { "space", "Pause" }, Case { "l", "LoopOn" },
-                           Case { "l", "LoopOff" }, Case { "b", "Begin" } })
+    for (const auto& c :
+         { Case { "space", "space", nullptr, 0, "Start" }, Case { "space", "space", nullptr, 0, "Pause" },
+           Case { "l", "l", nullptr, 0, "LoopOn" }, Case { "l", "l", nullptr, 0, "LoopOff" },
+           Case { "Shift+L", "l", "Shift_L", X11Desktop::shiftMask, "LoopOn" },
+           Case { "Shift+L", "l", "Shift_L", X11Desktop::shiftMask, "LoopOff" },
+           Case { "L with Caps Lock on", "l", "Caps_Lock", X11Desktop::lockMask, "LoopOn" },
+           Case { "b", "b", nullptr, 0, "Begin" } })
     {
-        SCOPED_TRACE (c.key);
+        SCOPED_TRACE (c.what);
         deliverPostedMessages();
         strip.log.messages.clear();
-        X11Desktop::sendKey (p, c.key, true);
+        if (c.held != nullptr)
+            X11Desktop::sendKey (p, c.held, true);
+        X11Desktop::sendKey (p, c.key, true, c.state);
         pumpMessagesFor (20);
-        X11Desktop::sendKey (p, c.key, false);
+        X11Desktop::sendKey (p, c.key, false, c.state);
+        if (c.held != nullptr)
+            X11Desktop::sendKey (p, c.held, false, c.state);
         EXPECT_TRUE (pumpMessagesUntil ([&] { return strip.log.messages.size() > 0; }));
         deliverPostedMessages();
         EXPECT_EQ (strip.log.messages, juce::StringArray ({ c.sent }));
+        // Caps Lock off again.
+        if (c.state == X11Desktop::lockMask)
+        {
+            X11Desktop::sendKey (p, c.held, true, X11Desktop::lockMask);
+            X11Desktop::sendKey (p, c.held, false);
+            pumpMessagesFor (20);
+        }
     }
     p.removeFromDesktop();
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -17,12 +18,15 @@ namespace olv
 // A JACK server of the test's own, with the dummy back end at 48 kHz: a name
 // no other process uses, which libjack takes from JACK_DEFAULT_SERVER for the
 // test's lifetime (the server itself starts only when asked). Ended with
-// SIGTERM and waited for; its leftovers in /dev/shm go with it.
+// SIGTERM and waited for; its leftovers in /dev/shm go with it. A real-time
+// server runs as jackd does by default: at SCHED_FIFO 10, its clients' process
+// threads 5 below (where the system grants it real time).
 class DummyJackServer
 {
 public:
-    DummyJackServer()
-        : name ("olv-quillane-test-" + std::to_string (::getpid()) + "-" +
+    explicit DummyJackServer (bool realTime = false)
+        : realTime (realTime)
+        , name ("olv-quillane-test-" + std::to_string (::getpid()) + "-" +
                 juce::Uuid().toString().substring (0, 8).toStdString())
     {
         if (const char* old = std::getenv ("JACK_DEFAULT_SERVER"))
@@ -63,10 +67,14 @@ public:
         posix_spawn_file_actions_init (&actions);
         posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::string args[] = { "jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "48000", "-p", "256" };
-        char* argv[] = { args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), args[5].data(),
-                         args[6].data(), args[7].data(), args[8].data(), args[9].data(), nullptr };
-        const int failed = posix_spawnp (&pid, "jackd", &actions, nullptr, argv, environ);
+        std::vector<std::string> args { "jackd", "-n", name, "-d", "dummy", "-r", "48000", "-p", "256" };
+        if (! realTime)
+            args.insert (args.begin() + 1, "--no-realtime");
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back (a.data());
+        argv.push_back (nullptr);
+        const int failed = posix_spawnp (&pid, "jackd", &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy (&actions);
         if (failed != 0)
         {
@@ -96,6 +104,7 @@ public:
             f.deleteFile();
     }
 
+    const bool realTime;
     const std::string name;
 
 private:

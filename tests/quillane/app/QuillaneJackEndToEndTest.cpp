@@ -201,9 +201,10 @@ TEST (QuillaneJackEndToEnd, ZTheServerKilledWhilePlaying)
     EXPECT_FALSE (w.getStreamer()->isPlaying());
     EXPECT_FALSE (w.getName().contains ("kHz")) << w.getName();
     // Still running, retrying, and told only once.
+    const auto refreshes = w.getNumRefreshes();
     pumpMessagesFor (5000);
     EXPECT_TRUE (w.isShowing());
-    EXPECT_TRUE (w.isTimerRunning());
+    EXPECT_GT (w.getNumRefreshes(), refreshes);
     EXPECT_EQ (f.dialogs.count (ScriptedDialogs::Kind::Alert), alertsBefore + 1);
     KitOpenGL::setAttachmentEnabled (true);
 }

@@ -1,8 +1,7 @@
 // The player's reader thread is asked to exit and waited for, never killed,
 // while it is inside long reads (many channels, interpolated at double speed)
 // on a machine the test keeps busy; so is the thread that draws the player's
-// waveform. The reader's thread runs in real time where the system allows it.
-#include "framework/ThreadPriority.h"
+// waveform.
 #include "quillane/app/AudioFilterStreamer.h"
 #include "quillane/app/ComponentPlayer.h"
 #include "quillane/app/MyAudioReader.h"
@@ -17,9 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <pthread.h>
-#include <sched.h>
-#include <thread>
 
 namespace olv
 {
@@ -87,35 +83,5 @@ TEST (ReaderThreadLifecycle, WaveformThreadEndsByItselfWhileReadingAFile)
         player.reset();
     }
     EXPECT_EQ (log.kills(), 0);
-}
-// The device waits for the reader's ring: its thread asks for real-time
-// scheduling as it starts, and has it where the system grants it.
-TEST (ReaderThreadLifecycle, ReaderThreadRunsInRealTimeWhereGranted)
-{
-    bool granted = false;
-    std::thread probe ([&] { granted = raiseCurrentThreadPriority (MyAudioReader::kThreadPriority); });
-    probe.join();
-
-    ScratchFolder scratch ("ql-reader-priority");
-    auto reader = MyAudioReader::create (wideFile (scratch), true, 1);
-    ASSERT_NE (reader, nullptr);
-    const auto thread = (pthread_t) reader->getThreadId();
-    int policy = SCHED_OTHER;
-    sched_param param {};
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-    while (juce::Time::getMillisecondCounter() < deadline)
-    {
-        ASSERT_EQ (pthread_getschedparam (thread, &policy, &param), 0);
-        if (policy == SCHED_FIFO)
-            break;
-        juce::Thread::sleep (1);
-    }
-    if (! granted)
-    {
-        EXPECT_EQ (policy, SCHED_OTHER); // left runnable, at most at a lower nice value
-        GTEST_SKIP() << "this system grants no real-time scheduling";
-    }
-    EXPECT_EQ (policy, SCHED_FIFO);
-    EXPECT_EQ (param.sched_priority, MyAudioReader::kThreadPriority);
 }
 } // namespace olv

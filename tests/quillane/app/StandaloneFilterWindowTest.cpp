@@ -417,7 +417,9 @@ TEST_F (QuillaneWindow, WithoutADeviceTheWarningOpensTheOptionsDialog)
     EXPECT_EQ (alert->message, "Could not initialize audio device\nSelect an audio device in Audio Option panel");
     // Start-up went on meanwhile.
     EXPECT_TRUE (w.isVisible());
-    EXPECT_TRUE (w.isTimerRunning());
+    const auto refreshes = w.getNumRefreshes();
+    pumpMessagesFor (200);
+    EXPECT_GT (w.getNumRefreshes(), refreshes);
     EXPECT_EQ (w.getOptionsDialog(), nullptr);
     ASSERT_TRUE (dialogs.answerAlert());
     EXPECT_NE (w.getOptionsDialog(), nullptr);
