@@ -444,21 +444,9 @@ void Tambrel::applySoundValue (int i, float v)
     }
 }
 
-void Tambrel::setIndexedParameter (int i, float v)
+void Tambrel::applyParameter (int i, float v)
 {
-    // Values from anywhere: a non-finite one changes nothing, the rest is clamped.
-    if (! IsValid (i) || ! std::isfinite (v))
-        return;
-    v = Clip (0.0f, 1.0f, v);
-
-    // Every writer of the program record holds the whole-value-set lock; a host's
-    // thread or a block that finds it busy leaves the change to its next holder.
-    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::parameter (i, v));
-    if (! lock.runs())
-        return;
-
-    NonInterpolateParameter (i, true);
-    TambrelProgram& program = programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)];
+    TambrelProgram& program = playingProgram();
     // The program's float of i, null for the Preset and LoadSpeed switches.
     float* const field = kTable.programFloat (program, i);
 

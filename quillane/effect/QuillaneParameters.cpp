@@ -156,21 +156,8 @@ float QuillaneStereo::getIndexedParameter (int i)
 }
 
 //==============================================================================
-void QuillaneStereo::setIndexedParameter (int i, float v)
+void QuillaneStereo::applyParameter (int i, float v)
 {
-    // Values from hosts, OSC, pasted presets and states: a non-finite one changes
-    // nothing, any other is brought into range before it becomes an index.
-    if (! inTable (i) || ! std::isfinite (v))
-        return;
-    v = Clip (0.0f, 1.0f, v);
-
-    // Every writer of the program record holds the whole-value-set lock; a host's
-    // thread or a block that finds it busy leaves the change to its next holder.
-    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::parameter (i, v));
-    if (! lock.runs())
-        return;
-
-    NonInterpolateParameter (i, true);
     QuillaneProgram& p = *program;
 
     if (const int g = kQuillaneTable.amplitudeGenerator (i); g >= 0)
