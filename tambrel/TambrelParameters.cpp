@@ -211,17 +211,22 @@ constexpr bool SetValuesAreStored()
             return false;
     return true;
 }
-// Assignment k (from First Agit) is stored at k and moves sound value k.
+// The k-th assignment row is stored at k, moves sound value k and follows the
+// sound values in the whole set.
 constexpr bool AssignmentsAreInSoundOrder()
 {
-    for (int k = 0; k < kTambrelNumAgitationIds; ++k)
-    {
-        const int a = Tambrel::pFirstAgit + k;
-        if (kRows[a].programOffset != (int) (offsetof (TambrelProgram, agitationIds) + (size_t) k * sizeof (float)) ||
-            SoundSlotOf (kTable.agitationTarget (a)) != k)
-            return false;
-    }
-    return true;
+    int k = 0;
+    bool holds = true;
+    kTable.forEachAssignment (
+        [&k, &holds] (int a)
+        {
+            holds = holds && k < kTambrelNumAgitationIds &&
+                kRows[a].programOffset ==
+                    (int) (offsetof (TambrelProgram, agitationIds) + (size_t) k * sizeof (float)) &&
+                SoundSlotOf (kTable.agitationTarget (a)) == k && kSetOrder[kSetFirstAgit + k] == a;
+            ++k;
+        });
+    return holds && k == kTambrelNumAgitationIds;
 }
 constexpr int CountStored (bool preset)
 {

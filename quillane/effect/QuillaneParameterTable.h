@@ -197,11 +197,10 @@ constexpr ParameterTable kQuillaneTable { QuillaneRows::kRows };
 
 static_assert (kQuillaneTable.size() == kQuillaneNumParameters, "one row per parameter");
 static_assert (kQuillaneNumParameters == QuillaneStereo::pSilence + 1, "the enum names every row");
-static_assert (kQuillaneNumAgitTargets == QuillaneStereo::pLastAgitTarget - QuillaneStereo::pFirstAgitTarget + 1,
-               "one assignment per target");
-static_assert (kQuillaneTable.agitationTarget (QuillaneStereo::pFirstAgitTarget) == QuillaneStereo::pFreqScale,
+static_assert (kQuillaneTable.countAssignments() == kQuillaneNumAgitTargets, "one assignment per target");
+static_assert (kQuillaneTable.agitationTarget (QuillaneStereo::pScaleAgit) == QuillaneStereo::pFreqScale,
                "assignments");
-static_assert (kQuillaneTable.agitationTarget (QuillaneStereo::pLastAgitTarget) == QuillaneStereo::pMix, "assignments");
+static_assert (kQuillaneTable.agitationTarget (QuillaneStereo::pMixAgit) == QuillaneStereo::pMix, "assignments");
 static_assert (kQuillaneTable.speedGenerator (QuillaneStereo::pAgitSpeed2) == 1, "generator rows");
 static_assert (kQuillaneTable.row (QuillaneStereo::pPreset)->steps == kQuillaneNumPresets, "presets");
 static_assert (kQuillaneTable.row (QuillaneStereo::pMode)->steps == (int) std::size (QuillaneSwitchTexts::kModes),
@@ -231,6 +230,7 @@ namespace QuillaneRows
 // assignments come last, in index order.
 constexpr bool glideOrderHolds()
 {
+    int lastAssignment = -1;
     for (int n = 0; n < kQuillaneNumGlideValues; ++n)
     {
         const int i = kQuillaneGlideOrder[n];
@@ -240,8 +240,10 @@ constexpr bool glideOrderHolds()
         const bool assignment = kQuillaneTable.agitationControl (i) == AgitationControl::assignment;
         if (assignment != (n >= kQuillaneNumContinuousGlideValues))
             return false;
-        if (assignment && i != QuillaneStereo::pFirstAgitTarget + n - kQuillaneNumContinuousGlideValues)
+        if (assignment && i <= lastAssignment)
             return false;
+        if (assignment)
+            lastAssignment = i;
     }
     return true;
 }

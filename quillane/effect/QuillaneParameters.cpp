@@ -181,7 +181,7 @@ void QuillaneStereo::applyParameter (int i, float v)
         return;
     }
 
-    if (i >= pFirstAgitTarget && i <= pLastAgitTarget)
+    if (kQuillaneTable.isAssignment (i))
     {
         const float assigned = setAgitationForParam (kQuillaneTable.agitationTarget (i), i, v);
         storeField (*kQuillaneTable.programFloat (p, i), assigned);
@@ -382,7 +382,7 @@ juce::String QuillaneStereo::getIndexedParameterTextFromValue (int i, float v, i
 {
     char text[kDisplayTextSize];
     formatParameterText (i, std::isfinite (v) ? Clip (0.0f, 1.0f, v) : 0.0f, false, text, kDisplayTextSize);
-    if (i >= pFirstAgitTarget && i <= pLastAgitTarget && maxLength > 0)
+    if (kQuillaneTable.isAssignment (i) && maxLength > 0)
         FloatToAgitationIDStr (v, text, maxLength);
     return juce::String::fromUTF8 (text);
 }

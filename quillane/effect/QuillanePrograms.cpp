@@ -84,8 +84,8 @@ void QuillaneStereo::applyProgramFields (const QuillaneProgram& source)
         setIndexedParameter (i, *kQuillaneTable.programFloat (p, i));
     setIndexedParameter (pAgitation, p.agitation);
     setIndexedParameter (pQuillane, p.quillane);
-    for (int i = pFirstAgitTarget; i <= pLastAgitTarget; ++i)
-        setIndexedParameter (i, *kQuillaneTable.programFloat (p, i));
+    kQuillaneTable.forEachAssignment ([this, &p] (int i)
+                                      { setIndexedParameter (i, *kQuillaneTable.programFloat (p, i)); });
     setIndexedParameter (pFreeze, 0.0f);
 }
 
