@@ -88,7 +88,12 @@ public:
     virtual juce::String getIndexedParameterTextFromValue (int i, float v, int maxLength) = 0;
     virtual float getIndexedParameterValueFromText (int i, juce::String text) = 0;
     virtual juce::String getIndexedParameterText (int i) = 0;
-    virtual void setIndexedParameter (int i, float v) = 0;
+    // A value for parameter i from anywhere (a host, OSC, a pasted preset, a
+    // state): one outside the table or not finite changes nothing, any other is
+    // clamped to 0..1 and applied by applyParameter under the whole-value-set
+    // lock; a host's thread or a block that finds the lock busy leaves the change
+    // to its next holder.
+    virtual void setIndexedParameter (int i, float v);
     virtual float getIndexedParameter (int i) = 0;
     virtual juce::String getIndexedParameterName (int i);
     virtual bool getIndexedParameterStat (int i);
@@ -188,6 +193,9 @@ public:
     virtual juce::String getTrackName();
     virtual void startLeap();
     virtual void stopLeap();
+    // Switches i's tempo sync under the whole-value-set lock, the program's
+    // record following; false when the lock refused it, else whether i is
+    // syncable (true for any i in a product whose programs keep sync records).
     virtual bool SetSyncMode (int i, bool on);
     virtual void UpdateSyncParameters();
     virtual void UpdateSyncParameter (int i);
@@ -443,6 +451,15 @@ protected:
     // the getters of names, steps, flags and defaults answer from them from then on.
     void setParameterTable (const ParameterTable& table) { parameterTable = table; }
 
+    // The product's part of setIndexedParameter: i is in the table, v in 0..1,
+    // the lock is held and i is out of the glide.
+    virtual void applyParameter (int i, float v) = 0;
+
+    // The playing program's tempo-sync records, as many as syncControls holds;
+    // SetSyncMode and SearchSyncValue mirror the user's choice into them. Null
+    // for a product whose programs keep none.
+    virtual SyncControl* programSyncRecords() { return nullptr; }
+
     // Adds the product's parameter of the next index; called in index order.
     OlvParameter* addOlvParameter();
 
@@ -599,6 +616,9 @@ private:
     // Tempo sync helpers.
     SyncTempo getSyncTempo() const;
     bool isSyncActive (int i) const; // table, able and on
+    bool switchSyncMode (int i, bool on); // SetSyncMode with the lock held; false when i is not syncable
+    float snapSyncValue (int i, float v); // SearchSyncValue before the program's record follows
+    void mirrorSyncToProgram (int i);
     float readPlainNumber (int i, float v, bool& endless); // the leading number of the plain text
     void reapplySyncParameter (int i); // with syncUpdating already raised
     // The value of a record's length at the current tempo, with the given sign;

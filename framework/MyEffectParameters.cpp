@@ -1,6 +1,7 @@
 #include "framework/MyEffect.h"
 #include "framework/RelaxedOrder.h"
 
+#include "framework/NumericHelpers.h"
 #include "framework/OlvParameter.h"
 
 namespace olv
@@ -49,6 +50,21 @@ void MyEffect::initParameterFlags()
     agitationListsBuilder.store (juce::Thread::getCurrentThreadId());
 
     numParameterFlags.store (count);
+}
+
+void MyEffect::setIndexedParameter (int i, float v)
+{
+    if (parameterTable.row (i) == nullptr || ! std::isfinite (v))
+        return;
+    v = Clip (0.0f, 1.0f, v);
+
+    // Every writer of the program record holds the whole-value-set lock.
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::parameter (i, v));
+    if (! lock.runs())
+        return;
+
+    NonInterpolateParameter (i, true);
+    applyParameter (i, v);
 }
 
 void MyEffect::setParameterNotifyingHost (int i, float v)

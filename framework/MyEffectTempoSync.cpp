@@ -88,6 +88,20 @@ float MyEffect::readPlainNumber (int i, float v, bool& endless)
 
 bool MyEffect::SetSyncMode (int i, bool on)
 {
+    // The switch writes the program's record too: under the lock of its other writers.
+    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
+    if (! lock.runs())
+        return false;
+    const bool switched = switchSyncMode (i, on);
+    if (switched)
+        mirrorSyncToProgram (i);
+    // A product whose programs keep the records answers true for any i: the
+    // call ran.
+    return switched || programSyncRecords() != nullptr;
+}
+
+bool MyEffect::switchSyncMode (int i, bool on)
+{
     if (! GetSyncAble (i))
         return false;
 
@@ -153,6 +167,19 @@ void MyEffect::UpdateSyncParameter (int i)
 }
 
 float MyEffect::SearchSyncValue (int i, float v)
+{
+    const float snapped = snapSyncValue (i, v);
+    mirrorSyncToProgram (i);
+    return snapped;
+}
+
+void MyEffect::mirrorSyncToProgram (int i)
+{
+    if (SyncControl* records = programSyncRecords(); records != nullptr && syncControls.contains (i))
+        StoreSyncSetting (syncControls.get (i), records[i]);
+}
+
+float MyEffect::snapSyncValue (int i, float v)
 {
     if (! isSyncActive (i) || syncUpdating.load (relaxed) || ! std::isfinite (v))
         return v;
@@ -385,13 +412,12 @@ void MyEffect::initSyncControl (SyncControl* table)
     if (! syncControls.exists())
         return;
 
-    const SyncControl initial { 0, 0, 0, 1, 4 };
     for (int i = 0; i < syncControls.size(); ++i)
     {
         if (table != nullptr)
-            table[i] = initial;
+            table[i] = kInitialSyncControl;
         else
-            syncControls.set (i, initial);
+            syncControls.set (i, kInitialSyncControl);
     }
 }
 

@@ -262,6 +262,24 @@ public:
         return agitationControl (i) == AgitationControl::speed ? row (i)->generator : -1;
     }
 
+    constexpr bool isAssignment (int i) const { return agitationControl (i) == AgitationControl::assignment; }
+
+    // The assignment rows: how many, and each, in index order.
+    constexpr int countAssignments() const
+    {
+        int n = 0;
+        for (int i = 0; i < count; ++i)
+            n += rows[i].agitation == AgitationControl::assignment ? 1 : 0;
+        return n;
+    }
+    template <typename F>
+    constexpr void forEachAssignment (F&& f) const
+    {
+        for (int i = 0; i < count; ++i)
+            if (rows[i].agitation == AgitationControl::assignment)
+                f (i);
+    }
+
     // The parameter that assignment parameter a agitates, -1 when none.
     constexpr int agitationTarget (int a) const
     {

@@ -112,7 +112,7 @@ void SyncTable::create (int count)
     records = std::make_unique<std::atomic<uint32_t>[]> ((size_t) count);
     numRecords = count;
 
-    const uint32_t initial = pack (SyncControl { 0, 0, 0, 1, 4 });
+    const uint32_t initial = pack (kInitialSyncControl);
     for (int i = 0; i < count; ++i)
         records[(size_t) i].store (initial, std::memory_order_relaxed);
 }

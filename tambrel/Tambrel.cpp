@@ -101,8 +101,7 @@ void Tambrel::InitDSP()
     live[pLoadSpeed].store (0.0f, relaxed);
     live[pPreset].store (0.0f, relaxed);
     live[pFirst].store (0.0f, relaxed);
-    for (int i = pFirstAgit; i <= pMixAgit; ++i)
-        live[i].store (0.0f, relaxed);
+    parameterRows().forEachAssignment ([this] (int i) { live[i].store (0.0f, relaxed); });
     engine.reset();
 }
 

@@ -98,7 +98,6 @@ public:
     juce::String getIndexedParameterTextFromValue (int i, float v, int maxLength) override;
     float getIndexedParameterValueFromText (int i, juce::String text) override;
     juce::String getIndexedParameterText (int i) override;
-    void setIndexedParameter (int i, float v) override;
     float getIndexedParameter (int i) override;
     float getIndexedDefaultValue (int i) override;
     void getPresetStates (int* states) override;
@@ -113,8 +112,6 @@ public:
     bool compareStateInformation (void* data, int size) override;
     bool isSuperSlider (int i) override { return i == pSuperSlider; }
     void StopInterpolation() override;
-    bool SetSyncMode (int i, bool on) override;
-    float SearchSyncValue (int i, float v) override;
     float getSyncMsFromValue (int i, float v) override;
     float getSyncValueFromMs (int i, float ms) override;
     void interpolTask() override;
@@ -145,7 +142,12 @@ public:
     // where each value lives in the program and preset records.
     static ParameterTable parameterRows();
 
+protected:
+    void applyParameter (int i, float v) override;
+    SyncControl* programSyncRecords() override { return playingProgram().sync; }
+
 private:
+    TambrelProgram& playingProgram() { return programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)]; }
     void InitDSP();
     void loadLiveValuesFromFactory();
     void applyDelayRange();

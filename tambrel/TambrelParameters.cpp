@@ -211,17 +211,22 @@ constexpr bool SetValuesAreStored()
             return false;
     return true;
 }
-// Assignment k (from First Agit) is stored at k and moves sound value k.
+// The k-th assignment row is stored at k, moves sound value k and follows the
+// sound values in the whole set.
 constexpr bool AssignmentsAreInSoundOrder()
 {
-    for (int k = 0; k < kTambrelNumAgitationIds; ++k)
-    {
-        const int a = Tambrel::pFirstAgit + k;
-        if (kRows[a].programOffset != (int) (offsetof (TambrelProgram, agitationIds) + (size_t) k * sizeof (float)) ||
-            SoundSlotOf (kTable.agitationTarget (a)) != k)
-            return false;
-    }
-    return true;
+    int k = 0;
+    bool holds = true;
+    kTable.forEachAssignment (
+        [&k, &holds] (int a)
+        {
+            holds = holds && k < kTambrelNumAgitationIds &&
+                kRows[a].programOffset ==
+                    (int) (offsetof (TambrelProgram, agitationIds) + (size_t) k * sizeof (float)) &&
+                SoundSlotOf (kTable.agitationTarget (a)) == k && kSetOrder[kSetFirstAgit + k] == a;
+            ++k;
+        });
+    return holds && k == kTambrelNumAgitationIds;
 }
 constexpr int CountStored (bool preset)
 {
@@ -444,21 +449,9 @@ void Tambrel::applySoundValue (int i, float v)
     }
 }
 
-void Tambrel::setIndexedParameter (int i, float v)
+void Tambrel::applyParameter (int i, float v)
 {
-    // Values from anywhere: a non-finite one changes nothing, the rest is clamped.
-    if (! IsValid (i) || ! std::isfinite (v))
-        return;
-    v = Clip (0.0f, 1.0f, v);
-
-    // Every writer of the program record holds the whole-value-set lock; a host's
-    // thread or a block that finds it busy leaves the change to its next holder.
-    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::parameter (i, v));
-    if (! lock.runs())
-        return;
-
-    NonInterpolateParameter (i, true);
-    TambrelProgram& program = programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)];
+    TambrelProgram& program = playingProgram();
     // The program's float of i, null for the Preset and LoadSpeed switches.
     float* const field = kTable.programFloat (program, i);
 

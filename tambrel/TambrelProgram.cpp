@@ -64,7 +64,7 @@ bool IsTambrelSyncParameter (int index)
 void InitTambrelSyncTable (SyncControl* table)
 {
     for (int i = 0; i < kTambrelNumParameters; ++i)
-        table[i] = SyncControl { 0, 0, 0, 1, 4 };
+        table[i] = kInitialSyncControl;
     Tambrel::parameterRows().forEachIn (kTempoSynced, [table] (int i) { table[i].able = 1; });
 }
 

@@ -1,5 +1,7 @@
 #include "tambrel/TambrelProgramOld.h"
 
+#include "framework/SyncControl.h"
+
 #include <cstring>
 
 namespace olv
@@ -44,13 +46,13 @@ void ConvertAndSwapProgram (TambrelProgram* dest, const TambrelProgramOld* old, 
     dest->SwapToHost();
 
     for (int i = kTambrelOldSyncRecords; i < kTambrelNumParameters; ++i)
-        dest->sync[i] = SyncControl { 0, 0, 0, 1, 4 };
+        dest->sync[i] = kInitialSyncControl;
     ClearAgitation (dest->agitationAmpl1, dest->agitationSpeed1, dest->agitation, dest->agitationAmpl,
                     dest->agitationSpeed, dest->agitationIds);
     for (auto& p : dest->presets)
     {
         for (int i = kTambrelOldSyncRecords; i < kTambrelNumParameters; ++i)
-            p.sync[i] = SyncControl { 0, 0, 0, 1, 4 };
+            p.sync[i] = kInitialSyncControl;
         ClearAgitation (p.agitationAmpl1, p.agitationSpeed1, p.agitation, p.agitationAmpl, p.agitationSpeed,
                         p.agitationIds);
     }

@@ -32,7 +32,7 @@ void Tambrel::setAllParameter (const float* v)
 
 void Tambrel::storeSlotsIntoProgram()
 {
-    storeSuperSlots (programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].slots);
+    storeSuperSlots (playingProgram().slots);
 }
 
 void Tambrel::setCurrentProgram (int p)
@@ -73,28 +73,4 @@ void Tambrel::setCurrentProgram (int p)
     table.forEachIn (kProgramSync, [this] (int i) { SetSyncMode (i, GetSyncMode (i)); });
 }
 
-bool Tambrel::SetSyncMode (int i, bool on)
-{
-    // The editor's switch writes the program's record too: under the lock of its other writers.
-    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
-    if (! lock.runs())
-        return false;
-    if (MyEffect::SetSyncMode (i, on) && i >= 0 && i < kNumParameters)
-    {
-        StoreSyncSetting (syncControls.get (i),
-                          programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i]);
-    }
-    return true;
-}
-
-float Tambrel::SearchSyncValue (int i, float v)
-{
-    const float snapped = MyEffect::SearchSyncValue (i, v);
-    if (syncControls.contains (i))
-    {
-        StoreSyncSetting (syncControls.get (i),
-                          programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i]);
-    }
-    return snapped;
-}
 } // namespace olv

@@ -63,9 +63,6 @@ static_assert (kSetOrder[kSoundFirst] == Tambrel::pFirst && kSetOrder[kSoundLast
 static_assert (kSetOrder[kSetAgitAmpl1] == Tambrel::pAgitAmpl1 && kSetOrder[kSetAgitSpeed4] == Tambrel::pAgitSpeed4 &&
                    kSetOrder[kSetAgitation] == Tambrel::pAgitation,
                "slot names");
-static_assert (kSetOrder[kSetFirstAgit] == Tambrel::pFirstAgit &&
-                   kSetOrder[kNumSetValues - 1] == Tambrel::pFirstAgit + kTambrelNumAgitationIds - 1,
-               "the assignments close the set");
 
 // The slot of parameter i, -1 for one outside the set.
 constexpr int SetSlotOf (int i)

@@ -43,61 +43,56 @@ const AgitationParameters nuvoletAgitation {
 const juce::String agitationTooltip ("agitation activation (left click)\nagitation selection (right click)");
 const juce::Colour panelGrey (0xFFBCC0BC);
 
-// One parameter row: caption, slider, value label, agitation button and the
-// agitation parameter it drives; the child numbers are the creation order.
+// One parameter row: caption, slider, value label and agitation button (which
+// drives the row's assignment); the child numbers are the creation order.
 struct Row
 {
     int parameter;
     int caption; // -1: a pop-up stands there instead
     const char* captionText;
-    int slider, label, agit, agitParameter;
+    int slider, label, agit;
     const char* sliderTip;
     const char* labelTip; // null: the slider's
 };
 
 const Row rows[] = {
-    { P::pMix, C::kMixCaption, "mix", C::kMixSlider, C::kMixLabel, C::kMixAgit, P::pMixAgit,
+    { P::pMix, C::kMixCaption, "mix", C::kMixSlider, C::kMixLabel, C::kMixAgit,
       "mix between the original sound and the processed sound", nullptr },
-    { P::pSpread, C::kSpreadCaption, "spread", C::kSpreadSlider, C::kSpreadLabel, C::kSpreadAgit, P::pSpreadAgit,
+    { P::pSpread, C::kSpreadCaption, "spread", C::kSpreadSlider, C::kSpreadLabel, C::kSpreadAgit,
       "area of influence of each speaker", "controls the spread of the influence of the output channels" },
-    { P::pGain, C::kGainCaption, "gain", C::kGainSlider, C::kGainLabel, C::kGainAgit, P::pGainAgit, nullptr,
+    { P::pGain, C::kGainCaption, "gain", C::kGainSlider, C::kGainLabel, C::kGainAgit, nullptr,
       nullptr }, // tip in UTF-8, set below
     { P::pRandomGain, C::kRandomGainCaption, "random gain", C::kRandomGainSlider, C::kRandomGainLabel,
-      C::kRandomGainAgit, P::pRandomGainAgit, "random variation on the amplitude of each grain", nullptr },
+      C::kRandomGainAgit, "random variation on the amplitude of each grain", nullptr },
     { P::pNumberOfGrains, C::kNumberOfGrainsCaption, "number of grains", C::kNumberOfGrainsSlider,
-      C::kNumberOfGrainsLabel, C::kNumberOfGrainsAgit, P::pNumberOfGrainsAgit, "number of grains  from 1 to 50",
-      nullptr },
+      C::kNumberOfGrainsLabel, C::kNumberOfGrainsAgit, "number of grains  from 1 to 50", nullptr },
     { P::pGrainEnvelope, C::kGrainEnvelopeCaption, "envelope", C::kGrainEnvelopeSlider, C::kGrainEnvelopeLabel,
-      C::kGrainEnvelopeAgit, P::pGrainEnvelopeAgit,
-      "amplitude envelope of each grain. \n0% rectangular envelope, 100% triangular envelope", nullptr },
+      C::kGrainEnvelopeAgit, "amplitude envelope of each grain. \n0% rectangular envelope, 100% triangular envelope",
+      nullptr },
     { P::pLeftRight, C::kLeftRightCaption, "left / right", C::kLeftRightSlider, C::kLeftRightLabel, C::kLeftRightAgit,
-      P::pLeftRightAgit,
       "left/right coordinate of the position of the centre of the source.\nfrom -1 (left) to 1 (right)",
       "left/right coordinate of the position of the centre of the source. \nfrom -1 (left) to 1 (right)" },
     { P::pBackFront, C::kBackFrontCaption, "back / front", C::kBackFrontSlider, C::kBackFrontLabel, C::kBackFrontAgit,
-      P::pBackFrontAgit,
       "back/front coordinate of the position of the centre of the source. \nfrom -1 (back) to 1 (front)", nullptr },
     { P::pRandomPosition, C::kRandomPositionCaption, "random position", C::kRandomPositionSlider,
-      C::kRandomPositionLabel, C::kRandomPositionAgit, P::pRandomPositionAgit, "random intitial position of the grains",
-      nullptr },
-    { P::pDensity, C::kDensityCaption, "density", C::kDensitySlider, C::kDensityLabel, C::kDensityAgit, P::pDensityAgit,
+      C::kRandomPositionLabel, C::kRandomPositionAgit, "random intitial position of the grains", nullptr },
+    { P::pDensity, C::kDensityCaption, "density", C::kDensitySlider, C::kDensityLabel, C::kDensityAgit,
       "density of active grains. \nat 0% no grain is active, and 100% all grains are active", nullptr },
-    { P::pMotion, C::kMotionCaption, "dispersion", C::kMotionSlider, C::kMotionLabel, C::kMotionAgit, P::pMotionAgit,
+    { P::pMotion, C::kMotionCaption, "dispersion", C::kMotionSlider, C::kMotionLabel, C::kMotionAgit,
       "random move of grains", nullptr },
     { P::pDuration, C::kDurationCaption, "duration", C::kDurationSlider, C::kDurationLabel, C::kDurationAgit,
-      P::pDurationAgit, "duration of grains from 1 ms to 10 s", nullptr },
+      "duration of grains from 1 ms to 10 s", nullptr },
     { P::pRandomDuration, C::kRandomDurationCaption, "random duration", C::kRandomDurationSlider,
-      C::kRandomDurationLabel, C::kRandomDurationAgit, P::pRandomDurationAgit, "random variation of duration of grains",
-      nullptr },
-    { P::pDelay, C::kDelayCaption, "delay", C::kDelaySlider, C::kDelayLabel, C::kDelayAgit, P::pDelayAgit,
+      C::kRandomDurationLabel, C::kRandomDurationAgit, "random variation of duration of grains", nullptr },
+    { P::pDelay, C::kDelayCaption, "delay", C::kDelaySlider, C::kDelayLabel, C::kDelayAgit,
       "delay of each grain relative to direct sound", nullptr },
     { P::pRandomDelay, C::kRandomDelayCaption, "random delay", C::kRandomDelaySlider, C::kRandomDelayLabel,
-      C::kRandomDelayAgit, P::pRandomDelayAgit, "random variation of delay", nullptr },
-    { P::pPitch, -1, nullptr, C::kPitchSlider, C::kPitchLabel, C::kPitchAgit, P::pPitchAgit, nullptr, nullptr },
-    { P::pRandomPitch, -1, nullptr, C::kRandomPitchSlider, C::kRandomPitchLabel, C::kRandomPitchAgit,
-      P::pRandomPitchAgit, nullptr, nullptr },
+      C::kRandomDelayAgit, "random variation of delay", nullptr },
+    { P::pPitch, -1, nullptr, C::kPitchSlider, C::kPitchLabel, C::kPitchAgit, nullptr, nullptr },
+    { P::pRandomPitch, -1, nullptr, C::kRandomPitchSlider, C::kRandomPitchLabel, C::kRandomPitchAgit, nullptr,
+      nullptr },
     { P::pForwardBackward, C::kForwardCaption, "forward", C::kForwardSlider, C::kForwardLabel, C::kForwardAgit,
-      P::pForwardAgit, "playback direction (forward/backward)", nullptr },
+      "playback direction (forward/backward)", nullptr },
 };
 
 // The order the elastic overlay walks the sliders in.
@@ -392,7 +387,7 @@ void NuvoletComponent::buildChildren()
                 l->syncAble = nuvolet().getParameterTable().inList (row.parameter, kTempoSynced);
             }
             else if (n == row.agit)
-                agit (n, row.agitParameter);
+                agit (n, NuvoletRows::kTable.row (row.parameter)->agitatedBy);
             else
                 continue;
             made = true;

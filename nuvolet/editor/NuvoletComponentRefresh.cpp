@@ -6,6 +6,7 @@
 #include "nuvolet/editor/NuvoletSpaceControl.h"
 #include "nuvolet/engine/Nuvolet.h"
 #include "nuvolet/engine/NuvoletConverters.h"
+#include "nuvolet/engine/NuvoletRows.h"
 #include "widgets/MidiBindComponent.h"
 #include "widgets/MyJuceLabel.h"
 #include "widgets/MyJucePopup.h"
@@ -173,12 +174,12 @@ void NuvoletComponent::updateParametersFromFilter()
     if (changed (P::pHold))
         holdButton->setToggleState (val (P::pHold) > 0.5f, juce::dontSendNotification);
 
-    for (int p : { P::pMixAgit, P::pGainAgit, P::pRandomGainAgit, P::pSpreadAgit, P::pNumberOfGrainsAgit,
-                   P::pGrainEnvelopeAgit, P::pLeftRightAgit, P::pBackFrontAgit, P::pRandomPositionAgit,
-                   P::pRandomPitchAgit, P::pDurationAgit, P::pRandomDurationAgit, P::pDelayAgit, P::pRandomDelayAgit,
-                   P::pDensityAgit, P::pPitchAgit, P::pMotionAgit, P::pForwardAgit })
-        if (changed (p))
-            agitButtons[(size_t) p]->setValue (val (p));
+    NuvoletRows::kTable.forEachAssignment (
+        [&] (int p)
+        {
+            if (agitButtons[(size_t) p] != nullptr && changed (p))
+                agitButtons[(size_t) p]->setValue (val (p));
+        });
 
     // The output pop-up names the layout that plays, not one the outputs refused.
     if (changed (P::pSpeakersLayout))

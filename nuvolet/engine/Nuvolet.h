@@ -138,7 +138,6 @@ public:
     juce::String getIndexedParameterTextFromValue (int i, float v, int maxLength) override;
     float getIndexedParameterValueFromText (int i, juce::String text) override;
     juce::String getIndexedParameterText (int i) override;
-    void setIndexedParameter (int i, float v) override;
     float getIndexedParameter (int i) override;
     float getIndexedDefaultValue (int i) override;
     void getPresetStates (int* states) override;
@@ -153,8 +152,6 @@ public:
     bool isSuperSlider (int i) override { return i == pSuperSlider; }
     void StopInterpolation() override;
     void interpolTask() override;
-    bool SetSyncMode (int i, bool on) override;
-    float SearchSyncValue (int i, float v) override;
     bool checkInOutCompatibility() override { return false; }
     bool getAcceptMultichannelFiles() override { return true; }
     void forceInitInputOutput() override { forceBestLayouts.store (true); }
@@ -221,7 +218,12 @@ public:
     void getTextOfCurrentValue (int i, char* text, int size);
     void getTextOfValue (int i, float v, char* text, int size, bool syncTexts);
 
+protected:
+    void applyParameter (int i, float v) override;
+    SyncControl* programSyncRecords() override { return playingProgram().sync; }
+
 private:
+    NuvoletProgram& playingProgram() { return programs[juce::jlimit (0, kNumPrograms - 1, currentProgram)]; }
     static BusesProperties makeBuses();
     // The parameter table (NuvoletRows.h).
     static ParameterTable parameterRows();

@@ -186,30 +186,13 @@ float Nuvolet::getIndexedParameter (int i)
 void Nuvolet::writeStraight (int i, float v)
 {
     live[i].store (v, relaxed);
-    if (float* field = ProgramFloat (programs[juce::jlimit (0, kNumPrograms - 1, currentProgram)], i))
+    if (float* field = ProgramFloat (playingProgram(), i))
         *field = v;
 }
 
-void Nuvolet::setIndexedParameter (int i, float v)
+void Nuvolet::applyParameter (int i, float v)
 {
-    if (! IsValid (i))
-    {
-        updateEditor();
-        return;
-    }
-    // Values from anywhere: a non-finite one changes nothing, the rest is clamped.
-    if (! std::isfinite (v))
-        return;
-    v = Clip (0.0f, 1.0f, v);
-
-    // Every writer of the program record holds the whole-value-set lock; a host's
-    // thread or a block that finds it busy leaves the change to its next holder.
-    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::parameter (i, v));
-    if (! lock.runs())
-        return;
-
-    NonInterpolateParameter (i, true);
-    NuvoletProgram& program = programs[juce::jlimit (0, kNumPrograms - 1, currentProgram)];
+    NuvoletProgram& program = playingProgram();
 
     switch (i)
     {

@@ -143,7 +143,7 @@ void Nuvolet::setCurrentProgram (int i)
         return;
 
     if (i != currentProgram)
-        storeSuperSlots (programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].slots);
+        storeSuperSlots (playingProgram().slots);
 
     currentProgram = i;
     NuvoletProgram& program = programs[(size_t) i];
@@ -232,29 +232,4 @@ void Nuvolet::setAllParameter (const float* values)
     updateEditor();
 }
 
-//==============================================================================
-bool Nuvolet::SetSyncMode (int i, bool on)
-{
-    // The editor's switch writes the program's record too: under the lock of its other writers.
-    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
-    if (! lock.runs())
-        return false;
-    if (MyEffect::SetSyncMode (i, on) && i >= 0 && i < kNumParameters)
-    {
-        StoreSyncSetting (syncControls.get (i),
-                          programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i]);
-    }
-    return true;
-}
-
-float Nuvolet::SearchSyncValue (int i, float v)
-{
-    const float snapped = MyEffect::SearchSyncValue (i, v);
-    if (syncControls.contains (i) && i < kNumParameters)
-    {
-        StoreSyncSetting (syncControls.get (i),
-                          programs[(size_t) juce::jlimit (0, kNumPrograms - 1, currentProgram)].sync[i]);
-    }
-    return snapped;
-}
 } // namespace olv

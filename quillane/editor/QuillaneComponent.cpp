@@ -2,6 +2,7 @@
 // around them.
 
 #include "quillane/editor/QuillaneComponent.h"
+#include "quillane/effect/QuillaneParameterTable.h"
 
 #include "framework/MyArialFont.h"
 #include "framework/MyEffect.h"
@@ -182,6 +183,8 @@ QuillaneComponent::QuillaneComponent (MyEditor* ownerEditor)
         addAndMakeVisible (*selector);
         selector->addListener (this);
     }
+    // Selector k drives the k-th assignment row.
+    AssignmentButtons::assign (selectors, kQuillaneTable);
 
     bandsMenu = makeMenu ("number of sinusoid for processing audio");
     modeMenu = makeMenu ("interpolation mode");
@@ -268,9 +271,9 @@ QuillaneComponent::QuillaneComponent (MyEditor* ownerEditor)
         b->backgroundColourOn = glideOnColour;
     }
 
-    for (int k = 0; k < numSelectors; ++k)
+    for (auto& s : selectors)
     {
-        auto& selector = *selectors[(size_t) k];
+        auto& selector = *s;
         selector.setParams ("", "", true, true);
         selector.textColourOn = juce::Colours::white;
         selector.textColourOff = juce::Colours::black;
@@ -278,7 +281,6 @@ QuillaneComponent::QuillaneComponent (MyEditor* ownerEditor)
         selector.secondColour = juce::Colours::black;
         selector.backgroundColourOn = agitationColour;
         selector.cornerSize = 0.0f;
-        selector.parameterIndex = P::pFirstAgitTarget + k;
         selector.addActionListener (this);
     }
 

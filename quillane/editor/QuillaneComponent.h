@@ -3,6 +3,7 @@
 #include "quillane/editor/MyJuceQuillaneDisplay.h"
 #include "quillane/effect/QuillaneStereo.h"
 #include "widgets/AboutBoxOpener.h"
+#include "widgets/AssignmentButtons.h"
 #include "widgets/AsyncDialogs.h"
 #include "widgets/KitPanel.h"
 #include "widgets/ManualOpener.h"
@@ -72,7 +73,7 @@ public:
         agitSpeedLabel,
         numLabels
     };
-    static constexpr int numSelectors = 8;
+    static constexpr int numSelectors = kQuillaneNumAgitTargets; // one per assignment row
     static constexpr int numCaptions = 9;
 
     explicit QuillaneComponent (MyEditor* owner);

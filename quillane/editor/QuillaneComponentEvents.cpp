@@ -31,8 +31,8 @@ void QuillaneComponent::bindControls()
     bindDepth (*depthKnob);
     bindSpeed (*speedKnob);
     bindPad (*display, P::pFreqShift, P::pFreqScale, true);
-    for (int k = 0; k < numSelectors; ++k)
-        bind (*selectors[(size_t) k], P::pFirstAgitTarget + k);
+    for (auto& selector : selectors)
+        bind (*selector, selector->parameterIndex);
 
     const std::pair<const juce::Component*, int> others[] = {
         { runButton.get(), P::pQuillane },

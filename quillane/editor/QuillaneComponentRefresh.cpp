@@ -3,6 +3,7 @@
 // spectrum, the meters and the glide.
 
 #include "quillane/editor/QuillaneComponent.h"
+#include "quillane/effect/QuillaneParameterTable.h"
 
 #include "framework/MyEffect.h"
 #include "framework/NumericHelpers.h"
@@ -54,7 +55,8 @@ void QuillaneComponent::showMode()
     const bool used = mode == QuillaneStereo::random || mode == QuillaneStereo::automatic;
     sliders[thresholdRow]->setEnabled (used);
     labels[thresholdLabel]->setVisible (used);
-    selectors[(size_t) (P::pThresholdAgit - P::pFirstAgitTarget)]->setVisible (used);
+    if (auto* selector = AssignmentButtons::of (selectors, kQuillaneTable.row (P::pThreshold)->agitatedBy))
+        selector->setVisible (used);
 }
 
 void QuillaneComponent::updateParametersFromFilter()
@@ -122,9 +124,9 @@ void QuillaneComponent::updateParametersFromFilter()
         presets->setStates (states);
     }
 
-    for (int k = 0; k < numSelectors; ++k)
-        if (e.isParameterChanged (P::pFirstAgitTarget + k))
-            selectors[(size_t) k]->setValue (e.getIndexedParameter (P::pFirstAgitTarget + k));
+    for (auto& selector : selectors)
+        if (e.isParameterChanged (selector->parameterIndex))
+            selector->setValue (e.getIndexedParameter (selector->parameterIndex));
 
     showToggle (*agitationButton, P::pAgitation);
 
@@ -302,9 +304,10 @@ int QuillaneComponent::SetControlHighliteInfo (long index, short on, short colou
             light (*labels[agitSpeedLabel]);
             break;
         default:
-            if (index < P::pFirstAgitTarget || index > P::pLastAgitTarget)
+            if (auto* selector = AssignmentButtons::of (selectors, index))
+                light (*selector);
+            else
                 return 0; // no control: no repaint
-            light (*selectors[(size_t) (index - P::pFirstAgitTarget)]);
             break;
     }
     repaint();

@@ -7,8 +7,6 @@ namespace olv
 {
 namespace
 {
-constexpr SyncControl kNewPresetSync { 0, 0, 0, 1, 4 };
-
 // Factory rows as the texts their parameters' rows read: Speed (s), Purity,
 // Grain (%), Gain (dB), Mix (%), Threshold (factor), Scale (semitones), Shift
 // (Hz), Bands.
@@ -73,7 +71,7 @@ void InitPreset (QuillanePreset& preset, int k)
         ParseFactoryText (row.bands, [] (char* text, float* v) { FFTStrToFloat (text, v, Q::kNumBandSizes); });
 
     for (auto& record : preset.sync)
-        record = kNewPresetSync;
+        record = kInitialSyncControl;
     // The factory rows came before generators 2 to 4: their speeds are not marked syncable here.
     kQuillaneTable.forEachIn (kTempoSynced,
                               [&preset] (int i)

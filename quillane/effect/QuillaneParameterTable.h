@@ -197,57 +197,75 @@ constexpr ParameterTable kQuillaneTable { QuillaneRows::kRows };
 
 static_assert (kQuillaneTable.size() == kQuillaneNumParameters, "one row per parameter");
 static_assert (kQuillaneNumParameters == QuillaneStereo::pSilence + 1, "the enum names every row");
-static_assert (kQuillaneNumAgitTargets == QuillaneStereo::pLastAgitTarget - QuillaneStereo::pFirstAgitTarget + 1,
-               "one assignment per target");
-static_assert (kQuillaneTable.agitationTarget (QuillaneStereo::pFirstAgitTarget) == QuillaneStereo::pFreqScale,
+static_assert (kQuillaneTable.countAssignments() == kQuillaneNumAgitTargets, "one assignment per target");
+static_assert (kQuillaneTable.agitationTarget (QuillaneStereo::pScaleAgit) == QuillaneStereo::pFreqScale,
                "assignments");
-static_assert (kQuillaneTable.agitationTarget (QuillaneStereo::pLastAgitTarget) == QuillaneStereo::pMix, "assignments");
+static_assert (kQuillaneTable.agitationTarget (QuillaneStereo::pMixAgit) == QuillaneStereo::pMix, "assignments");
 static_assert (kQuillaneTable.speedGenerator (QuillaneStereo::pAgitSpeed2) == 1, "generator rows");
 static_assert (kQuillaneTable.row (QuillaneStereo::pPreset)->steps == kQuillaneNumPresets, "presets");
 static_assert (kQuillaneTable.row (QuillaneStereo::pMode)->steps == (int) std::size (QuillaneSwitchTexts::kModes),
                "one text per mode");
 static_assert (kQuillaneTable.row (QuillaneStereo::pMode)->steps == QuillaneStereo::kNumModes, "modes");
 
-// The preset's fields in the order that setAllParameter applies them: the
-// continuous values, then the agitation targets. The order is kept: a later value
-// reads what an earlier one set (the locks and the music scale the scale and the
-// shift, the mode the threshold).
-constexpr int kQuillaneGlideOrder[kQuillaneNumGlideValues] = {
-    QuillaneStereo::pBands,         QuillaneStereo::pGain,       QuillaneStereo::pMix,
-    QuillaneStereo::pSpeed,         QuillaneStereo::pFreqScale,  QuillaneStereo::pFreqShift,
-    QuillaneStereo::pLockScale,     QuillaneStereo::pLockShift,  QuillaneStereo::pMusicScale,
-    QuillaneStereo::pPurity,        QuillaneStereo::pGrain,      QuillaneStereo::pThreshold,
-    QuillaneStereo::pMode,          QuillaneStereo::pAgitAmpl1,  QuillaneStereo::pAgitAmpl2,
-    QuillaneStereo::pAgitAmpl3,     QuillaneStereo::pAgitAmpl4,  QuillaneStereo::pAgitSpeed1,
-    QuillaneStereo::pAgitSpeed2,    QuillaneStereo::pAgitSpeed3, QuillaneStereo::pAgitSpeed4,
-    QuillaneStereo::pAgitation,     QuillaneStereo::pScaleAgit,  QuillaneStereo::pShiftAgit,
-    QuillaneStereo::pSpeedAgit,     QuillaneStereo::pPurityAgit, QuillaneStereo::pGrainAgit,
-    QuillaneStereo::pThresholdAgit, QuillaneStereo::pGainAgit,   QuillaneStereo::pMixAgit,
+namespace QuillaneRows
+{
+// The continuous preset fields in the order that setAllParameter applies them.
+// The order is kept: a later value reads what an earlier one set (the locks and
+// the music scale the scale and the shift, the mode the threshold).
+constexpr int kContinuousGlideOrder[] = {
+    QuillaneStereo::pBands,      QuillaneStereo::pGain,       QuillaneStereo::pMix,        QuillaneStereo::pSpeed,
+    QuillaneStereo::pFreqScale,  QuillaneStereo::pFreqShift,  QuillaneStereo::pLockScale,  QuillaneStereo::pLockShift,
+    QuillaneStereo::pMusicScale, QuillaneStereo::pPurity,     QuillaneStereo::pGrain,      QuillaneStereo::pThreshold,
+    QuillaneStereo::pMode,       QuillaneStereo::pAgitAmpl1,  QuillaneStereo::pAgitAmpl2,  QuillaneStereo::pAgitAmpl3,
+    QuillaneStereo::pAgitAmpl4,  QuillaneStereo::pAgitSpeed1, QuillaneStereo::pAgitSpeed2, QuillaneStereo::pAgitSpeed3,
+    QuillaneStereo::pAgitSpeed4, QuillaneStereo::pAgitation,
 };
+static_assert ((int) std::size (kContinuousGlideOrder) == kQuillaneNumContinuousGlideValues, "gliding values");
+} // namespace QuillaneRows
+
+// The values setAllParameter applies: the continuous ones, then every
+// assignment row in index order.
+constexpr int kQuillaneNumGlideValues = kQuillaneNumContinuousGlideValues + kQuillaneTable.countAssignments();
 
 namespace QuillaneRows
 {
-// Every glided value has a field in the program and in a preset, and the
-// assignments come last, in index order.
+struct GlideOrder
+{
+    int at[kQuillaneNumGlideValues] {};
+
+    constexpr GlideOrder()
+    {
+        int n = 0;
+        for (int i : kContinuousGlideOrder)
+            at[n++] = i;
+        for (int i = 0; i < kQuillaneTable.size(); ++i)
+            if (kQuillaneTable.isAssignment (i))
+                at[n++] = i;
+    }
+};
+inline constexpr GlideOrder kGlideOrder {};
+
+// Every glided value has a field in the program and in a preset, and only the
+// assignments are no continuous values.
 constexpr bool glideOrderHolds()
 {
     for (int n = 0; n < kQuillaneNumGlideValues; ++n)
     {
-        const int i = kQuillaneGlideOrder[n];
+        const int i = kGlideOrder.at[n];
         if (kQuillaneTable.row (i) == nullptr || kQuillaneTable.row (i)->presetOffset < 0 ||
             kQuillaneTable.row (i)->programOffset < 0)
             return false;
-        const bool assignment = kQuillaneTable.agitationControl (i) == AgitationControl::assignment;
-        if (assignment != (n >= kQuillaneNumContinuousGlideValues))
-            return false;
-        if (assignment && i != QuillaneStereo::pFirstAgitTarget + n - kQuillaneNumContinuousGlideValues)
+        if (kQuillaneTable.isAssignment (i) != (n >= kQuillaneNumContinuousGlideValues))
             return false;
     }
     return true;
 }
 } // namespace QuillaneRows
+
+// The preset's fields in the order that setAllParameter applies them.
+inline constexpr const int (&kQuillaneGlideOrder)[kQuillaneNumGlideValues] = QuillaneRows::kGlideOrder.at;
+
 static_assert (QuillaneRows::glideOrderHolds(), "the glide order");
-static_assert (kQuillaneNumGlideValues == kQuillaneNumContinuousGlideValues + kQuillaneNumAgitTargets, "glide values");
 
 // The indexes of the rows in one list, in index order, as an array the preset
 // core's configuration takes.

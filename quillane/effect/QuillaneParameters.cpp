@@ -156,21 +156,8 @@ float QuillaneStereo::getIndexedParameter (int i)
 }
 
 //==============================================================================
-void QuillaneStereo::setIndexedParameter (int i, float v)
+void QuillaneStereo::applyParameter (int i, float v)
 {
-    // Values from hosts, OSC, pasted presets and states: a non-finite one changes
-    // nothing, any other is brought into range before it becomes an index.
-    if (! inTable (i) || ! std::isfinite (v))
-        return;
-    v = Clip (0.0f, 1.0f, v);
-
-    // Every writer of the program record holds the whole-value-set lock; a host's
-    // thread or a block that finds it busy leaves the change to its next holder.
-    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::parameter (i, v));
-    if (! lock.runs())
-        return;
-
-    NonInterpolateParameter (i, true);
     QuillaneProgram& p = *program;
 
     if (const int g = kQuillaneTable.amplitudeGenerator (i); g >= 0)
@@ -194,7 +181,7 @@ void QuillaneStereo::setIndexedParameter (int i, float v)
         return;
     }
 
-    if (i >= pFirstAgitTarget && i <= pLastAgitTarget)
+    if (kQuillaneTable.isAssignment (i))
     {
         const float assigned = setAgitationForParam (kQuillaneTable.agitationTarget (i), i, v);
         storeField (*kQuillaneTable.programFloat (p, i), assigned);
@@ -395,7 +382,7 @@ juce::String QuillaneStereo::getIndexedParameterTextFromValue (int i, float v, i
 {
     char text[kDisplayTextSize];
     formatParameterText (i, std::isfinite (v) ? Clip (0.0f, 1.0f, v) : 0.0f, false, text, kDisplayTextSize);
-    if (i >= pFirstAgitTarget && i <= pLastAgitTarget && maxLength > 0)
+    if (kQuillaneTable.isAssignment (i) && maxLength > 0)
         FloatToAgitationIDStr (v, text, maxLength);
     return juce::String::fromUTF8 (text);
 }

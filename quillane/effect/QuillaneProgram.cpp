@@ -86,8 +86,6 @@ void repairSync (SyncControl* sync)
         sync[i] = RepairSyncControl (sync[i]);
 }
 
-constexpr SyncControl kSyncUnable = kInitialSyncControl;
-
 constexpr AgitationGenerators102 kGenerators102 { QuillaneStereo::pAgitSpeed1, QuillaneStereo::pAgitAmpl2,
                                                   QuillaneStereo::pAgitSpeed2 };
 
@@ -178,7 +176,7 @@ void InitProgram (QuillaneProgram& program)
     for (int s = 0; s < 8; ++s)
         program.superSlots[s] = s;
     for (auto& record : program.sync)
-        record = kSyncUnable;
+        record = kInitialSyncControl;
     kQuillaneTable.forEachIn (kTempoSynced, [&program] (int i) { program.sync[i].able = 1; });
 
     for (int k = 0; k < kQuillaneNumPresets; ++k)

@@ -91,9 +91,8 @@ static_assert (offsetof (QuillaneProgram, presets) == 1048 && offsetof (Quillane
 static_assert (offsetof (QuillaneProgram, editorWidth) == 17136 && offsetof (QuillaneProgram, editorHeight) == 17140,
                "layout");
 
-// The values setAllParameter applies (kQuillaneGlideOrder): the continuous
-// ones, then the agitation targets.
-constexpr int kQuillaneNumGlideValues = 30;
+// The continuous values setAllParameter applies (kQuillaneGlideOrder), before
+// the assignments.
 constexpr int kQuillaneNumContinuousGlideValues = 22;
 
 // A whole program at its defaults: factory presets with state 0, "Init Quillane".

@@ -84,8 +84,8 @@ void QuillaneStereo::applyProgramFields (const QuillaneProgram& source)
         setIndexedParameter (i, *kQuillaneTable.programFloat (p, i));
     setIndexedParameter (pAgitation, p.agitation);
     setIndexedParameter (pQuillane, p.quillane);
-    for (int i = pFirstAgitTarget; i <= pLastAgitTarget; ++i)
-        setIndexedParameter (i, *kQuillaneTable.programFloat (p, i));
+    kQuillaneTable.forEachAssignment ([this, &p] (int i)
+                                      { setIndexedParameter (i, *kQuillaneTable.programFloat (p, i)); });
     setIndexedParameter (pFreeze, 0.0f);
 }
 
@@ -112,31 +112,4 @@ void QuillaneStereo::changeProgramName (int p, const juce::String& name)
         CopyUtf8Field (program->name, sizeof (program->name), name.toRawUTF8());
 }
 
-//==============================================================================
-// Tempo sync, mirrored into the program
-
-void QuillaneStereo::copySyncToProgram (int i)
-{
-    if (! syncControls.contains (i))
-        return;
-    StoreSyncSetting (syncControls.get (i), program->sync[i]);
-}
-
-bool QuillaneStereo::SetSyncMode (int i, bool on)
-{
-    // The editor's switch writes the program's record too: under the lock of its other writers.
-    const WholeValueSet::Scoped lock (wholeValueSet, WholeValueSet::Request::query());
-    if (! lock.runs())
-        return false;
-    if (MyEffect::SetSyncMode (i, on))
-        copySyncToProgram (i);
-    return true;
-}
-
-float QuillaneStereo::SearchSyncValue (int i, float v)
-{
-    const float snapped = MyEffect::SearchSyncValue (i, v);
-    copySyncToProgram (i);
-    return snapped;
-}
 } // namespace olv

@@ -102,7 +102,6 @@ public:
     juce::String getIndexedParameterTextFromValue (int i, float v, int maxLength) override;
     float getIndexedParameterValueFromText (int i, juce::String text) override;
     juce::String getIndexedParameterText (int i) override;
-    void setIndexedParameter (int i, float v) override;
     float getIndexedParameter (int i) override;
     float getIndexedDefaultValue (int i) override;
     bool isSuperSlider (int i) override { return i == pSuperSlider; }
@@ -121,8 +120,6 @@ public:
     void* getPresetPointerAP (int k) override;
     int getPresetSize() override { return (int) sizeof (QuillanePreset); }
     void StopInterpolation() override;
-    bool SetSyncMode (int i, bool on) override;
-    float SearchSyncValue (int i, float v) override;
     void setSuperState (long slot, long preset) override;
 
     virtual void RandomizePreset (long k);
@@ -183,6 +180,10 @@ public:
     static constexpr unsigned kRingFrames = 262152;
     static constexpr int kNumBandSizes = 10;
 
+protected:
+    void applyParameter (int i, float v) override;
+    SyncControl* programSyncRecords() override { return program->sync; }
+
 private:
     // The parameter table (QuillaneParameters.cpp).
     static ParameterTable parameterRows();
@@ -198,7 +199,6 @@ private:
     // The program chunk of a state whose header is ours, or null.
     const uint8_t* findProgramChunk (const void* data, int size, myMemoryBlock& block, uint32_t& version) const;
     void writeState (juce::MemoryBlock& dest);
-    void copySyncToProgram (int i);
     void finishLoadMeasurement (long framesDone);
     bool readOutput (float* const* out, unsigned channels, int n);
     void reportLatency();

@@ -162,6 +162,8 @@ DelayComponent::DelayComponent (MyEditor* ownerEditor)
         button->addListener (this);
         button->addActionListener (this);
     }
+    // Button k drives the k-th assignment row.
+    AssignmentButtons::assign (agitButtons, Tambrel::parameterRows());
 
     logoButton = std::make_unique<juce::ImageButton> ("new button");
     addAndMakeVisible (*logoButton);
@@ -230,16 +232,15 @@ DelayComponent::DelayComponent (MyEditor* ownerEditor)
     }
     oscButton->setVisible (false);
 
-    for (int k = 0; k < numAgitationButtons; ++k)
+    for (auto& b : agitButtons)
     {
-        auto& button = *agitButtons[(size_t) k];
+        auto& button = *b;
         button.setParams ("", "", true, true);
         button.textColourOn = juce::Colours::white;
         button.textColourOff = juce::Colours::black;
         button.backgroundColour = agitationColour.darker (1.5f);
         button.secondColour = juce::Colours::black;
         button.backgroundColourOn = agitationColour;
-        button.parameterIndex = P::pFirstAgit + k;
     }
 
     const auto valueFont = MyArialFont::sShared.getArialFont (11.0f, true, false);
@@ -373,13 +374,17 @@ void DelayComponent::resized()
 
     // Each agitation button beside its parameter: First's and Range's by their
     // labels, the others by their value rows.
-    auto buttonOf = [this] (int assignment) -> MySelectAgitButton&
-    { return *agitButtons[(size_t) (assignment - P::pFirstAgit)]; };
-    buttonOf (P::pFirstAgit).setBounds (96, H - 113, 8, 14);
-    buttonOf (P::pRangeAgit).setBounds (W - 313, H - 113, 8, 14);
     const ParameterTable table = Tambrel::parameterRows();
-    for (int a = P::pRangeAgit + 1; a <= P::pMixAgit; ++a)
-        buttonOf (a).setBounds (W - 101, row (rowOf (table.agitationTarget (a)) + 1), 8, 14);
+    for (auto& button : agitButtons)
+    {
+        const int target = table.agitationTarget (button->parameterIndex);
+        if (target == P::pFirst)
+            button->setBounds (96, H - 113, 8, 14);
+        else if (target == P::pRange)
+            button->setBounds (W - 313, H - 113, 8, 14);
+        else
+            button->setBounds (W - 101, row (rowOf (target) + 1), 8, 14);
+    }
 
     logoButton->setBounds (W - 49, H - 48, 47, 46);
     newVersionLink->setBounds ((int) std::nearbyint ((float) W * 0.5109f) - 100, H - 14, 200, 17);

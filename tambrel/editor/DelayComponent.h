@@ -3,6 +3,7 @@
 #include "tambrel/Tambrel.h"
 #include "tambrel/editor/MyDelayView.h"
 #include "widgets/AboutBoxOpener.h"
+#include "widgets/AssignmentButtons.h"
 #include "widgets/AsyncDialogs.h"
 #include "widgets/KitPanel.h"
 #include "widgets/ManualOpener.h"
@@ -39,7 +40,7 @@ public:
     static constexpr int naturalWidth = 550;
     static constexpr int naturalHeight = 380;
     static constexpr int numRows = 9;
-    static constexpr int numAgitationButtons = 11;
+    static constexpr int numAgitationButtons = kTambrelNumAgitationIds; // one per assignment row
     static constexpr int oscHighlightMs = 2000;
     // The parameters of the nine value rows, top to bottom.
     static constexpr int rowParameters[numRows] = {
@@ -103,7 +104,7 @@ public:
     MyJuceLabel& getDepthLabel() { return *depthLabel; }
     juce::Slider& getSpeedKnob() { return *speedKnob; }
     MyJuceLabel& getSpeedLabel() { return *speedLabel; }
-    // The agitation button of parameter Tambrel::pFirstAgit + k.
+    // Agitation button k, of the k-th assignment row.
     MySelectAgitButton& getAgitButton (int k) { return *agitButtons[(size_t) k]; }
     juce::ImageButton& getLogoButton() { return *logoButton; }
     juce::HyperlinkButton& getNewVersionLink() { return *newVersionLink; }

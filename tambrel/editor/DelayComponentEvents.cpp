@@ -36,8 +36,8 @@ void DelayComponent::bindControls()
         bind (*rowSliders[(size_t) k], rowParameters[k]);
         bind (*rowLabels[(size_t) k], rowParameters[k]);
     }
-    for (int k = 0; k < numAgitationButtons; ++k)
-        bind (*agitButtons[(size_t) k], P::pFirstAgit + k);
+    for (auto& button : agitButtons)
+        bind (*button, button->parameterIndex);
     bindSuperPreset (*superPreset);
     // The generator pop-up is no value label: its typed text reaches nothing.
     bindGeneratorSelector (*generatorPopup);

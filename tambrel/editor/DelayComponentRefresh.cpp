@@ -85,9 +85,9 @@ void DelayComponent::updateParametersFromFilter()
     if (e.isParameterChanged (P::pLoadSpeed))
         loadSpeedButton->setToggleState (e.getIndexedParameter (P::pLoadSpeed) != 0.0f, juce::dontSendNotification);
 
-    for (int k = 0; k < numAgitationButtons; ++k)
-        if (e.isParameterChanged (P::pFirstAgit + k))
-            agitButtons[(size_t) k]->setValue (e.getIndexedParameter (P::pFirstAgit + k));
+    for (auto& button : agitButtons)
+        if (e.isParameterChanged (button->parameterIndex))
+            button->setValue (e.getIndexedParameter (button->parameterIndex));
 
     if (e.isParameterChanged (P::pPreset))
     {
@@ -151,8 +151,8 @@ int DelayComponent::SetControlHighliteInfo (long index, short on, short colour)
         light (*depthLabel);
     else if (index == P::pAgitSpeed1 || (index >= P::pAgitSpeed2 && index <= P::pAgitSpeed4))
         light (*speedLabel);
-    else if (index >= P::pFirstAgit && index <= P::pMixAgit)
-        light (*agitButtons[(size_t) (index - P::pFirstAgit)]);
+    else if (auto* button = AssignmentButtons::of (agitButtons, index))
+        light (*button);
     else
     {
         int row = -1;

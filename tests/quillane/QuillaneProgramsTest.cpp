@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -331,5 +332,28 @@ TEST_F (QuillanePrograms, AProgramLoadResetsTheFreezeSyncRecord)
     EXPECT_EQ (record.count, 1u);
     EXPECT_EQ (record.note, 4u);
     EXPECT_FALSE (fx.GetSyncMode (QuillaneStereo::pFreeze));
+}
+
+// The program keeps the user's sync choice: switching, then the length a value snaps to.
+TEST_F (QuillanePrograms, TheProgramFollowsTheSyncSwitchAndItsLength)
+{
+    const int i = QuillaneStereo::pSpeed;
+    ASSERT_TRUE (fx.GetSyncAble (i));
+    ASSERT_TRUE (fx.SetSyncMode (i, true));
+    EXPECT_EQ (fx.getProgram().sync[i].on, 1);
+
+    fx.setIndexedParameter (i, 0.8f);
+    const SyncControl& record = fx.getProgram().sync[i];
+    EXPECT_EQ ((int) record.count, fx.GetSyncNombre (i));
+    EXPECT_EQ ((int) record.note, fx.GetSyncNote (i));
+    EXPECT_NE (record.count * 100u + record.note, 1u * 100u + 4u) << "the value snapped to a length of its own";
+
+    ASSERT_TRUE (fx.SetSyncMode (i, false));
+    EXPECT_EQ (fx.getProgram().sync[i].on, 0);
+
+    // Not syncable: the record stays and the answer is still true.
+    const SyncControl before = fx.getProgram().sync[QuillaneStereo::pPurity];
+    EXPECT_TRUE (fx.SetSyncMode (QuillaneStereo::pPurity, true));
+    EXPECT_EQ (std::memcmp (&before, &fx.getProgram().sync[QuillaneStereo::pPurity], sizeof (before)), 0);
 }
 } // namespace olv

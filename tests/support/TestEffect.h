@@ -73,7 +73,9 @@ public:
     juce::String getIndexedParameterTextFromValue (int i, float v, int maxLength) override;
     float getIndexedParameterValueFromText (int i, juce::String text) override;
     juce::String getIndexedParameterText (int i) override;
+    // Its own whole: the values as they come, without the products' opening.
     void setIndexedParameter (int i, float v) override;
+    void applyParameter (int, float) override {}
     float getIndexedParameter (int i) override;
 
     void getPresetStates (int* states) override;
