@@ -5,6 +5,7 @@
 
 #include "framework/NumericHelpers.h"
 #include "framework/RandomGenerator.h"
+#include "framework/RowsInList.h"
 #include "nuvolet/engine/NuvoletRows.h"
 
 namespace olv
@@ -18,12 +19,12 @@ constexpr int kWalkingRandomPreset = 14;
 constexpr int kJumpingRandomPreset = 15;
 
 // The blend's tempo-sync records, each set on its own: index order.
-constexpr auto kBlendSyncParameters = NuvoletRows::IndexesIn<kBlendSync>();
+constexpr RowsInList<NuvoletRows::kTable, kBlendSync> kBlendSyncParameters {};
 
 // The fields a random target changes, in the order of the preset record: each
 // takes the next draw of the seeded generator, so this order gives a seed the
 // same targets as ever.
-constexpr auto kRandomisedParameters = NuvoletRows::IndexesInPresetOrder<kRandomised>();
+constexpr auto kRandomisedParameters = RowsInPresetOrder<NuvoletRows::kTable, kRandomised>();
 static_assert (kRandomisedParameters.at[7] == Nuvolet::pRandomPitch &&
                    kRandomisedParameters.at[13] == Nuvolet::pRandomDelay,
                "the preset record's order");

@@ -203,39 +203,5 @@ static_assert (kTable.agitationTarget (P::pForwardAgit) == P::pForwardBackward, 
 static_assert (kTable.speedGenerator (P::pAgitation4Speed) == 3, "generator rows");
 static_assert (kTable.countIn (kRandomised) == 16 && kTable.countIn (kTempoSynced) == 7, "lists");
 
-// The indexes of the rows in a list, as an array with static storage.
-template <unsigned List>
-struct RowsIn
-{
-    int at[kTable.countIn (List)] {};
-};
-
-// In index order.
-template <unsigned List>
-static constexpr RowsIn<List> IndexesIn()
-{
-    RowsIn<List> r;
-    int n = 0;
-    for (int i = 0; i < kTable.size(); ++i)
-        if (kTable.inList (i, List))
-            r.at[n++] = i;
-    return r;
-}
-
-// In the order of their fields in a preset record.
-template <unsigned List>
-static constexpr RowsIn<List> IndexesInPresetOrder()
-{
-    RowsIn<List> r = IndexesIn<List>();
-    constexpr int n = kTable.countIn (List);
-    for (int a = 1; a < n; ++a)
-        for (int b = a; b > 0 && kTable.row (r.at[b - 1])->presetOffset > kTable.row (r.at[b])->presetOffset; --b)
-        {
-            const int t = r.at[b];
-            r.at[b] = r.at[b - 1];
-            r.at[b - 1] = t;
-        }
-    return r;
-}
 } // namespace NuvoletRows
 } // namespace olv

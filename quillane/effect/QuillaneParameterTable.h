@@ -267,20 +267,4 @@ inline constexpr const int (&kQuillaneGlideOrder)[kQuillaneNumGlideValues] = Qui
 
 static_assert (QuillaneRows::glideOrderHolds(), "the glide order");
 
-// The indexes of the rows in one list, in index order, as an array the preset
-// core's configuration takes.
-template <unsigned List>
-struct QuillaneListIndexes
-{
-    static constexpr int count = kQuillaneTable.countIn (List);
-    int at[count] {};
-
-    constexpr QuillaneListIndexes()
-    {
-        int n = 0;
-        for (int i = 0; i < kQuillaneTable.size(); ++i)
-            if (kQuillaneTable.inList (i, List))
-                at[n++] = i;
-    }
-};
 } // namespace olv

@@ -5,6 +5,7 @@
 
 #include "framework/NumericHelpers.h"
 #include "framework/PresetText.h"
+#include "framework/RowsInList.h"
 #include "framework/RandomGenerator.h"
 #include "framework/TextHelpers.h"
 
@@ -16,7 +17,7 @@ namespace olv
 namespace
 {
 // Tempo-sync records the super slider takes from its dominant preset.
-constexpr QuillaneListIndexes<kBlendSync> kBlendSyncParameters {};
+constexpr RowsInList<kQuillaneTable, kBlendSync> kBlendSyncParameters {};
 
 // The random slots: one draws its target, the other jitters the live values.
 constexpr int kRandomDrawSlot = 15;
