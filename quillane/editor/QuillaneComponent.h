@@ -118,8 +118,10 @@ public:
     MyJuceSimpleTextButton& getMidiButton() { return *midiButton; }
     MyJuceSimpleTextButton& getUndoButton() { return *undoButton; }
     MyJuceSimpleTextButton& getRedoButton() { return *redoButton; }
-    // The selector of parameter 22 + k.
+    // The selector of the k-th assignment row, and the one of assignment parameter a
+    // (null when none drives it).
     MySelectAgitButton& getSelector (int k) { return *selectors[(size_t) k]; }
+    MySelectAgitButton* selectorOf (int a) const { return AssignmentButtons::of (selectors, a); }
     MyJucePopup& getBandsMenu() { return *bandsMenu; }
     MyJucePopup& getModeMenu() { return *modeMenu; }
     MyJucePopup& getGeneratorMenu() { return *generatorMenu; }

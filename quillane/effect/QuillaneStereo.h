@@ -51,7 +51,6 @@ public:
         pAgitAmpl1 = 19,
         pAgitSpeed1 = 20,
         pAgitation = 21,
-        pFirstAgitTarget = 22,
         pScaleAgit = 22,
         pShiftAgit = 23,
         pSpeedAgit = 24,
@@ -60,7 +59,6 @@ public:
         pThresholdAgit = 27,
         pGainAgit = 28,
         pMixAgit = 29,
-        pLastAgitTarget = 29,
         pAgitAmpl2 = 30,
         pAgitAmpl3 = 31,
         pAgitAmpl4 = 32,
@@ -210,7 +208,7 @@ private:
     void gatherPresetValues (const QuillanePreset& p, float* values) override;
     void initPresetRecord (QuillanePreset& p, int k) override;
     QuillanePreset* programPreset (int p, int k) override;
-    bool isGlidingValue (int n) const override { return n < kQuillaneNumContinuousGlideValues; }
+    bool isGlidingValue (int n) const override;
     void randomizeTarget (int k) override { RandomizePreset (k); }
 
     std::unique_ptr<SpectralProcessor> engine;

@@ -3,6 +3,8 @@
 #include "tests/support/RepaintCounter.h"
 #include "tests/support/SyntheticMouse.h"
 
+#include "quillane/effect/QuillaneParameterTable.h"
+
 #include <algorithm>
 
 namespace olv
@@ -95,9 +97,10 @@ protected:
             { "OSC settings panel", &p.getOscPanel(), other, -1, -1, -1 },
         };
         r.insert (r.end(), named.begin(), named.end());
-        for (int k = 0; k < Q::numSelectors; ++k)
-            r.push_back ({ "selector", &p.getSelector (k), selector, P::pFirstAgitTarget + k, P::pFirstAgitTarget + k,
-                           P::pFirstAgitTarget + k });
+        kQuillaneTable.forEachAssignment (
+            [&r, &p] (int a) {
+                r.push_back ({ "selector", p.selectorOf (a), selector, a, a, a });
+            });
         return r;
     }
 
@@ -369,7 +372,7 @@ TEST_F (QuillaneControlMapTest, ModesWithoutThresholdDisableItsSliderAndHideItsL
     openEditor();
     auto& slider = panel().getSlider (Q::thresholdRow);
     auto& label = panel().getLabel (Q::thresholdLabel);
-    auto& selector27 = panel().getSelector (P::pThresholdAgit - P::pFirstAgitTarget);
+    auto& selector27 = *panel().selectorOf (P::pThresholdAgit);
     auto& menu = panel().getModeMenu();
     const std::pair<const char*, bool> modes[] = {
         { "periodic", false }, { "auto", true }, { "one shot", false }, { "random", true }, { "periodic", false },

@@ -4,6 +4,7 @@
 #include "tests/support/SyntheticMouse.h"
 
 #include "framework/AgitationID.h"
+#include "quillane/effect/QuillaneParameterTable.h"
 
 #include <algorithm>
 
@@ -50,7 +51,7 @@ TEST_F (QuillaneEventsTest, RefreshShowsEveryParameterInItsChildAndSendsNothingB
     {
         SCOPED_TRACE (index);
         e.setSelectedAgitation (generatorOf (index));
-        const bool agitationCode = index >= P::pFirstAgitTarget && index <= P::pLastAgitTarget;
+        const bool agitationCode = kQuillaneTable.isAssignment (index);
         const float value = index == P::pPreset    ? 4.0f / 15.0f
             : agitationCode                        ? AgitationIDValueFromStateAndID (true, 2)
             : index == P::pMode                    ? 2.0f / 3.0f
@@ -170,7 +171,8 @@ TEST_F (QuillaneEventsTest, RefreshShowsEveryParameterInItsChildAndSendsNothingB
                 break;
             default:
                 ASSERT_TRUE (agitationCode);
-                EXPECT_FLOAT_EQ (p.getSelector (index - P::pFirstAgitTarget).getAgitationID(), now);
+                ASSERT_NE (p.selectorOf (index), nullptr);
+                EXPECT_FLOAT_EQ (p.selectorOf (index)->getAgitationID(), now);
         }
     }
 }

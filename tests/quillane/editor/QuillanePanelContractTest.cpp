@@ -1,6 +1,8 @@
 #include "tests/quillane/editor/QuillaneEditorFixture.h"
 #include "tests/support/PanelEditorContract.h"
 
+#include "quillane/effect/QuillaneParameterTable.h"
+
 namespace olv
 {
 // Quillane's side of the checks its editor shares with Tambrel's.
@@ -27,8 +29,7 @@ protected:
         std::vector<int> indexes { P::pPreset,    P::pSuperSlider, P::pLoadSpeed, P::pMode,      P::pBands,
                                    P::pQuillane,  P::pSample,      P::pLockShift, P::pLockScale, P::pMusicScale,
                                    P::pAgitation, P::pFreeze,      P::pSilence };
-        for (int i = P::pFirstAgitTarget; i <= P::pLastAgitTarget; ++i)
-            indexes.push_back (i);
+        kQuillaneTable.forEachAssignment ([&indexes] (int a) { indexes.push_back (a); });
         return indexes;
     }
     static std::vector<juce::Point<int>> reachSizes() { return { { 560, 420 }, { 840, 630 } }; }
