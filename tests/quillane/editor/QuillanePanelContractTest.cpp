@@ -23,7 +23,7 @@ protected:
             { 700, 300, 700, 420 }, { -5, 900, 560, 420 },  { 600, 1000000, 600, 4000 },
         };
     }
-    MyJuceLabel& highlightedLabel() { return panel().getLabel (Q::mixLabel); }
+    MyJuceLabel& highlightedLabel() { return panel().getLabel (QuillaneStereo::pMix); }
     static std::vector<int> indexesWithoutAUnit()
     {
         std::vector<int> indexes { P::pPreset,    P::pSuperSlider, P::pLoadSpeed, P::pMode,      P::pBands,
@@ -36,7 +36,7 @@ protected:
     // The value labels and the strip cells among them.
     std::vector<juce::Component*> controlsTheWalkFinds()
     {
-        return { &panel().getLabel (Q::speedLabel), &panel().getRunButton(), &panel().getDisplay(),
+        return { &panel().getLabel (QuillaneStereo::pSpeed), &panel().getRunButton(), &panel().getDisplay(),
                  &panel().getPresets() };
     }
 };
