@@ -9,13 +9,68 @@
 #include "framework/ValueConverters.h"
 #include "quillane/effect/QuillaneConverters.h"
 #include "quillane/effect/QuillaneProgram.h"
-#include "quillane/effect/QuillaneStereo.h"
 
 #include <cstddef>
 #include <iterator>
 
 namespace olv
 {
+// The parameter indices by name. Hosts keep them: a new parameter comes last.
+struct QuillaneParameterIndexes
+{
+    enum Param
+    {
+        pPreset = 0,
+        pSuperSlider = 1,
+        pInterSpeed = 2,
+        pLoadSpeed = 3,
+        pMode = 4,
+        pBands = 5,
+        pSpeed = 6,
+        pPurity = 7,
+        pGrain = 8,
+        pGain = 9,
+        pMix = 10,
+        pQuillane = 11,
+        pSample = 12,
+        pThreshold = 13,
+        pFreqShift = 14,
+        pFreqScale = 15,
+        pLockShift = 16,
+        pLockScale = 17,
+        pMusicScale = 18,
+        pAgitAmpl1 = 19,
+        pAgitSpeed1 = 20,
+        pAgitation = 21,
+        pScaleAgit = 22,
+        pShiftAgit = 23,
+        pSpeedAgit = 24,
+        pPurityAgit = 25,
+        pGrainAgit = 26,
+        pThresholdAgit = 27,
+        pGainAgit = 28,
+        pMixAgit = 29,
+        pAgitAmpl2 = 30,
+        pAgitAmpl3 = 31,
+        pAgitAmpl4 = 32,
+        pAgitSpeed2 = 33,
+        pAgitSpeed3 = 34,
+        pAgitSpeed4 = 35,
+        pFreeze = 36,
+        pSilence = 37,
+        pNumParameters // after the last
+    };
+    enum Mode
+    {
+        periodic = 0,
+        oneShot = 1,
+        random = 2,
+        automatic = 3
+    };
+    static constexpr int kNumModes = 4;
+    static constexpr int kNumBandSizes = 10;
+};
+
 // The units and texts the rows name (QuillaneParameters.cpp); the ones that read
 // the effect's state are its friends.
 struct QuillaneTexts
@@ -78,7 +133,7 @@ enum QuillaneList : unsigned
 
 namespace QuillaneRows
 {
-using Q = QuillaneStereo;
+using Q = QuillaneParameterIndexes;
 
 // What the sound is made of: it glides and is compared.
 constexpr unsigned kSoundValue = kGlides | kCompared;
@@ -134,11 +189,11 @@ constexpr ParameterRow kRows[] = {
     SteppedRow ("Load Speed", 2)
         .withTexts (Texts (T::kOnOff, SwitchPick::fromHalf))
         .withCurrentText (QuillaneTexts::loadSpeedNow),
-    SteppedRow ("Mode      ", QuillaneStereo::kNumModes)
+    SteppedRow ("Mode      ", QuillaneParameterIndexes::kNumModes)
         .withTexts (Texts (T::kModes))
         .inLists (kSoundValue)
         .storedAt (offsetof (QuillaneProgram, mode), offsetof (QuillanePreset, mode)),
-    WithUnit (SteppedRow ("Bands     ", QuillaneStereo::kNumBandSizes, 0, 6.0f / 9.0f), kQuillaneBandsUnit)
+    WithUnit (SteppedRow ("Bands     ", QuillaneParameterIndexes::kNumBandSizes, 0, 6.0f / 9.0f), kQuillaneBandsUnit)
         .inLists (kSoundValue)
         .storedAt (offsetof (QuillaneProgram, bands), offsetof (QuillanePreset, bands)),
     ContinuousRow ("Speed     ", 0.0f, kQuillaneSEchUnit, kStat, Q::pSpeedAgit)
@@ -215,16 +270,20 @@ constexpr ParameterRow kRows[] = {
 constexpr ParameterTable kQuillaneTable { QuillaneRows::kRows };
 
 static_assert (kQuillaneTable.size() == kQuillaneNumParameters, "one row per parameter");
-static_assert (kQuillaneNumParameters == QuillaneStereo::pSilence + 1, "the enum names every row");
+static_assert (kQuillaneNumParameters == QuillaneParameterIndexes::pNumParameters, "the enum names every row");
 static_assert (kQuillaneTable.countAssignments() == kQuillaneNumAgitTargets, "one assignment per target");
-static_assert (kQuillaneTable.agitationTarget (QuillaneStereo::pScaleAgit) == QuillaneStereo::pFreqScale,
+static_assert (kQuillaneTable.agitationTarget (QuillaneParameterIndexes::pScaleAgit) ==
+                   QuillaneParameterIndexes::pFreqScale,
                "assignments");
-static_assert (kQuillaneTable.agitationTarget (QuillaneStereo::pMixAgit) == QuillaneStereo::pMix, "assignments");
-static_assert (kQuillaneTable.speedGenerator (QuillaneStereo::pAgitSpeed2) == 1, "generator rows");
-static_assert (kQuillaneTable.row (QuillaneStereo::pPreset)->steps == kQuillaneNumPresets, "presets");
-static_assert (kQuillaneTable.row (QuillaneStereo::pMode)->steps == (int) std::size (QuillaneSwitchTexts::kModes),
+static_assert (kQuillaneTable.agitationTarget (QuillaneParameterIndexes::pMixAgit) == QuillaneParameterIndexes::pMix,
+               "assignments");
+static_assert (kQuillaneTable.speedGenerator (QuillaneParameterIndexes::pAgitSpeed2) == 1, "generator rows");
+static_assert (kQuillaneTable.row (QuillaneParameterIndexes::pPreset)->steps == kQuillaneNumPresets, "presets");
+static_assert (kQuillaneTable.row (QuillaneParameterIndexes::pMode)->steps ==
+                   (int) std::size (QuillaneSwitchTexts::kModes),
                "one text per mode");
-static_assert (kQuillaneTable.row (QuillaneStereo::pMode)->steps == QuillaneStereo::kNumModes, "modes");
+static_assert (kQuillaneTable.row (QuillaneParameterIndexes::pMode)->steps == QuillaneParameterIndexes::kNumModes,
+               "modes");
 
 // The values setAllParameter applies: the gliding ones, then the assignments.
 constexpr int kQuillaneNumGlideValues = kQuillaneTable.countIn (kGlides) + kQuillaneTable.countAssignments();

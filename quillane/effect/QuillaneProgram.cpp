@@ -59,8 +59,9 @@ void repairSync (SyncControl* sync)
         sync[i] = RepairSyncControl (sync[i]);
 }
 
-constexpr AgitationGenerators102 kGenerators102 { QuillaneStereo::pAgitSpeed1, QuillaneStereo::pAgitAmpl2,
-                                                  QuillaneStereo::pAgitSpeed2 };
+constexpr AgitationGenerators102 kGenerators102 { QuillaneParameterIndexes::pAgitSpeed1,
+                                                  QuillaneParameterIndexes::pAgitAmpl2,
+                                                  QuillaneParameterIndexes::pAgitSpeed2 };
 
 } // namespace
 
@@ -145,7 +146,7 @@ void InitProgram (QuillaneProgram& program)
     for (int i = 0; i < kQuillaneTable.size(); ++i)
         if (float* field = kQuillaneTable.programFloat (program, i))
             *field = kQuillaneTable.row (i)->defaultValue;
-    program.speed = ParseRowText ("  3", QuillaneStereo::pSpeed); // the Speed default, 3 s
+    program.speed = ParseRowText ("  3", QuillaneParameterIndexes::pSpeed); // the Speed default, 3 s
 
     for (int s = 0; s < 8; ++s)
         program.superSlots[s] = s;
