@@ -52,13 +52,15 @@ constexpr auto horizontal = juce::Slider::LinearHorizontal, vertical = juce::Sli
 // its agitation button, one row every bandStep pixels.
 constexpr int bandStep = 19;
 
-Row processingRow (int parameter, const char* caption, const char* sliderTip, const char* labelTip, int place)
+Row processingRow (int parameter, const char* caption, const char* sliderTip, const char* labelTip, int place,
+                   int labelBinding)
 {
     const int dy = bandStep * place;
     return Row { parameter }
         .withCaption (caption, PanelPlace { 4, -173, 36, 14, B }.down (dy))
         .withSlider (sliderTip, horizontal, PanelPlace { 44, -172, -300, 12, B | WL }.down (dy))
-        .withLabel (labelTip, juce::Justification::centredRight, PanelPlace { -229, -173, 38, 14, R | B }.down (dy))
+        .withLabel (labelTip, juce::Justification::centredRight, PanelPlace { -229, -173, 38, 14, R | B }.down (dy),
+                    labelBinding)
         .withSelector (PanelPlace { -191, -173, 8, 14, R | B }.down (dy));
 }
 
@@ -68,13 +70,12 @@ const char* const thresholdTip = "maximum sample time in random mode amplitude t
 const std::vector<QuillaneComponent::ValueRow>& QuillaneComponent::valueRows()
 {
     static const std::vector<Row> rows {
-        processingRow (P::pSpeed, "speed", "quillane time in seconds", "interpolation speed", 0)
-            .withCaption ("speed", { 5, -173, 36, 14, B })
-            .withLabel ("interpolation speed", juce::Justification::centredRight, { -229, -173, 38, 14, R | B },
-                        togglesSync),
-        processingRow (P::pPurity, "purity", "low amplitude partials filtering", "low amplitude partials filtering", 1),
-        processingRow (P::pGrain, "grain", "spectral granularity", "spectral granularity", 2),
-        processingRow (P::pMix, "mix", "dry/wet", "dry/wet", 3),
+        processingRow (P::pSpeed, "speed", "quillane time in seconds", "interpolation speed", 0, togglesSync)
+            .withCaption ("speed", { 5, -173, 36, 14, B }),
+        processingRow (P::pPurity, "purity", "low amplitude partials filtering", "low amplitude partials filtering", 1,
+                       plain),
+        processingRow (P::pGrain, "grain", "spectral granularity", "spectral granularity", 2, plain),
+        processingRow (P::pMix, "mix", "dry/wet", "dry/wet", 3, plain),
         Row { P::pGain }
             .withCaption ("gain", { -125, 13, 28, 14, R })
             .withSlider ("output gain", vertical, { -116, 30, 12, -228, R | HL })

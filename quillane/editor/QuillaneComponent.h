@@ -31,7 +31,7 @@ namespace olv
 {
 class MyEditor;
 
-// The spectral effect's main panel: the spectrum display with the four
+// The spectral effect's main panel: the spectrum display with the
 // processing rows under it, the threshold, gain and transposition column, the
 // preset and agitation column on the right, the super slider and the bottom
 // strip. Every child is placed from the panel's width and height. A user change
