@@ -408,7 +408,7 @@ TEST_F (QuillaneControlMapTest, TheFreezeButtonIsEnabledOnlyWhileTheGlideRuns)
     EXPECT_TRUE (host.take().empty());
 }
 
-TEST_F (QuillaneControlMapTest, ShiftClickSwitchesSyncOnlyOnTheThreeSyncableLabels)
+TEST_F (QuillaneControlMapTest, ShiftClickSwitchesSyncOnlyOnTheSyncableLabels)
 {
     openEditor();
     struct Case
