@@ -52,8 +52,7 @@ public:
         pAgitAmpl1 = 17,
         pAgitSpeed1 = 18,
         pAgitation = 19,
-        // The agitation assignments of First, Range, Nr, Amp, Del, Random, Rate,
-        // Feedback, Stereo, Gain and Mix.
+        // The agitation assignments, each of the sound value its row names.
         pFirstAgit = 20,
         pRangeAgit = 21,
         pNrAgit = 22,
@@ -71,6 +70,7 @@ public:
         pAgitSpeed2 = 34,
         pAgitSpeed3 = 35,
         pAgitSpeed4 = 36,
+        kEndOfParameters // one past the last: a new parameter takes the number above
     };
 
     Tambrel();
@@ -133,7 +133,6 @@ public:
     const TambrelProgram& getProgram (int p) const { return programs[(size_t) juce::jlimit (0, kNumPrograms - 1, p)]; }
     const TambrelPreset& getLivePreset (int k) const { return presets.getLivePreset (k); }
     const MultiTapEngine& getEngine() const { return engine; }
-    float getLast() const { return live[pRange].load (std::memory_order_relaxed); }
 
     // The current text of a parameter into a fixed buffer (no allocation).
     void getTextOfCurrentValue (int i, char* text, int size);
@@ -151,9 +150,10 @@ private:
     void InitDSP();
     void loadLiveValuesFromFactory();
     void applyDelayRange();
-    // Hands a plain sound value (Mix, Gain, Nr to Stereo) to the engine.
+    // Hands a plain sound value (one that is not First or Range) to the engine.
     void applySoundValue (int i, float v);
-    void setSoundValuesToProgram (TambrelProgram& p, const float* sound);
+    // The sound values, by parameter index, into p's fields.
+    void setSoundValuesToProgram (TambrelProgram& p, const float* values);
     void storeSlotsIntoProgram();
 
     static PresetCoreBase::Config presetConfig();
@@ -188,5 +188,5 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tambrel)
 };
 
-static_assert (Tambrel::pAgitSpeed4 + 1 == Tambrel::kNumParameters, "one name per parameter");
+static_assert (Tambrel::kEndOfParameters == Tambrel::kNumParameters, "one name per parameter");
 } // namespace olv
