@@ -4,6 +4,7 @@
 #include "framework/PresetCore.h"
 #include "tambrel/MultiTapEngine.h"
 #include "tambrel/TambrelProgram.h"
+#include "tambrel/TambrelRows.h"
 
 #include <atomic>
 #include <memory>
@@ -19,7 +20,7 @@ namespace olv
 // and reset, the super slider, the glide step, the state readers) run one at a
 // time (WholeValueSet); inside processBlock they never wait, and what cannot run
 // there is left for the next timer tick or agitator step.
-class Tambrel : public MyEffect, private PresetCore<TambrelPreset>::Hooks
+class Tambrel : public MyEffect, public TambrelParameterIndexes, private PresetCore<TambrelPreset>::Hooks
 {
 public:
     static constexpr int kNumParameters = kTambrelNumParameters;
@@ -27,51 +28,6 @@ public:
     static constexpr int kProgramChunkSize = (int) sizeof (TambrelProgram);
     static constexpr int kBankChunkSize = kNumPrograms * kProgramChunkSize;
     static constexpr int kOldProgramSize = 5848;
-
-    // Parameter indices. They are the host's parameter IDs and the order of every
-    // stored per-parameter table, so the numbers never change.
-    enum Param
-    {
-        pPreset = 0,
-        pSuperSlider = 1,
-        pInterSpeed = 2,
-        pMix = 3,
-        pGain = 4,
-        pFirst = 5,
-        pRange = 6,
-        pCenter = 7,
-        pWidth = 8,
-        pNr = 9,
-        pAmpDistribution = 10,
-        pDelDistribution = 11,
-        pRandom = 12,
-        pVariationRate = 13,
-        pFeedback = 14,
-        pStereo = 15,
-        pLoadSpeed = 16,
-        pAgitAmpl1 = 17,
-        pAgitSpeed1 = 18,
-        pAgitation = 19,
-        // The agitation assignments, each of the sound value its row names.
-        pFirstAgit = 20,
-        pRangeAgit = 21,
-        pNrAgit = 22,
-        pAmpAgit = 23,
-        pDelAgit = 24,
-        pRandomAgit = 25,
-        pRateAgit = 26,
-        pFeedbackAgit = 27,
-        pStereoAgit = 28,
-        pGainAgit = 29,
-        pMixAgit = 30,
-        pAgitAmpl2 = 31,
-        pAgitAmpl3 = 32,
-        pAgitAmpl4 = 33,
-        pAgitSpeed2 = 34,
-        pAgitSpeed3 = 35,
-        pAgitSpeed4 = 36,
-        kEndOfParameters // one past the last: a new parameter takes the number above
-    };
 
     Tambrel();
     ~Tambrel() override;
@@ -188,5 +144,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tambrel)
 };
 
-static_assert (Tambrel::kEndOfParameters == Tambrel::kNumParameters, "one name per parameter");
 } // namespace olv

@@ -7,7 +7,6 @@
 // the program and preset records. Every loop over the values walks these rows.
 
 #include "framework/ParameterRow.h"
-#include "tambrel/Tambrel.h"
 #include "tambrel/TambrelConverters.h"
 #include "tambrel/TambrelProgram.h"
 
@@ -15,6 +14,58 @@
 
 namespace olv
 {
+class MyEffect;
+
+// Parameter indices. They are the host's parameter IDs and the order of every
+// stored per-parameter table, so the numbers never change. Tambrel takes them
+// as its own (Tambrel::pFirst).
+struct TambrelParameterIndexes
+{
+    enum Param
+    {
+        pPreset = 0,
+        pSuperSlider = 1,
+        pInterSpeed = 2,
+        pMix = 3,
+        pGain = 4,
+        pFirst = 5,
+        pRange = 6,
+        pCenter = 7,
+        pWidth = 8,
+        pNr = 9,
+        pAmpDistribution = 10,
+        pDelDistribution = 11,
+        pRandom = 12,
+        pVariationRate = 13,
+        pFeedback = 14,
+        pStereo = 15,
+        pLoadSpeed = 16,
+        pAgitAmpl1 = 17,
+        pAgitSpeed1 = 18,
+        pAgitation = 19,
+        // The agitation assignments, each of the sound value its row names.
+        pFirstAgit = 20,
+        pRangeAgit = 21,
+        pNrAgit = 22,
+        pAmpAgit = 23,
+        pDelAgit = 24,
+        pRandomAgit = 25,
+        pRateAgit = 26,
+        pFeedbackAgit = 27,
+        pStereoAgit = 28,
+        pGainAgit = 29,
+        pMixAgit = 30,
+        pAgitAmpl2 = 31,
+        pAgitAmpl3 = 32,
+        pAgitAmpl4 = 33,
+        pAgitSpeed2 = 34,
+        pAgitSpeed3 = 35,
+        pAgitSpeed4 = 36,
+        kEndOfParameters // one past the last: a new parameter takes the number above
+    };
+};
+static_assert (TambrelParameterIndexes::kEndOfParameters == kTambrelNumParameters, "one name per parameter");
+
 namespace TambrelRows
 {
 // Tambrel's own lists, beside the framework's (kRandomised: presets 14 and 15
@@ -111,7 +162,7 @@ constexpr ParameterRow WithUnit (ParameterRow r, ParameterUnit unit)
     return r;
 }
 
-using T = Tambrel;
+using T = TambrelParameterIndexes;
 
 // The defaults of the sound values come from factory row 0 (getIndexedDefaultValue).
 inline constexpr ParameterRow kRows[] = {
@@ -179,10 +230,10 @@ inline constexpr ParameterRow kRows[] = {
 };
 
 inline constexpr ParameterTable kTable { kRows };
-static_assert (kTable.size() == Tambrel::kNumParameters, "one row per parameter");
-static_assert (kTable.agitationTarget (Tambrel::pFirstAgit) == Tambrel::pFirst, "assignment rows");
-static_assert (kTable.agitationTarget (Tambrel::pMixAgit) == Tambrel::pMix, "assignment rows");
-static_assert (kTable.amplitudeGenerator (Tambrel::pAgitAmpl4) == 3, "generator rows");
+static_assert (kTable.size() == kTambrelNumParameters, "one row per parameter");
+static_assert (kTable.agitationTarget (T::pFirstAgit) == T::pFirst, "assignment rows");
+static_assert (kTable.agitationTarget (T::pMixAgit) == T::pMix, "assignment rows");
+static_assert (kTable.amplitudeGenerator (T::pAgitAmpl4) == 3, "generator rows");
 static_assert (kTable.countAssignments() == kTambrelNumAgitationIds, "one agitationIds element per assignment row");
 } // namespace TambrelRows
 } // namespace olv

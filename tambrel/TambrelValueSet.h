@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tambrel/Tambrel.h"
 #include "tambrel/TambrelRows.h"
 
 namespace olv
