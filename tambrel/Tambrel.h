@@ -93,8 +93,8 @@ public:
     // The current text of a parameter into a fixed buffer (no allocation).
     void getTextOfCurrentValue (int i, char* text, int size);
 
-    // The parameter table (TambrelParameters.cpp): units, texts, sync lists and
-    // where each value lives in the program and preset records.
+    // The parameter table (TambrelRows.h): units, texts, lists and where each
+    // value lives in the program and preset records.
     static ParameterTable parameterRows();
 
 protected:
