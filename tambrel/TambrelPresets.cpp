@@ -25,7 +25,7 @@ constexpr auto kRandomisedParameters = RowsInPresetOrder<TambrelRows::kTable, kR
 PresetCoreBase::Config Tambrel::presetConfig()
 {
     // The blend's sync records: the rows in kBlendSync.
-    PresetCoreBase::Config config (kSetOrder, pLoadSpeed);
+    PresetCoreBase::Config config (kSetOrder.at, pLoadSpeed);
     config.blendFloor = 0.01;
     config.singlePrecisionSpans = true;
     config.rearmsAfterGlide = true;

@@ -165,7 +165,7 @@ constexpr ParameterRow WithUnit (ParameterRow r, ParameterUnit unit)
 using T = TambrelParameterIndexes;
 
 // The defaults of the sound values come from factory row 0 (getIndexedDefaultValue).
-inline constexpr ParameterRow kRows[] = {
+constexpr ParameterRow kRows[] = {
     WithUnit (SteppedRow ("Preset", 16, kMeta), kPreset),
     InProgram (ContinuousRow ("SuperSlider", 0.0f, kSuperSlider, kMeta), offsetof (TambrelProgram, superSlider)),
     InBoth (ContinuousRow ("InterSpeed", kDefaultInterSpeed, kInterSpeedUnit).inLists (kFollowsTempo | kSyncValueText),
@@ -229,7 +229,7 @@ inline constexpr ParameterRow kRows[] = {
     Speed ("Agitation 4 Speed", 3),
 };
 
-inline constexpr ParameterTable kTable { kRows };
+constexpr ParameterTable kTable { kRows };
 static_assert (kTable.size() == kTambrelNumParameters, "one row per parameter");
 static_assert (kTable.agitationTarget (T::pFirstAgit) == T::pFirst, "assignment rows");
 static_assert (kTable.agitationTarget (T::pMixAgit) == T::pMix, "assignment rows");

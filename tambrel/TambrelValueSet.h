@@ -55,6 +55,10 @@ struct Order
 {
     int at[kCount] {};
 
+    constexpr int operator[] (int k) const { return at[k]; }
+    constexpr const int* begin() const { return at; }
+    constexpr const int* end() const { return at + kCount; }
+
     constexpr Order()
     {
         const ParameterTable& table = TambrelRows::kTable;
@@ -71,13 +75,11 @@ struct Order
             }
     }
 };
-
-inline constexpr Order kOrder {};
 } // namespace TambrelValueSet
 
 inline constexpr int kNumSetValues = TambrelValueSet::kCount;
 // The parameter index of each slot; Range's slot holds Last (First + Range).
-inline constexpr const int (&kSetOrder)[kNumSetValues] = TambrelValueSet::kOrder.at;
+constexpr TambrelValueSet::Order kSetOrder {};
 
 // The slot of parameter i, -1 for one outside the set.
 constexpr int SetSlotOf (int i)

@@ -21,7 +21,7 @@ namespace DelayValueRows
 {
 using P = Tambrel::Param;
 
-inline constexpr DelayValueRow kRows[] = {
+constexpr DelayValueRow kRows[] = {
     { P::pGain, "gain", 32, "output gain", 0.0493f },
     { P::pMix, "mix", 32, "dry/wet", 0.1549f },
     { P::pNr, "nr of tambrel", 65, "number of tap tambrel", 0.2711f },
