@@ -6,17 +6,13 @@
 #include "framework/ValueConverters.h"
 #include "tambrel/TambrelConverters.h"
 #include "tambrel/TambrelFactoryPresets.h"
-#include "tambrel/TambrelValueSet.h"
+#include "tambrel/TambrelRows.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace olv
 {
-namespace
-{
-} // namespace
-
 Tambrel::Tambrel()
     // The input starts mono: a default layout that isBusesLayoutSupported refuses
     // would be what the VST 2 wrapper sizes the plug-in by.
@@ -42,9 +38,9 @@ Tambrel::Tambrel()
     for (int p = 0; p < kNumPrograms; ++p)
     {
         // A new program sounds like factory row 0 at the sample rate of the moment.
-        float sound[kTambrelNumSoundValues];
-        FactorySoundValues (0, sound);
-        setSoundValuesToProgram (programs[(size_t) p], sound);
+        float factory[kNumParameters];
+        FactoryValues (0, factory);
+        setSoundValuesToProgram (programs[(size_t) p], factory);
     }
 
     setParameterTable (parameterRows());
@@ -85,12 +81,11 @@ Tambrel::~Tambrel()
 
 void Tambrel::loadLiveValuesFromFactory()
 {
-    float sound[kTambrelNumSoundValues];
-    FactorySoundValues (0, sound);
-    for (int s = 0; s < kTambrelNumSoundValues; ++s)
-        live[kSetOrder[s]].store (sound[s], relaxed);
-    live[pCenter].store ((sound[kSoundFirst] + sound[kSoundLast]) / 2.0f, relaxed);
-    live[pWidth].store (sound[kSoundLast] - sound[kSoundFirst], relaxed);
+    float factory[kNumParameters];
+    FactoryValues (0, factory);
+    TambrelRows::kTable.forEachIn (TambrelRows::kSoundValue, [&] (int i) { live[i].store (factory[i], relaxed); });
+    live[pCenter].store ((factory[pFirst] + factory[pRange]) / 2.0f, relaxed);
+    live[pWidth].store (factory[pRange] - factory[pFirst], relaxed);
 }
 
 void Tambrel::InitDSP()
@@ -105,11 +100,10 @@ void Tambrel::InitDSP()
     engine.reset();
 }
 
-void Tambrel::setSoundValuesToProgram (TambrelProgram& p, const float* sound)
+void Tambrel::setSoundValuesToProgram (TambrelProgram& p, const float* values)
 {
-    const ParameterTable table = parameterRows();
-    for (int s = 0; s < kTambrelNumSoundValues; ++s)
-        *table.programFloat (p, kSetOrder[s]) = sound[s];
+    const ParameterTable& table = TambrelRows::kTable;
+    table.forEachIn (TambrelRows::kSoundValue, [&] (int i) { *table.programFloat (p, i) = values[i]; });
     p.center = (p.first + p.last) / 2.0f;
     p.width = p.last - p.first;
 }

@@ -4,6 +4,7 @@
 #include "framework/PresetCore.h"
 #include "tambrel/MultiTapEngine.h"
 #include "tambrel/TambrelProgram.h"
+#include "tambrel/TambrelRows.h"
 
 #include <atomic>
 #include <memory>
@@ -19,7 +20,7 @@ namespace olv
 // and reset, the super slider, the glide step, the state readers) run one at a
 // time (WholeValueSet); inside processBlock they never wait, and what cannot run
 // there is left for the next timer tick or agitator step.
-class Tambrel : public MyEffect, private PresetCore<TambrelPreset>::Hooks
+class Tambrel : public MyEffect, public TambrelParameterIndexes, private PresetCore<TambrelPreset>::Hooks
 {
 public:
     static constexpr int kNumParameters = kTambrelNumParameters;
@@ -27,51 +28,6 @@ public:
     static constexpr int kProgramChunkSize = (int) sizeof (TambrelProgram);
     static constexpr int kBankChunkSize = kNumPrograms * kProgramChunkSize;
     static constexpr int kOldProgramSize = 5848;
-
-    // Parameter indices. They are the host's parameter IDs and the order of every
-    // stored per-parameter table, so the numbers never change.
-    enum Param
-    {
-        pPreset = 0,
-        pSuperSlider = 1,
-        pInterSpeed = 2,
-        pMix = 3,
-        pGain = 4,
-        pFirst = 5,
-        pRange = 6,
-        pCenter = 7,
-        pWidth = 8,
-        pNr = 9,
-        pAmpDistribution = 10,
-        pDelDistribution = 11,
-        pRandom = 12,
-        pVariationRate = 13,
-        pFeedback = 14,
-        pStereo = 15,
-        pLoadSpeed = 16,
-        pAgitAmpl1 = 17,
-        pAgitSpeed1 = 18,
-        pAgitation = 19,
-        // The agitation assignments of First, Range, Nr, Amp, Del, Random, Rate,
-        // Feedback, Stereo, Gain and Mix.
-        pFirstAgit = 20,
-        pRangeAgit = 21,
-        pNrAgit = 22,
-        pAmpAgit = 23,
-        pDelAgit = 24,
-        pRandomAgit = 25,
-        pRateAgit = 26,
-        pFeedbackAgit = 27,
-        pStereoAgit = 28,
-        pGainAgit = 29,
-        pMixAgit = 30,
-        pAgitAmpl2 = 31,
-        pAgitAmpl3 = 32,
-        pAgitAmpl4 = 33,
-        pAgitSpeed2 = 34,
-        pAgitSpeed3 = 35,
-        pAgitSpeed4 = 36,
-    };
 
     Tambrel();
     ~Tambrel() override;
@@ -133,13 +89,12 @@ public:
     const TambrelProgram& getProgram (int p) const { return programs[(size_t) juce::jlimit (0, kNumPrograms - 1, p)]; }
     const TambrelPreset& getLivePreset (int k) const { return presets.getLivePreset (k); }
     const MultiTapEngine& getEngine() const { return engine; }
-    float getLast() const { return live[pRange].load (std::memory_order_relaxed); }
 
     // The current text of a parameter into a fixed buffer (no allocation).
     void getTextOfCurrentValue (int i, char* text, int size);
 
-    // The parameter table (TambrelParameters.cpp): units, texts, sync lists and
-    // where each value lives in the program and preset records.
+    // The parameter table (TambrelRows.h): units, texts, lists and where each
+    // value lives in the program and preset records.
     static ParameterTable parameterRows();
 
 protected:
@@ -151,9 +106,10 @@ private:
     void InitDSP();
     void loadLiveValuesFromFactory();
     void applyDelayRange();
-    // Hands a plain sound value (Mix, Gain, Nr to Stereo) to the engine.
+    // Hands a plain sound value (one that is not First or Range) to the engine.
     void applySoundValue (int i, float v);
-    void setSoundValuesToProgram (TambrelProgram& p, const float* sound);
+    // The sound values, by parameter index, into p's fields.
+    void setSoundValuesToProgram (TambrelProgram& p, const float* values);
     void storeSlotsIntoProgram();
 
     static PresetCoreBase::Config presetConfig();
@@ -188,5 +144,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tambrel)
 };
 
-static_assert (Tambrel::pAgitSpeed4 + 1 == Tambrel::kNumParameters, "one name per parameter");
 } // namespace olv

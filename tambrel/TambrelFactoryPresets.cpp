@@ -28,33 +28,50 @@ const char PresetString[kTambrelNumPresets][kNumFactoryColumns][10] = {
     { "  10", "1000", "   0", " 100", "  68", "0.888", "1.003", "1000", "   0", "100", " 100" },
 };
 
-void FactorySoundValues (int k, float* sound)
+namespace
+{
+using TambrelRows::kSoundValue;
+using TambrelRows::kTable;
+
+// Each column a sound value's, none twice.
+constexpr bool ColumnsAreSoundValues()
+{
+    for (int c = 0; c < kNumFactoryColumns; ++c)
+    {
+        if (! kTable.inList (kFactoryColumns[c], kSoundValue))
+            return false;
+        for (int d = c + 1; d < kNumFactoryColumns; ++d)
+            if (kFactoryColumns[d] == kFactoryColumns[c])
+                return false;
+    }
+    return true;
+}
+static_assert (ColumnsAreSoundValues(), "one column per sound value at most");
+} // namespace
+
+void FactoryValues (int k, float* values)
 {
     k = std::min (kTambrelNumPresets - 1, std::max (0, k));
     const auto& row = PresetString[k];
 
-    const ParameterTable table = Tambrel::parameterRows();
-    float byParameter[kTambrelNumParameters] {};
+    float v[kTambrelNumParameters] {};
+    kTable.forEachIn (kSoundValue, [&v] (int i) { v[i] = kTable.row (i)->defaultValue; });
     for (int c = 0; c < kNumFactoryColumns; ++c)
-        table.readUnitText (kFactoryColumns[c], row[c], &byParameter[kFactoryColumns[c]]);
-
-    float v[kTambrelNumSoundValues] {};
-    for (int s = 0; s < kTambrelNumSoundValues; ++s)
-        v[s] = byParameter[kSetOrder[s]];
+        kTable.readUnitText (kFactoryColumns[c], row[c], &v[kFactoryColumns[c]]);
     // The Range column is a length: Last is First plus it.
-    v[kSoundLast] = std::min (1.0f, v[kSoundFirst] + v[kSoundLast]);
-    std::memcpy (sound, v, sizeof (v));
+    v[Tambrel::pRange] = std::min (1.0f, v[Tambrel::pFirst] + v[Tambrel::pRange]);
+    std::memcpy (values, v, sizeof (v));
 }
 
 void InitPreset (TambrelPreset* p, int k)
 {
     if (p == nullptr)
         return;
-    FactorySoundValues (k, p->sound);
-    // No agitation: the rest of the value set is zero.
-    const ParameterTable table = Tambrel::parameterRows();
-    for (int s = kTambrelNumSoundValues; s < kNumSetValues; ++s)
-        *table.presetFloat (*p, kSetOrder[s]) = 0.0f;
+    // The sound values from the factory row; no agitation: the rest of the set is zero.
+    float v[kTambrelNumParameters];
+    FactoryValues (k, v);
+    for (const int i : kSetOrder)
+        *kTable.presetFloat (*p, i) = kTable.inList (i, kSoundValue) ? v[i] : 0.0f;
     std::memset (p->reserved1, 0, sizeof (p->reserved1));
     std::memset (p->reserved2, 0, sizeof (p->reserved2));
     std::memset (p->reserved3, 0, sizeof (p->reserved3));

@@ -4,7 +4,7 @@
 
 namespace olv
 {
-// The sixteen factory presets, as the texts their parameters' rows read. Delay
+// The factory presets, as the texts their parameters' rows read. Delay
 // texts are in ms, so the values depend on the process-wide sample rate of the
 // moment. The parameter of each column:
 inline constexpr int kFactoryColumns[] = {
@@ -13,13 +13,13 @@ inline constexpr int kFactoryColumns[] = {
     Tambrel::pStereo
 };
 inline constexpr int kNumFactoryColumns = (int) (sizeof (kFactoryColumns) / sizeof (kFactoryColumns[0]));
-static_assert (kNumFactoryColumns == kTambrelNumSoundValues, "one column per sound value");
 
 extern const char PresetString[kTambrelNumPresets][kNumFactoryColumns][10];
 
-// The eleven sound values of factory row k (0 to 15), in preset order
-// (TambrelSound); Last is First plus Range, at most 1.
-void FactorySoundValues (int k, float* sound);
+// The sound values of factory row k (0 to 15) by parameter index, into
+// kTambrelNumParameters floats (the others 0): a sound value without a column
+// takes its row's default; Range's holds Last, First plus Range, at most 1.
+void FactoryValues (int k, float* values);
 
 // Fills p from factory row k: sound values, empty agitation, reserved areas zero,
 // the tempo-sync table of a new preset. State word and interpolation speed stay.

@@ -1,6 +1,6 @@
-// Tambrel's parameter table: names, flags, defaults, units, texts, the lists
-// that follow the tempo, where each value lives in the records, and what setting
-// each parameter does.
+// Tambrel's parameters: the texts of the table's own units, the defaults, the
+// texts and readings, and what setting each parameter does (the table itself is
+// TambrelRows.h).
 
 #include "tambrel/Tambrel.h"
 #include "framework/RelaxedOrder.h"
@@ -10,6 +10,7 @@
 #include "framework/ValueConverters.h"
 #include "tambrel/TambrelConverters.h"
 #include "tambrel/TambrelFactoryPresets.h"
+#include "tambrel/TambrelRows.h"
 #include "tambrel/TambrelValueSet.h"
 
 #include <cmath>
@@ -19,9 +20,8 @@
 
 namespace olv
 {
-namespace
+namespace TambrelRows
 {
-
 // Mix, Feedback and Stereo as a bare number; the current value adds the unit.
 void PercentNumberStr (float v, char* text)
 {
@@ -66,212 +66,12 @@ void AgitationState (MyEffect& effect, int, float, char* text)
     std::snprintf (text, (size_t) kDisplayTextSize, "%s", effect.agitationOn.load (relaxed) ? "on" : "off");
 }
 
-constexpr const char* kLowerOnOff[] = { "off", "on" };
-constexpr const char* kOnOff[] = { "Off", "On" };
+} // namespace TambrelRows
 
-constexpr ParameterUnit kPreset { PresetNumberStr, PresetStrToFloat };
-constexpr ParameterUnit kSuperSlider { nullptr, InterStrToFloat };
-constexpr ParameterUnit kPercent { PercentNumberStr, StereoStrToFloat, IncStereo, DecStereo };
-constexpr ParameterUnit kGain { GainValueStr, GainStrToFloat, IncGain, DecGain };
-constexpr ParameterUnit kDelay { FloatToDelayStr, DelayStrToFloat, IncDelay, DecDelay };
-constexpr ParameterUnit kLoop { FloatToLoopStr, LoopStrToFloat, IncLoop, DecLoop };
-constexpr ParameterUnit kDist { FloatToDistStr, DistStrToFloat, IncDist, DecDist };
-constexpr ParameterUnit kRandom { FloatToRandomStr, RandomStrToFloat, IncRandom, DecRandom };
-constexpr ParameterUnit kRate { FloatToRateStr, RateStrToFloat, IncRate, DecRate };
-
-// A parameter that follows the tempo: its record can be switched on, its text is
-// then the note value, and a program change re-applies it.
-constexpr unsigned kFollowsTempo = kTempoSynced | kSyncText | kProgramSync;
-
-// Where a row's value lives in the records: a program field alone, a field alike
-// in a program and a preset (element k of an array field), or a sound value,
-// whose preset place is its set slot.
-constexpr ParameterRow InProgram (ParameterRow r, size_t program)
+namespace
 {
-    return r.storedAt ((int) program);
-}
-constexpr ParameterRow InBoth (ParameterRow r, size_t program, size_t preset, int k = 0)
-{
-    return r.storedAt ((int) (program + (size_t) k * sizeof (float)), (int) (preset + (size_t) k * sizeof (float)));
-}
-constexpr ParameterRow SoundValue (int i, ParameterRow r, size_t program)
-{
-    return r.storedAt ((int) program,
-                       (int) (offsetof (TambrelPreset, sound) + (size_t) SoundSlotOf (i) * sizeof (float)));
-}
-
-// The agitation values lie alike in both records: generator 1's depth and
-// speed, the master value, generators 2 to 4, then the assignments.
-constexpr ParameterRow Depth (const char* name, int g, unsigned flags = 0)
-{
-    return g == 0 ? InBoth (AgitationAmplitudeRow (name, g, flags), offsetof (TambrelProgram, agitationAmpl1),
-                            offsetof (TambrelPreset, agitationAmpl1))
-                  : InBoth (AgitationAmplitudeRow (name, g, flags), offsetof (TambrelProgram, agitationAmpl),
-                            offsetof (TambrelPreset, agitationAmpl), g - 1);
-}
-constexpr ParameterRow Speed (const char* name, int g, unsigned flags = 0)
-{
-    const ParameterRow r = AgitationSpeedRow (name, g, flags).inLists (kFollowsTempo | kBlendSync);
-    return g == 0
-        ? InBoth (r, offsetof (TambrelProgram, agitationSpeed1), offsetof (TambrelPreset, agitationSpeed1))
-        : InBoth (r, offsetof (TambrelProgram, agitationSpeed), offsetof (TambrelPreset, agitationSpeed), g - 1);
-}
-// The assignment of sound value s (TambrelSound order).
-constexpr ParameterRow Assignment (const char* name, int s)
-{
-    return InBoth (AgitationAssignmentRow (name), offsetof (TambrelProgram, agitationIds),
-                   offsetof (TambrelPreset, agitationIds), s);
-}
-
-constexpr ParameterRow WithUnit (ParameterRow r, ParameterUnit unit)
-{
-    r.unit = unit;
-    return r;
-}
-
-using T = Tambrel;
-
-// The defaults of Mix to Stereo come from factory row 0 (getIndexedDefaultValue).
-constexpr ParameterRow kRows[] = {
-    WithUnit (SteppedRow ("Preset", 16, kMeta), kPreset),
-    InProgram (ContinuousRow ("SuperSlider", 0.0f, kSuperSlider, kMeta), offsetof (TambrelProgram, superSlider)),
-    InBoth (ContinuousRow ("InterSpeed", kDefaultInterSpeed, kInterSpeedUnit).inLists (kFollowsTempo | kSyncValueText),
-            offsetof (TambrelProgram, interSpeed), offsetof (TambrelPreset, interSpeed)),
-    SoundValue (T::pMix, ContinuousRow ("Mix", 0.0f, kPercent, 0, T::pMixAgit).withCurrentText (PercentWithUnit),
-                offsetof (TambrelProgram, mix)),
-    SoundValue (T::pGain, ContinuousRow ("Gain", 0.0f, kGain, 0, T::pGainAgit).withCurrentText (GainWithUnit),
-                offsetof (TambrelProgram, gain)),
-    SoundValue (
-        T::pFirst,
-        ContinuousRow ("First", 0.0f, kDelay, kStat | kMeta, T::pFirstAgit).inLists (kFollowsTempo | kBlendSync),
-        offsetof (TambrelProgram, first)),
-    // Range's fields hold Last, First plus Range.
-    SoundValue (
-        T::pRange,
-        ContinuousRow ("Range", 0.0f, kDelay, kStat | kMeta, T::pRangeAgit).inLists (kFollowsTempo | kBlendSync),
-        offsetof (TambrelProgram, last)),
-    InProgram (ContinuousRow ("Center", 0.0f, kDelay, kStat), offsetof (TambrelProgram, center)),
-    InProgram (ContinuousRow ("Width", 0.0f, kDelay, kStat), offsetof (TambrelProgram, width)),
-    SoundValue (T::pNr, ContinuousRow ("Nr of Tambrel", 0.0f, kLoop, kStat, T::pNrAgit), offsetof (TambrelProgram, nr)),
-    SoundValue (T::pAmpDistribution, ContinuousRow ("Amp Distribution", 0.0f, kDist, kStat, T::pAmpAgit),
-                offsetof (TambrelProgram, ampDist)),
-    SoundValue (T::pDelDistribution, ContinuousRow ("Del Distribution", 0.0f, kDist, kStat, T::pDelAgit),
-                offsetof (TambrelProgram, delDist)),
-    SoundValue (T::pRandom, ContinuousRow ("Random Tambrel", 0.0f, kRandom, kStat, T::pRandomAgit),
-                offsetof (TambrelProgram, random)),
-    SoundValue (T::pVariationRate, ContinuousRow ("Variation Rate", 0.0f, kRate, kStat, T::pRateAgit),
-                offsetof (TambrelProgram, rate)),
-    SoundValue (T::pFeedback,
-                ContinuousRow ("Feedback", 0.0f, kPercent, kStat, T::pFeedbackAgit).withCurrentText (PercentWithUnit),
-                offsetof (TambrelProgram, feedback)),
-    SoundValue (T::pStereo,
-                ContinuousRow ("Stereo", 0.0f, kPercent, kStat, T::pStereoAgit).withCurrentText (PercentWithUnit),
-                offsetof (TambrelProgram, stereo)),
-    // A byte in the program, not a float.
-    SteppedRow ("LoadSpeed", 2).withTexts (Texts (kLowerOnOff, SwitchPick::fromHalf)),
-    Depth ("Agitation 1 Ampl", 0, kAgitatorParam),
-    Speed ("Agitation 1 Speed", 0, kAgitatorParam),
-    InBoth (AgitationSwitchRow ("Agitation")
-                .withTexts (Texts (kOnOff, SwitchPick::nonZero))
-                .withCurrentText (AgitationState),
-            offsetof (TambrelProgram, agitation), offsetof (TambrelPreset, agitation)),
-    Assignment ("First Agit", kSoundFirst),
-    Assignment ("Range Agit", kSoundLast),
-    Assignment ("Nr Agit", kSoundNr),
-    Assignment ("Amp Agit", kSoundAmpDist),
-    Assignment ("Del Agit", kSoundDelDist),
-    Assignment ("Random Agit", kSoundRandom),
-    Assignment ("Rate Agit", kSoundRate),
-    Assignment ("Feedback Agit", kSoundFeedback),
-    Assignment ("Sterero Agit", kSoundStereo),
-    Assignment ("Gain Agit", kSoundGain),
-    Assignment ("Mix Agit", kSoundMix),
-    Depth ("Agitation 2 Ampl", 1),
-    Depth ("Agitation 3 Ampl", 2),
-    Depth ("Agitation 4 Ampl", 3),
-    Speed ("Agitation 2 Speed", 1),
-    Speed ("Agitation 3 Speed", 2),
-    Speed ("Agitation 4 Speed", 3),
-};
-
-constexpr ParameterTable kTable { kRows };
-static_assert (kTable.size() == Tambrel::kNumParameters, "one row per parameter");
-static_assert (kTable.agitationTarget (Tambrel::pFirstAgit) == Tambrel::pFirst, "assignment rows");
-static_assert (kTable.agitationTarget (Tambrel::pMixAgit) == Tambrel::pMix, "assignment rows");
-static_assert (kTable.amplitudeGenerator (Tambrel::pAgitAmpl4) == 3, "generator rows");
-static_assert (kTable.countIn (kTempoSynced) == 7 && kTable.countIn (kBlendSync) == 6,
-               "the lists that follow the tempo");
-
-// Every value of the whole set lives in both records, no two rows share a float,
-// and each lies inside its record: the record code walks the rows.
-constexpr bool SetValuesAreStored()
-{
-    for (int k = 0; k < kNumSetValues; ++k)
-        if (kRows[kSetOrder[k]].programOffset < 0 || kRows[kSetOrder[k]].presetOffset < 0)
-            return false;
-    return true;
-}
-// The k-th assignment row is stored at k, moves sound value k and follows the
-// sound values in the whole set.
-constexpr bool AssignmentsAreInSoundOrder()
-{
-    int k = 0;
-    bool holds = true;
-    kTable.forEachAssignment (
-        [&k, &holds] (int a)
-        {
-            holds = holds && k < kTambrelNumAgitationIds &&
-                kRows[a].programOffset ==
-                    (int) (offsetof (TambrelProgram, agitationIds) + (size_t) k * sizeof (float)) &&
-                SoundSlotOf (kTable.agitationTarget (a)) == k && kSetOrder[kSetFirstAgit + k] == a;
-            ++k;
-        });
-    return holds && k == kTambrelNumAgitationIds;
-}
-constexpr int CountStored (bool preset)
-{
-    int n = 0;
-    for (const auto& r : kRows)
-        n += (preset ? r.presetOffset : r.programOffset) >= 0 ? 1 : 0;
-    return n;
-}
-constexpr bool PresetFloatsAreProgramFloats()
-{
-    for (const auto& r : kRows)
-        if (r.presetOffset >= 0 && r.programOffset < 0)
-            return false;
-    return true;
-}
-constexpr bool FloatsAreDistinct (bool preset, int size)
-{
-    for (int i = 0; i < Tambrel::kNumParameters; ++i)
-    {
-        const int a = preset ? kRows[i].presetOffset : kRows[i].programOffset;
-        if (a < 0)
-            continue;
-        if (a % 4 != 0 || a + 4 > size)
-            return false;
-        for (int j = i + 1; j < Tambrel::kNumParameters; ++j)
-            if (a == (preset ? kRows[j].presetOffset : kRows[j].programOffset))
-                return false;
-    }
-    return true;
-}
-static_assert (SetValuesAreStored(), "the set's values are in both records");
-static_assert (AssignmentsAreInSoundOrder(), "assignment rows");
-static_assert (PresetFloatsAreProgramFloats(), "a preset's value falls back to the program's");
-// Every float of the records is a row's: the swaps and the repairs walk the rows.
-static_assert (CountStored (false) ==
-                   (int) ((offsetof (TambrelProgram, loadSpeed) - offsetof (TambrelProgram, center)) / 4 +
-                          (offsetof (TambrelProgram, reserved1) - offsetof (TambrelProgram, mix)) / 4) +
-                       kTambrelNumAgitationIds,
-               "center to interSpeed, mix to the last speed, the assignments");
-static_assert (CountStored (true) ==
-                   (int) ((offsetof (TambrelPreset, reserved1) - offsetof (TambrelPreset, sound)) / 4) +
-                       kTambrelNumAgitationIds,
-               "the sound values to the last speed, the assignments");
-static_assert (FloatsAreDistinct (false, (int) offsetof (TambrelProgram, slots)), "one program float per row");
-static_assert (FloatsAreDistinct (true, (int) offsetof (TambrelPreset, reserved2)), "one preset float per row");
+using TambrelRows::kDelay;
+using TambrelRows::kTable;
 
 // The synced delay texts count in ms already, the other synced texts in s.
 bool InMs (int i)
@@ -301,10 +101,10 @@ float Tambrel::getIndexedDefaultValue (int i)
 {
     // Computed from factory row 0 at every question: the delay texts are in ms,
     // so they depend on the sample rate of the moment.
-    float sound[kTambrelNumSoundValues];
-    FactorySoundValues (0, sound);
-    const float first = sound[kSoundFirst];
-    const float range = sound[kSoundLast] - sound[kSoundFirst];
+    float factory[kNumParameters];
+    FactoryValues (0, factory);
+    const float first = factory[pFirst];
+    const float range = factory[pRange] - factory[pFirst];
 
     switch (i)
     {
@@ -315,8 +115,8 @@ float Tambrel::getIndexedDefaultValue (int i)
         case pWidth:
             return range - first;
         default:
-            if (const int s = SoundSlotOf (i); s >= 0)
-                return sound[s];
+            if (kTable.inList (i, TambrelRows::kSoundValue))
+                return factory[i];
             return MyEffect::getIndexedDefaultValue (i);
     }
 }

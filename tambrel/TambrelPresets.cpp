@@ -7,6 +7,7 @@
 #include "framework/NumericHelpers.h"
 #include "framework/PresetText.h"
 #include "framework/RandomGenerator.h"
+#include "framework/RowsInList.h"
 #include "tambrel/TambrelFactoryPresets.h"
 #include "tambrel/TambrelValueSet.h"
 
@@ -15,11 +16,16 @@
 
 namespace olv
 {
+namespace
+{
+constexpr auto kRandomisedParameters = RowsInPresetOrder<TambrelRows::kTable, kRandomised>();
+} // namespace
+
 //==============================================================================
 PresetCoreBase::Config Tambrel::presetConfig()
 {
     // The blend's sync records: the rows in kBlendSync.
-    PresetCoreBase::Config config (kSetOrder, pLoadSpeed);
+    PresetCoreBase::Config config (kSetOrder.at, pLoadSpeed);
     config.blendFloor = 0.01;
     config.singlePrecisionSpans = true;
     config.rearmsAfterGlide = true;
@@ -88,7 +94,7 @@ void Tambrel::gatherPresetValues (const TambrelPreset& p, float* v)
 // The sound and agitation values glide, the agitation assignments switch.
 bool Tambrel::isGlidingValue (int n) const
 {
-    return n < kSetFirstAgit;
+    return n >= 0 && n < kNumSetValues && ! TambrelRows::kTable.isAssignment (kSetOrder[n]);
 }
 
 // Center and Width move First and Last: touching either keeps both.
@@ -96,9 +102,9 @@ void Tambrel::keepTouchedValues (float* v)
 {
     auto touched = [this] (int i) { return isParameterNonInterpolated (i); };
     if (touched (pFirst) || touched (pCenter) || touched (pWidth))
-        v[kSoundFirst] = live[pFirst].load (relaxed);
+        v[kSlotFirst] = live[pFirst].load (relaxed);
     if (touched (pRange) || touched (pCenter) || touched (pWidth))
-        v[kSoundLast] = live[pRange].load (relaxed);
+        v[kSlotLast] = live[pRange].load (relaxed);
 }
 
 void Tambrel::SetPreset (long k, long action)
@@ -108,25 +114,30 @@ void Tambrel::SetPreset (long k, long action)
 
 void Tambrel::RandomizePreset (int k)
 {
-    auto& t = presets.interpolationTargetPreset.sound;
-    const auto& o = presets.interpolationStart.sound;
+    // First and Last are drawn as a centre and a width, then the randomised
+    // values one by one in preset order: the draws come in the order they always did.
+    TambrelPreset& t = presets.interpolationTargetPreset;
+    const TambrelPreset& o = presets.interpolationStart;
+    const ParameterTable& table = TambrelRows::kTable;
+    auto value = [&table] (TambrelPreset& p, int i) -> float& { return *table.presetFloat (p, i); };
+    auto start = [&table, &o] (int i) { return *table.presetFloat (o, i); };
     if (k == 15)
     {
         const float c = Rand();
         const float w = Rand();
-        t[kSoundFirst] = Clip (0.0f, 1.0f, (float) ((double) c - (double) w / 2.0));
-        t[kSoundLast] = Clip (0.0f, 1.0f, (float) ((double) c + (double) w / 2.0));
-        for (int s = kSoundNr; s <= kSoundStereo; ++s)
-            t[s] = Rand();
+        value (t, pFirst) = Clip (0.0f, 1.0f, (float) ((double) c - (double) w / 2.0));
+        value (t, pRange) = Clip (0.0f, 1.0f, (float) ((double) c + (double) w / 2.0));
+        for (const int i : kRandomisedParameters)
+            value (t, i) = Rand();
     }
     else if (k == 14)
     {
-        const float c = Clip (0.0f, 1.0f, (o[kSoundFirst] + o[kSoundLast]) / 2.0f + 0.1f * RandC());
-        const float w = Clip (0.0f, 1.0f, o[kSoundLast] - o[kSoundFirst] + 0.1f * RandC());
-        t[kSoundFirst] = Clip (0.0f, 1.0f, (float) ((double) c - (double) w / 2.0));
-        t[kSoundLast] = Clip (0.0f, 1.0f, (float) ((double) c + (double) w / 2.0));
-        for (int s = kSoundNr; s <= kSoundStereo; ++s)
-            t[s] = Clip (0.0f, 1.0f, o[s] + 0.1f * RandC());
+        const float c = Clip (0.0f, 1.0f, (start (pFirst) + start (pRange)) / 2.0f + 0.1f * RandC());
+        const float w = Clip (0.0f, 1.0f, start (pRange) - start (pFirst) + 0.1f * RandC());
+        value (t, pFirst) = Clip (0.0f, 1.0f, (float) ((double) c - (double) w / 2.0));
+        value (t, pRange) = Clip (0.0f, 1.0f, (float) ((double) c + (double) w / 2.0));
+        for (const int i : kRandomisedParameters)
+            value (t, i) = Clip (0.0f, 1.0f, start (i) + 0.1f * RandC());
     }
 }
 

@@ -56,11 +56,6 @@ void RepairValue (float& v, float fallback)
 constexpr AgitationGenerators102 kGenerators102 { Tambrel::pAgitSpeed1, Tambrel::pAgitAmpl2, Tambrel::pAgitSpeed2 };
 } // namespace
 
-bool IsTambrelSyncParameter (int index)
-{
-    return Tambrel::parameterRows().inList (index, kTempoSynced);
-}
-
 void InitTambrelSyncTable (SyncControl* table)
 {
     for (int i = 0; i < kTambrelNumParameters; ++i)

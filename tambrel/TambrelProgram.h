@@ -12,13 +12,14 @@ namespace olv
 // (big-endian there, host order in memory) and into the preset text, so their
 // layouts are fixed: the static_asserts below make a change fail the build.
 
-constexpr int kTambrelNumParameters = 37;
+constexpr int kTambrelNumParameters = 37; // one sync record per parameter in each record
 constexpr int kTambrelNumPresets = 16;
 constexpr int kTambrelNumPrograms = 5;
-constexpr int kTambrelNumSoundValues = 11; // First, Last, Nr, Amp, Del, Random, Rate, Feedback, Stereo, Gain, Mix
-constexpr int kTambrelNumAgitationIds = 11; // parameters 20 to 30
+constexpr int kTambrelNumAgitationIds = 11; // one per assignment row (Tambrel::parameterRows)
 
-// Order of the sound values in a preset (and of the first values of a glide).
+// The elements of a preset's sound array: the values that were there first, in
+// the order of the first values of a glide. A value added later has a field of
+// its own in a reserved area: the array's place is fixed.
 enum TambrelSound
 {
     kSoundFirst,
@@ -31,9 +32,37 @@ enum TambrelSound
     kSoundFeedback,
     kSoundStereo,
     kSoundGain,
-    kSoundMix
+    kSoundMix,
+    kTambrelNumSoundValues
 };
-static_assert (kSoundMix + 1 == kTambrelNumSoundValues, "one name per sound value");
+
+// The byte offset of every field of the records. The fields after the sound
+// values and before the assignments fill from the front of their reserved area;
+// each reserved area takes the bytes left up to the next fixed place, so a new
+// value there is its field, its offset and the area's new start.
+namespace TambrelPresetAt
+{
+constexpr size_t state = 0, sound = 4, interSpeed = 48, agitationAmpl1 = 52, agitationSpeed1 = 56, agitation = 60,
+                 agitationAmpl = 64, agitationSpeed = 76;
+constexpr size_t reserved1 = agitationSpeed + 3 * sizeof (float);
+constexpr size_t agitationIds = 128;
+constexpr size_t reserved2 = agitationIds + kTambrelNumAgitationIds * sizeof (float);
+constexpr size_t sync = 236;
+constexpr size_t reserved3 = sync + kTambrelNumParameters * sizeof (SyncControl);
+constexpr size_t end = 1004;
+} // namespace TambrelPresetAt
+
+namespace TambrelProgramAt
+{
+constexpr size_t marker = 0, center = 4, gain = 48, superSlider = 52, interSpeed = 56, loadSpeed = 60, mix = 64,
+                 agitationAmpl1 = 68, agitation = 76, agitationAmpl = 80, agitationSpeed = 92;
+constexpr size_t reserved1 = agitationSpeed + 3 * sizeof (float);
+constexpr size_t agitationIds = 144;
+constexpr size_t reserved2 = agitationIds + kTambrelNumAgitationIds * sizeof (float);
+constexpr size_t slots = 252, sync = 284;
+constexpr size_t reserved3 = sync + kTambrelNumParameters * sizeof (SyncControl);
+constexpr size_t presets = 1052, name = 17116, editorWidth = 17140, editorHeight = 17144, end = 17148;
+} // namespace TambrelProgramAt
 
 struct TambrelPreset
 {
@@ -45,11 +74,11 @@ struct TambrelPreset
     float agitation; // master agitation value
     float agitationAmpl[3]; // generators 2 to 4
     float agitationSpeed[3];
-    uint8_t reserved1[40];
+    uint8_t reserved1[TambrelPresetAt::agitationIds - TambrelPresetAt::reserved1];
     float agitationIds[kTambrelNumAgitationIds];
-    uint8_t reserved2[64];
+    uint8_t reserved2[TambrelPresetAt::sync - TambrelPresetAt::reserved2];
     SyncControl sync[kTambrelNumParameters];
-    uint8_t reserved3[324];
+    uint8_t reserved3[TambrelPresetAt::end - TambrelPresetAt::reserved3];
 };
 
 struct TambrelProgram
@@ -72,12 +101,12 @@ struct TambrelProgram
     float agitation;
     float agitationAmpl[3];
     float agitationSpeed[3];
-    uint8_t reserved1[40];
+    uint8_t reserved1[TambrelProgramAt::agitationIds - TambrelProgramAt::reserved1];
     float agitationIds[kTambrelNumAgitationIds];
-    uint8_t reserved2[64];
+    uint8_t reserved2[TambrelProgramAt::slots - TambrelProgramAt::reserved2];
     int32_t slots[8];
     SyncControl sync[kTambrelNumParameters];
-    uint8_t reserved3[324];
+    uint8_t reserved3[TambrelProgramAt::presets - TambrelProgramAt::reserved3];
     TambrelPreset presets[kTambrelNumPresets];
     char name[24];
     int32_t editorWidth;
@@ -96,34 +125,51 @@ struct TambrelProgram
     void MigrateFrom102();
 };
 
-static_assert (sizeof (TambrelPreset) == 1004, "TambrelPreset is stored in state chunks");
-static_assert (offsetof (TambrelPreset, sound) == 4 && offsetof (TambrelPreset, interSpeed) == 48, "layout");
-static_assert (offsetof (TambrelPreset, agitationAmpl1) == 52 && offsetof (TambrelPreset, agitation) == 60, "layout");
-static_assert (offsetof (TambrelPreset, agitationAmpl) == 64 && offsetof (TambrelPreset, agitationSpeed) == 76,
-               "layout");
-static_assert (offsetof (TambrelPreset, reserved1) == 88 && offsetof (TambrelPreset, agitationIds) == 128, "layout");
-static_assert (offsetof (TambrelPreset, reserved2) == 172 && offsetof (TambrelPreset, sync) == 236, "layout");
-static_assert (offsetof (TambrelPreset, reserved3) == 680, "layout");
+// The records sit at the offsets above; the sizes are the stored ones.
+static_assert (sizeof (TambrelPreset) == TambrelPresetAt::end && TambrelPresetAt::end == 1004,
+               "TambrelPreset is stored in state chunks");
+static_assert (offsetof (TambrelPreset, state) == TambrelPresetAt::state, "layout");
+static_assert (offsetof (TambrelPreset, sound) == TambrelPresetAt::sound, "layout");
+static_assert (offsetof (TambrelPreset, interSpeed) == TambrelPresetAt::interSpeed, "layout");
+static_assert (offsetof (TambrelPreset, agitationAmpl1) == TambrelPresetAt::agitationAmpl1, "layout");
+static_assert (offsetof (TambrelPreset, agitationSpeed1) == TambrelPresetAt::agitationSpeed1, "layout");
+static_assert (offsetof (TambrelPreset, agitation) == TambrelPresetAt::agitation, "layout");
+static_assert (offsetof (TambrelPreset, agitationAmpl) == TambrelPresetAt::agitationAmpl, "layout");
+static_assert (offsetof (TambrelPreset, agitationSpeed) == TambrelPresetAt::agitationSpeed, "layout");
+static_assert (offsetof (TambrelPreset, reserved1) == TambrelPresetAt::reserved1, "layout");
+static_assert (offsetof (TambrelPreset, agitationIds) == TambrelPresetAt::agitationIds, "layout");
+static_assert (offsetof (TambrelPreset, reserved2) == TambrelPresetAt::reserved2, "layout");
+static_assert (offsetof (TambrelPreset, sync) == TambrelPresetAt::sync, "layout");
+static_assert (offsetof (TambrelPreset, reserved3) == TambrelPresetAt::reserved3, "layout");
 static_assert (std::is_trivially_copyable<TambrelPreset>::value, "copied as bytes");
 
-static_assert (sizeof (TambrelProgram) == 17148, "TambrelProgram is stored in state chunks");
-static_assert (offsetof (TambrelProgram, center) == 4 && offsetof (TambrelProgram, gain) == 48, "layout");
-static_assert (offsetof (TambrelProgram, superSlider) == 52 && offsetof (TambrelProgram, interSpeed) == 56, "layout");
-static_assert (offsetof (TambrelProgram, loadSpeed) == 60 && offsetof (TambrelProgram, mix) == 64, "layout");
-static_assert (offsetof (TambrelProgram, agitationAmpl1) == 68 && offsetof (TambrelProgram, agitation) == 76, "layout");
-static_assert (offsetof (TambrelProgram, agitationAmpl) == 80 && offsetof (TambrelProgram, agitationSpeed) == 92,
-               "layout");
-static_assert (offsetof (TambrelProgram, reserved1) == 104 && offsetof (TambrelProgram, agitationIds) == 144, "layout");
-static_assert (offsetof (TambrelProgram, reserved2) == 188 && offsetof (TambrelProgram, slots) == 252, "layout");
-static_assert (offsetof (TambrelProgram, sync) == 284 && offsetof (TambrelProgram, reserved3) == 728, "layout");
-static_assert (offsetof (TambrelProgram, presets) == 1052 && offsetof (TambrelProgram, name) == 17116, "layout");
-static_assert (offsetof (TambrelProgram, editorWidth) == 17140 && offsetof (TambrelProgram, editorHeight) == 17144,
-               "layout");
+static_assert (sizeof (TambrelProgram) == TambrelProgramAt::end && TambrelProgramAt::end == 17148,
+               "TambrelProgram is stored in state chunks");
+static_assert (offsetof (TambrelProgram, marker) == TambrelProgramAt::marker, "layout");
+static_assert (offsetof (TambrelProgram, center) == TambrelProgramAt::center, "layout");
+static_assert (offsetof (TambrelProgram, gain) == TambrelProgramAt::gain, "layout");
+static_assert (offsetof (TambrelProgram, superSlider) == TambrelProgramAt::superSlider, "layout");
+static_assert (offsetof (TambrelProgram, interSpeed) == TambrelProgramAt::interSpeed, "layout");
+static_assert (offsetof (TambrelProgram, loadSpeed) == TambrelProgramAt::loadSpeed, "layout");
+static_assert (offsetof (TambrelProgram, mix) == TambrelProgramAt::mix, "layout");
+static_assert (offsetof (TambrelProgram, agitationAmpl1) == TambrelProgramAt::agitationAmpl1, "layout");
+static_assert (offsetof (TambrelProgram, agitation) == TambrelProgramAt::agitation, "layout");
+static_assert (offsetof (TambrelProgram, agitationAmpl) == TambrelProgramAt::agitationAmpl, "layout");
+static_assert (offsetof (TambrelProgram, agitationSpeed) == TambrelProgramAt::agitationSpeed, "layout");
+static_assert (offsetof (TambrelProgram, reserved1) == TambrelProgramAt::reserved1, "layout");
+static_assert (offsetof (TambrelProgram, agitationIds) == TambrelProgramAt::agitationIds, "layout");
+static_assert (offsetof (TambrelProgram, reserved2) == TambrelProgramAt::reserved2, "layout");
+static_assert (offsetof (TambrelProgram, slots) == TambrelProgramAt::slots, "layout");
+static_assert (offsetof (TambrelProgram, sync) == TambrelProgramAt::sync, "layout");
+static_assert (offsetof (TambrelProgram, reserved3) == TambrelProgramAt::reserved3, "layout");
+static_assert (offsetof (TambrelProgram, presets) == TambrelProgramAt::presets, "layout");
+static_assert (offsetof (TambrelProgram, name) == TambrelProgramAt::name, "layout");
+static_assert (offsetof (TambrelProgram, editorWidth) == TambrelProgramAt::editorWidth, "layout");
+static_assert (offsetof (TambrelProgram, editorHeight) == TambrelProgramAt::editorHeight, "layout");
 static_assert (std::is_trivially_copyable<TambrelProgram>::value, "copied as bytes");
 
 // Every record of table {not enabled, off, count 1, note 4}, then enabled for the
 // parameters that follow the tempo (the rows in kTempoSynced: InterSpeed, First,
 // Range and the four agitation speeds).
 void InitTambrelSyncTable (SyncControl* table);
-bool IsTambrelSyncParameter (int index);
 } // namespace olv

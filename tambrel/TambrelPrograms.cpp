@@ -17,10 +17,11 @@ void Tambrel::setAllParameter (const float* v)
     SetSyncMode (pRange, syncControls.get (pRange).on != 0);
 
     // The set holds Last; Range is the length.
-    setIndexedParameter (pFirst, v[kSoundFirst]);
-    setIndexedParameter (pRange, v[kSoundLast] - v[kSoundFirst]);
-    for (int k = kSoundLast + 1; k < kNumSetValues; ++k)
-        setIndexedParameter (kSetOrder[k], v[k]);
+    setIndexedParameter (pFirst, v[kSlotFirst]);
+    setIndexedParameter (pRange, v[kSlotLast] - v[kSlotFirst]);
+    for (int k = 0; k < kNumSetValues; ++k)
+        if (k != kSlotFirst && k != kSlotLast)
+            setIndexedParameter (kSetOrder[k], v[k]);
 
     currentAgitation.store (generator, relaxed);
     setAgitationControlsChanged (true);

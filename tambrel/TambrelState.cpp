@@ -70,17 +70,17 @@ bool ReadProgramChunk (myMemoryBlock& reader, const void* data, int size, Tambre
     return true;
 }
 
-// The sound values First to Gain, compared exactly. Mix, the last sound value
-// and stored apart after the glide settings, is not among them: a program that
-// differs only in its dry/wet balance compares equal, as it always has. Nothing
-// in the plug-in asks; a host that does gets the answer it always got.
+// The sound values in kCompared, compared exactly. Mix, stored apart after the
+// glide settings, is not among them: a program that differs only in its dry/wet
+// balance compares equal, as it always has. Nothing in the plug-in asks; a host
+// that does gets the answer it always got.
 bool SameSound (const TambrelProgram& a, const TambrelProgram& b)
 {
-    const ParameterTable table = Tambrel::parameterRows();
-    for (int s = kSoundFirst; s < kSoundMix; ++s)
-        if (*table.programFloat (a, kSetOrder[s]) != *table.programFloat (b, kSetOrder[s]))
-            return false;
-    return true;
+    const ParameterTable& table = TambrelRows::kTable;
+    bool same = true;
+    table.forEachIn (TambrelRows::kCompared,
+                     [&] (int i) { same = same && *table.programFloat (a, i) == *table.programFloat (b, i); });
+    return same;
 }
 } // namespace
 

@@ -38,36 +38,17 @@ const juce::Colour valueFrameColour (0xFFEDEDED);
 const juce::Colour editorBackground (0xFF5C5C5C);
 const juce::Colour agitationColour (0xFFE2017B);
 
-// Tooltips and titles of the nine rows, top to bottom.
-const char* const rowTooltips[DelayComponent::numRows] = {
-    "output gain",
-    "dry/wet",
-    "number of tap tambrel",
-    "distribution of amplitudes",
-    "distribution of tambrel",
-    "depth of random variation",
-    "speed of random variation",
-    "feedback",
-    "stereo spread",
-};
-const char* const rowTitles[DelayComponent::numRows] = {
-    "gain", "mix", "nr of tambrel", "amp distrib", "del distrib", "random del", "var rate", "feedback", "mono/stereo",
-};
-
 juce::Image decode (const char* data, int size)
 {
     return juce::ImageCache::getFromMemory (data, size);
 }
 
-// The rows' factors of the value column's height.
-constexpr float rowFactors[DelayComponent::numRows] = { 0.0493f, 0.1549f, 0.2711f, 0.3697f, 0.4824f,
-                                                        0.588f,  0.6972f, 0.8028f, 0.9085f };
 } // namespace
 
 int DelayComponent::rowY (int row, int height)
 {
     // Halves go to even, as the default rounding mode does.
-    return (int) std::nearbyint ((float) (height - 96) * rowFactors[row - 1]) + 1;
+    return (int) std::nearbyint ((float) (height - 96) * DelayValueRows::kRows[row - 1].place) + 1;
 }
 
 void DelayComponent::makeValueLabel (std::unique_ptr<MyJuceLabel>& label, const char* tooltip)
@@ -120,12 +101,14 @@ DelayComponent::DelayComponent (MyEditor* ownerEditor)
     makeValueLabel (firstLabel, "value of first delay");
     makeValueLabel (rangeLabel, "delay range");
     for (int k = 0; k < numRows; ++k)
-        makeValueLabel (rowLabels[(size_t) k], rowTooltips[k]);
+        makeValueLabel (rowLabels[(size_t) k], DelayValueRows::kRows[k].tooltip);
     rowLabels[(size_t) rowOf (P::pGain)]->setColour (juce::TextEditor::backgroundColourId, editorBackground);
     for (int k = 0; k < numRows; ++k)
-        rowSliders[(size_t) k] = makeSlider (rowTooltips[k], juce::Slider::LinearHorizontal);
-    // The stereo slider's tooltip differs from its label's.
-    rowSliders[(size_t) rowOf (P::pStereo)]->setTooltip (juce::translate ("stereo width"));
+    {
+        const auto& row = DelayValueRows::kRows[k];
+        rowSliders[(size_t) k] =
+            makeSlider (row.sliderTooltip != nullptr ? row.sliderTooltip : row.tooltip, juce::Slider::LinearHorizontal);
+    }
 
     pad = std::make_unique<MyJuceSlider2D> ("Slider2DLeft");
     pad->setName ("new component");
@@ -140,7 +123,7 @@ DelayComponent::DelayComponent (MyEditor* ownerEditor)
     makeTitle (titles[firstTitle], "first");
     makeTitle (titles[rangeTitle], "range");
     for (int k = 0; k < numRows; ++k)
-        makeTitle (titles[(size_t) (firstRowTitle + k)], rowTitles[k]);
+        makeTitle (titles[(size_t) (firstRowTitle + k)], DelayValueRows::kRows[k].title);
 
     depthKnob = makeKnob ("agitation depth");
     agitationButton = makeButton ("agitation on/off");
@@ -267,7 +250,7 @@ DelayComponent::DelayComponent (MyEditor* ownerEditor)
     rangeLabel->syncAble = effect().GetSyncAble (P::pRange);
     speedLabel->syncAble = effect().GetSyncAble (speedParameter());
     for (int k = 0; k < numRows; ++k)
-        rowLabels[(size_t) k]->syncAble = effect().GetSyncAble (rowParameters[k]);
+        rowLabels[(size_t) k]->syncAble = effect().GetSyncAble (rowParameter (k));
 
     for (int g = 1; g <= 4; ++g)
     {
@@ -358,7 +341,7 @@ void DelayComponent::resized()
     {
         rowLabels[(size_t) k]->setBounds (W - 144, row (k + 1), 43, 14);
         rowSliders[(size_t) k]->setBounds (W - 233, row (k + 1), 82, 14);
-        titles[(size_t) (firstRowTitle + k)]->setBounds (W - 296, row (k + 1), k < 2 ? 32 : 65, 14);
+        titles[(size_t) (firstRowTitle + k)]->setBounds (W - 296, row (k + 1), DelayValueRows::kRows[k].titleWidth, 14);
     }
     pad->setBounds (5, 4, W - 310, H - 161);
     delayView->setBounds (5, H - 156, W - 310, 35);
@@ -454,7 +437,7 @@ void DelayComponent::initDefaultValues()
     superSlider->defaultValue = e.getIndexedDefaultValue (P::pSuperSlider);
     interSlider->defaultValue = e.getIndexedDefaultValue (P::pInterSpeed);
     for (int k = 0; k < numRows; ++k)
-        rowSliders[(size_t) k]->defaultValue = e.getIndexedDefaultValue (rowParameters[k]);
+        rowSliders[(size_t) k]->defaultValue = e.getIndexedDefaultValue (rowParameter (k));
     pad->defaultXValue = e.getIndexedDefaultValue (P::pCenter);
     pad->defaultYValue = e.getIndexedDefaultValue (P::pWidth);
 }

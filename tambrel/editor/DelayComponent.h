@@ -1,6 +1,8 @@
 #pragma once
 
 #include "tambrel/Tambrel.h"
+#include "tambrel/TambrelRows.h"
+#include "tambrel/editor/DelayValueRows.h"
 #include "tambrel/editor/MyDelayView.h"
 #include "widgets/AboutBoxOpener.h"
 #include "widgets/AssignmentButtons.h"
@@ -28,8 +30,8 @@ namespace olv
 class MyEditor;
 class MyEffect;
 
-// Tambrel's main panel: the pad and the tap view, the nine value rows, the
-// preset and agitation column, the super slider and the bottom strip. Every
+// Tambrel's main panel: the pad and the tap view, the value rows
+// (DelayValueRows), the preset and agitation column, the super slider and the bottom strip. Every
 // child is placed from the panel's width and height, so the right-hand columns
 // and the bottom strip follow the edges while the pad and the rows stretch.
 // A user change goes to the effect through the control map; the refresh puts
@@ -39,29 +41,13 @@ class DelayComponent : public KitPanel, private juce::Timer
 public:
     static constexpr int naturalWidth = 550;
     static constexpr int naturalHeight = 380;
-    static constexpr int numRows = 9;
-    static constexpr int numAgitationButtons = kTambrelNumAgitationIds; // one per assignment row
+    static constexpr int numRows = DelayValueRows::kCount;
+    static constexpr int numAgitationButtons = TambrelRows::kTable.countAssignments(); // one per assignment row
     static constexpr int oscHighlightMs = 2000;
-    // The parameters of the nine value rows, top to bottom.
-    static constexpr int rowParameters[numRows] = {
-        Tambrel::pGain,
-        Tambrel::pMix,
-        Tambrel::pNr,
-        Tambrel::pAmpDistribution,
-        Tambrel::pDelDistribution,
-        Tambrel::pRandom,
-        Tambrel::pVariationRate,
-        Tambrel::pFeedback,
-        Tambrel::pStereo,
-    };
+    // The parameter of value row k, top to bottom.
+    static constexpr int rowParameter (int k) { return DelayValueRows::kRows[k].parameter; }
     // The value row of parameter i, -1 for one without.
-    static constexpr int rowOf (int i)
-    {
-        for (int k = 0; k < numRows; ++k)
-            if (rowParameters[k] == i)
-                return k;
-        return -1;
-    }
+    static constexpr int rowOf (int i) { return DelayValueRows::rowOf (i); }
 
     explicit DelayComponent (MyEditor* owner);
     ~DelayComponent() override;
@@ -76,7 +62,7 @@ public:
     void updateDelayView();
     int SetControlHighliteInfo (long index, short on, short colour);
 
-    // The y of value row k (1 to 9) at panel height h.
+    // The y of value row k (1 to numRows) at panel height h.
     static int rowY (int row, int height);
 
     // The children, for the editor and for tests.
@@ -88,15 +74,14 @@ public:
     MyJuceSlider& getSuperSlider() { return *superSlider; }
     MyJuceLabel& getFirstLabel() { return *firstLabel; }
     MyJuceLabel& getRangeLabel() { return *rangeLabel; }
-    // Row k - 1: gain, mix, nr, amp distribution, del distribution, random, rate,
-    // feedback, stereo.
+    // Value row k (DelayValueRows), from 0.
     MyJuceLabel& getRowLabel (int k) { return *rowLabels[(size_t) k]; }
     MyJuceSlider& getRowSlider (int k) { return *rowSliders[(size_t) k]; }
     MyJuceSlider2D& getPad() { return *pad; }
     MyDelayView& getDelayView() { return *delayView; }
     MyJuceSimpleTextButton& getSaveButton() { return *saveButton; }
     MyJuceSimpleTextButton& getLoadButton() { return *loadButton; }
-    // 0 "first", 1 "range", then the nine rows.
+    // 0 "first", 1 "range", then the value rows.
     static constexpr int firstTitle = 0, rangeTitle = 1, firstRowTitle = 2;
     juce::Label& getTitle (int k) { return *titles[(size_t) k]; }
     juce::Slider& getDepthKnob() { return *depthKnob; }
@@ -176,4 +161,7 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DelayComponent)
 };
+
+static_assert (DelayValueRows::RowsFitTheColumn (DelayComponent::naturalHeight - 96),
+               "the value rows overlap, leave the value column or repeat a parameter");
 } // namespace olv

@@ -6,6 +6,7 @@
 
 #include "framework/MyEffect.h"
 #include "tambrel/Tambrel.h"
+#include "tambrel/TambrelRows.h"
 #include "widgets/AboutTexts.h"
 
 namespace olv
@@ -33,8 +34,10 @@ void DelayComponent::bindControls()
     bind (*agitationButton, P::pAgitation);
     for (int k = 0; k < numRows; ++k)
     {
-        bind (*rowSliders[(size_t) k], rowParameters[k]);
-        bind (*rowLabels[(size_t) k], rowParameters[k]);
+        const int index = rowParameter (k);
+        bind (*rowSliders[(size_t) k], index);
+        // A row that follows the tempo switches its sync from its label, as First's does.
+        bind (*rowLabels[(size_t) k], index, TambrelRows::kTable.inList (index, kTempoSynced) ? togglesSync : plain);
     }
     for (auto& button : agitButtons)
         bind (*button, button->parameterIndex);

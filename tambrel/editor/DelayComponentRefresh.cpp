@@ -5,6 +5,7 @@
 
 #include "framework/MyEffect.h"
 #include "tambrel/Tambrel.h"
+#include "tambrel/TambrelRows.h"
 #include "widgets/PanelRefresh.h"
 
 namespace olv
@@ -40,11 +41,13 @@ void DelayComponent::updateParametersFromFilter()
 
     for (int k = 0; k < numRows; ++k)
     {
-        const int index = rowParameters[k];
+        const int index = rowParameter (k);
         if (e.isParameterChanged (index))
         {
             rowSliders[(size_t) k]->setValue (e.getIndexedParameter (index), false, false);
             showText (*rowLabels[(size_t) k], e, index);
+            if (rowLabels[(size_t) k]->syncAble)
+                showSyncMode (*rowLabels[(size_t) k], e, index);
         }
     }
 
@@ -147,19 +150,16 @@ int DelayComponent::SetControlHighliteInfo (long index, short on, short colour)
     else if (index == P::pAgitation)
         light (*agitationButton);
     // Any generator's depth or speed lights its label, whichever generator is shown.
-    else if (index == P::pAgitAmpl1 || (index >= P::pAgitAmpl2 && index <= P::pAgitAmpl4))
+    else if (TambrelRows::kTable.amplitudeGenerator ((int) index) >= 0)
         light (*depthLabel);
-    else if (index == P::pAgitSpeed1 || (index >= P::pAgitSpeed2 && index <= P::pAgitSpeed4))
+    else if (TambrelRows::kTable.speedGenerator ((int) index) >= 0)
         light (*speedLabel);
     else if (auto* button = AssignmentButtons::of (agitButtons, index))
         light (*button);
     else
     {
-        int row = -1;
-        for (int k = 0; k < numRows; ++k)
-            if (rowParameters[k] == index)
-                row = k;
-        // 7, 8 and an index that is no parameter light nothing.
+        const int row = (index >= 0 && index < Tambrel::kNumParameters) ? rowOf ((int) index) : -1;
+        // Center, Width and an index that is no parameter light nothing.
         if (row < 0)
             return 0;
         light (*rowSliders[(size_t) row]);

@@ -9,16 +9,17 @@
 //
 // The reference was the engine's processing as it was before it worked in
 // blocks: one re-draw step per sample (drawing a tap every idle sample), one
-// pass over the taps per sample. It made the renders and the re-draw statistics
-// in tests/tambrel/renders once, with the generator of commit d34fd8a (this test
-// with OLV_WRITE_MULTITAP_RENDERS set to a folder, in the optimised build; with
-// OLV_SIMD=baseline it wrote the same bytes), every case as long as the test
-// compared the engine with the live reference before (30000 samples, commit
-// f2d4c49), and was then removed. The same variable now writes the engine's
-// renders (not the statistics): for a change that is meant to change the sound,
-// once it is heard to be right. The comparison is exact in every build: the
-// wide and the baseline copy of the tap sum add in the same order and fuse no
-// multiply-add.
+// pass over the taps per sample. It is tests/tambrel/ReferenceMultiTapEngine.cpp
+// as of commit e5d1e8e, where this test still compared the engine with it
+// live, every case 30000 samples long. It made the renders and the re-draw
+// statistics in tests/tambrel/renders once, in the optimised build (with
+// OLV_SIMD=baseline the same bytes); the commit that added them, 821a316,
+// removed it, and the code that had it write them was never committed. What
+// the tree holds: this test with OLV_WRITE_MULTITAP_RENDERS set to a folder
+// writes the engine's renders (not the statistics), for a change that is meant
+// to change the sound, once it is heard to be right. The comparison is exact
+// in every build: the wide and the baseline copy of the tap sum add in the
+// same order and fuse no multiply-add.
 
 #include "framework/RandomGenerator.h"
 #include "tambrel/MultiTapEngine.h"

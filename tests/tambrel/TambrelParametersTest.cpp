@@ -152,7 +152,7 @@ TEST_F (TambrelParameters, SettersOfTheDelayRange)
 {
     t->setIndexedParameter (Tambrel::pFirst, 0.3f);
     t->setIndexedParameter (Tambrel::pRange, 1.0f);
-    EXPECT_FLOAT_EQ (t->getLast(), 1.0f);
+    EXPECT_FLOAT_EQ (LastOf (*t), 1.0f);
     EXPECT_NEAR (t->getIndexedParameter (Tambrel::pRange), 0.7f, 1e-6f);
     EXPECT_NEAR (t->getIndexedParameter (Tambrel::pCenter), 0.65f, 1e-6f);
 
@@ -160,14 +160,14 @@ TEST_F (TambrelParameters, SettersOfTheDelayRange)
     t->setIndexedParameter (Tambrel::pCenter, 0.9f);
     t->setIndexedParameter (Tambrel::pWidth, 0.4f);
     EXPECT_NEAR (t->getIndexedParameter (Tambrel::pFirst), 0.7f, 1e-6f);
-    EXPECT_FLOAT_EQ (t->getLast(), 1.0f);
+    EXPECT_FLOAT_EQ (LastOf (*t), 1.0f);
     EXPECT_FLOAT_EQ (t->getIndexedParameter (Tambrel::pWidth), 0.4f);
 
     // First keeps the range, and Last stays within the line.
     t->setIndexedParameter (Tambrel::pFirst, 0.1f);
     t->setIndexedParameter (Tambrel::pRange, 0.2f);
     t->setIndexedParameter (Tambrel::pFirst, 0.9f);
-    EXPECT_FLOAT_EQ (t->getLast(), 1.0f);
+    EXPECT_FLOAT_EQ (LastOf (*t), 1.0f);
     EXPECT_EQ (t->getEngine().getBaseDelay (0), (int64_t) (0.9f * 262144.0f));
 }
 
@@ -249,7 +249,7 @@ TEST_F (TambrelParameters, TempoSyncSnapsTheRangeWithinTheLine)
     ASSERT_TRUE (t->SetSyncMode (Tambrel::pRange, true));
     t->setIndexedParameter (Tambrel::pRange, 0.45f); // 2675 ms: down to a half-note triplet
     EXPECT_NEAR (t->getIndexedParameter (Tambrel::pRange), 8000.0 / 3.0 / lineMs, 1e-6);
-    EXPECT_NEAR (t->getLast(), 0.5 + 8000.0 / 3.0 / lineMs, 1e-6);
+    EXPECT_NEAR (LastOf (*t), 0.5 + 8000.0 / 3.0 / lineMs, 1e-6);
     const SyncControl& record = t->getProgram (0).sync[Tambrel::pRange];
     EXPECT_TRUE (record.on);
     EXPECT_EQ (record.count, 1u);
@@ -278,7 +278,7 @@ TEST_F (TambrelParameters, TempoSyncSnapsTheRangeWithinTheLine)
             t->setIndexedParameter (Tambrel::pCenter, 1.0f - range / 2.0f);
         }
         EXPECT_STREQ (TabNameSync[t->getProgram (0).sync[Tambrel::pRange].note], "1/2") << c.what;
-        EXPECT_EQ (t->getLast(), 1.0f) << c.what;
+        EXPECT_EQ (LastOf (*t), 1.0f) << c.what;
         EXPECT_EQ (t->getProgram (0).last, 1.0f) << c.what;
     }
 }

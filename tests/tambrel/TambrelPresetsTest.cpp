@@ -120,9 +120,9 @@ TEST_F (TambrelPresets, StoreResetAndSelect)
     t->SetPreset (6, 2);
     EXPECT_EQ (t->getLivePreset (6).state, 2);
     EXPECT_EQ (t->getProgram (0).presets[6].state, 2);
-    float factory[kTambrelNumSoundValues];
-    FactorySoundValues (6, factory);
-    EXPECT_FLOAT_EQ (t->getLivePreset (6).sound[kSoundFeedback], factory[kSoundFeedback]);
+    float factory[kTambrelNumParameters];
+    FactoryValues (6, factory);
+    EXPECT_FLOAT_EQ (t->getLivePreset (6).sound[kSoundFeedback], factory[Tambrel::pFeedback]);
 
     int states[16];
     t->getPresetStates (states);
@@ -289,11 +289,11 @@ TEST_F (TambrelPresets, TouchingFirstRangeCenterOrWidthKeepsFirstOrLastDuringAGl
         ASSERT_LT (t->getAlfa(), 1.0f);
         t->setIndexedParameter (c.parameter, c.value);
         const float first = t->getIndexedParameter (Tambrel::pFirst);
-        const float last = t->getLast();
+        const float last = LastOf (*t);
         Glide();
 
         EXPECT_NEAR (t->getIndexedParameter (Tambrel::pFirst), c.keepsFirst ? first : target.sound[kSoundFirst], 1e-6f);
-        EXPECT_NEAR (t->getLast(), c.keepsLast ? last : target.sound[kSoundLast], 1e-6f);
+        EXPECT_NEAR (LastOf (*t), c.keepsLast ? last : target.sound[kSoundLast], 1e-6f);
         EXPECT_EQ (t->getNDelay(), 24) << "the other values glided";
     }
 }

@@ -23,7 +23,7 @@ TEST (TambrelSyncLists, OnlyInterSpeedFirstRangeAndTheFourSpeedsFollowTheTempo)
         for (int s : kSynced)
             synced = synced || s == i;
         EXPECT_EQ (t->GetSyncAble (i), synced) << i;
-        EXPECT_EQ (IsTambrelSyncParameter (i), synced) << i;
+        EXPECT_EQ (Tambrel::parameterRows().inList (i, kTempoSynced), synced) << i;
     }
 }
 

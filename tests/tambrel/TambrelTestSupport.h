@@ -21,6 +21,13 @@ inline double FakeClock()
     return fakeMilliseconds.load();
 }
 
+// Last, First plus Range: Range's program field, which every change of First,
+// Range, Center or Width writes beside the live value.
+inline float LastOf (Tambrel& t)
+{
+    return t.getProgram (t.getCurrentProgram()).last;
+}
+
 inline std::unique_ptr<Tambrel> MakeTambrel (uint32_t seed = 1, int inputs = 1, int outputs = 2)
 {
     SetUtilSampleRate (44100);

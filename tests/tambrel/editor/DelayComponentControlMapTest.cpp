@@ -60,13 +60,16 @@ protected:
         };
         for (int k = 0; k < DelayComponent::numRows; ++k)
         {
-            const int index = DelayComponent::rowParameters[k];
+            const int index = DelayComponent::rowParameter (k);
             r.push_back ({ "row slider", &p.getRowSlider (k), kitSlider, index, index, index });
             r.push_back ({ "row label", &p.getRowLabel (k), valueLabel, index, index, index });
         }
-        for (int k = 0; k < DelayComponent::numAgitationButtons; ++k)
-            r.push_back ({ "agitation button", &p.getAgitButton (k), agitation, P::pFirstAgit + k, P::pFirstAgit + k,
-                           P::pFirstAgit + k });
+        // Button k drives the k-th assignment row.
+        int k = 0;
+        Tambrel::parameterRows().forEachAssignment (
+            [&] (int a) {
+                r.push_back ({ "agitation button", &p.getAgitButton (k++), agitation, a, a, a });
+            });
         return r;
     }
 

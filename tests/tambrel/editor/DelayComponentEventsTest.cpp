@@ -31,7 +31,7 @@ TEST_F (DelayComponentEventsTest, RefreshShowsEveryParameterInItsChildAndSendsNo
             : index == P::pAgitAmpl4 || index == P::pAgitSpeed4                 ? 3
                                                                                 : 0;
         e.setSelectedAgitation (generator);
-        const bool agitationCode = index >= P::pFirstAgit && index <= P::pMixAgit;
+        const bool agitationCode = Tambrel::parameterRows().isAssignment (index);
         const float value = index == P::pPreset    ? 4.0f / 15.0f
             : agitationCode                        ? AgitationIDValueFromStateAndID (true, 2)
             : e.getIndexedParameter (index) > 0.5f ? 0.2f
@@ -95,16 +95,18 @@ TEST_F (DelayComponentEventsTest, RefreshShowsEveryParameterInItsChildAndSendsNo
                 EXPECT_EQ (p.getSpeedLabel().getText(), text);
                 break;
             default:
-                if (index >= P::pFirstAgit && index <= P::pMixAgit)
+                if (Tambrel::parameterRows().isAssignment (index))
                 {
-                    EXPECT_FLOAT_EQ (p.getAgitButton (index - P::pFirstAgit).getAgitationID(), now);
+                    int k = 0;
+                    while (k < DelayComponent::numAgitationButtons && p.getAgitButton (k).parameterIndex != index)
+                        ++k;
+                    ASSERT_LT (k, DelayComponent::numAgitationButtons);
+                    EXPECT_FLOAT_EQ (p.getAgitButton (k).getAgitationID(), now);
                 }
                 else
                 {
-                    const auto* row = std::find (std::begin (DelayComponent::rowParameters),
-                                                 std::end (DelayComponent::rowParameters), index);
-                    ASSERT_NE (row, std::end (DelayComponent::rowParameters));
-                    const int k = (int) (row - std::begin (DelayComponent::rowParameters));
+                    const int k = DelayComponent::rowOf (index);
+                    ASSERT_GE (k, 0);
                     EXPECT_NEAR (p.getRowSlider (k).getValue(), now, 1e-6);
                     EXPECT_EQ (p.getRowLabel (k).getText(), text);
                 }
