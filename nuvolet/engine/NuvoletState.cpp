@@ -55,18 +55,18 @@ void RepairSyncRecords (SyncControl* records, int n)
         records[i] = RepairSyncControl (records[i]);
 }
 
-// The bytes a writer leaves undefined: padding, reserved areas and what
+// The bytes a writer leaves undefined: padding, spare areas and what
 // follows a name's terminator. A written block depends on the values only.
 void ClearUnusedBytes (NuvoletProgram& p)
 {
     std::memset (p.pad, 0, sizeof (p.pad));
-    std::memset (p.reserved1, 0, sizeof (p.reserved1));
-    std::memset (p.reserved2, 0, sizeof (p.reserved2));
+    std::memset (p.spareValues, 0, sizeof (p.spareValues));
+    std::memset (p.spareAgitationIds, 0, sizeof (p.spareAgitationIds));
     ClearSyncPadding (p.sync, kNuvoletNumSyncRecords);
     for (auto& preset : p.presets)
     {
-        std::memset (preset.reserved1, 0, sizeof (preset.reserved1));
-        std::memset (preset.reserved2, 0, sizeof (preset.reserved2));
+        std::memset (preset.spareValues, 0, sizeof (preset.spareValues));
+        std::memset (preset.spareAgitationIds, 0, sizeof (preset.spareAgitationIds));
         ClearSyncPadding (preset.sync, kNuvoletNumSyncRecords);
     }
     const size_t length = strnlen (p.name, sizeof (p.name) - 1);

@@ -1,6 +1,7 @@
 // The state chunks: their byte layout, round trips through a second instance,
 // the older program format, the comparison and what a reader repairs.
 #include "NuvoletTestRig.h"
+#include "tests/nuvolet/NuvoletRecordOffsets.h"
 #include "StateBlocks.h"
 
 #include "framework/AgitationID.h"
@@ -234,13 +235,13 @@ TEST (NuvoletState, PaddingNeverCarriesMemoryIntoTheBlock)
     {
         auto& program = const_cast<NuvoletProgram&> (fx.getProgram (p));
         std::memset (program.pad, 0xA5, sizeof (program.pad));
-        std::memset (program.reserved1, 0x5A, sizeof (program.reserved1));
+        std::memset (program.spareValues, 0x5A, sizeof (program.spareValues));
         program.name[sizeof (program.name) - 2] = 'z';
         for (auto& record : program.sync)
             record.pad = 0xBEEF;
         for (auto& preset : program.presets)
         {
-            std::memset (preset.reserved2, 0x77, sizeof (preset.reserved2));
+            std::memset (preset.spareAgitationIds, 0x77, sizeof (preset.spareAgitationIds));
             for (auto& record : preset.sync)
                 record.pad = 0xCAFE;
         }
