@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nuvolet/engine/NuvoletProgram.h"
+#include "nuvolet/engine/Nuvolet.h"
 #include "widgets/AboutBoxOpener.h"
 #include "widgets/AsyncDialogs.h"
 #include "widgets/KitPanel.h"
@@ -16,7 +16,6 @@
 namespace olv
 {
 class MyEditor;
-class Nuvolet;
 class MyJuceSlider;
 class MyJuceLabel;
 class MyJucePopup;
@@ -160,7 +159,7 @@ public:
         kDocumentationButton = 110,
         kNumChildren
     };
-    static constexpr int kNumParameters = kNuvoletNumParameters;
+    static constexpr int kNumParameters = Nuvolet::kNumParameters;
 
     // The panel's pictures.
     static const char* const olvtoolsNew_png;

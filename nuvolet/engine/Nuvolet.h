@@ -34,7 +34,6 @@ struct NuvoletProgramOld;
 class Nuvolet : public MyEffect, private PresetCore<NuvoletPreset>::Hooks
 {
 public:
-    static constexpr int kNumParameters = kNuvoletNumParameters;
     static constexpr int kNumPrograms = kNuvoletNumPrograms;
     static constexpr int kSliceLength = (int) GrainManager::kBufferLength;
     static constexpr int kNumGrainBuffers = GrainManager::kNumGrainSlots;
@@ -102,8 +101,10 @@ public:
         pForwardBackward = 51,
         pMotionAgit = 52,
         pForwardAgit = 53,
+        kParameterCount
     };
-    static_assert (pForwardAgit + 1 == kNuvoletNumParameters, "one name per parameter");
+    static constexpr int kNumParameters = kParameterCount;
+    static_assert (kNuvoletNumSyncRecords >= kNumParameters, "a sync record per parameter");
 
     // startGrainThread false leaves the voice count to the grain manager's
     // checkVoices(), which tests call to step it synchronously.

@@ -12,15 +12,11 @@ namespace olv
 // (host order) and into the preset text, so their layouts are fixed: the
 // static_asserts below make a change fail the build.
 
-constexpr int kNuvoletNumParameters = 54;
 constexpr int kNuvoletNumPresets = 16;
 constexpr int kNuvoletNumPrograms = 5;
-constexpr int kNuvoletNumPresetValues = 21;
-constexpr int kNuvoletNumAgitationIds = 18;
 // One tempo-sync record per parameter index; those past the last parameter are
 // room kept in the stored records.
 constexpr int kNuvoletNumSyncRecords = 81;
-static_assert (kNuvoletNumSyncRecords >= kNuvoletNumParameters, "a sync record per parameter");
 
 // The fixed places of the fields after the records' spare areas: stored files
 // know them. A new value takes the front of the spare area before the
@@ -55,8 +51,8 @@ enum NuvoletPresetValue : int
     kPresetHold,
     kPresetPitchMode,
     kPresetRandomPitchMode,
+    kNuvoletNumPresetValues
 };
-static_assert (kPresetRandomPitchMode + 1 == kNuvoletNumPresetValues, "one slot per preset value");
 
 // The slots of the agitation assignments in both records, in their stored order
 // (the old records' 16, then Motion's and Forward's).
@@ -80,8 +76,8 @@ enum NuvoletAgitationId : int
     kIdPitch,
     kIdMotion,
     kIdForward,
+    kNuvoletNumAgitationIds
 };
-static_assert (kIdForward + 1 == kNuvoletNumAgitationIds, "one slot per agitation assignment");
 
 // The records are written once with spare areas of a given size (the size does
 // not move a field before the area), and the areas are then sized so that the

@@ -284,7 +284,7 @@ void Nuvolet::ConvertProgramFrom102To103 (NuvoletProgram* dst, const NuvoletProg
     std::fill (dst->agitationIds + kNuvoletOldNumAgitationIds, dst->agitationIds + kNuvoletNumAgitationIds, 0.0f);
     std::copy (src->slots, src->slots + 8, dst->slots);
     std::copy (src->sync, src->sync + kNuvoletOldNumSyncRecords, dst->sync);
-    SetDefaultSyncRecords (dst->sync, kNuvoletOldNumSyncRecords, kNuvoletNumParameters);
+    SetDefaultSyncRecords (dst->sync, kNuvoletOldNumSyncRecords, kNumParameters);
 
     for (int k = 0; k < kNuvoletNumPresets; ++k)
     {
@@ -301,7 +301,7 @@ void Nuvolet::ConvertProgramFrom102To103 (NuvoletProgram* dst, const NuvoletProg
         std::copy (s.agitationIds, s.agitationIds + kNuvoletOldNumAgitationIds, d.agitationIds);
         std::fill (d.agitationIds + kNuvoletOldNumAgitationIds, d.agitationIds + kNuvoletNumAgitationIds, 0.0f);
         std::copy (s.sync, s.sync + kNuvoletOldNumSyncRecords, d.sync);
-        SetDefaultSyncRecords (d.sync, kNuvoletOldNumSyncRecords, kNuvoletNumParameters);
+        SetDefaultSyncRecords (d.sync, kNuvoletOldNumSyncRecords, kNumParameters);
     }
 
     dst->editorWidth = src->editorWidth;
