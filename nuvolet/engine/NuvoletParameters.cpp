@@ -283,7 +283,7 @@ void Nuvolet::applyParameter (int i, float v)
             }
             else
             {
-                // Mix to Random Pitch, Motion, Forward/Backward: sound parameters,
+                // The sound parameters (the rows an assignment agitates),
                 // each re-centring its agitation.
                 if (kTable.inList (i, kTempoSynced))
                     v = SearchSyncValue (i, v);

@@ -506,26 +506,21 @@ bool Nuvolet::compareStateInformation (void* data, int size)
     if (! lock.runs())
         return false;
 
-    // The sound values compared exactly, as this comparison always has. Hold is
-    // not among them: it freezes the grains being played, a switch of the
-    // moment. Nor is Delay, though it is part of the sound; it was left out from
-    // the start, and a host that asks keeps getting the answer it always got
-    // (nothing in the plug-in asks).
+    // The values of the set compared exactly, as this comparison always has, but
+    // for the assignments. Hold is not among them: it freezes the grains being
+    // played, a switch of the moment. Nor is Delay, though it is part of the
+    // sound; it was left out from the start, and a host that asks keeps getting
+    // the answer it always got (nothing in the plug-in asks).
     const int current = juce::jlimit (0, kNumPrograms - 1, currentProgram);
     const NuvoletProgram& p = programs[(size_t) current];
     NuvoletProgram& other = comparisonPrograms[(size_t) current];
     other = p;
     TakeRecord (other, chunk, version);
 
-    return other.gain == p.gain && other.mix == p.mix && other.randomGain == p.randomGain &&
-        other.leftRight == p.leftRight && other.backFront == p.backFront && other.speakersLayout == p.speakersLayout &&
-        other.sourcesLayout == p.sourcesLayout && other.spread == p.spread && other.numGrains == p.numGrains &&
-        other.envelope == p.envelope && other.randomPosition == p.randomPosition &&
-        other.randomPitch == p.randomPitch && other.duration == p.duration &&
-        other.randomDuration == p.randomDuration && other.randomDelay == p.randomDelay && other.density == p.density &&
-        other.pitch == p.pitch && other.pitchMode == p.pitchMode && other.randomPitchMode == p.randomPitchMode &&
-        other.forwardBackward == p.forwardBackward && other.motion == p.motion &&
-        std::equal (p.agitationAmpl, p.agitationAmpl + 4, other.agitationAmpl) &&
-        std::equal (p.agitationSpeed, p.agitationSpeed + 4, other.agitationSpeed) && other.agitation == p.agitation;
+    bool same = true;
+    for (int i : NuvoletRows::kValueSet)
+        if (! kTable.isAssignment (i) && i != pHold && i != pDelay)
+            same = same && *kTable.programFloat (other, i) == *kTable.programFloat (p, i);
+    return same;
 }
 } // namespace olv

@@ -676,6 +676,29 @@ TEST (NuvoletState, CompareLooksAtTheSoundOfTheFirstProgramOnly)
     EXPECT_TRUE (FullState (fx) == saved);
 }
 
+// Which values a comparison with the current program sees: every sound value,
+// switch and agitation control but Hold and Delay; not the assignments, the
+// super slider or the glide speed.
+TEST (NuvoletState, TheComparisonSeesEachValueOfTheSetButHoldDelayAndTheAssignments)
+{
+    NuvoletRig rig;
+    Nuvolet& fx = *rig.effect;
+    const juce::MemoryBlock saved = FullState (fx);
+    const size_t program = ProgramAt (saved, 0);
+    for (int i = 0; i < Nuvolet::kNumParameters; ++i)
+    {
+        const int offset = NuvoletProgramOffset (i);
+        if (offset < 0)
+            continue;
+        juce::MemoryBlock block (saved);
+        const float v = ReadAt<float> (block, program + (size_t) offset);
+        WriteAt (block, program + (size_t) offset, v < 0.5f ? v + 0.25f : v - 0.25f);
+        const bool unseen = i == Nuvolet::pSuperSlider || i == Nuvolet::pInterpolationSpeed || i == Nuvolet::pHold ||
+            i == Nuvolet::pDelay || NuvoletRows::kTable.isAssignment (i);
+        EXPECT_EQ (fx.compareStateInformation (block.getData(), (int) block.getSize()), unseen) << "parameter " << i;
+    }
+}
+
 //==============================================================================
 // Renders blocks of 512 and returns every output sample.
 std::vector<float> Render (NuvoletRig& rig, int blocks)
