@@ -418,46 +418,52 @@ void NuvoletComponent::resized()
     auto at = [this] (int n, int x, int y, int width, int height)
     { children[(size_t) n]->setBounds (x, y, width, height); };
 
-    at (kDisplayFrame, 1, 1, w - 87, h - 96);
-    at (kSpaceView, 4, 51, w - 92, h - 284);
-    at (kUpperBandFrame, 4, 2, w - 92, 47);
-    at (kUpperLeftFrame, 4, 2, b, 47);
-    at (kUpperRightFrame, w - b - 88, 2, b, 47);
-    at (kLowerBandFrame, 4, h - 230, w - 92, 133);
-    at (kLowerLeftFrame, 4, h - 230, a, 133);
-    at (kLowerRightFrame, w - c - 92, h - 230, c, 133);
+    using NuvoletPanelRows::Band;
+    using NuvoletPanelRows::kRows;
+    // The bands hold their lines, 20 pixels apart above the space view, 18
+    // below it; the space view takes what is left between them.
+    const int upperHeight = 20 * NuvoletPanelRows::kUpperLines + 7;
+    const int lowerHeight = 18 * NuvoletPanelRows::kLowerLines + 7;
+    const int lowerTop = h - 97 - lowerHeight;
+    const int viewTop = upperHeight + 4;
+    auto lineTop = [&] (const NuvoletPanelRows::Place& place)
+    { return NuvoletPanelRows::InUpperBand (place.band) ? 11 + 20 * place.line : lowerTop + 9 + 18 * place.line; };
+    auto rowTop = [&] (int p) { return lineTop (kRows[NuvoletPanelRows::RowOf (p)].place); };
 
-    // The value rows, from their places: the upper band's lines 20 pixels
-    // apart, the lower band's 18, each column sized by its own factor.
-    for (int r = 0; r < (int) std::size (NuvoletPanelRows::kRows); ++r)
+    at (kDisplayFrame, 1, 1, w - 87, h - 96);
+    at (kSpaceView, 4, viewTop, w - 92, lowerTop - 3 - viewTop);
+    at (kUpperBandFrame, 4, 2, w - 92, upperHeight);
+    at (kUpperLeftFrame, 4, 2, b, upperHeight);
+    at (kUpperRightFrame, w - b - 88, 2, b, upperHeight);
+    at (kLowerBandFrame, 4, lowerTop, w - 92, lowerHeight);
+    at (kLowerLeftFrame, 4, lowerTop, a, lowerHeight);
+    at (kLowerRightFrame, w - c - 92, lowerTop, c, lowerHeight);
+
+    // The value rows, from their places, each column sized by its own factor.
+    for (int r = 0; r < (int) std::size (kRows); ++r)
     {
-        using NuvoletPanelRows::Band;
-        const auto& row = NuvoletPanelRows::kRows[r];
-        const auto& place = row.place;
+        const auto& place = kRows[r].place;
         const auto numbers = NuvoletPanelRows::ChildrenOf (r);
-        int y = 0, sliderX = 0, sliderWidth = 0, labelX = 0;
+        const int y = lineTop (place);
+        int sliderX = 0, sliderWidth = 0, labelX = 0;
         switch (place.band)
         {
             case Band::upperLeft:
-                y = 11 + 20 * place.line;
                 sliderX = 11;
                 sliderWidth = b - 68;
                 labelX = b - 53;
                 break;
             case Band::upperRight:
-                y = 11 + 20 * place.line;
                 sliderX = w - b - 81;
                 sliderWidth = b - 68;
                 labelX = w - 145;
                 break;
             case Band::lowerLeft:
-                y = h - 221 + 18 * place.line;
                 sliderX = 11;
                 sliderWidth = a - 68;
                 labelX = a - 53;
                 break;
             case Band::lowerRight:
-                y = h - 221 + 18 * place.line;
                 sliderX = w - c - 83;
                 sliderWidth = c - 72;
                 labelX = w - 151;
@@ -471,9 +477,10 @@ void NuvoletComponent::resized()
             at (numbers.caption, sliderX + place.captionDx, y + place.captionDy, place.captionWidth,
                 place.captionHeight);
     }
-    at (kPitchModePopup, w - c - 83, h - 155, 112, 10);
-    at (kRandomPitchModePopup, w - c - 82, h - 135, 112, 10);
-    at (kBackwardCaption, w - 215, h - 119, 60, 14);
+    // In the caption places of their rows.
+    at (kPitchModePopup, w - c - 83, rowTop (P::pPitch) - 6, 112, 10);
+    at (kRandomPitchModePopup, w - c - 82, rowTop (P::pRandomPitch) - 4, 112, 10);
+    at (kBackwardCaption, w - 215, rowTop (P::pForwardBackward) - 6, 60, 14);
 
     // Right strip.
     at (kPresetStrip, w - 81, 6, 50, 144);

@@ -205,6 +205,33 @@ constexpr Row kRows[] = {
       { C::kForwardCaption, C::kForwardSlider, C::kForwardLabel, C::kForwardAgit } },
 };
 
+constexpr bool InUpperBand (Band band)
+{
+    return band == Band::upperLeft || band == Band::upperRight;
+}
+
+// The lines of the upper or of the lower band: as many as its deepest column
+// holds. A band grows with its lines, and the space view gives way.
+constexpr int LinesOf (bool upper)
+{
+    int n = 0;
+    for (const auto& row : kRows)
+        if (InUpperBand (row.place.band) == upper && row.place.line + 1 > n)
+            n = row.place.line + 1;
+    return n;
+}
+constexpr int kUpperLines = LinesOf (true);
+constexpr int kLowerLines = LinesOf (false);
+
+// The row of parameter p, -1 when it has none.
+constexpr int RowOf (int p)
+{
+    for (int r = 0; r < (int) (sizeof (kRows) / sizeof (kRows[0])); ++r)
+        if (kRows[r].parameter == p)
+            return r;
+    return -1;
+}
+
 // Where the children of the rows without numbers of their own begin.
 constexpr int kFirstAppendedChild = C::kNumChildren;
 
