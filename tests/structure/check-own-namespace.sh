@@ -4,7 +4,7 @@
 # an UndoHistory), and where symbols are visible the first definition wins.
 # Allowed outside: the entry points (main, createPluginFilter()), the test
 # executables' allocator (malloc and friends, operator new/delete) and lock
-# counter (pthread's lock and wait calls, sem_wait), what the
+# counter (pthread's lock and wait calls and sem_wait, timed or against a clock), what the
 # compiler emits for the runtime, and instances of std, JUCE, GoogleTest and
 # Google Benchmark templates, and the VST3 SDK's interfaces that the guard implements.
 # Usage: check-own-namespace.sh [--skip <path part>]... <archive or object>...
@@ -25,7 +25,7 @@ done
 special='_Z(T[VISTHW]|TC|GV|GR|Th[n]?[0-9]+_|Tv[n]?[0-9]+_[n]?[0-9]+_)*Z?(N[rVKRO]*)?'
 ours="^${special}3olv"
 foreign="^${special}(St|S[absiod]|4juce|7testing|9benchmark|9Steinberg|9__gnu_cxx|10__cxxabiv1)"
-entries='^(main|malloc|calloc|realloc|free|pthread_mutex_(timed)?lock|pthread_rwlock_(rd|wr)lock|pthread_cond_(timed)?wait|sem_(timed)?wait|_Z18createPluginFilterv|_Z(nw|na|dl|da)[A-Za-z0-9_]*|_ZZ(4main|18createPluginFilterv)E.*)$'
+entries='^(main|malloc|calloc|realloc|free|pthread_mutex_(timed|clock)?lock|pthread_rwlock_(timed|clock)?(rd|wr)lock|pthread_cond_(timed|clock)?wait|sem_(timed|clock)?wait|_Z18createPluginFilterv|_Z(nw|na|dl|da)[A-Za-z0-9_]*|_ZZ(4main|18createPluginFilterv)E.*)$'
 # The typeinfo of a compound type (a function pointer's, for std::function)
 # names no class of its own: a class of ours in it shows by its own symbols.
 runtime='^(DW\.ref\.|__odr_asan|__asan|__tsan|__ubsan|__sancov|__llvm_|_ZT[IS][FPROKMA])'

@@ -82,6 +82,11 @@ using CondWait = int (*) (pthread_cond_t*, pthread_mutex_t*);
 using CondTimedWait = int (*) (pthread_cond_t*, pthread_mutex_t*, const timespec*);
 using SemWait = int (*) (sem_t*);
 using SemTimedWait = int (*) (sem_t*, const timespec*);
+using MutexClockLock = int (*) (pthread_mutex_t*, clockid_t, const timespec*);
+using RwTimedLock = int (*) (pthread_rwlock_t*, const timespec*);
+using RwClockLock = int (*) (pthread_rwlock_t*, clockid_t, const timespec*);
+using CondClockWait = int (*) (pthread_cond_t*, pthread_mutex_t*, clockid_t, const timespec*);
+using SemClockWait = int (*) (sem_t*, clockid_t, const timespec*);
 
 std::atomic<MutexLock> realMutexLock { nullptr };
 std::atomic<TimedLock> realTimedLock { nullptr };
@@ -90,6 +95,11 @@ std::atomic<CondWait> realCondWait { nullptr };
 std::atomic<CondTimedWait> realCondTimedWait { nullptr };
 std::atomic<SemWait> realSemWait { nullptr };
 std::atomic<SemTimedWait> realSemTimedWait { nullptr };
+std::atomic<MutexClockLock> realMutexClockLock { nullptr };
+std::atomic<RwTimedLock> realTimedRdLock { nullptr }, realTimedWrLock { nullptr };
+std::atomic<RwClockLock> realClockRdLock { nullptr }, realClockWrLock { nullptr };
+std::atomic<CondClockWait> realCondClockWait { nullptr };
+std::atomic<SemClockWait> realSemClockWait { nullptr };
 } // namespace
 
 extern "C"
@@ -128,6 +138,51 @@ extern "C"
     {
         olv::noteLock();
         return cachedNext (realCondTimedWait, "pthread_cond_timedwait") (c, m, t);
+    }
+
+    // The clock and timed forms: what std::timed_mutex, std::shared_timed_mutex,
+    // std::condition_variable's timed waits and juce::WaitableEvent's timeouts
+    // come down to with this glibc.
+    int pthread_mutex_clocklock (pthread_mutex_t* m, clockid_t c, const timespec* t)
+    {
+        olv::noteLock();
+        return cachedNext (realMutexClockLock, "pthread_mutex_clocklock") (m, c, t);
+    }
+
+    int pthread_rwlock_timedrdlock (pthread_rwlock_t* l, const timespec* t)
+    {
+        olv::noteLock();
+        return cachedNext (realTimedRdLock, "pthread_rwlock_timedrdlock") (l, t);
+    }
+
+    int pthread_rwlock_timedwrlock (pthread_rwlock_t* l, const timespec* t)
+    {
+        olv::noteLock();
+        return cachedNext (realTimedWrLock, "pthread_rwlock_timedwrlock") (l, t);
+    }
+
+    int pthread_rwlock_clockrdlock (pthread_rwlock_t* l, clockid_t c, const timespec* t)
+    {
+        olv::noteLock();
+        return cachedNext (realClockRdLock, "pthread_rwlock_clockrdlock") (l, c, t);
+    }
+
+    int pthread_rwlock_clockwrlock (pthread_rwlock_t* l, clockid_t c, const timespec* t)
+    {
+        olv::noteLock();
+        return cachedNext (realClockWrLock, "pthread_rwlock_clockwrlock") (l, c, t);
+    }
+
+    int pthread_cond_clockwait (pthread_cond_t* cv, pthread_mutex_t* m, clockid_t c, const timespec* t)
+    {
+        olv::noteLock();
+        return cachedNext (realCondClockWait, "pthread_cond_clockwait") (cv, m, c, t);
+    }
+
+    int sem_clockwait (sem_t* s, clockid_t c, const timespec* t)
+    {
+        olv::noteLock();
+        return cachedNext (realSemClockWait, "sem_clockwait") (s, c, t);
     }
 
     int sem_wait (sem_t* s)
