@@ -439,38 +439,26 @@ void NuvoletComponent::resized()
     at (kLowerLeftFrame, 4, lowerTop, a, lowerHeight);
     at (kLowerRightFrame, w - c - 92, lowerTop, c, lowerHeight);
 
-    // The value rows, from their places, each column sized by its own factor.
+    // The value rows, from their places, each column sized by its own factor
+    // (in the order of Band).
+    struct Column
+    {
+        int sliderX, sliderWidth, labelX;
+    };
+    const Column columns[] = {
+        { 11, b - 68, b - 53 },
+        { w - b - 81, b - 68, w - 145 },
+        { 11, a - 68, a - 53 },
+        { w - c - 83, c - 72, w - 151 },
+    };
     for (int r = 0; r < (int) std::size (kRows); ++r)
     {
         const auto& place = kRows[r].place;
         const auto numbers = NuvoletPanelRows::ChildrenOf (r);
         const int y = lineTop (place);
-        int sliderX = 0, sliderWidth = 0, labelX = 0;
-        switch (place.band)
-        {
-            case Band::upperLeft:
-                sliderX = 11;
-                sliderWidth = b - 68;
-                labelX = b - 53;
-                break;
-            case Band::upperRight:
-                sliderX = w - b - 81;
-                sliderWidth = b - 68;
-                labelX = w - 145;
-                break;
-            case Band::lowerLeft:
-                sliderX = 11;
-                sliderWidth = a - 68;
-                labelX = a - 53;
-                break;
-            case Band::lowerRight:
-                sliderX = w - c - 83;
-                sliderWidth = c - 72;
-                labelX = w - 151;
-                break;
-        }
-        sliderX += place.dx;
-        at (numbers.slider, sliderX, y + place.sliderDy, sliderWidth, place.sliderHeight);
+        const auto& column = columns[(size_t) place.band];
+        const int sliderX = column.sliderX + place.dx, labelX = column.labelX;
+        at (numbers.slider, sliderX, y + place.sliderDy, column.sliderWidth, place.sliderHeight);
         at (numbers.label, labelX, y, 45, 14);
         at (numbers.agit, labelX + 46, y, 8, 14);
         if (numbers.caption >= 0)

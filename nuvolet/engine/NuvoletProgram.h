@@ -99,14 +99,21 @@ struct NuvoletPresetFields
     SyncControl sync[kNuvoletNumSyncRecords];
 };
 
-using NuvoletPresetProbe = NuvoletPresetFields<1, 1>;
-constexpr size_t kPresetSpareValues = kPresetAgitationIdsAt - offsetof (NuvoletPresetProbe, spareValues);
-constexpr size_t kPresetSpareAgitationIds =
-    kPresetSyncAt - kPresetAgitationIdsAt - sizeof (NuvoletPresetProbe::agitationIds);
+// The sizes of a record's two spare areas: what lies between the end of the
+// fields before each and the fixed place of the field after it.
+template <template <size_t, size_t> class Fields, size_t agitationIdsAt, size_t nextAt>
+struct NuvoletSpareAreas
+{
+    using Probe = Fields<1, 1>;
+    static constexpr size_t values = agitationIdsAt - offsetof (Probe, spareValues);
+    static constexpr size_t agitationIds = nextAt - agitationIdsAt - sizeof (Probe::agitationIds);
+    static_assert (offsetof (Probe, spareValues) < agitationIdsAt &&
+                       agitationIdsAt + sizeof (Probe::agitationIds) < nextAt,
+                   "room left in the spare areas");
+};
 
-static_assert (kPresetSpareValues > 0 && kPresetSpareAgitationIds > 0, "room left in the spare areas");
-
-struct NuvoletPreset : NuvoletPresetFields<kPresetSpareValues, kPresetSpareAgitationIds>
+using NuvoletPresetSpares = NuvoletSpareAreas<NuvoletPresetFields, kPresetAgitationIdsAt, kPresetSyncAt>;
+struct NuvoletPreset : NuvoletPresetFields<NuvoletPresetSpares::values, NuvoletPresetSpares::agitationIds>
 {
 };
 
@@ -154,14 +161,8 @@ struct NuvoletProgramFields
     int32_t editorHeight;
 };
 
-using NuvoletProgramProbe = NuvoletProgramFields<1, 1>;
-constexpr size_t kProgramSpareValues = kProgramAgitationIdsAt - offsetof (NuvoletProgramProbe, spareValues);
-constexpr size_t kProgramSpareAgitationIds =
-    kProgramSlotsAt - kProgramAgitationIdsAt - sizeof (NuvoletProgramProbe::agitationIds);
-
-static_assert (kProgramSpareValues > 0 && kProgramSpareAgitationIds > 0, "room left in the spare areas");
-
-struct NuvoletProgram : NuvoletProgramFields<kProgramSpareValues, kProgramSpareAgitationIds>
+using NuvoletProgramSpares = NuvoletSpareAreas<NuvoletProgramFields, kProgramAgitationIdsAt, kProgramSlotsAt>;
+struct NuvoletProgram : NuvoletProgramFields<NuvoletProgramSpares::values, NuvoletProgramSpares::agitationIds>
 {
     // The program defaults: every byte zero first, so padding and spare areas
     // are deterministic; the presets are left zero for the processor to fill.
