@@ -547,6 +547,11 @@ public:
     // The framework's value behind an agitation control row (a generator's
     // amplitude or speed, the agitation switch); false for any other row.
     bool getAgitationControlValue (int i, float& v) const;
+    // A generator's depth or speed, or an assignment, applied to the framework's
+    // agitation: kept is what the parameter then holds (the speed as the tempo
+    // snaps it, the assignment as it took), for the product's records. False,
+    // nothing done, for any other row.
+    bool applyAgitationControl (int i, float v, float& kept);
     // The value without agitation; not for the audio thread (it may wait for the lists).
     float getOriginalValue (int param);
     // Applies the changes posted while the lists were busy; the step calls it.

@@ -390,6 +390,39 @@ bool MyEffect::getAgitationControlValue (int i, float& v) const
     return false;
 }
 
+bool MyEffect::applyAgitationControl (int i, float v, float& kept)
+{
+    const ParameterRow* row = parameterTable.row (i);
+    if (row == nullptr)
+        return false;
+
+    const int g = juce::jlimit (0, 3, row->generator);
+    switch (row->agitation)
+    {
+        case AgitationControl::amplitude:
+            kept = v;
+            agitationAmplitudes[g].store (v, relaxed);
+            return true;
+        case AgitationControl::speed:
+        {
+            kept = SearchSyncValue (i, v);
+            agitationSpeedValues[g].store (kept, relaxed);
+            float perTick = 1.0f;
+            if (kept != 0.0f)
+                FloatToAgitationSpeed (kept, &perTick);
+            agitationSpeeds[g].store (perTick, relaxed);
+            return true;
+        }
+        case AgitationControl::assignment:
+            kept = setAgitationForParam (parameterTable.agitationTarget (i), i, v);
+            return true;
+        case AgitationControl::none:
+        case AgitationControl::master:
+            break;
+    }
+    return false;
+}
+
 float MyEffect::getOriginalValue (int param)
 {
     const int generator = agitationLists.getGenerator (param);

@@ -43,47 +43,103 @@ const juce::Colour editorBackground (0xFF5C5C5C);
 const juce::Colour agitationColour (226, 1, 123);
 const juce::Colour glideOnColour (64, 132, 217);
 
-struct SliderSpec
-{
-    int parameter;
-    const char* tooltip;
-    bool vertical;
-};
-const SliderSpec sliderSpecs[QuillaneComponent::numSliders] = {
-    { P::pSpeed, "quillane time in seconds", false },
-    { P::pPurity, "low amplitude partials filtering", false },
-    { P::pGrain, "spectral granularity", false },
-    { P::pMix, "dry/wet", false },
-    { P::pThreshold, "maximum sample time in random mode amplitude threshold in automatic mode", true },
-    { P::pSuperSlider, "interpolation between presets", false },
-    { P::pInterSpeed, "interpolation time", true },
-    { P::pGain, "output gain", true },
-};
+using Row = QuillaneComponent::ValueRow;
+constexpr uint8_t R = PanelPlace::fromRight, B = PanelPlace::fromBottom, WL = PanelPlace::widthLess,
+                  HL = PanelPlace::heightLess;
+constexpr auto horizontal = juce::Slider::LinearHorizontal, vertical = juce::Slider::LinearVertical;
 
-struct LabelSpec
-{
-    int parameter; // -1: the selected generator's
-    const char* tooltip;
-    juce::Justification justification;
-};
-const LabelSpec labelSpecs[QuillaneComponent::numLabels] = {
-    { P::pSpeed, "interpolation speed", juce::Justification::centredRight },
-    { P::pPurity, "low amplitude partials filtering", juce::Justification::centredRight },
-    { P::pGrain, "spectral granularity", juce::Justification::centredRight },
-    { P::pMix, "dry/wet", juce::Justification::centredRight },
-    { P::pGain, "output gain", juce::Justification::centredBottom },
-    { P::pThreshold, "maximum sample time in random mode amplitude threshold in automatic mode",
-      juce::Justification::centredRight },
-    { P::pFreqScale, "transposition", juce::Justification::centred },
-    { P::pFreqShift, "amount of spectral shift", juce::Justification::centred },
-    { P::pInterSpeed, "interpolation time", juce::Justification::centred },
-    { -1, "agitation depth", juce::Justification::centred },
-    { -1, "agitation speed", juce::Justification::centred },
-};
+// The processing band under the display: a slider, its caption, its value and
+// its agitation button, one row every bandStep pixels.
+constexpr int bandStep = 19;
 
-const char* const captionTexts[QuillaneComponent::numCaptions] = {
-    "bands", "speed", "purity", "grain", "mix", "gain", "scale", "shift", "CPU",
-};
+Row processingRow (int parameter, const char* caption, const char* sliderTip, const char* labelTip, int place,
+                   int labelBinding)
+{
+    const int dy = bandStep * place;
+    return Row { parameter }
+        .withCaption (caption, PanelPlace { 4, -173, 36, 14, B }.down (dy))
+        .withSlider (sliderTip, horizontal, PanelPlace { 44, -172, -300, 12, B | WL }.down (dy))
+        .withLabel (labelTip, juce::Justification::centredRight, PanelPlace { -229, -173, 38, 14, R | B }.down (dy),
+                    labelBinding)
+        .withSelector (PanelPlace { -191, -173, 8, 14, R | B }.down (dy));
+}
+
+const char* const thresholdTip = "maximum sample time in random mode amplitude threshold in automatic mode";
+} // namespace
+
+const std::vector<QuillaneComponent::ValueRow>& QuillaneComponent::valueRows()
+{
+    static const std::vector<Row> rows {
+        processingRow (P::pSpeed, "speed", "quillane time in seconds", "interpolation speed", 0, togglesSync)
+            .withCaption ("speed", { 5, -173, 36, 14, B }),
+        processingRow (P::pPurity, "purity", "low amplitude partials filtering", "low amplitude partials filtering", 1,
+                       plain),
+        processingRow (P::pGrain, "grain", "spectral granularity", "spectral granularity", 2, plain),
+        processingRow (P::pMix, "mix", "dry/wet", "dry/wet", 3, plain),
+        Row { P::pGain }
+            .withCaption ("gain", { -125, 13, 28, 14, R })
+            .withSlider ("output gain", vertical, { -116, 30, 12, -228, R | HL })
+            .withLabel ("output gain", juce::Justification::centredBottom, { -133, -191, 35, 14, R | B })
+            .withSelector ({ -98, -191, 8, 14, R | B }),
+        Row { P::pThreshold }
+            .withSlider (thresholdTip, vertical, { -150, 30, 12, -228, R | HL })
+            .withLabel (thresholdTip, juce::Justification::centredRight, { -172, -191, 31, 14, R | B })
+            .withSelector ({ -141, -191, 8, 14, R | B }),
+        Row { P::pFreqScale }
+            .withCaption ("scale", { -179, -169, 36, 14, R | B })
+            .withLabel ("transposition", juce::Justification::centred, { -171, -153, 73, 14, R | B })
+            .withSelector ({ -98, -153, 8, 14, R | B }),
+        Row { P::pFreqShift }
+            .withCaption ("shift", { -174, -132, 30, 14, R | B })
+            .withLabel ("amount of spectral shift", juce::Justification::centred, { -171, -116, 74, 14, R | B })
+            .withSelector ({ -97, -116, 8, 14, R | B }),
+        // Its label steps without gestures (panelChange).
+        Row { P::pInterSpeed }
+            .withSlider ("interpolation time", vertical, { -23, 6, 16, 144, R })
+            .withLabel ("interpolation time", juce::Justification::centred, { -81, 157, 50, 14, R }, hiddenFromHost),
+        Row { P::pSuperSlider }.withSlider ("interpolation between presets", horizontal, { 9, -73, -19, 16, B | WL }),
+    };
+    return rows;
+}
+
+QuillaneComponent::ValueRow QuillaneComponent::ValueRow::withCaption (const char* text, PanelPlace at) const
+{
+    ValueRow r = *this;
+    r.caption = text;
+    r.captionAt = at;
+    return r;
+}
+
+QuillaneComponent::ValueRow QuillaneComponent::ValueRow::withSlider (const char* tip, juce::Slider::SliderStyle style,
+                                                                     PanelPlace at) const
+{
+    ValueRow r = *this;
+    r.sliderTip = tip;
+    r.sliderStyle = style;
+    r.sliderAt = at;
+    return r;
+}
+
+QuillaneComponent::ValueRow QuillaneComponent::ValueRow::withLabel (const char* tip, int justification, PanelPlace at,
+                                                                    int binding) const
+{
+    ValueRow r = *this;
+    r.labelTip = tip;
+    r.labelJustification = justification;
+    r.labelAt = at;
+    r.labelBinding = binding;
+    return r;
+}
+
+QuillaneComponent::ValueRow QuillaneComponent::ValueRow::withSelector (PanelPlace at) const
+{
+    ValueRow r = *this;
+    r.selectorAt = at;
+    return r;
+}
+
+namespace
+{
 const char* const frameNames[] = { "cadre", "cadreLabels", "cadreLabels2", "cadreLabelsAgit" };
 const char* const bandTexts[] = { "128", "256", "512", "1024", "2048", "4096", "8192", "16384", "32768", "65536" };
 const char* const modeTexts[] = { "periodic", "one shot", "random", "auto" };
@@ -98,20 +154,30 @@ juce::Image decode (const char* data, int size)
 }
 } // namespace
 
-int QuillaneComponent::sliderParameter (int row)
+int QuillaneComponent::rowOf (int i)
 {
-    return sliderSpecs[row].parameter;
+    const auto& rows = valueRows();
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (rows[r].parameter == i)
+            return (int) r;
+    return -1;
 }
 
-int QuillaneComponent::labelParameter (int row)
+MyJuceSlider* QuillaneComponent::sliderOf (int i) const
 {
-    return labelSpecs[row].parameter;
+    const int r = rowOf (i);
+    return r >= 0 ? sliders[(size_t) r].get() : nullptr;
 }
 
-void QuillaneComponent::makeLabel (int row, const char* tooltip, juce::Justification justification)
+MyJuceLabel* QuillaneComponent::labelOf (int i) const
 {
-    auto& label = labels[(size_t) row];
-    label = std::make_unique<MyJuceLabel> ("new label", juce::translate ("123"));
+    const int r = rowOf (i);
+    return r >= 0 ? labels[(size_t) r].get() : nullptr;
+}
+
+std::unique_ptr<MyJuceLabel> QuillaneComponent::makeLabel (const char* tooltip, juce::Justification justification)
+{
+    auto label = std::make_unique<MyJuceLabel> ("new label", juce::translate ("123"));
     addAndMakeVisible (*label);
     label->setTooltip (juce::translate (tooltip));
     label->setFont (MyArialFont::sShared.getArialFont (11.0f, true, false));
@@ -125,6 +191,17 @@ void QuillaneComponent::makeLabel (int row, const char* tooltip, juce::Justifica
     label->setColour (juce::TextEditor::backgroundColourId, editorBackground);
     label->setColour (juce::TextEditor::highlightColourId, juce::Colour (0xFFC8C8C8));
     label->addListener (this);
+    return label;
+}
+
+std::unique_ptr<juce::Label> QuillaneComponent::makeCaption (const char* text)
+{
+    auto caption = std::make_unique<juce::Label> ("new label", juce::translate (text));
+    addAndMakeVisible (*caption);
+    caption->setFont (MyArialFont::sShared.getArialFont (11.0f, false, false));
+    caption->setJustificationType (juce::Justification::centredRight);
+    caption->setEditable (false, false, false);
+    return caption;
 }
 
 std::unique_ptr<MyJucePopup> QuillaneComponent::makeMenu (const char* tooltip)
@@ -143,10 +220,9 @@ QuillaneComponent::QuillaneComponent (MyEditor* ownerEditor)
     // Its keys reach it only while it, or a child, has the focus; no child asks for it.
     setWantsKeyboardFocus (true);
 
-    for (int row = 0; row < numSliders; ++row)
-        sliders[(size_t) row] =
-            makeSlider (sliderSpecs[row].tooltip,
-                        sliderSpecs[row].vertical ? juce::Slider::LinearVertical : juce::Slider::LinearHorizontal);
+    const auto& rows = valueRows();
+    for (const auto& row : rows)
+        sliders.push_back (row.sliderTip != nullptr ? makeSlider (row.sliderTip, row.sliderStyle) : nullptr);
     depthKnob = makeKnob ("agitation depth");
     speedKnob = makeKnob ("agitation speed");
     speedKnob->setColour (juce::Slider::thumbColourId, juce::Colour (0xFFF2F2F2));
@@ -155,10 +231,12 @@ QuillaneComponent::QuillaneComponent (MyEditor* ownerEditor)
     display->setName ("QuillaneDisplay");
     addAndMakeVisible (*display);
 
-    for (int row = 0; row < numLabels; ++row)
-        makeLabel (row, labelSpecs[row].tooltip, labelSpecs[row].justification);
+    for (const auto& row : rows)
+        labels.push_back (row.labelTip != nullptr ? makeLabel (row.labelTip, row.labelJustification) : nullptr);
+    depthLabel = makeLabel ("agitation depth", juce::Justification::centred);
+    agitSpeedLabel = makeLabel ("agitation speed", juce::Justification::centred);
     // Edited, the threshold label shows the frame behind it.
-    labels[thresholdLabel]->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x005C5C5C));
+    labelOf (P::pThreshold)->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x005C5C5C));
 
     runButton = makeButton ("start/stop quillane");
     freezeButton = makeButton ("freeze the quillane");
@@ -199,15 +277,11 @@ QuillaneComponent::QuillaneComponent (MyEditor* ownerEditor)
     loadMeter = std::make_unique<MyJuceVuMeter> ("vumeterCPU");
     addAndMakeVisible (*loadMeter);
 
-    for (int k = 0; k < numCaptions; ++k)
-    {
-        auto& caption = captions[(size_t) k];
-        caption = std::make_unique<juce::Label> ("new label", juce::translate (captionTexts[k]));
-        addAndMakeVisible (*caption);
-        caption->setFont (MyArialFont::sShared.getArialFont (11.0f, false, false));
-        caption->setJustificationType (juce::Justification::centredRight);
-        caption->setEditable (false, false, false);
-    }
+    captions.push_back (makeCaption ("bands"));
+    for (const auto& row : rows)
+        if (row.caption != nullptr)
+            captions.push_back (makeCaption (row.caption));
+    captions.push_back (makeCaption ("CPU"));
     for (size_t k = 0; k < frames.size(); ++k)
     {
         frames[k] = std::make_unique<juce::Component> (frameNames[k]);
@@ -306,13 +380,18 @@ QuillaneComponent::QuillaneComponent (MyEditor* ownerEditor)
         for (int item = firstBandOverAudition; item < bandsMenu->size(); ++item)
             bandsMenu->setActive (item, false);
 
-    // A synced label counts in note values; only these three may switch.
-    for (auto row : { speedLabel, interLabel, agitSpeedLabel })
-        labels[(size_t) row]->syncAble = true;
+    // A synced label counts in note values; only those of synced texts may switch.
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (labels[r] != nullptr)
+            labels[r]->syncAble = kQuillaneTable.inList (rows[r].parameter, kSyncText);
+    agitSpeedLabel->syncAble = true;
 
     display->addListener (this);
     for (auto& label : labels)
-        label->addChangeListener (this);
+        if (label != nullptr)
+            label->addChangeListener (this);
+    depthLabel->addChangeListener (this);
+    agitSpeedLabel->addChangeListener (this);
     presets->addChangeListener (this);
     superPreset->addChangeListener (this);
     presets->effect = &effect();
@@ -322,8 +401,9 @@ QuillaneComponent::QuillaneComponent (MyEditor* ownerEditor)
     oscButton->setVisible (false);
 
     auto& e = effect();
-    for (int row = 0; row < numSliders; ++row)
-        sliders[(size_t) row]->defaultValue = e.getIndexedDefaultValue (sliderSpecs[row].parameter);
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (sliders[r] != nullptr)
+            sliders[r]->defaultValue = e.getIndexedDefaultValue (rows[r].parameter);
     display->defaultXValue = e.getIndexedDefaultValue (P::pFreqShift);
     display->defaultYValue = e.getIndexedDefaultValue (P::pFreqScale);
 
@@ -347,6 +427,8 @@ QuillaneComponent::~QuillaneComponent()
     display.reset();
     for (auto& label : labels)
         label.reset();
+    depthLabel.reset();
+    agitSpeedLabel.reset();
     for (auto* button : { &runButton, &freezeButton, &sampleButton, &silenceButton, &scaleLockButton, &shiftLockButton,
                           &musicScaleButton, &agitationButton, &speedMemoryButton, &saveButton, &loadButton,
                           &midiButton, &undoButton, &redoButton })
@@ -383,6 +465,8 @@ void QuillaneComponent::setSkin (int newSkin)
         return;
     for (auto& slider : sliders)
     {
+        if (slider == nullptr)
+            continue;
         auto& look = slider->getSliderLook();
         look.colourA = juce::Colour (0xFFC8C8C8); // beyond the thumb
         look.colourB = juce::Colours::darkgrey; // from the start to the thumb
@@ -409,30 +493,20 @@ void QuillaneComponent::resized()
 {
     const int W = getWidth(), H = getHeight();
 
-    sliders[speedRow]->setBounds (44, H - 172, W - 300, 12);
-    sliders[purityRow]->setBounds (44, H - 153, W - 300, 12);
-    sliders[grainRow]->setBounds (44, H - 134, W - 300, 12);
-    sliders[mixRow]->setBounds (44, H - 115, W - 300, 12);
-    sliders[thresholdRow]->setBounds (W - 150, 30, 12, H - 228);
-    sliders[superRow]->setBounds (9, H - 73, W - 19, 16);
-    sliders[interRow]->setBounds (W - 23, 6, 16, 144);
-    sliders[gainRow]->setBounds (W - 116, 30, 12, H - 228);
+    const auto& rows = valueRows();
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (sliders[r] != nullptr)
+            sliders[r]->setBounds (rows[r].sliderAt.at (W, H));
     depthKnob->setBounds (W - 82, 197, 34, 34);
     speedKnob->setBounds (W - 39, 197, 34, 34);
 
     display->setBounds (6, 28, W - 189, H - 205);
 
-    labels[speedLabel]->setBounds (W - 229, H - 173, 38, 14);
-    labels[purityLabel]->setBounds (W - 229, H - 154, 38, 14);
-    labels[grainLabel]->setBounds (W - 229, H - 135, 38, 14);
-    labels[mixLabel]->setBounds (W - 229, H - 116, 38, 14);
-    labels[gainLabel]->setBounds (W - 133, H - 191, 35, 14);
-    labels[thresholdLabel]->setBounds (W - 172, H - 191, 31, 14);
-    labels[scaleLabel]->setBounds (W - 171, H - 153, 73, 14);
-    labels[shiftLabel]->setBounds (W - 171, H - 116, 74, 14);
-    labels[interLabel]->setBounds (W - 81, 157, 50, 14);
-    labels[depthLabel]->setBounds (W - 83, 235, 40, 14);
-    labels[agitSpeedLabel]->setBounds (W - 42, 235, 38, 14);
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (labels[r] != nullptr)
+            labels[r]->setBounds (rows[r].labelAt.at (W, H));
+    depthLabel->setBounds (W - 83, 235, 40, 14);
+    agitSpeedLabel->setBounds (W - 42, 235, 38, 14);
 
     runButton->setBounds (W / 2 - 194, 11, 129, 14);
     freezeButton->setBounds (W / 2 - 63, 11, 50, 14);
@@ -449,15 +523,10 @@ void QuillaneComponent::resized()
     undoButton->setBounds (W - 80, H - 147, 36, 14);
     redoButton->setBounds (W - 42, H - 147, 36, 14);
 
-    // Parameters 22 to 29: scale, shift, speed, purity, grain, threshold, gain, mix.
-    selectors[0]->setBounds (W - 98, H - 153, 8, 14);
-    selectors[1]->setBounds (W - 97, H - 116, 8, 14);
-    selectors[2]->setBounds (W - 191, H - 173, 8, 14);
-    selectors[3]->setBounds (W - 191, H - 154, 8, 14);
-    selectors[4]->setBounds (W - 191, H - 135, 8, 14);
-    selectors[5]->setBounds (W - 141, H - 191, 8, 14);
-    selectors[6]->setBounds (W - 98, H - 191, 8, 14);
-    selectors[7]->setBounds (W - 191, H - 116, 8, 14);
+    for (const auto& row : rows)
+        if (! row.selectorAt.isNone())
+            if (auto* selector = selectorOf (kQuillaneTable.row (row.parameter)->agitatedBy))
+                selector->setBounds (row.selectorAt.at (W, H));
 
     // The bands menu keeps the place it was given at construction.
     if (bandsMenu->getBounds().isEmpty())
@@ -470,15 +539,12 @@ void QuillaneComponent::resized()
     levelMeter->setBounds (W - 172, 29, 13, H - 226);
     loadMeter->setBounds (W - 81, H - 115, 75, 11);
 
-    captions[0]->setBounds (4, 13, 36, 14);
-    captions[1]->setBounds (5, H - 173, 36, 14);
-    captions[2]->setBounds (4, H - 154, 36, 14);
-    captions[3]->setBounds (4, H - 135, 36, 14);
-    captions[4]->setBounds (4, H - 116, 36, 14);
-    captions[5]->setBounds (W - 125, 13, 28, 14);
-    captions[6]->setBounds (W - 179, H - 169, 36, 14);
-    captions[7]->setBounds (W - 174, H - 132, 30, 14);
-    captions[8]->setBounds (W - 58, H - 127, 30, 14);
+    size_t caption = 0;
+    captions[caption++]->setBounds (4, 13, 36, 14); // bands
+    for (const auto& row : rows)
+        if (row.caption != nullptr)
+            captions[caption++]->setBounds (row.captionAt.at (W, H));
+    captions[caption]->setBounds (W - 58, H - 127, 30, 14); // CPU
 
     frames[0]->setBounds (1, 1, W - 87, H - 96);
     frames[1]->setBounds (W - 230, H - 174, 47, 73);
@@ -543,8 +609,9 @@ void QuillaneComponent::paint (juce::Graphics& g)
 
 void QuillaneComponent::paintOverChildren (juce::Graphics& g)
 {
-    for (auto row : { interRow, speedRow, purityRow, grainRow, mixRow, gainRow, thresholdRow, superRow })
-        sliders[(size_t) row]->DrawElas (g);
+    for (auto& slider : sliders)
+        if (slider != nullptr)
+            slider->DrawElas (g);
     display->DrawElas (g, 0, 0);
 }
 } // namespace olv

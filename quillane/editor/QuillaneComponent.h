@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quillane/editor/MyJuceQuillaneDisplay.h"
+#include "quillane/effect/QuillaneParameterTable.h"
 #include "quillane/effect/QuillaneStereo.h"
 #include "widgets/AboutBoxOpener.h"
 #include "widgets/AssignmentButtons.h"
@@ -17,18 +18,20 @@
 #include "widgets/MyJuceVuMeter.h"
 #include "widgets/MySelectAgitButton.h"
 #include "widgets/OSCConfigComponent.h"
+#include "widgets/PanelPlace.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace olv
 {
 class MyEditor;
 
-// The spectral effect's main panel: the spectrum display with the four
+// The spectral effect's main panel: the spectrum display with the
 // processing rows under it, the threshold, gain and transposition column, the
 // preset and agitation column on the right, the super slider and the bottom
 // strip. Every child is placed from the panel's width and height. A user change
@@ -44,37 +47,31 @@ public:
     static constexpr int naturalHeight = 420;
     static constexpr int oscHighlightMs = 2000;
 
-    // The eight value sliders, in the order of their table.
-    enum SliderRow
+    // One value of the panel: its parameter and the children that show it, each at
+    // its place (none where the row has no such child). The children, the layout,
+    // the bindings, the refresh and the host's highlight all follow the list.
+    struct ValueRow
     {
-        speedRow,
-        purityRow,
-        grainRow,
-        mixRow,
-        thresholdRow,
-        superRow,
-        interRow,
-        gainRow,
-        numSliders
+        int parameter = -1;
+        const char* caption = nullptr;
+        PanelPlace captionAt {};
+        const char* sliderTip = nullptr;
+        juce::Slider::SliderStyle sliderStyle = juce::Slider::LinearHorizontal;
+        PanelPlace sliderAt {};
+        const char* labelTip = nullptr;
+        int labelJustification = juce::Justification::centredRight;
+        PanelPlace labelAt {};
+        int labelBinding = plain; // a label hidden from the host is not lit by it either
+        PanelPlace selectorAt {}; // the button of the assignment that agitates it
+
+        ValueRow withCaption (const char* text, PanelPlace at) const;
+        ValueRow withSlider (const char* tip, juce::Slider::SliderStyle style, PanelPlace at) const;
+        ValueRow withLabel (const char* tip, int justification, PanelPlace at, int binding = plain) const;
+        ValueRow withSelector (PanelPlace at) const;
     };
-    // The value labels; the last two stand for the selected generator.
-    enum LabelRow
-    {
-        speedLabel,
-        purityLabel,
-        grainLabel,
-        mixLabel,
-        gainLabel,
-        thresholdLabel,
-        scaleLabel,
-        shiftLabel,
-        interLabel,
-        depthLabel,
-        agitSpeedLabel,
-        numLabels
-    };
-    static constexpr int numSelectors = kQuillaneNumAgitTargets; // one per assignment row
-    static constexpr int numCaptions = 9;
+    static const std::vector<ValueRow>& valueRows();
+
+    static constexpr int numSelectors = kQuillaneTable.countAssignments(); // one per assignment row
 
     explicit QuillaneComponent (MyEditor* owner);
     ~QuillaneComponent() override;
@@ -93,14 +90,16 @@ public:
     void incColorIndice();
     int SetControlHighliteInfo (long index, short on, short colour);
 
-    // The parameter of each value slider and label; a label of the agitation
-    // row gives -1 (its parameter follows the selected generator).
-    static int sliderParameter (int row);
-    static int labelParameter (int row);
+    // The slider and the value label of parameter i, null where its row has none.
+    MyJuceSlider* sliderOf (int i) const;
+    MyJuceLabel* labelOf (int i) const;
 
     // The children, for the editor and for tests.
-    MyJuceSlider& getSlider (int row) { return *sliders[(size_t) row]; }
-    MyJuceLabel& getLabel (int row) { return *labels[(size_t) row]; }
+    MyJuceSlider& getSlider (int i) { return *sliderOf (i); }
+    MyJuceLabel& getLabel (int i) { return *labelOf (i); }
+    // The labels of the selected generator's depth and speed.
+    MyJuceLabel& getDepthLabel() { return *depthLabel; }
+    MyJuceLabel& getAgitSpeedLabel() { return *agitSpeedLabel; }
     juce::Slider& getDepthKnob() { return *depthKnob; }
     juce::Slider& getSpeedKnob() { return *speedKnob; }
     MyJuceQuillaneDisplay& getDisplay() { return *display; }
@@ -118,8 +117,10 @@ public:
     MyJuceSimpleTextButton& getMidiButton() { return *midiButton; }
     MyJuceSimpleTextButton& getUndoButton() { return *undoButton; }
     MyJuceSimpleTextButton& getRedoButton() { return *redoButton; }
-    // The selector of parameter 22 + k.
+    // The selector of the k-th assignment row, and the one of assignment parameter a
+    // (null when none drives it).
     MySelectAgitButton& getSelector (int k) { return *selectors[(size_t) k]; }
+    MySelectAgitButton* selectorOf (int a) const { return AssignmentButtons::of (selectors, a); }
     MyJucePopup& getBandsMenu() { return *bandsMenu; }
     MyJucePopup& getModeMenu() { return *modeMenu; }
     MyJucePopup& getGeneratorMenu() { return *generatorMenu; }
@@ -161,21 +162,26 @@ private:
     bool panelButtonClicked (juce::Button*) override; // the logo, the documentation, OSC
     bool panelChange (juce::ChangeBroadcaster*) override; // the interpolation label
     void showKnobAndLabel (juce::Slider& knob, MyJuceLabel& label, int index);
-    void showSliderAndLabel (int sliderRow, int labelRow);
+    void showValueRows();
+    // The place of parameter i's row in the list, -1 for none.
+    static int rowOf (int i);
     void showToggle (juce::Button& button, int index);
     void showMode();
     void timerCallback() override; // the end of the OSC identify highlight
 
-    void makeLabel (int row, const char* tooltip, juce::Justification);
+    std::unique_ptr<MyJuceLabel> makeLabel (const char* tooltip, juce::Justification);
+    std::unique_ptr<juce::Label> makeCaption (const char* text);
     std::unique_ptr<MyJucePopup> makeMenu (const char* tooltip);
 
     int skin = 0;
 
-    // In the order of creation and of deletion.
-    std::array<std::unique_ptr<MyJuceSlider>, numSliders> sliders;
+    // In the order of creation and of deletion. A row's slider and label are at
+    // its place in valueRows(), null where it has none.
+    std::vector<std::unique_ptr<MyJuceSlider>> sliders;
     std::unique_ptr<juce::Slider> depthKnob, speedKnob;
     std::unique_ptr<MyJuceQuillaneDisplay> display;
-    std::array<std::unique_ptr<MyJuceLabel>, numLabels> labels;
+    std::vector<std::unique_ptr<MyJuceLabel>> labels;
+    std::unique_ptr<MyJuceLabel> depthLabel, agitSpeedLabel;
     std::unique_ptr<MyJuceSimpleTextButton> runButton, freezeButton, sampleButton, silenceButton, scaleLockButton,
         shiftLockButton, musicScaleButton, agitationButton, speedMemoryButton, saveButton, loadButton, midiButton,
         undoButton, redoButton;
@@ -184,7 +190,7 @@ private:
     std::unique_ptr<MyJucePresets> presets;
     std::unique_ptr<MyJuceSuperPreset> superPreset;
     std::unique_ptr<MyJuceVuMeter> levelMeter, loadMeter;
-    std::array<std::unique_ptr<juce::Label>, numCaptions> captions;
+    std::vector<std::unique_ptr<juce::Label>> captions; // the bands', the rows' in their order, the CPU's
     std::array<std::unique_ptr<juce::Component>, 4> frames; // cadre, cadreLabels, cadreLabels2, cadreLabelsAgit
     std::unique_ptr<juce::ImageButton> logoButton, documentationButton;
     std::unique_ptr<MidiBindComponent> midiPanel;

@@ -14,20 +14,15 @@ namespace olv
 {
 void QuillaneComponent::bindControls()
 {
-    for (int row = 0; row < numSliders; ++row)
-        bind (*sliders[(size_t) row], sliderParameter (row));
-    for (int row = 0; row < numLabels; ++row)
-    {
-        auto& label = *labels[(size_t) row];
-        if (row == depthLabel)
-            bindDepth (label);
-        else if (row == agitSpeedLabel)
-            bindSpeed (label, togglesSync);
-        else if (row == interLabel)
-            bind (label, labelParameter (row), hiddenFromHost); // its steps are its own, below
-        else
-            bind (label, labelParameter (row), row == speedLabel ? togglesSync : plain);
-    }
+    const auto& rows = valueRows();
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (sliders[r] != nullptr)
+            bind (*sliders[r], rows[r].parameter);
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (labels[r] != nullptr)
+            bind (*labels[r], rows[r].parameter, rows[r].labelBinding);
+    bindDepth (*depthLabel);
+    bindSpeed (*agitSpeedLabel, togglesSync);
     bindDepth (*depthKnob);
     bindSpeed (*speedKnob);
     bindPad (*display, P::pFreqShift, P::pFreqScale, true);
@@ -70,10 +65,10 @@ bool QuillaneComponent::panelButtonClicked (juce::Button* b)
 
 bool QuillaneComponent::panelChange (juce::ChangeBroadcaster* c)
 {
-    if (c != labels[interLabel].get())
+    if (c != labelOf (P::pInterSpeed))
         return false;
     // The interpolation label steps without gestures and tells its sync mode each time.
-    auto& label = *labels[interLabel];
+    auto& label = *labelOf (P::pInterSpeed);
     auto& e = effect();
     e.SetSyncMode (P::pInterSpeed, label.syncMode);
     if (label.stepCode == MyJuceLabel::stepUp)

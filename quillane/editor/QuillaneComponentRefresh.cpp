@@ -24,12 +24,29 @@ bool isOn (MyEffect& effect, int index)
 }
 } // namespace
 
-void QuillaneComponent::showSliderAndLabel (int sliderRow, int labelRow)
+void QuillaneComponent::showValueRows()
 {
     auto& e = effect();
-    const int index = sliderParameter (sliderRow);
-    sliders[(size_t) sliderRow]->setValue (e.getIndexedParameter (index), false, false);
-    showText (*labels[(size_t) labelRow], e, index);
+    const auto& rows = valueRows();
+    for (size_t r = 0; r < rows.size(); ++r)
+    {
+        const int i = rows[r].parameter;
+        if (! e.isParameterChanged (i))
+            continue;
+        if (sliders[r] != nullptr)
+            sliders[r]->setValue (e.getIndexedParameter (i), false, false);
+        if (labels[r] != nullptr)
+        {
+            showText (*labels[r], e, i);
+            if (labels[r]->syncAble)
+                showSyncMode (*labels[r], e, i);
+        }
+        // The pad shows the shift and the scale besides their labels.
+        if (i == P::pFreqShift)
+            display->setXValue (e.getIndexedParameter (i));
+        else if (i == P::pFreqScale)
+            display->setYValue (e.getIndexedParameter (i));
+    }
 }
 
 void QuillaneComponent::showKnobAndLabel (juce::Slider& knob, MyJuceLabel& label, int index)
@@ -53,8 +70,8 @@ void QuillaneComponent::showMode()
     // The threshold only means something to the random and automatic modes.
     const int mode = FloatToIndexPopup (value, 4);
     const bool used = mode == QuillaneStereo::random || mode == QuillaneStereo::automatic;
-    sliders[thresholdRow]->setEnabled (used);
-    labels[thresholdLabel]->setVisible (used);
+    sliderOf (P::pThreshold)->setEnabled (used);
+    labelOf (P::pThreshold)->setVisible (used);
     if (auto* selector = AssignmentButtons::of (selectors, kQuillaneTable.row (P::pThreshold)->agitatedBy))
         selector->setVisible (used);
 }
@@ -63,50 +80,19 @@ void QuillaneComponent::updateParametersFromFilter()
 {
     auto& e = effect();
 
-    if (e.isParameterChanged (P::pSpeed))
-    {
-        showSliderAndLabel (speedRow, speedLabel);
-        showSyncMode (*labels[speedLabel], e, P::pSpeed);
-    }
-    const std::pair<SliderRow, LabelRow> rows[] = {
-        { purityRow, purityLabel }, { grainRow, grainLabel },         { mixRow, mixLabel },
-        { gainRow, gainLabel },     { thresholdRow, thresholdLabel },
-    };
-    for (const auto& [sliderRow, labelRow] : rows)
-        if (e.isParameterChanged (sliderParameter (sliderRow)))
-            showSliderAndLabel (sliderRow, labelRow);
-
-    if (e.isParameterChanged (P::pSuperSlider))
-        sliders[superRow]->setValue (e.getIndexedParameter (P::pSuperSlider), false, false);
-
-    if (e.isParameterChanged (P::pInterSpeed))
-    {
-        showSliderAndLabel (interRow, interLabel);
-        showSyncMode (*labels[interLabel], e, P::pInterSpeed);
-    }
-
-    if (e.isParameterChanged (P::pFreqScale))
-    {
-        showText (*labels[scaleLabel], e, P::pFreqScale);
-        display->setYValue (e.getIndexedParameter (P::pFreqScale));
-    }
-    if (e.isParameterChanged (P::pFreqShift))
-    {
-        showText (*labels[shiftLabel], e, P::pFreqShift);
-        display->setXValue (e.getIndexedParameter (P::pFreqShift));
-    }
+    showValueRows();
 
     const int depth = depthParameter(), speed = speedParameter();
-    auto& speedText = *labels[agitSpeedLabel];
+    auto& speedText = *agitSpeedLabel;
     if (e.isAgitationControlsChanged())
     {
         generatorMenu->setValue ((float) e.getSelectedAgitation(), true);
-        showKnobAndLabel (*depthKnob, *labels[depthLabel], depth);
+        showKnobAndLabel (*depthKnob, *depthLabel, depth);
         showKnobAndLabel (*speedKnob, speedText, speed);
         showSyncMode (speedText, e, speed);
     }
     if (e.isParameterChanged (depth))
-        showKnobAndLabel (*depthKnob, *labels[depthLabel], depth);
+        showKnobAndLabel (*depthKnob, *depthLabel, depth);
     if (e.isParameterChanged (speed))
     {
         showKnobAndLabel (*speedKnob, speedText, speed);
@@ -224,41 +210,11 @@ int QuillaneComponent::SetControlHighliteInfo (long index, short on, short colou
         case P::pPreset:
             light (*presets);
             break;
-        case P::pSuperSlider:
-            light (*sliders[superRow]);
-            break;
-        case P::pInterSpeed:
-            light (*sliders[interRow]); // not its label
-            break;
         case P::pMode:
             light (*modeMenu);
             break;
         case P::pBands:
             light (*bandsMenu);
-            break;
-        case P::pSpeed:
-            light (*sliders[speedRow]);
-            light (*labels[speedLabel]);
-            break;
-        case P::pPurity:
-            light (*sliders[purityRow]);
-            light (*labels[purityLabel]);
-            break;
-        case P::pGrain:
-            light (*sliders[grainRow]);
-            light (*labels[grainLabel]);
-            break;
-        case P::pGain:
-            light (*sliders[gainRow]);
-            light (*labels[gainLabel]);
-            break;
-        case P::pMix:
-            light (*sliders[mixRow]);
-            light (*labels[mixLabel]);
-            break;
-        case P::pThreshold:
-            light (*sliders[thresholdRow]);
-            light (*labels[thresholdLabel]);
             break;
         case P::pQuillane:
             light (*runButton);
@@ -271,12 +227,6 @@ int QuillaneComponent::SetControlHighliteInfo (long index, short on, short colou
             break;
         case P::pSilence:
             light (*silenceButton);
-            break;
-        case P::pFreqShift:
-            light (*labels[shiftLabel]);
-            break;
-        case P::pFreqScale:
-            light (*labels[scaleLabel]);
             break;
         case P::pLockShift:
             light (*shiftLockButton);
@@ -295,16 +245,23 @@ int QuillaneComponent::SetControlHighliteInfo (long index, short on, short colou
         case P::pAgitAmpl2:
         case P::pAgitAmpl3:
         case P::pAgitAmpl4:
-            light (*labels[depthLabel]);
+            light (*depthLabel);
             break;
         case P::pAgitSpeed1:
         case P::pAgitSpeed2:
         case P::pAgitSpeed3:
         case P::pAgitSpeed4:
-            light (*labels[agitSpeedLabel]);
+            light (*agitSpeedLabel);
             break;
         default:
-            if (auto* selector = AssignmentButtons::of (selectors, index))
+            if (const int r = rowOf ((int) index); r >= 0)
+            {
+                if (sliders[(size_t) r] != nullptr)
+                    light (*sliders[(size_t) r]);
+                if (labels[(size_t) r] != nullptr && (valueRows()[(size_t) r].labelBinding & hiddenFromHost) == 0)
+                    light (*labels[(size_t) r]);
+            }
+            else if (auto* selector = AssignmentButtons::of (selectors, index))
                 light (*selector);
             else
                 return 0; // no control: no repaint

@@ -56,7 +56,7 @@ void InitPreset (QuillanePreset& preset, int k)
         if (float* field = kQuillaneTable.presetFloat (preset, i))
             *field = kQuillaneTable.row (i)->defaultValue;
 
-    using Q = QuillaneStereo;
+    using Q = QuillaneParameterIndexes;
     const FactoryRow& row = kFactoryRows[k >= 0 && k < kNumFactoryRows ? k : 0];
     preset.speed = ParseRowText (row.speed, Q::pSpeed);
     preset.purity = ParseRowText (row.purity, Q::pPurity);

@@ -160,32 +160,13 @@ void QuillaneStereo::applyParameter (int i, float v)
 {
     QuillaneProgram& p = *program;
 
-    if (const int g = kQuillaneTable.amplitudeGenerator (i); g >= 0)
+    // A generator's depth or speed, or an assignment: the framework's agitation
+    // takes it; the program keeps what it took.
+    if (float kept = v; applyAgitationControl (i, v, kept))
     {
-        storeField (*kQuillaneTable.programFloat (p, i), v);
-        agitationAmplitudes[g].store (v, relaxed);
-        updateEditor();
-        return;
-    }
-
-    if (const int g = kQuillaneTable.speedGenerator (i); g >= 0)
-    {
-        const float s = SearchSyncValue (i, v);
-        storeField (*kQuillaneTable.programFloat (p, i), s);
-        agitationSpeedValues[g].store (s, relaxed);
-        float perTick = 1.0f;
-        if (s != 0.0f)
-            FloatToAgitationSpeed (s, &perTick);
-        agitationSpeeds[g].store (perTick, relaxed);
-        updateEditor();
-        return;
-    }
-
-    if (kQuillaneTable.isAssignment (i))
-    {
-        const float assigned = setAgitationForParam (kQuillaneTable.agitationTarget (i), i, v);
-        storeField (*kQuillaneTable.programFloat (p, i), assigned);
-        values[i].store (assigned, relaxed);
+        storeField (*kQuillaneTable.programFloat (p, i), kept);
+        if (kQuillaneTable.isAssignment (i))
+            values[i].store (kept, relaxed);
         updateEditor();
         return;
     }

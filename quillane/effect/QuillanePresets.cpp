@@ -10,7 +10,6 @@
 #include "framework/TextHelpers.h"
 
 #include <cstring>
-#include <iterator>
 
 namespace olv
 {
@@ -24,21 +23,56 @@ constexpr int kRandomDrawSlot = 15;
 constexpr int kRandomWalkSlot = 14;
 
 // The values a random slot draws or jitters, in drawing order: each takes the
-// next number of the generator, so the order says which value gets which.
-constexpr int kRandomDrawOrder[] = {
+// next number of the generator, so the order says which value gets which. The
+// rows drawn first keep the order they have always had (the seeded sequences and
+// the stored renders hold it); any other randomised row follows in preset order.
+constexpr int kFirstDrawn[] = {
     QuillaneStereo::pPurity,    QuillaneStereo::pSpeed, QuillaneStereo::pFreqScale,
     QuillaneStereo::pFreqShift, QuillaneStereo::pGrain, QuillaneStereo::pThreshold,
 };
 
-constexpr bool drawOrderIsTheRandomisedList()
+constexpr bool isFirstDrawn (int i)
 {
-    for (int i : kRandomDrawOrder)
-        if (! kQuillaneTable.inList (i, kRandomised))
-            return false;
-    return (int) std::size (kRandomDrawOrder) == kQuillaneTable.countIn (kRandomised);
+    for (int d : kFirstDrawn)
+        if (d == i)
+            return true;
+    return false;
 }
-static_assert (drawOrderIsTheRandomisedList(), "the drawing order holds the randomised rows once each");
+
+struct DrawOrder
+{
+    static constexpr int count = kQuillaneTable.countIn (kRandomised);
+    int at[count] {};
+
+    constexpr DrawOrder()
+    {
+        int n = 0;
+        for (int i : kFirstDrawn)
+            at[n++] = i;
+        for (int i : RowsInPresetOrder<kQuillaneTable, kRandomised>())
+            if (! isFirstDrawn (i))
+                at[n++] = i;
+    }
+
+    constexpr const int* begin() const { return at; }
+    constexpr const int* end() const { return at + count; }
+};
+constexpr DrawOrder kRandomDrawOrder {};
+
+constexpr bool firstDrawnAreRandomised()
+{
+    for (int i : kFirstDrawn)
+        if (! kQuillaneTable.inList (i, kRandomised) || kQuillaneTable.row (i)->presetOffset < 0)
+            return false;
+    return true;
+}
+static_assert (firstDrawnAreRandomised(), "the rows drawn first are randomised rows with a preset field");
 } // namespace
+
+bool QuillaneStereo::isGlidingValue (int n) const
+{
+    return IsQuillaneGlidingValue (n);
+}
 
 PresetCoreBase::Config QuillaneStereo::presetConfig()
 {

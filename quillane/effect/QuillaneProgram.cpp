@@ -18,66 +18,39 @@ namespace olv
 {
 namespace
 {
-using StateByteOrder::swapFloat;
 using StateByteOrder::swapLong;
-
-void swapFloats (float* values, int n)
-{
-    for (int k = 0; k < n; ++k)
-        values[k] = swapFloat (values[k]);
-}
 
 void swapInt (int32_t& v)
 {
     v = (int32_t) swapLong ((uint32_t) v);
 }
 
-// Runs of normalised floats in a record: every one is stored big-endian.
-struct FloatRun
+// Every row's float in a program, or in a preset: each is stored big-endian.
+template <typename F>
+void forEachProgramFloat (QuillaneProgram& record, F&& f)
 {
-    size_t offset;
-    int count;
-};
-
-// 4 to 48, 56 to 96, 140 to 171.
-constexpr FloatRun kPresetFloats[] = {
-    { offsetof (QuillanePreset, bands), 12 },
-    { offsetof (QuillanePreset, mode), 11 },
-    { offsetof (QuillanePreset, agitTargets), kQuillaneNumAgitTargets },
-};
-
-// 4 to 24, 32 to 64, 72 to 108 and 152 to 183.
-constexpr FloatRun kProgramFloats[] = {
-    { offsetof (QuillaneProgram, superSlider), 6 },
-    { offsetof (QuillaneProgram, quillane), 9 },
-    { offsetof (QuillaneProgram, mode), 10 },
-    { offsetof (QuillaneProgram, agitTargets), kQuillaneNumAgitTargets },
-};
-
-template <typename Record>
-float* floatsAt (Record& record, size_t offset)
-{
-    return reinterpret_cast<float*> (reinterpret_cast<uint8_t*> (&record) + offset);
+    for (int i = 0; i < kQuillaneTable.size(); ++i)
+        if (float* v = kQuillaneTable.programFloat (record, i))
+            f (*v, i);
 }
 
-template <typename Record, size_t n>
-void swapFloatRuns (Record& record, const FloatRun (&runs)[n])
+template <typename F>
+void forEachPresetFloat (QuillanePreset& record, F&& f)
 {
-    for (const auto& run : runs)
-        swapFloats (floatsAt (record, run.offset), run.count);
+    for (int i = 0; i < kQuillaneTable.size(); ++i)
+        if (float* v = kQuillaneTable.presetFloat (record, i))
+            f (*v, i);
 }
 
-// Each value finite and in [0, 1]; a non-finite one takes the fallback record's.
-template <typename Record, size_t n>
-void repairFloatRuns (Record& record, const Record& fallback, const FloatRun (&runs)[n])
+void swapFloat (float& v, int)
 {
-    for (const auto& run : runs)
-    {
-        float* v = floatsAt (record, run.offset);
-        const float* f = floatsAt (const_cast<Record&> (fallback), run.offset);
-        for (int k = 0; k < run.count; ++k)
-            v[k] = std::isfinite (v[k]) ? std::clamp (v[k], 0.0f, 1.0f) : f[k];
-    }
+    v = StateByteOrder::swapFloat (v);
+}
+
+// Each value finite and in [0, 1]; a non-finite one takes the fallback's.
+float repaired (float v, float fallback)
+{
+    return std::isfinite (v) ? std::clamp (v, 0.0f, 1.0f) : fallback;
 }
 
 void repairSync (SyncControl* sync)
@@ -86,8 +59,9 @@ void repairSync (SyncControl* sync)
         sync[i] = RepairSyncControl (sync[i]);
 }
 
-constexpr AgitationGenerators102 kGenerators102 { QuillaneStereo::pAgitSpeed1, QuillaneStereo::pAgitAmpl2,
-                                                  QuillaneStereo::pAgitSpeed2 };
+constexpr AgitationGenerators102 kGenerators102 { QuillaneParameterIndexes::pAgitSpeed1,
+                                                  QuillaneParameterIndexes::pAgitAmpl2,
+                                                  QuillaneParameterIndexes::pAgitSpeed2 };
 
 } // namespace
 
@@ -96,7 +70,7 @@ constexpr AgitationGenerators102 kGenerators102 { QuillaneStereo::pAgitSpeed1, Q
 // the slots and sync records differ.
 void swapProgram (QuillaneProgram& p, bool toBig)
 {
-    swapFloatRuns (p, kProgramFloats);
+    forEachProgramFloat (p, swapFloat);
     if (toBig)
         StateByteOrder::superConfigToBig (p.superSlots);
     else
@@ -108,7 +82,7 @@ void swapProgram (QuillaneProgram& p, bool toBig)
     for (auto& preset : p.presets)
     {
         swapInt (preset.state);
-        swapFloatRuns (preset, kPresetFloats);
+        forEachPresetFloat (preset, swapFloat);
         swapSync (preset.sync, kQuillaneNumParameters);
     }
 
@@ -145,7 +119,7 @@ void QuillaneProgram::Repair()
     }();
 
     constant = 1;
-    repairFloatRuns (*this, defaults, kProgramFloats);
+    forEachProgramFloat (*this, [] (float& v, int i) { v = repaired (v, *kQuillaneTable.programFloat (defaults, i)); });
     loadSpeed = loadSpeed != 0 ? 1 : 0;
     for (auto& slot : superSlots)
         slot = (int32_t) RepairSuperSlot (slot);
@@ -156,7 +130,8 @@ void QuillaneProgram::Repair()
         QuillanePreset& preset = presets[k];
         if (preset.state < 0 || preset.state > 3)
             preset.state = 0;
-        repairFloatRuns (preset, defaults.presets[k], kPresetFloats);
+        forEachPresetFloat (
+            preset, [k] (float& v, int i) { v = repaired (v, *kQuillaneTable.presetFloat (defaults.presets[k], i)); });
         repairSync (preset.sync);
     }
 
@@ -171,7 +146,7 @@ void InitProgram (QuillaneProgram& program)
     for (int i = 0; i < kQuillaneTable.size(); ++i)
         if (float* field = kQuillaneTable.programFloat (program, i))
             *field = kQuillaneTable.row (i)->defaultValue;
-    program.speed = ParseRowText ("  3", QuillaneStereo::pSpeed); // the Speed default, 3 s
+    program.speed = ParseRowText ("  3", QuillaneParameterIndexes::pSpeed); // the Speed default, 3 s
 
     for (int s = 0; s < 8; ++s)
         program.superSlots[s] = s;

@@ -9,7 +9,6 @@
 #include "framework/TextHelpers.h"
 
 #include <cstring>
-#include <initializer_list>
 
 namespace olv
 {
@@ -62,30 +61,19 @@ void QuillaneStereo::applyProgramFields (const QuillaneProgram& source)
     // setIndexedParameter writes the program as it goes: read from a copy.
     const QuillaneProgram& p = *scratchProgram = source;
 
-    setIndexedParameter (pBands, p.bands);
-    setIndexedParameter (pSpeed, p.speed);
-    setIndexedParameter (pPurity, p.purity);
-    setIndexedParameter (pGrain, p.grain);
-    setIndexedParameter (pGain, p.gain);
-    setIndexedParameter (pMix, p.mix);
-    setIndexedParameter (pThreshold, p.threshold);
     // Unlocked first, so the stored values apply whatever the locks were.
     lockScale.store (false, relaxed);
     lockShift.store (false, relaxed);
-    setIndexedParameter (pFreqScale, p.freqScale);
-    setIndexedParameter (pFreqShift, p.freqShift);
-    setIndexedParameter (pMode, p.mode);
-    setIndexedParameter (pInterSpeed, p.interSpeed);
-    setIndexedParameter (pLockScale, p.lockScale);
-    setIndexedParameter (pLockShift, p.lockShift);
-    setIndexedParameter (pMusicScale, p.musicScale);
-    setParameterNotifyingHost (pLoadSpeed, p.loadSpeed != 0 ? 1.0f : 0.0f);
-    for (int i : { pAgitAmpl1, pAgitAmpl2, pAgitAmpl3, pAgitAmpl4, pAgitSpeed1, pAgitSpeed2, pAgitSpeed3, pAgitSpeed4 })
+    // In a recall's order, then every other stored value but the super slider,
+    // which would blend the presets.
+    for (int i : kQuillaneGlideOrder)
         setIndexedParameter (i, *kQuillaneTable.programFloat (p, i));
-    setIndexedParameter (pAgitation, p.agitation);
-    setIndexedParameter (pQuillane, p.quillane);
-    kQuillaneTable.forEachAssignment ([this, &p] (int i)
-                                      { setIndexedParameter (i, *kQuillaneTable.programFloat (p, i)); });
+    for (int i = 0; i < kQuillaneTable.size(); ++i)
+        if (! kQuillaneTable.inList (i, kGlides) && ! kQuillaneTable.isAssignment (i) &&
+            ! kQuillaneTable.has (i, kMeta))
+            if (const float* field = kQuillaneTable.programFloat (p, i))
+                setIndexedParameter (i, *field);
+    setParameterNotifyingHost (pLoadSpeed, p.loadSpeed != 0 ? 1.0f : 0.0f);
     setIndexedParameter (pFreeze, 0.0f);
 }
 

@@ -151,11 +151,11 @@ bool QuillaneStereo::compareStateInformation (void* data, int size)
     // Compared as the reader makes it: a state just read compares equal.
     other.Repair();
 
-    // The sound: the glided values apart from agitation's.
-    for (int i : kQuillaneGlideOrder)
-        if (kQuillaneTable.agitationControl (i) == AgitationControl::none &&
-            *kQuillaneTable.programFloat (other, i) != *kQuillaneTable.programFloat (*program, i))
-            return false;
-    return true;
+    bool same = true;
+    kQuillaneTable.forEachIn (
+        kCompared,
+        [&] (int i)
+        { same = same && *kQuillaneTable.programFloat (other, i) == *kQuillaneTable.programFloat (*program, i); });
+    return same;
 }
 } // namespace olv

@@ -4,6 +4,7 @@
 #include "quillane/effect/MyThreadTraitement.h"
 #include "framework/MyRingBuffers.h"
 #include "framework/PresetCore.h"
+#include "quillane/effect/QuillaneParameterTable.h"
 #include "quillane/effect/QuillaneProgram.h"
 #include "quillane/effect/SpectralProcessor.h"
 
@@ -18,66 +19,13 @@ namespace olv
 // engine one hop at a time between them. A block plays the output that earlier
 // blocks' input produced, at a fixed distance from the input (the reported
 // latency), so offline and real-time rendering give the same samples.
-class QuillaneStereo : public MyEffect, private PresetCore<QuillanePreset>::Hooks
+class QuillaneStereo : public MyEffect, public QuillaneParameterIndexes, private PresetCore<QuillanePreset>::Hooks
 {
 public:
     QuillaneStereo();
     ~QuillaneStereo() override;
 
     static QuillaneStereo* create() { return new QuillaneStereo(); }
-
-    // Parameter indices the frame and the programs refer to by name.
-    enum Param
-    {
-        pPreset = 0,
-        pSuperSlider = 1,
-        pInterSpeed = 2,
-        pLoadSpeed = 3,
-        pMode = 4,
-        pBands = 5,
-        pSpeed = 6,
-        pPurity = 7,
-        pGrain = 8,
-        pGain = 9,
-        pMix = 10,
-        pQuillane = 11,
-        pSample = 12,
-        pThreshold = 13,
-        pFreqShift = 14,
-        pFreqScale = 15,
-        pLockShift = 16,
-        pLockScale = 17,
-        pMusicScale = 18,
-        pAgitAmpl1 = 19,
-        pAgitSpeed1 = 20,
-        pAgitation = 21,
-        pFirstAgitTarget = 22,
-        pScaleAgit = 22,
-        pShiftAgit = 23,
-        pSpeedAgit = 24,
-        pPurityAgit = 25,
-        pGrainAgit = 26,
-        pThresholdAgit = 27,
-        pGainAgit = 28,
-        pMixAgit = 29,
-        pLastAgitTarget = 29,
-        pAgitAmpl2 = 30,
-        pAgitAmpl3 = 31,
-        pAgitAmpl4 = 32,
-        pAgitSpeed2 = 33,
-        pAgitSpeed3 = 34,
-        pAgitSpeed4 = 35,
-        pFreeze = 36,
-        pSilence = 37,
-    };
-    enum Mode
-    {
-        periodic = 0,
-        oneShot = 1,
-        random = 2,
-        automatic = 3
-    };
-    static constexpr int kNumModes = 4;
 
     //==========================================================================
     // Frame
@@ -178,7 +126,6 @@ public:
     QuillaneProgram& getProgramForTesting() { return *program; }
 
     static constexpr unsigned kRingFrames = 262152;
-    static constexpr int kNumBandSizes = 10;
 
 protected:
     void applyParameter (int i, float v) override;
@@ -210,7 +157,7 @@ private:
     void gatherPresetValues (const QuillanePreset& p, float* values) override;
     void initPresetRecord (QuillanePreset& p, int k) override;
     QuillanePreset* programPreset (int p, int k) override;
-    bool isGlidingValue (int n) const override { return n < kQuillaneNumContinuousGlideValues; }
+    bool isGlidingValue (int n) const override;
     void randomizeTarget (int k) override { RandomizePreset (k); }
 
     std::unique_ptr<SpectralProcessor> engine;

@@ -1,4 +1,5 @@
 #include "quillane/effect/QuillaneStereo.h"
+#include "quillane/effect/QuillaneParameterTable.h"
 
 #include "framework/AgitationID.h"
 #include "framework/RandomGenerator.h"
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <future>
 #include <thread>
+#include <vector>
 
 namespace olv
 {
@@ -250,7 +252,7 @@ TEST_F (QuillanePrograms, ContinuousRandomKeepsWalkingWhenItsPresetSitsInASlot)
 TEST_F (QuillanePrograms, ARecallGlidesFromTheAgitatedSound)
 {
     fx.setIndexedParameter (QuillaneStereo::pPurity, 0.5f);
-    fx.setIndexedParameter (QuillaneStereo::pFirstAgitTarget + 3, AgitationIDValueFromStateAndID (true, 0)); // Purity
+    fx.setIndexedParameter (QuillaneStereo::pPurityAgit, AgitationIDValueFromStateAndID (true, 0));
     fx.setIndexedParameter (QuillaneStereo::pAgitAmpl1, 1.0f);
     fx.setIndexedParameter (QuillaneStereo::pAgitSpeed1, 0.0f); // one agitation step per tick
     fx.setIndexedParameter (QuillaneStereo::pAgitation, 1.0f);
@@ -274,7 +276,7 @@ TEST_F (QuillanePrograms, ARecallGlidesFromTheAgitatedSound)
 
 TEST_F (QuillanePrograms, ARecallInsideABlockTakesNoAgitationLock)
 {
-    fx.setIndexedParameter (QuillaneStereo::pFirstAgitTarget + 3, AgitationIDValueFromStateAndID (true, 0));
+    fx.setIndexedParameter (QuillaneStereo::pPurityAgit, AgitationIDValueFromStateAndID (true, 0));
     fx.setIndexedParameter (QuillaneStereo::pAgitation, 1.0f);
 
     std::promise<void> held, release;
@@ -355,5 +357,88 @@ TEST_F (QuillanePrograms, TheProgramFollowsTheSyncSwitchAndItsLength)
     const SyncControl before = fx.getProgram().sync[QuillaneStereo::pPurity];
     EXPECT_TRUE (fx.SetSyncMode (QuillaneStereo::pPurity, true));
     EXPECT_EQ (std::memcmp (&before, &fx.getProgram().sync[QuillaneStereo::pPurity], sizeof (before)), 0);
+}
+} // namespace olv
+
+namespace olv
+{
+namespace
+{
+using Q = QuillaneStereo;
+
+// The order a recall has always applied these values in: a later one reads what
+// an earlier one set. A new row may join the order anywhere; these keep theirs.
+constexpr int kKnownGlideOrder[] = {
+    Q::pBands,      Q::pGain,       Q::pMix,        Q::pSpeed,         Q::pFreqScale, Q::pFreqShift,
+    Q::pLockScale,  Q::pLockShift,  Q::pMusicScale, Q::pPurity,        Q::pGrain,     Q::pThreshold,
+    Q::pMode,       Q::pAgitAmpl1,  Q::pAgitAmpl2,  Q::pAgitAmpl3,     Q::pAgitAmpl4, Q::pAgitSpeed1,
+    Q::pAgitSpeed2, Q::pAgitSpeed3, Q::pAgitSpeed4, Q::pAgitation,     Q::pScaleAgit, Q::pShiftAgit,
+    Q::pSpeedAgit,  Q::pPurityAgit, Q::pGrainAgit,  Q::pThresholdAgit, Q::pGainAgit,  Q::pMixAgit,
+};
+
+constexpr bool knownValuesKeepTheirGlideOrder()
+{
+    size_t n = 0;
+    for (int i : kQuillaneGlideOrder)
+        if (n < std::size (kKnownGlideOrder) && i == kKnownGlideOrder[n])
+            ++n;
+    return n == std::size (kKnownGlideOrder);
+}
+static_assert (knownValuesKeepTheirGlideOrder(), "a recall applies its values in the order it always has");
+} // namespace
+
+// A program load reaches every parameter the program stores (the super slider
+// apart: it would blend the presets), each from its own field: every field holds
+// a value of its own, none its default.
+TEST_F (QuillanePrograms, AProgramLoadAppliesEachStoredFieldToItsParameter)
+{
+    QuillaneProgram& program = fx.getProgramForTesting();
+    std::vector<int> stored;
+    int assignment = 0;
+    for (int i = 0; i < kQuillaneTable.size(); ++i)
+    {
+        float* field = kQuillaneTable.programFloat (program, i);
+        if (field == nullptr || i == QuillaneStereo::pSuperSlider)
+            continue;
+        const ParameterRow& row = *kQuillaneTable.row (i);
+        if (kQuillaneTable.isAssignment (i))
+        {
+            // Every generator on, then off, none both off and the first (the default).
+            const int k = assignment++ % 7;
+            *field = AgitationIDValueFromStateAndID (k < 4, k < 4 ? k : k - 3);
+        }
+        else if (row.steps <= 4)
+            *field = row.defaultValue < 0.5f ? 1.0f : 0.0f; // the other end of a switch or a selector
+        else
+            *field = 0.05f + 0.021f * (float) i;
+        stored.push_back (i);
+    }
+    ASSERT_EQ (assignment, kQuillaneTable.countAssignments());
+    fx.setCurrentProgram (0);
+
+    for (int i : stored)
+    {
+        const float field = *kQuillaneTable.programFloat (fx.getProgram(), i);
+        EXPECT_NE (field, kQuillaneTable.row (i)->defaultValue) << kQuillaneTable.row (i)->name;
+        EXPECT_FLOAT_EQ (value (i), field) << kQuillaneTable.row (i)->name;
+    }
+}
+
+// Each draw of a random slot takes the generator's next number in an order the
+// seeded sequences and the stored renders hold.
+TEST_F (QuillanePrograms, ARandomSlotDrawsItsValuesInTheirOrder)
+{
+    const int order[] = { QuillaneStereo::pPurity,    QuillaneStereo::pSpeed, QuillaneStereo::pFreqScale,
+                          QuillaneStereo::pFreqShift, QuillaneStereo::pGrain, QuillaneStereo::pThreshold };
+    SeedRand (23u);
+    float draws[std::size (order)];
+    for (float& d : draws)
+        d = Rand();
+
+    SeedRand (23u);
+    fx.SetPreset (15, 0);
+    glideToTheEnd();
+    for (size_t n = 0; n < std::size (order); ++n)
+        EXPECT_NEAR (value (order[n]), draws[n], 1e-6) << kQuillaneTable.row (order[n])->name;
 }
 } // namespace olv

@@ -332,7 +332,7 @@ TEST (QuillaneState, HostileFieldsAreRepairedOnLoad)
     }
 }
 
-TEST (QuillaneState, CompareSeesEachOfTheThirteenParameters)
+TEST (QuillaneState, CompareSeesEachValueOfTheSound)
 {
     QuillaneStereo fx;
     const Bytes s = stateOf (fx);

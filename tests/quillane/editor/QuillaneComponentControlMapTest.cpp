@@ -3,6 +3,8 @@
 #include "tests/support/RepaintCounter.h"
 #include "tests/support/SyntheticMouse.h"
 
+#include "quillane/effect/QuillaneParameterTable.h"
+
 #include <algorithm>
 
 namespace olv
@@ -42,25 +44,26 @@ protected:
     {
         auto& p = panel();
         std::vector<Row> r;
-        for (int row = 0; row < Q::numSliders; ++row)
+        for (const auto& row : Q::valueRows())
         {
-            const int index = Q::sliderParameter (row);
-            r.push_back ({ "value slider", &p.getSlider (row), kitSlider, index, index, index });
+            const int index = row.parameter;
+            if (auto* slider = p.sliderOf (index))
+                r.push_back ({ "value slider", slider, kitSlider, index, index, index });
         }
-        for (int row = 0; row < Q::numLabels; ++row)
+        for (const auto& row : Q::valueRows())
         {
-            const int index = Q::labelParameter (row);
-            if (row == Q::interLabel)
-                r.push_back ({ "interpolation label", &p.getLabel (row), interpolationLabel, index, -1, -1 });
-            else if (row == Q::depthLabel)
-                r.push_back (
-                    { "depth label", &p.getLabel (row), valueLabel, P::pAgitAmpl4, P::pAgitAmpl2, P::pAgitAmpl4 });
-            else if (row == Q::agitSpeedLabel)
-                r.push_back (
-                    { "speed label", &p.getLabel (row), valueLabel, P::pAgitSpeed4, P::pAgitSpeed1, P::pAgitSpeed4 });
-            else
-                r.push_back ({ "value label", &p.getLabel (row), valueLabel, index, index, index });
+            const int index = row.parameter;
+            if (auto* label = p.labelOf (index))
+            {
+                if (index == P::pInterSpeed)
+                    r.push_back ({ "interpolation label", label, interpolationLabel, index, -1, -1 });
+                else
+                    r.push_back ({ "value label", label, valueLabel, index, index, index });
+            }
         }
+        r.push_back ({ "depth label", &p.getDepthLabel(), valueLabel, P::pAgitAmpl4, P::pAgitAmpl2, P::pAgitAmpl4 });
+        r.push_back (
+            { "speed label", &p.getAgitSpeedLabel(), valueLabel, P::pAgitSpeed4, P::pAgitSpeed1, P::pAgitSpeed4 });
         const std::vector<Row> named = {
             { "depth knob", &p.getDepthKnob(), knob, P::pAgitAmpl4, -1, P::pAgitAmpl4 },
             { "speed knob", &p.getSpeedKnob(), knob, P::pAgitSpeed4, -1, P::pAgitSpeed4 },
@@ -95,9 +98,10 @@ protected:
             { "OSC settings panel", &p.getOscPanel(), other, -1, -1, -1 },
         };
         r.insert (r.end(), named.begin(), named.end());
-        for (int k = 0; k < Q::numSelectors; ++k)
-            r.push_back ({ "selector", &p.getSelector (k), selector, P::pFirstAgitTarget + k, P::pFirstAgitTarget + k,
-                           P::pFirstAgitTarget + k });
+        kQuillaneTable.forEachAssignment (
+            [&r, &p] (int a) {
+                r.push_back ({ "selector", p.selectorOf (a), selector, a, a, a });
+            });
         return r;
     }
 
@@ -245,7 +249,7 @@ TEST_F (QuillaneControlMapTest, HighlightLightsTheChildrenOfItsIndexAndRepaintsO
     }
     // Index 2 lights its slider only, 14 and 15 their labels only.
     editor->SetControlHighliteInfo (P::pInterSpeed, 1, 0);
-    EXPECT_FALSE (lit (panel().getLabel (Q::interLabel)));
+    EXPECT_FALSE (lit (panel().getLabel (QuillaneStereo::pInterSpeed)));
     editor->SetControlHighliteInfo (P::pFreqShift, 1, 0);
     EXPECT_FALSE (lit (panel().getDisplay()));
 
@@ -279,7 +283,7 @@ TEST_F (QuillaneControlMapTest, WithTheSecondGeneratorTheDepthControlsStandFor30
 
     const float before19 = effect->getIndexedParameter (P::pAgitAmpl1);
     const float before30 = effect->getIndexedParameter (P::pAgitAmpl2);
-    auto& label = panel().getLabel (Q::depthLabel);
+    auto& label = panel().getDepthLabel();
     sendCode (label, MyJuceLabel::beginGesture);
     sendCode (label, MyJuceLabel::stepUp);
     sendCode (label, MyJuceLabel::endGesture);
@@ -304,10 +308,10 @@ TEST_F (QuillaneControlMapTest, ChoosingAgitation3ShowsParameters31And34AtTheNex
     tick();
     EXPECT_NEAR (panel().getDepthKnob().getValue(), 0.8, 1e-6);
     EXPECT_NEAR (panel().getSpeedKnob().getValue(), 0.3, 1e-6);
-    EXPECT_EQ (panel().getLabel (Q::depthLabel).getText(), effect->getIndexedParameterText (P::pAgitAmpl3));
-    EXPECT_EQ (panel().getLabel (Q::agitSpeedLabel).getText(), effect->getIndexedParameterText (P::pAgitSpeed3));
+    EXPECT_EQ (panel().getDepthLabel().getText(), effect->getIndexedParameterText (P::pAgitAmpl3));
+    EXPECT_EQ (panel().getAgitSpeedLabel().getText(), effect->getIndexedParameterText (P::pAgitSpeed3));
     EXPECT_EQ (editor->getControlParameterIndex (panel().getDepthKnob()), P::pAgitAmpl3);
-    EXPECT_EQ (editor->getControlParameterIndex (panel().getLabel (Q::agitSpeedLabel)), P::pAgitSpeed3);
+    EXPECT_EQ (editor->getControlParameterIndex (panel().getAgitSpeedLabel()), P::pAgitSpeed3);
     EXPECT_TRUE (host.take().empty());
 }
 
@@ -367,9 +371,9 @@ TEST_F (QuillaneControlMapTest, ARecallOfPreset15GivesExactlyOne)
 TEST_F (QuillaneControlMapTest, ModesWithoutThresholdDisableItsSliderAndHideItsLabelAndSelector)
 {
     openEditor();
-    auto& slider = panel().getSlider (Q::thresholdRow);
-    auto& label = panel().getLabel (Q::thresholdLabel);
-    auto& selector27 = panel().getSelector (P::pThresholdAgit - P::pFirstAgitTarget);
+    auto& slider = panel().getSlider (QuillaneStereo::pThreshold);
+    auto& label = panel().getLabel (QuillaneStereo::pThreshold);
+    auto& selector27 = *panel().selectorOf (P::pThresholdAgit);
     auto& menu = panel().getModeMenu();
     const std::pair<const char*, bool> modes[] = {
         { "periodic", false }, { "auto", true }, { "one shot", false }, { "random", true }, { "periodic", false },
@@ -404,25 +408,26 @@ TEST_F (QuillaneControlMapTest, TheFreezeButtonIsEnabledOnlyWhileTheGlideRuns)
     EXPECT_TRUE (host.take().empty());
 }
 
-TEST_F (QuillaneControlMapTest, ShiftClickSwitchesSyncOnlyOnTheThreeSyncableLabels)
+TEST_F (QuillaneControlMapTest, ShiftClickSwitchesSyncOnlyOnTheSyncableLabels)
 {
     openEditor();
     struct Case
     {
-        int row;
+        MyJuceLabel* label;
         int parameter;
         bool switches;
     };
+    auto& p = panel();
     const Case cases[] = {
-        { Q::speedLabel, P::pSpeed, true },          { Q::interLabel, P::pInterSpeed, true },
-        { Q::agitSpeedLabel, P::pAgitSpeed1, true }, { Q::mixLabel, P::pMix, false },
-        { Q::shiftLabel, P::pFreqShift, false },
+        { p.labelOf (P::pSpeed), P::pSpeed, true },          { p.labelOf (P::pInterSpeed), P::pInterSpeed, true },
+        { &p.getAgitSpeedLabel(), P::pAgitSpeed1, true },    { p.labelOf (P::pMix), P::pMix, false },
+        { p.labelOf (P::pFreqShift), P::pFreqShift, false },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.parameter);
         const float before = effect->getIndexedParameter (c.parameter);
-        auto& label = panel().getLabel (c.row);
+        auto& label = *c.label;
         SyntheticMouse::click (label, 5.0f, 5.0f, SyntheticMouse::shift);
         label.dispatchPendingMessages();
         EXPECT_EQ (effect->GetSyncMode (c.parameter), c.switches);

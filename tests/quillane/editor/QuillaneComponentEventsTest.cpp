@@ -4,6 +4,7 @@
 #include "tests/support/SyntheticMouse.h"
 
 #include "framework/AgitationID.h"
+#include "quillane/effect/QuillaneParameterTable.h"
 
 #include <algorithm>
 
@@ -50,7 +51,7 @@ TEST_F (QuillaneEventsTest, RefreshShowsEveryParameterInItsChildAndSendsNothingB
     {
         SCOPED_TRACE (index);
         e.setSelectedAgitation (generatorOf (index));
-        const bool agitationCode = index >= P::pFirstAgitTarget && index <= P::pLastAgitTarget;
+        const bool agitationCode = kQuillaneTable.isAssignment (index);
         const float value = index == P::pPreset    ? 4.0f / 15.0f
             : agitationCode                        ? AgitationIDValueFromStateAndID (true, 2)
             : index == P::pMode                    ? 2.0f / 3.0f
@@ -81,11 +82,11 @@ TEST_F (QuillaneEventsTest, RefreshShowsEveryParameterInItsChildAndSendsNothingB
                 EXPECT_EQ (p.getPresets().getTextLine().trim(), "Load 5");
                 break;
             case P::pSuperSlider:
-                sliderShows (Q::superRow);
+                sliderShows (QuillaneStereo::pSuperSlider);
                 break;
             case P::pInterSpeed:
-                sliderShows (Q::interRow);
-                labelShows (Q::interLabel);
+                sliderShows (QuillaneStereo::pInterSpeed);
+                labelShows (QuillaneStereo::pInterSpeed);
                 break;
             case P::pLoadSpeed:
                 EXPECT_EQ (p.getSpeedMemoryButton().getToggleState(), now != 0.0f);
@@ -97,28 +98,28 @@ TEST_F (QuillaneEventsTest, RefreshShowsEveryParameterInItsChildAndSendsNothingB
                 EXPECT_EQ (p.getBandsMenu().getIndex(), (int) (9.0f * now + 0.5f));
                 break;
             case P::pSpeed:
-                sliderShows (Q::speedRow);
-                labelShows (Q::speedLabel);
+                sliderShows (QuillaneStereo::pSpeed);
+                labelShows (QuillaneStereo::pSpeed);
                 break;
             case P::pPurity:
-                sliderShows (Q::purityRow);
-                labelShows (Q::purityLabel);
+                sliderShows (QuillaneStereo::pPurity);
+                labelShows (QuillaneStereo::pPurity);
                 break;
             case P::pGrain:
-                sliderShows (Q::grainRow);
-                labelShows (Q::grainLabel);
+                sliderShows (QuillaneStereo::pGrain);
+                labelShows (QuillaneStereo::pGrain);
                 break;
             case P::pGain:
-                sliderShows (Q::gainRow);
-                labelShows (Q::gainLabel);
+                sliderShows (QuillaneStereo::pGain);
+                labelShows (QuillaneStereo::pGain);
                 break;
             case P::pMix:
-                sliderShows (Q::mixRow);
-                labelShows (Q::mixLabel);
+                sliderShows (QuillaneStereo::pMix);
+                labelShows (QuillaneStereo::pMix);
                 break;
             case P::pThreshold:
-                sliderShows (Q::thresholdRow);
-                labelShows (Q::thresholdLabel);
+                sliderShows (QuillaneStereo::pThreshold);
+                labelShows (QuillaneStereo::pThreshold);
                 break;
             case P::pQuillane:
                 EXPECT_EQ (p.getRunButton().getToggleState(), now > 0.5f);
@@ -132,11 +133,11 @@ TEST_F (QuillaneEventsTest, RefreshShowsEveryParameterInItsChildAndSendsNothingB
                            now > 0.5f ? juce::Button::buttonDown : juce::Button::buttonNormal);
                 break;
             case P::pFreqShift:
-                labelShows (Q::shiftLabel);
+                labelShows (QuillaneStereo::pFreqShift);
                 EXPECT_NEAR (p.getDisplay().xValue, now, 1e-6);
                 break;
             case P::pFreqScale:
-                labelShows (Q::scaleLabel);
+                labelShows (QuillaneStereo::pFreqScale);
                 EXPECT_NEAR (p.getDisplay().yValue, now, 1e-6);
                 break;
             case P::pLockShift:
@@ -159,18 +160,19 @@ TEST_F (QuillaneEventsTest, RefreshShowsEveryParameterInItsChildAndSendsNothingB
             case P::pAgitAmpl3:
             case P::pAgitAmpl4:
                 EXPECT_NEAR (p.getDepthKnob().getValue(), now, 1e-6);
-                labelShows (Q::depthLabel);
+                EXPECT_EQ (p.getDepthLabel().getText(), text);
                 break;
             case P::pAgitSpeed1:
             case P::pAgitSpeed2:
             case P::pAgitSpeed3:
             case P::pAgitSpeed4:
                 EXPECT_NEAR (p.getSpeedKnob().getValue(), now, 1e-6);
-                labelShows (Q::agitSpeedLabel);
+                EXPECT_EQ (p.getAgitSpeedLabel().getText(), text);
                 break;
             default:
                 ASSERT_TRUE (agitationCode);
-                EXPECT_FLOAT_EQ (p.getSelector (index - P::pFirstAgitTarget).getAgitationID(), now);
+                ASSERT_NE (p.selectorOf (index), nullptr);
+                EXPECT_FLOAT_EQ (p.selectorOf (index)->getAgitationID(), now);
         }
     }
 }

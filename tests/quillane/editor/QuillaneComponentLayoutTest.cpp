@@ -3,6 +3,8 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SyntheticMouse.h"
 
+#include "quillane/effect/QuillaneParameterTable.h"
+
 namespace olv
 {
 using Rect = juce::Rectangle<int>;
@@ -22,26 +24,28 @@ struct Expected
 std::vector<std::pair<const char*, juce::Component*>> children (QuillaneComponent& p)
 {
     return {
-        { "speed slider", &p.getSlider (QuillaneComponent::speedRow) },
-        { "purity slider", &p.getSlider (QuillaneComponent::purityRow) },
-        { "grain slider", &p.getSlider (QuillaneComponent::grainRow) },
-        { "mix slider", &p.getSlider (QuillaneComponent::mixRow) },
-        { "threshold slider", &p.getSlider (QuillaneComponent::thresholdRow) },
-        { "super slider", &p.getSlider (QuillaneComponent::superRow) },
-        { "interpolation slider", &p.getSlider (QuillaneComponent::interRow) },
-        { "gain slider", &p.getSlider (QuillaneComponent::gainRow) },
+        { "speed slider", &p.getSlider (QuillaneStereo::pSpeed) },
+        { "purity slider", &p.getSlider (QuillaneStereo::pPurity) },
+        { "grain slider", &p.getSlider (QuillaneStereo::pGrain) },
+        { "mix slider", &p.getSlider (QuillaneStereo::pMix) },
+        { "threshold slider", &p.getSlider (QuillaneStereo::pThreshold) },
+        { "super slider", &p.getSlider (QuillaneStereo::pSuperSlider) },
+        { "interpolation slider", &p.getSlider (QuillaneStereo::pInterSpeed) },
+        { "gain slider", &p.getSlider (QuillaneStereo::pGain) },
         { "depth knob", &p.getDepthKnob() },
         { "speed knob", &p.getSpeedKnob() },
         { "display", &p.getDisplay() },
-        { "speed label", &p.getLabel (QuillaneComponent::speedLabel) },
-        { "mix label", &p.getLabel (QuillaneComponent::mixLabel) },
-        { "gain label", &p.getLabel (QuillaneComponent::gainLabel) },
-        { "threshold label", &p.getLabel (QuillaneComponent::thresholdLabel) },
-        { "scale label", &p.getLabel (QuillaneComponent::scaleLabel) },
-        { "shift label", &p.getLabel (QuillaneComponent::shiftLabel) },
-        { "interpolation label", &p.getLabel (QuillaneComponent::interLabel) },
-        { "depth label", &p.getLabel (QuillaneComponent::depthLabel) },
-        { "agitation speed label", &p.getLabel (QuillaneComponent::agitSpeedLabel) },
+        { "speed label", &p.getLabel (QuillaneStereo::pSpeed) },
+        { "purity label", &p.getLabel (QuillaneStereo::pPurity) },
+        { "grain label", &p.getLabel (QuillaneStereo::pGrain) },
+        { "mix label", &p.getLabel (QuillaneStereo::pMix) },
+        { "gain label", &p.getLabel (QuillaneStereo::pGain) },
+        { "threshold label", &p.getLabel (QuillaneStereo::pThreshold) },
+        { "scale label", &p.getLabel (QuillaneStereo::pFreqScale) },
+        { "shift label", &p.getLabel (QuillaneStereo::pFreqShift) },
+        { "interpolation label", &p.getLabel (QuillaneStereo::pInterSpeed) },
+        { "depth label", &p.getDepthLabel() },
+        { "agitation speed label", &p.getAgitSpeedLabel() },
         { "run", &p.getRunButton() },
         { "freeze", &p.getFreezeButton() },
         { "sample", &p.getSampleButton() },
@@ -59,6 +63,8 @@ std::vector<std::pair<const char*, juce::Component*>> children (QuillaneComponen
         { "selector 22", &p.getSelector (0) },
         { "selector 23", &p.getSelector (1) },
         { "selector 24", &p.getSelector (2) },
+        { "selector 25", &p.getSelector (3) },
+        { "selector 26", &p.getSelector (4) },
         { "selector 27", &p.getSelector (5) },
         { "selector 28", &p.getSelector (6) },
         { "selector 29", &p.getSelector (7) },
@@ -71,8 +77,12 @@ std::vector<std::pair<const char*, juce::Component*>> children (QuillaneComponen
         { "load meter", &p.getLoadMeter() },
         { "bands caption", &p.getCaption (0) },
         { "speed caption", &p.getCaption (1) },
+        { "purity caption", &p.getCaption (2) },
+        { "grain caption", &p.getCaption (3) },
+        { "mix caption", &p.getCaption (4) },
         { "gain caption", &p.getCaption (5) },
         { "scale caption", &p.getCaption (6) },
+        { "shift caption", &p.getCaption (7) },
         { "CPU caption", &p.getCaption (8) },
         { "cadre", &p.getFrame (0) },
         { "cadreLabels", &p.getFrame (1) },
@@ -100,6 +110,8 @@ const Expected expected[] = {
     { "speed knob", { 521, 197, 34, 34 }, { 801, 197, 34, 34 } },
     { "display", { 6, 28, 371, 215 }, { 6, 28, 651, 425 } },
     { "speed label", { 331, 247, 38, 14 }, { 611, 457, 38, 14 } },
+    { "purity label", { 331, 266, 38, 14 }, { 611, 476, 38, 14 } },
+    { "grain label", { 331, 285, 38, 14 }, { 611, 495, 38, 14 } },
     { "mix label", { 331, 304, 38, 14 }, { 611, 514, 38, 14 } },
     { "gain label", { 427, 229, 35, 14 }, { 707, 439, 35, 14 } },
     { "threshold label", { 388, 229, 31, 14 }, { 668, 439, 31, 14 } },
@@ -125,6 +137,8 @@ const Expected expected[] = {
     { "selector 22", { 462, 267, 8, 14 }, { 742, 477, 8, 14 } },
     { "selector 23", { 463, 304, 8, 14 }, { 743, 514, 8, 14 } },
     { "selector 24", { 369, 247, 8, 14 }, { 649, 457, 8, 14 } },
+    { "selector 25", { 369, 266, 8, 14 }, { 649, 476, 8, 14 } },
+    { "selector 26", { 369, 285, 8, 14 }, { 649, 495, 8, 14 } },
     { "selector 27", { 419, 229, 8, 14 }, { 699, 439, 8, 14 } },
     { "selector 28", { 462, 229, 8, 14 }, { 742, 439, 8, 14 } },
     { "selector 29", { 369, 304, 8, 14 }, { 649, 514, 8, 14 } },
@@ -137,8 +151,12 @@ const Expected expected[] = {
     { "load meter", { 479, 305, 75, 11 }, { 759, 515, 75, 11 } },
     { "bands caption", { 4, 13, 36, 14 }, { 4, 13, 36, 14 } },
     { "speed caption", { 5, 247, 36, 14 }, { 5, 457, 36, 14 } },
+    { "purity caption", { 4, 266, 36, 14 }, { 4, 476, 36, 14 } },
+    { "grain caption", { 4, 285, 36, 14 }, { 4, 495, 36, 14 } },
+    { "mix caption", { 4, 304, 36, 14 }, { 4, 514, 36, 14 } },
     { "gain caption", { 435, 13, 28, 14 }, { 715, 13, 28, 14 } },
     { "scale caption", { 381, 251, 36, 14 }, { 661, 461, 36, 14 } },
+    { "shift caption", { 386, 288, 30, 14 }, { 666, 498, 30, 14 } },
     { "CPU caption", { 502, 293, 30, 14 }, { 782, 503, 30, 14 } },
     { "cadre", { 1, 1, 473, 324 }, { 1, 1, 753, 534 } },
     { "cadreLabels", { 330, 246, 47, 73 }, { 610, 456, 47, 73 } },
@@ -170,6 +188,63 @@ TEST_F (QuillaneComponentLayoutTest, ChildrenAtTheNaturalSizeAndHalfAsLargeAgain
     }
 }
 
+// Each value row's children come from its row: one slider, value label, caption
+// and agitation button where the row has one, with its texts; none overlaps
+// another row's or leaves the panel, at any size.
+TEST_F (QuillaneComponentLayoutTest, EachValueRowHasItsChildrenApartInsideThePanel)
+{
+    openEditor();
+    auto& p = panel();
+    for (const auto size : { juce::Point<int> (560, 420), juce::Point<int> (840, 630), juce::Point<int> (1120, 840) })
+    {
+        editor->setSize (size.x, size.y);
+        SCOPED_TRACE (p.getWidth());
+        std::vector<std::pair<int, juce::Component*>> shown; // row, child
+        size_t caption = 1; // after the bands'
+        const auto& rows = QuillaneComponent::valueRows();
+        for (size_t r = 0; r < rows.size(); ++r)
+        {
+            const auto& row = rows[r];
+            SCOPED_TRACE (row.parameter);
+            auto* slider = p.sliderOf (row.parameter);
+            auto* label = p.labelOf (row.parameter);
+            ASSERT_EQ (slider != nullptr, row.sliderTip != nullptr);
+            ASSERT_EQ (label != nullptr, row.labelTip != nullptr);
+            if (slider != nullptr)
+            {
+                EXPECT_EQ (slider->getTooltip(), row.sliderTip);
+                shown.push_back ({ (int) r, slider });
+            }
+            if (label != nullptr)
+            {
+                EXPECT_EQ (label->getTooltip(), row.labelTip);
+                shown.push_back ({ (int) r, label });
+            }
+            if (row.caption != nullptr)
+            {
+                EXPECT_EQ (p.getCaption ((int) caption).getText(), row.caption);
+                shown.push_back ({ (int) r, &p.getCaption ((int) caption++) });
+            }
+            auto* selector = p.selectorOf (kQuillaneTable.row (row.parameter)->agitatedBy);
+            EXPECT_EQ (selector != nullptr, ! row.selectorAt.isNone());
+            if (selector != nullptr)
+                shown.push_back ({ (int) r, selector });
+        }
+        EXPECT_EQ (p.getCaption ((int) caption).getText(), "CPU");
+
+        for (const auto& [r, child] : shown)
+        {
+            EXPECT_TRUE (p.getLocalBounds().contains (child->getBounds())) << child->getBounds().toString();
+            for (const auto& [other, otherChild] : shown)
+                if (other != r)
+                {
+                    EXPECT_FALSE (child->getBounds().intersects (otherChild->getBounds()))
+                        << rows[(size_t) r].parameter << " and " << rows[(size_t) other].parameter;
+                }
+        }
+    }
+}
+
 TEST_F (QuillaneComponentLayoutTest, HiddenChildrenNamesTextsAndLooks)
 {
     openEditor();
@@ -196,8 +271,8 @@ TEST_F (QuillaneComponentLayoutTest, HiddenChildrenNamesTextsAndLooks)
         { p.getRedoButton().getButtonText(), "redo" },
         { p.getMidiButton().getTooltip(), "midi configuration" },
         { p.getOscButton().getTooltip(), "midi configuration" },
-        { p.getSlider (QuillaneComponent::speedRow).getTooltip(), "quillane time in seconds" },
-        { p.getLabel (QuillaneComponent::speedLabel).getTooltip(), "interpolation speed" },
+        { p.getSlider (QuillaneStereo::pSpeed).getTooltip(), "quillane time in seconds" },
+        { p.getLabel (QuillaneStereo::pSpeed).getTooltip(), "interpolation speed" },
         { p.getBandsMenu().getTooltip(), "number of sinusoid for processing audio" },
         { p.getDocumentationButton().getTooltip(), "open documentation" },
     };
@@ -210,27 +285,35 @@ TEST_F (QuillaneComponentLayoutTest, HiddenChildrenNamesTextsAndLooks)
     p.getGeneratorMenu().setValue (2.0f, true);
     EXPECT_EQ (p.getGeneratorMenu().getCurrentText(), "Agitation 3");
 
-    // Only the three labels of tempo-synced values switch on a Shift-click.
-    for (int row = 0; row < QuillaneComponent::numLabels; ++row)
-        EXPECT_EQ (p.getLabel (row).syncAble,
-                   row == QuillaneComponent::speedLabel || row == QuillaneComponent::interLabel ||
-                       row == QuillaneComponent::agitSpeedLabel)
-            << row;
+    // Only the labels of tempo-synced values switch on a Shift-click.
+    for (const auto& row : QuillaneComponent::valueRows())
+    {
+        if (auto* label = p.labelOf (row.parameter))
+        {
+            EXPECT_EQ (label->syncAble,
+                       row.parameter == QuillaneStereo::pSpeed || row.parameter == QuillaneStereo::pInterSpeed)
+                << row.parameter;
+        }
+    }
+    EXPECT_TRUE (p.getAgitSpeedLabel().syncAble);
+    EXPECT_FALSE (p.getDepthLabel().syncAble);
     // Edited, the threshold label shows no background of its own.
-    EXPECT_EQ (
-        p.getLabel (QuillaneComponent::thresholdLabel).findColour (juce::TextEditor::backgroundColourId).getAlpha(), 0);
-    EXPECT_EQ (p.getLabel (QuillaneComponent::mixLabel).findColour (juce::TextEditor::backgroundColourId),
+    EXPECT_EQ (p.getLabel (QuillaneStereo::pThreshold).findColour (juce::TextEditor::backgroundColourId).getAlpha(), 0);
+    EXPECT_EQ (p.getLabel (QuillaneStereo::pMix).findColour (juce::TextEditor::backgroundColourId),
                juce::Colour (0xFF5C5C5C));
 
     EXPECT_EQ (p.getSelector (0).backgroundColour, juce::Colour (118, 0, 64));
     EXPECT_EQ (p.getSelector (0).backgroundColourOn, juce::Colour (226, 1, 123));
     EXPECT_EQ (p.getRunButton().backgroundColourOn, juce::Colour (64, 132, 217));
-    EXPECT_EQ (p.getSlider (QuillaneComponent::gainRow).getSliderLook().colourA, juce::Colour (0xFFC8C8C8));
-    EXPECT_EQ (p.getSlider (QuillaneComponent::gainRow).getSliderLook().colourB, juce::Colours::darkgrey);
-    for (int row = 0; row < QuillaneComponent::numSliders; ++row)
-        EXPECT_FLOAT_EQ (p.getSlider (row).defaultValue,
-                         effect->getIndexedDefaultValue (QuillaneComponent::sliderParameter (row)))
-            << row;
+    EXPECT_EQ (p.getSlider (QuillaneStereo::pGain).getSliderLook().colourA, juce::Colour (0xFFC8C8C8));
+    EXPECT_EQ (p.getSlider (QuillaneStereo::pGain).getSliderLook().colourB, juce::Colours::darkgrey);
+    for (const auto& row : QuillaneComponent::valueRows())
+    {
+        if (auto* slider = p.sliderOf (row.parameter))
+        {
+            EXPECT_FLOAT_EQ (slider->defaultValue, effect->getIndexedDefaultValue (row.parameter)) << row.parameter;
+        }
+    }
     EXPECT_FLOAT_EQ (p.getDisplay().defaultXValue, effect->getIndexedDefaultValue (QuillaneStereo::pFreqShift));
     EXPECT_FLOAT_EQ (p.getDisplay().defaultYValue, effect->getIndexedDefaultValue (QuillaneStereo::pFreqScale));
 }

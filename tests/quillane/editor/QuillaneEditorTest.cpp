@@ -44,7 +44,7 @@ TEST_F (QuillaneEditorTest, ScaleStepsOnTheDesktopGrowFromAndComeBackToTheStored
 TEST_F (QuillaneEditorTest, TypedTextAppliesAValueInRangeAndOtherwiseRestoresTheLabel)
 {
     openEditor();
-    auto& label = panel().getLabel (QuillaneComponent::mixLabel);
+    auto& label = panel().getLabel (QuillaneStereo::pMix);
     struct Case
     {
         const char* typed;
@@ -108,7 +108,7 @@ TEST_F (QuillaneEditorTest, TypedTextWhoseValueFallsOutsideTheRangeChangesNothin
         SCOPED_TRACE (typed);
         effect->setParameterNotifyingHost (P::pGain, 0.3f);
         tick();
-        const auto shown = panel().getLabel (QuillaneComponent::gainLabel).getText();
+        const auto shown = panel().getLabel (QuillaneStereo::pGain).getText();
         host.take();
         spy().calls.clear();
         editor->setParameter (P::pGain, typed);
@@ -116,7 +116,7 @@ TEST_F (QuillaneEditorTest, TypedTextWhoseValueFallsOutsideTheRangeChangesNothin
         EXPECT_TRUE (host.take().empty());
         EXPECT_EQ (spy().calls, std::vector<std::string> { "updateEditor" });
         tick();
-        EXPECT_EQ (panel().getLabel (QuillaneComponent::gainLabel).getText(), shown);
+        EXPECT_EQ (panel().getLabel (QuillaneStereo::pGain).getText(), shown);
     }
 }
 
@@ -346,7 +346,7 @@ TEST_F (QuillaneEditorOnTheDesktop, ThePanelTakesTheFocusWhenShownAndAfterAClick
     other.grabKeyboardFocus();
     ASSERT_FALSE (panel().hasKeyboardFocus (false));
     panel().getMidiPanel().removeChildComponent (&other);
-    SyntheticMouse::click (panel().getSlider (QuillaneComponent::mixRow), 10.0f, 6.0f);
+    SyntheticMouse::click (panel().getSlider (QuillaneStereo::pMix), 10.0f, 6.0f);
     EXPECT_TRUE (panel().hasKeyboardFocus (false));
 }
 } // namespace olv

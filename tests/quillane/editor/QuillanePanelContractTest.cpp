@@ -1,6 +1,8 @@
 #include "tests/quillane/editor/QuillaneEditorFixture.h"
 #include "tests/support/PanelEditorContract.h"
 
+#include "quillane/effect/QuillaneParameterTable.h"
+
 namespace olv
 {
 // Quillane's side of the checks its editor shares with Tambrel's.
@@ -21,21 +23,20 @@ protected:
             { 700, 300, 700, 420 }, { -5, 900, 560, 420 },  { 600, 1000000, 600, 4000 },
         };
     }
-    MyJuceLabel& highlightedLabel() { return panel().getLabel (Q::mixLabel); }
+    MyJuceLabel& highlightedLabel() { return panel().getLabel (QuillaneStereo::pMix); }
     static std::vector<int> indexesWithoutAUnit()
     {
         std::vector<int> indexes { P::pPreset,    P::pSuperSlider, P::pLoadSpeed, P::pMode,      P::pBands,
                                    P::pQuillane,  P::pSample,      P::pLockShift, P::pLockScale, P::pMusicScale,
                                    P::pAgitation, P::pFreeze,      P::pSilence };
-        for (int i = P::pFirstAgitTarget; i <= P::pLastAgitTarget; ++i)
-            indexes.push_back (i);
+        kQuillaneTable.forEachAssignment ([&indexes] (int a) { indexes.push_back (a); });
         return indexes;
     }
     static std::vector<juce::Point<int>> reachSizes() { return { { 560, 420 }, { 840, 630 } }; }
     // The value labels and the strip cells among them.
     std::vector<juce::Component*> controlsTheWalkFinds()
     {
-        return { &panel().getLabel (Q::speedLabel), &panel().getRunButton(), &panel().getDisplay(),
+        return { &panel().getLabel (QuillaneStereo::pSpeed), &panel().getRunButton(), &panel().getDisplay(),
                  &panel().getPresets() };
     }
 };
