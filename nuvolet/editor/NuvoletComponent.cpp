@@ -4,6 +4,7 @@
 #include "framework/MyArialFont.h"
 #include "nuvolet/editor/EditLayoutComponent.h"
 #include "nuvolet/editor/IOConfigComponent.h"
+#include "nuvolet/editor/NuvoletPanelRows.h"
 #include "nuvolet/editor/NuvoletSpaceControl.h"
 #include "nuvolet/engine/Nuvolet.h"
 #include "nuvolet/engine/NuvoletRows.h"
@@ -42,96 +43,6 @@ const AgitationParameters nuvoletAgitation {
 
 const juce::String agitationTooltip ("agitation activation (left click)\nagitation selection (right click)");
 const juce::Colour panelGrey (0xFFBCC0BC);
-
-// One parameter row: caption, slider, value label and agitation button (which
-// drives the row's assignment); the child numbers are the creation order.
-struct Row
-{
-    int parameter;
-    int caption; // -1: a pop-up stands there instead
-    const char* captionText;
-    int slider, label, agit;
-    const char* sliderTip;
-    const char* labelTip; // null: the slider's
-};
-
-const Row rows[] = {
-    { P::pMix, C::kMixCaption, "mix", C::kMixSlider, C::kMixLabel, C::kMixAgit,
-      "mix between the original sound and the processed sound", nullptr },
-    { P::pSpread, C::kSpreadCaption, "spread", C::kSpreadSlider, C::kSpreadLabel, C::kSpreadAgit,
-      "area of influence of each speaker", "controls the spread of the influence of the output channels" },
-    { P::pGain, C::kGainCaption, "gain", C::kGainSlider, C::kGainLabel, C::kGainAgit, nullptr,
-      nullptr }, // tip in UTF-8, set below
-    { P::pRandomGain, C::kRandomGainCaption, "random gain", C::kRandomGainSlider, C::kRandomGainLabel,
-      C::kRandomGainAgit, "random variation on the amplitude of each grain", nullptr },
-    { P::pNumberOfGrains, C::kNumberOfGrainsCaption, "number of grains", C::kNumberOfGrainsSlider,
-      C::kNumberOfGrainsLabel, C::kNumberOfGrainsAgit, "number of grains  from 1 to 50", nullptr },
-    { P::pGrainEnvelope, C::kGrainEnvelopeCaption, "envelope", C::kGrainEnvelopeSlider, C::kGrainEnvelopeLabel,
-      C::kGrainEnvelopeAgit, "amplitude envelope of each grain. \n0% rectangular envelope, 100% triangular envelope",
-      nullptr },
-    { P::pLeftRight, C::kLeftRightCaption, "left / right", C::kLeftRightSlider, C::kLeftRightLabel, C::kLeftRightAgit,
-      "left/right coordinate of the position of the centre of the source.\nfrom -1 (left) to 1 (right)",
-      "left/right coordinate of the position of the centre of the source. \nfrom -1 (left) to 1 (right)" },
-    { P::pBackFront, C::kBackFrontCaption, "back / front", C::kBackFrontSlider, C::kBackFrontLabel, C::kBackFrontAgit,
-      "back/front coordinate of the position of the centre of the source. \nfrom -1 (back) to 1 (front)", nullptr },
-    { P::pRandomPosition, C::kRandomPositionCaption, "random position", C::kRandomPositionSlider,
-      C::kRandomPositionLabel, C::kRandomPositionAgit, "random intitial position of the grains", nullptr },
-    { P::pDensity, C::kDensityCaption, "density", C::kDensitySlider, C::kDensityLabel, C::kDensityAgit,
-      "density of active grains. \nat 0% no grain is active, and 100% all grains are active", nullptr },
-    { P::pMotion, C::kMotionCaption, "dispersion", C::kMotionSlider, C::kMotionLabel, C::kMotionAgit,
-      "random move of grains", nullptr },
-    { P::pDuration, C::kDurationCaption, "duration", C::kDurationSlider, C::kDurationLabel, C::kDurationAgit,
-      "duration of grains from 1 ms to 10 s", nullptr },
-    { P::pRandomDuration, C::kRandomDurationCaption, "random duration", C::kRandomDurationSlider,
-      C::kRandomDurationLabel, C::kRandomDurationAgit, "random variation of duration of grains", nullptr },
-    { P::pDelay, C::kDelayCaption, "delay", C::kDelaySlider, C::kDelayLabel, C::kDelayAgit,
-      "delay of each grain relative to direct sound", nullptr },
-    { P::pRandomDelay, C::kRandomDelayCaption, "random delay", C::kRandomDelaySlider, C::kRandomDelayLabel,
-      C::kRandomDelayAgit, "random variation of delay", nullptr },
-    { P::pPitch, -1, nullptr, C::kPitchSlider, C::kPitchLabel, C::kPitchAgit, nullptr, nullptr },
-    { P::pRandomPitch, -1, nullptr, C::kRandomPitchSlider, C::kRandomPitchLabel, C::kRandomPitchAgit, nullptr,
-      nullptr },
-    { P::pForwardBackward, C::kForwardCaption, "forward", C::kForwardSlider, C::kForwardLabel, C::kForwardAgit,
-      "playback direction (forward/backward)", nullptr },
-};
-
-// The order the elastic overlay walks the sliders in.
-const int overlayOrder[] = { P::pSuperSlider,
-                             P::pInterpolationSpeed,
-                             P::pMix,
-                             P::pGain,
-                             P::pSpread,
-                             P::pNumberOfGrains,
-                             P::pGrainEnvelope,
-                             P::pLeftRight,
-                             P::pBackFront,
-                             P::pRandomPosition,
-                             P::pRandomPitch,
-                             P::pDuration,
-                             P::pRandomDuration,
-                             P::pDelay,
-                             P::pDensity,
-                             P::pPitch,
-                             P::pRandomDelay,
-                             P::pRandomGain,
-                             P::pMotion,
-                             P::pForwardBackward };
-
-juce::String tipOf (int parameter)
-{
-    switch (parameter)
-    {
-        case P::pGain:
-            return juce::String::fromUTF8 ("output level from \xe2\x80\x93"
-                                           "96 to +24 dB");
-        case P::pPitch:
-            return juce::String::fromUTF8 ("transposition of + or \xe2\x80\x93 one octave");
-        case P::pRandomPitch:
-            return juce::String::fromUTF8 ("random transposition of + or \xe2\x80\x93 one octave");
-        default:
-            return {};
-    }
-}
 
 juce::Image swatch (juce::Colour c)
 {
@@ -195,7 +106,7 @@ Nuvolet& NuvoletComponent::nuvolet() const
 
 juce::Component* NuvoletComponent::getChild (int n) const
 {
-    return n >= 0 && n < kNumChildren ? children[(size_t) n].get() : nullptr;
+    return n >= 0 && n < (int) children.size() ? children[(size_t) n].get() : nullptr;
 }
 
 NuvoletSpaceControl& NuvoletComponent::getSpaceView() const
@@ -228,6 +139,7 @@ juce::Button& NuvoletComponent::getEditLayoutButton() const
 
 void NuvoletComponent::buildChildren()
 {
+    children.resize ((size_t) NuvoletPanelRows::CountChildren());
     auto put = [this] (int n, auto child)
     {
         auto* raw = child.get();
@@ -367,31 +279,31 @@ void NuvoletComponent::buildChildren()
     aboutButton->addListener (this);
 
     // The rows and the rest, creating every child not made yet in ascending order.
-    for (int n = 0; n < kNumChildren; ++n)
+    for (int n = 0; n < (int) children.size(); ++n)
     {
         if (children[(size_t) n] != nullptr)
             continue;
         bool made = false;
-        for (const auto& row : rows)
+        for (int r = 0; r < (int) std::size (NuvoletPanelRows::kRows) && ! made; ++r)
         {
-            const juce::String sliderTip =
-                row.sliderTip != nullptr ? juce::String (row.sliderTip) : tipOf (row.parameter);
-            const juce::String labelTip = row.labelTip != nullptr ? juce::String (row.labelTip) : sliderTip;
-            if (n == row.caption)
-                caption (n, row.captionText, juce::Justification::centredLeft);
-            else if (n == row.slider)
+            const auto& row = NuvoletPanelRows::kRows[r];
+            const auto numbers = NuvoletPanelRows::ChildrenOf (r);
+            const auto sliderTip = juce::String::fromUTF8 (row.sliderTip != nullptr ? row.sliderTip : "");
+            const auto labelTip = row.labelTip != nullptr ? juce::String::fromUTF8 (row.labelTip) : sliderTip;
+            made = true;
+            if (n == numbers.caption)
+                caption (n, row.caption, juce::Justification::centredLeft);
+            else if (n == numbers.slider)
                 slider (n, row.parameter, sliderTip, false, true);
-            else if (n == row.label)
+            else if (n == numbers.label)
             {
                 auto* l = valueLabel (n, row.parameter, labelTip, false);
                 l->syncAble = nuvolet().getParameterTable().inList (row.parameter, kTempoSynced);
             }
-            else if (n == row.agit)
+            else if (n == numbers.agit)
                 agit (n, NuvoletRows::kTable.row (row.parameter)->agitatedBy);
             else
-                continue;
-            made = true;
-            break;
+                made = false;
         }
         if (made)
             continue;
@@ -506,86 +418,57 @@ void NuvoletComponent::resized()
     auto at = [this] (int n, int x, int y, int width, int height)
     { children[(size_t) n]->setBounds (x, y, width, height); };
 
+    using NuvoletPanelRows::Band;
+    using NuvoletPanelRows::kRows;
+    // The bands hold their lines, 20 pixels apart above the space view, 18
+    // below it; the space view takes what is left between them.
+    const int upperHeight = 20 * NuvoletPanelRows::kUpperLines + 7;
+    const int lowerHeight = 18 * NuvoletPanelRows::kLowerLines + 7;
+    const int lowerTop = h - 97 - lowerHeight;
+    const int viewTop = upperHeight + 4;
+    auto lineTop = [&] (const NuvoletPanelRows::Place& place)
+    { return NuvoletPanelRows::InUpperBand (place.band) ? 11 + 20 * place.line : lowerTop + 9 + 18 * place.line; };
+    auto rowTop = [&] (int p) { return lineTop (kRows[NuvoletPanelRows::RowOf (p)].place); };
+
     at (kDisplayFrame, 1, 1, w - 87, h - 96);
-    at (kSpaceView, 4, 51, w - 92, h - 284);
-    at (kUpperBandFrame, 4, 2, w - 92, 47);
-    at (kUpperLeftFrame, 4, 2, b, 47);
-    at (kUpperRightFrame, w - b - 88, 2, b, 47);
-    at (kLowerBandFrame, 4, h - 230, w - 92, 133);
-    at (kLowerLeftFrame, 4, h - 230, a, 133);
-    at (kLowerRightFrame, w - c - 92, h - 230, c, 133);
+    at (kSpaceView, 4, viewTop, w - 92, lowerTop - 3 - viewTop);
+    at (kUpperBandFrame, 4, 2, w - 92, upperHeight);
+    at (kUpperLeftFrame, 4, 2, b, upperHeight);
+    at (kUpperRightFrame, w - b - 88, 2, b, upperHeight);
+    at (kLowerBandFrame, 4, lowerTop, w - 92, lowerHeight);
+    at (kLowerLeftFrame, 4, lowerTop, a, lowerHeight);
+    at (kLowerRightFrame, w - c - 92, lowerTop, c, lowerHeight);
 
-    // Upper band: two rows on the left, two on the right.
-    at (kMixCaption, 11, 2, 36, 14);
-    at (kMixSlider, 11, 11, b - 68, 14);
-    at (kMixLabel, b - 53, 11, 45, 14);
-    at (kMixAgit, b - 7, 11, 8, 14);
-    at (kSpreadCaption, 11, 22, 51, 14);
-    at (kSpreadSlider, 11, 31, b - 68, 14);
-    at (kSpreadLabel, b - 53, 31, 45, 14);
-    at (kSpreadAgit, b - 7, 31, 8, 14);
-    at (kGainCaption, w - b - 81, 2, 61, 14);
-    at (kGainSlider, w - b - 81, 11, b - 68, 14);
-    at (kGainLabel, w - 145, 11, 45, 14);
-    at (kGainAgit, w - 99, 11, 8, 14);
-    at (kRandomGainCaption, w - b - 80, 22, 61, 14);
-    at (kRandomGainSlider, w - b - 80, 31, b - 68, 14);
-    at (kRandomGainLabel, w - 145, 31, 45, 14);
-    at (kRandomGainAgit, w - 99, 31, 8, 14);
-
-    // Lower band, left column: caption above each row.
-    struct LeftRow
+    // The value rows, from their places, each column sized by its own factor
+    // (in the order of Band).
+    struct Column
     {
-        int y, slider, label, agit, caption, captionY, captionWidth, captionHeight;
+        int sliderX, sliderWidth, labelX;
     };
-    const LeftRow left[] = {
-        { h - 221, kNumberOfGrainsSlider, kNumberOfGrainsLabel, kNumberOfGrainsAgit, kNumberOfGrainsCaption, h - 230,
-          120, 12 },
-        { h - 203, kGrainEnvelopeSlider, kGrainEnvelopeLabel, kGrainEnvelopeAgit, kGrainEnvelopeCaption, h - 212, 61,
-          14 },
-        { h - 185, kLeftRightSlider, kLeftRightLabel, kLeftRightAgit, kLeftRightCaption, h - 194, 109, 14 },
-        { h - 167, kBackFrontSlider, kBackFrontLabel, kBackFrontAgit, kBackFrontCaption, h - 176, 114, 14 },
-        { h - 149, kRandomPositionSlider, kRandomPositionLabel, kRandomPositionAgit, kRandomPositionCaption, h - 158,
-          93, 14 },
-        { h - 131, kDensitySlider, kDensityLabel, kDensityAgit, kDensityCaption, h - 140, 93, 14 },
-        { h - 113, kMotionSlider, kMotionLabel, kMotionAgit, kMotionCaption, h - 122, 93, 14 },
+    const Column columns[] = {
+        { 11, b - 68, b - 53 },
+        { w - b - 81, b - 68, w - 145 },
+        { 11, a - 68, a - 53 },
+        { w - c - 83, c - 72, w - 151 },
     };
-    for (const auto& r : left)
+    for (int r = 0; r < (int) std::size (kRows); ++r)
     {
-        at (r.slider, 11, r.y, a - 68, 14);
-        at (r.label, a - 53, r.y, 45, 14);
-        at (r.agit, a - 7, r.y, 8, 14);
-        at (r.caption, 11, r.captionY, r.captionWidth, r.captionHeight);
+        const auto& place = kRows[r].place;
+        const auto numbers = NuvoletPanelRows::ChildrenOf (r);
+        const int y = lineTop (place);
+        const auto& column = columns[(size_t) place.band];
+        const int sliderX = column.sliderX + place.dx, labelX = column.labelX;
+        at (numbers.slider, sliderX, y + place.sliderDy, column.sliderWidth, place.sliderHeight);
+        at (numbers.label, labelX, y, 45, 14);
+        at (numbers.agit, labelX + 46, y, 8, 14);
+        if (numbers.caption >= 0)
+            at (numbers.caption, sliderX + place.captionDx, y + place.captionDy, place.captionWidth,
+                place.captionHeight);
     }
-
-    // Lower band, right column.
-    struct RightRow
-    {
-        int sliderY, sliderHeight, y, slider, label, agit;
-    };
-    const RightRow right[] = {
-        { h - 221, 14, h - 221, kDurationSlider, kDurationLabel, kDurationAgit },
-        { h - 203, 14, h - 203, kRandomDurationSlider, kRandomDurationLabel, kRandomDurationAgit },
-        { h - 185, 14, h - 185, kDelaySlider, kDelayLabel, kDelayAgit },
-        { h - 167, 13, h - 167, kRandomDelaySlider, kRandomDelayLabel, kRandomDelayAgit },
-        { h - 148, 13, h - 149, kPitchSlider, kPitchLabel, kPitchAgit },
-        { h - 129, 13, h - 131, kRandomPitchSlider, kRandomPitchLabel, kRandomPitchAgit },
-        { h - 111, 13, h - 113, kForwardSlider, kForwardLabel, kForwardAgit },
-    };
-    for (const auto& r : right)
-    {
-        at (r.slider, w - c - 83, r.sliderY, c - 72, r.sliderHeight);
-        at (r.label, w - 151, r.y, 45, 14);
-        at (r.agit, w - 105, r.y, 8, 14);
-    }
-    at (kDurationCaption, w - c - 83, h - 230, 120, 12);
-    at (kRandomDurationCaption, w - c - 83, h - 212, 104, 14);
-    at (kDelayCaption, w - c - 83, h - 194, 109, 14);
-    at (kRandomDelayCaption, w - c - 83, h - 176, 114, 14);
-    at (kPitchModePopup, w - c - 83, h - 155, 112, 10);
-    at (kRandomPitchModePopup, w - c - 82, h - 135, 112, 10);
-    at (kForwardCaption, w - c - 84, h - 119, 49, 14);
-    at (kBackwardCaption, w - 215, h - 119, 60, 14);
+    // In the caption places of their rows.
+    at (kPitchModePopup, w - c - 83, rowTop (P::pPitch) - 6, 112, 10);
+    at (kRandomPitchModePopup, w - c - 82, rowTop (P::pRandomPitch) - 4, 112, 10);
+    at (kBackwardCaption, w - 215, rowTop (P::pForwardBackward) - 6, 60, 14);
 
     // Right strip.
     at (kPresetStrip, w - 81, 6, 50, 144);
@@ -658,8 +541,9 @@ void NuvoletComponent::paint (juce::Graphics& g)
 
 void NuvoletComponent::paintOverChildren (juce::Graphics& g)
 {
-    for (int p : overlayOrder)
-        sliders[(size_t) p]->DrawElas (g);
+    for (auto* s : sliders)
+        if (s != nullptr)
+            s->DrawElas (g);
 }
 
 } // namespace olv

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nuvolet/engine/NuvoletProgram.h"
+#include "nuvolet/engine/Nuvolet.h"
 #include "widgets/AboutBoxOpener.h"
 #include "widgets/AsyncDialogs.h"
 #include "widgets/KitPanel.h"
@@ -11,11 +11,11 @@
 #include <array>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace olv
 {
 class MyEditor;
-class Nuvolet;
 class MyJuceSlider;
 class MyJuceLabel;
 class MyJucePopup;
@@ -31,12 +31,14 @@ class GrainManager;
 class IOConfigComponent;
 class EditLayoutComponent;
 
-// The one panel of the Nuvolet editor: the space view, one slider, value label
-// and agitation button per sound parameter, presets, super slider, agitation,
-// layouts and the buttons. Children are numbered 0 to 110 (Child) in creation
-// (and stacking) order; the panel listens to all of them and is refreshed by its editor.
-// It is made in NuvoletComponent.cpp, acts on its children's events in
-// NuvoletComponentEvents.cpp and follows the effect in NuvoletComponentRefresh.cpp.
+// The one panel of the Nuvolet editor: the space view, one row of caption,
+// slider, value label and agitation button per sound parameter (made from the
+// list in NuvoletPanelRows.h), presets, super slider, agitation, layouts and the
+// buttons. Children are numbered (Child, then the rows without numbers of their
+// own) in creation and stacking order; the panel listens to all of them and is
+// refreshed by its editor. It is made in NuvoletComponent.cpp, acts on its
+// children's events in NuvoletComponentEvents.cpp and follows the effect in
+// NuvoletComponentRefresh.cpp.
 class NuvoletComponent : public KitPanel
 {
 public:
@@ -157,7 +159,7 @@ public:
         kDocumentationButton = 110,
         kNumChildren
     };
-    static constexpr int kNumParameters = kNuvoletNumParameters;
+    static constexpr int kNumParameters = Nuvolet::kNumParameters;
 
     // The panel's pictures.
     static const char* const olvtoolsNew_png;
@@ -183,7 +185,7 @@ public:
     void setGrainManager (GrainManager*);
     int SetControlHighliteInfo (long p, short on, short colour);
 
-    // Child number n (0 to 110), for the editor and tests.
+    // Child number n, for the editor and tests; null past the last.
     juce::Component* getChild (int n) const;
     NuvoletSpaceControl& getSpaceView() const;
     // The controls of parameter p; null where it has none of that kind.
@@ -222,7 +224,8 @@ private:
     void openRoutingDialog();
     void openLayoutEditorDialog();
 
-    std::array<std::unique_ptr<juce::Component>, kNumChildren> children;
+    // The named children, then those of the value rows without numbers of their own.
+    std::vector<std::unique_ptr<juce::Component>> children;
     // Typed views of children, by parameter index.
     std::array<MyJuceSlider*, kNumParameters> sliders {};
     std::array<MyJuceLabel*, kNumParameters> labels {};

@@ -3,6 +3,7 @@
 
 #include "nuvolet/editor/NuvoletComponent.h"
 
+#include "nuvolet/editor/NuvoletPanelRows.h"
 #include "nuvolet/editor/NuvoletSpaceControl.h"
 #include "nuvolet/engine/Nuvolet.h"
 #include "nuvolet/engine/NuvoletConverters.h"
@@ -87,10 +88,7 @@ void NuvoletComponent::updateParametersFromFilter()
         refreshSliderAndLabel (P::pInterpolationSpeed);
         refreshSync (P::pInterpolationSpeed);
     }
-    for (int p : { P::pMix, P::pGain, P::pSpread, P::pNumberOfGrains, P::pGrainEnvelope })
-        if (changed (p))
-            refreshSliderAndLabel (p);
-
+    // The rows whose ranges follow another row's value, each group at once.
     // Every flag of a group is read (and so cleared) before the test.
     {
         const bool c7 = changed (P::pLeftRight), c8 = changed (P::pBackFront), c12 = changed (P::pRandomPosition);
@@ -124,8 +122,6 @@ void NuvoletComponent::updateParametersFromFilter()
             setSecondary (P::pDuration, DurationToFloat ((1.0f - val (P::pRandomDuration)) * FloatToDuration (d)), d);
         }
     }
-    if (changed (P::pDensity))
-        refreshSliderAndLabel (P::pDensity);
     {
         const bool c15 = changed (P::pDelay), c16 = changed (P::pRandomDelay);
         if (c15 || c16)
@@ -137,9 +133,14 @@ void NuvoletComponent::updateParametersFromFilter()
             setSecondary (P::pDelay, DelayToFloat ((1.0f - val (P::pRandomDelay)) * FloatToDelay (d)), d);
         }
     }
-    for (int p : { P::pRandomGain, P::pForwardBackward, P::pMotion })
-        if (changed (p))
-            refreshSliderAndLabel (p);
+    // Every other row on its own; the groups' flags are read already.
+    for (const auto& row : NuvoletPanelRows::kRows)
+        if (changed (row.parameter))
+        {
+            refreshSliderAndLabel (row.parameter);
+            if (labels[(size_t) row.parameter]->syncAble)
+                refreshSync (row.parameter);
+        }
 
     // Agitation controls of the selected generator.
     {

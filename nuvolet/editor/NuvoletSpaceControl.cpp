@@ -1,7 +1,7 @@
 #include "nuvolet/editor/NuvoletSpaceControl.h"
 
 #include "framework/NumericHelpers.h"
-#include "nuvolet/editor/CursorQuillaneRessource.h"
+#include "nuvolet/editor/SourceCursorPicture.h"
 #include "nuvolet/engine/Nuvolet.h"
 #include "nuvolet/engine/NuvoletConverters.h"
 #include "widgets/ActionMessageText.h"
@@ -45,8 +45,7 @@ NuvoletSpaceControl::NuvoletSpaceControl()
     speakerIcon.lineTo (-2.0f, -1.0f);
     speakerIcon.closeSubPath();
 
-    cursorImage = juce::ImageCache::getFromMemory (CursorQuillaneRessource::cursorquillane_png,
-                                                   CursorQuillaneRessource::cursorquillane_pngSize);
+    cursorImage = juce::ImageCache::getFromMemory (SourceCursorPicture::png, SourceCursorPicture::pngSize);
     cursorWidth = cursorImage.getWidth();
     gainImage = juce::Image (juce::Image::ARGB, kImageSide, kImageSide, true);
 

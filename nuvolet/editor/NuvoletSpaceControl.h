@@ -14,7 +14,7 @@ namespace olv
 class Nuvolet;
 
 // The listening space seen from above: the speakers of the current layout, the
-// grains, the source cursor (parameters 7 and 8), grids, and a picture of the
+// grains, the source cursor (Left/Right and Back/Front), grids, and a picture of the
 // speakers' gains or levels, or of the hovered speaker's area of influence.
 // Clicks, drags and the wheel move the source; the view tells its listeners by
 // "beginChange", "NuvoletSpace x y" and "endChange".

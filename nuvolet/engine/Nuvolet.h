@@ -34,9 +34,7 @@ struct NuvoletProgramOld;
 class Nuvolet : public MyEffect, private PresetCore<NuvoletPreset>::Hooks
 {
 public:
-    static constexpr int kNumParameters = kNuvoletNumParameters;
     static constexpr int kNumPrograms = kNuvoletNumPrograms;
-    static constexpr int kNumSetValues = 50;
     static constexpr int kSliceLength = (int) GrainManager::kBufferLength;
     static constexpr int kNumGrainBuffers = GrainManager::kNumGrainSlots;
     static constexpr int kMaxChannels = 32; // engine channels per side
@@ -103,8 +101,10 @@ public:
         pForwardBackward = 51,
         pMotionAgit = 52,
         pForwardAgit = 53,
+        kParameterCount
     };
-    static_assert (pForwardAgit + 1 == kNuvoletNumParameters, "one name per parameter");
+    static constexpr int kNumParameters = kParameterCount;
+    static_assert (kNuvoletNumSyncRecords >= kNumParameters, "a sync record per parameter");
 
     // startGrainThread false leaves the voice count to the grain manager's
     // checkVoices(), which tests call to step it synchronously.
@@ -181,9 +181,8 @@ public:
 
     // Fills a preset with factory preset k (0 to 15).
     void InitPreset (NuvoletPreset* p, int k);
-    // Applies the 50 values of a whole set, in the order of kSetOrder.
+    // Applies the values of a whole set, in the order of NuvoletRows::kValueSet.
     void setAllParameter (const float* values) override;
-    static const int kSetOrder[kNumSetValues];
     // The blend between the super slider's presets, and its rebuild.
     void MakeSuperSlider();
     // One glide step towards the recalled preset.

@@ -89,14 +89,15 @@ void Nuvolet::InitPreset (NuvoletPreset* p, int k)
 
     std::memset (static_cast<void*> (p), 0, sizeof (*p));
     p->state = 2;
-    for (int f = 0; f < kNumFactoryFields; ++f)
-        *PresetFloat (*p, kFactoryFields[f]) = Parse (kFactoryFields[f], kFactoryPresets[k][f]);
-    *PresetFloat (*p, pMix) = 1.0f;
-    *PresetFloat (*p, pSpread) = 0.3f;
+    // What the tables below leave is a reset's value, but for the layouts and the speed.
+    for (int i = 0; i < kTable.size(); ++i)
+        if (float* v = PresetFloat (*p, i))
+            *v = kTable.row (i)->defaultValue;
     *PresetFloat (*p, pSpeakersLayout) = IndexPopupToFloat (4, 32);
     *PresetFloat (*p, pSourcesLayout) = IndexPopupToFloat (1, 32);
-    *PresetFloat (*p, pHold) = 0.0f;
     p->interSpeed = kFactoryInterSpeed;
+    for (int f = 0; f < kNumFactoryFields; ++f)
+        *PresetFloat (*p, kFactoryFields[f]) = Parse (kFactoryFields[f], kFactoryPresets[k][f]);
     for (int f = 0; f < kNumAgitationFields; ++f)
         *PresetFloat (*p, kAgitationFields[f]) = Parse (kAgitationFields[f], kFactoryAgitation[k][f]);
 

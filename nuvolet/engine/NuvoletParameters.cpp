@@ -260,30 +260,17 @@ void Nuvolet::applyParameter (int i, float v)
                 SetAgitation();
             break;
         default:
-            if (const int g = kTable.amplitudeGenerator (i); g >= 0)
+            // A generator's depth or speed, or an assignment: the framework's
+            // agitation takes it; the program keeps what it took.
+            if (float kept = v; applyAgitationControl (i, v, kept))
             {
-                program.agitationAmpl[g] = v;
-                agitationAmplitudes[g].store (v, relaxed);
-            }
-            else if (const int s = kTable.speedGenerator (i); s >= 0)
-            {
-                const float snapped = SearchSyncValue (i, v);
-                program.agitationSpeed[s] = snapped;
-                agitationSpeedValues[s].store (snapped, relaxed);
-                float perTick = 1.0f;
-                if (snapped != 0.0f)
-                    FloatToAgitationSpeed (snapped, &perTick);
-                agitationSpeeds[s].store (perTick, relaxed);
-            }
-            else if (kTable.agitationControl (i) == AgitationControl::assignment)
-            {
-                const float r = setAgitationForParam (kTable.agitationTarget (i), i, v);
-                live[i].store (r, relaxed);
-                *kTable.programFloat (program, i) = r;
+                *kTable.programFloat (program, i) = kept;
+                if (kTable.isAssignment (i))
+                    live[i].store (kept, relaxed);
             }
             else
             {
-                // Mix to Random Pitch, Motion, Forward/Backward: sound parameters,
+                // The sound parameters (the rows an assignment agitates),
                 // each re-centring its agitation.
                 if (kTable.inList (i, kTempoSynced))
                     v = SearchSyncValue (i, v);

@@ -32,7 +32,7 @@ static_assert (kRandomisedParameters.at[7] == Nuvolet::pRandomPitch &&
 
 PresetCoreBase::Config Nuvolet::presetConfig()
 {
-    return PresetCoreBase::Config (kSetOrder, pLoadSpeed, kBlendSyncParameters.at);
+    return PresetCoreBase::Config (NuvoletRows::kValueSet.at, pLoadSpeed, kBlendSyncParameters.at);
 }
 
 //==============================================================================
@@ -40,15 +40,15 @@ void Nuvolet::copyLiveValuesTo (NuvoletPreset& p)
 {
     // getIndexedParameter reads the agitation generators from the framework and
     // everything else from the live values.
-    for (int k = 0; k < kNumSetValues; ++k)
-        *PresetFloat (p, kSetOrder[k]) = getIndexedParameter (kSetOrder[k]);
+    for (int i : NuvoletRows::kValueSet)
+        *PresetFloat (p, i) = getIndexedParameter (i);
     copySyncControlTo (p.sync);
 }
 
 void Nuvolet::gatherPresetValues (const NuvoletPreset& p, float* values)
 {
-    for (int k = 0; k < kNumSetValues; ++k)
-        values[k] = *PresetFloat (p, kSetOrder[k]);
+    for (int k = 0; k < NuvoletRows::kValueSet.count; ++k)
+        values[k] = *PresetFloat (p, NuvoletRows::kValueSet.at[k]);
 }
 
 NuvoletPreset* Nuvolet::programPreset (int p, int k)
@@ -60,7 +60,7 @@ NuvoletPreset* Nuvolet::programPreset (int p, int k)
 
 bool Nuvolet::isGlidingValue (int n) const
 {
-    return kTable.inList (kSetOrder[n], NuvoletRows::kGlides);
+    return kTable.inList (NuvoletRows::kValueSet.at[n], NuvoletRows::kGlides);
 }
 
 void Nuvolet::SetPreset (long k, long action)

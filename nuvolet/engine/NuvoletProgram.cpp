@@ -15,24 +15,7 @@ namespace olv
 using NuvoletRows::kTable;
 
 //==============================================================================
-// Record layout helpers: the rows' offsets
-
-int NuvoletAgitationIdSlot (int i)
-{
-    if (kTable.agitationControl (i) != AgitationControl::assignment)
-        return -1;
-    return (kTable.row (i)->programOffset - (int) offsetof (NuvoletProgram, agitationIds)) / (int) sizeof (float);
-}
-
-int NuvoletProgramOffset (int i)
-{
-    return kTable.row (i) != nullptr ? kTable.row (i)->programOffset : -1;
-}
-
-int NuvoletPresetOffset (int i)
-{
-    return kTable.row (i) != nullptr ? kTable.row (i)->presetOffset : -1;
-}
+// A parameter's float in the records: its row's offsets
 
 float* ProgramFloat (NuvoletProgram& p, int i)
 {
@@ -57,20 +40,15 @@ const float* PresetFloat (const NuvoletPreset& p, int i)
 NuvoletProgram::NuvoletProgram()
 {
     std::memset (static_cast<void*> (this), 0, sizeof (*this));
+    for (int i = 0; i < kTable.size(); ++i)
+        if (float* v = kTable.programFloat (*this, i))
+            *v = kTable.row (i)->defaultValue;
+    // Where a new program starts elsewhere than a reset.
     interSpeed = kDefaultInterSpeed;
-    gain = 0.8f;
-    mix = 1.0f;
-    leftRight = 0.5f;
-    backFront = 0.5f;
-    spread = 0.3f;
     numGrains = 0.1f;
-    envelope = 0.8f;
-    randomPosition = 0.3f;
     duration = 0.5f;
     randomDuration = 0.3f;
     delay = 0.5f;
-    density = 1.0f;
-    pitch = 0.5f;
     randomDelay = 0.3f;
     speakersLayout = IndexPopupToFloat (4, 32);
     sourcesLayout = IndexPopupToFloat (1, 32);

@@ -21,64 +21,36 @@ using namespace NuvoletUnits;
 namespace
 {
 using NuvoletRows::kTable;
+using NuvoletRows::kValueSet;
 
-// Forward/Backward's place in kSetOrder: from there on, setAllParameter applies
-// every value through setIndexedParameter.
-constexpr int kFirstValueSetThroughItsRow = 21;
+// The values setAllParameter writes straight, without their side effects: the
+// engine takes them all at once from the live values after the writes.
+constexpr int kWrittenStraight[] = { Nuvolet::pGain,           Nuvolet::pMix,
+                                     Nuvolet::pRandomGain,     Nuvolet::pLeftRight,
+                                     Nuvolet::pBackFront,      Nuvolet::pHold,
+                                     Nuvolet::pSpread,         Nuvolet::pNumberOfGrains,
+                                     Nuvolet::pGrainEnvelope,  Nuvolet::pRandomPosition,
+                                     Nuvolet::pRandomPitch,    Nuvolet::pRandomDuration,
+                                     Nuvolet::pRandomDelay,    Nuvolet::pDensity,
+                                     Nuvolet::pPitch,          Nuvolet::pPitchMode,
+                                     Nuvolet::pRandomPitchMode };
+
+constexpr bool IsWrittenStraight (int i)
+{
+    for (int s : kWrittenStraight)
+        if (s == i)
+            return true;
+    return false;
+}
+
+// The layouts: left alone while agitation runs.
+constexpr bool IsLayout (int i)
+{
+    return i == Nuvolet::pSpeakersLayout || i == Nuvolet::pSourcesLayout;
+}
 } // namespace
 
 //==============================================================================
-const int Nuvolet::kSetOrder[Nuvolet::kNumSetValues] = { pGain,
-                                                         pMix,
-                                                         pRandomGain,
-                                                         pLeftRight,
-                                                         pBackFront,
-                                                         pSpeakersLayout,
-                                                         pSourcesLayout,
-                                                         pHold,
-                                                         pSpread,
-                                                         pNumberOfGrains,
-                                                         pGrainEnvelope,
-                                                         pRandomPosition,
-                                                         pRandomPitch,
-                                                         pDuration,
-                                                         pRandomDuration,
-                                                         pDelay,
-                                                         pRandomDelay,
-                                                         pDensity,
-                                                         pPitch,
-                                                         pPitchMode,
-                                                         pRandomPitchMode,
-                                                         pForwardBackward,
-                                                         pMotion,
-                                                         pAgitation1Ampl,
-                                                         pAgitation2Ampl,
-                                                         pAgitation3Ampl,
-                                                         pAgitation4Ampl,
-                                                         pAgitation1Speed,
-                                                         pAgitation2Speed,
-                                                         pAgitation3Speed,
-                                                         pAgitation4Speed,
-                                                         pAgitation,
-                                                         pMixAgit,
-                                                         pGainAgit,
-                                                         pRandomGainAgit,
-                                                         pSpreadAgit,
-                                                         pNumberOfGrainsAgit,
-                                                         pGrainEnvelopeAgit,
-                                                         pLeftRightAgit,
-                                                         pBackFrontAgit,
-                                                         pRandomPositionAgit,
-                                                         pRandomPitchAgit,
-                                                         pDurationAgit,
-                                                         pRandomDurationAgit,
-                                                         pDelayAgit,
-                                                         pRandomDelayAgit,
-                                                         pDensityAgit,
-                                                         pPitchAgit,
-                                                         pMotionAgit,
-                                                         pForwardAgit };
-
 void Nuvolet::initPreset()
 {
     presets.initPresets();
@@ -129,8 +101,8 @@ void Nuvolet::changeProgramName (int i, const juce::String& newName)
 
 void Nuvolet::gatherProgramValues (const NuvoletProgram& p, float* values) const
 {
-    for (int k = 0; k < kNumSetValues; ++k)
-        values[k] = *ProgramFloat (p, kSetOrder[k]);
+    for (int k = 0; k < kValueSet.count; ++k)
+        values[k] = *ProgramFloat (p, kValueSet.at[k]);
 }
 
 void Nuvolet::setCurrentProgram (int i)
@@ -154,7 +126,7 @@ void Nuvolet::setCurrentProgram (int i)
     // Each record on its own: the order of the re-applications does not matter.
     kTable.forEachIn (kProgramSync, [this] (int p) { enableSyncControl (p, nullptr, true); });
 
-    float values[kNumSetValues];
+    float values[kValueSet.count];
     gatherProgramValues (program, values);
     setAllParameter (values);
 
@@ -177,8 +149,8 @@ void Nuvolet::setAllParameter (const float* values)
 
     float byIndex[kNumParameters];
     std::fill_n (byIndex, kNumParameters, std::nanf (""));
-    for (int k = 0; k < kNumSetValues; ++k)
-        byIndex[kSetOrder[k]] = values[k];
+    for (int k = 0; k < kValueSet.count; ++k)
+        byIndex[kValueSet.at[k]] = values[k];
 
     settingAllParameters.store (true, relaxed);
     const int savedParameter = currentParameter.load (relaxed);
@@ -192,22 +164,17 @@ void Nuvolet::setAllParameter (const float* values)
     };
     auto indexed = [&] (int i) { setIndexedParameter (i, byIndex[i]); };
 
-    for (int i : { pGain, pMix, pRandomGain, pLeftRight, pBackFront })
-        straight (i);
+    for (int i : kValueSet)
+        if (IsWrittenStraight (i))
+            straight (i);
     if (! agitationOn.load (relaxed))
     {
         indexed (pSpeakersLayout);
         indexed (pSourcesLayout);
     }
-    for (int i : { pHold, pSpread, pNumberOfGrains, pGrainEnvelope, pRandomPosition, pRandomPitch })
-        straight (i);
-    indexed (pDuration);
-    straight (pRandomDuration);
-    indexed (pDelay);
-    for (int i : { pRandomDelay, pDensity, pPitch, pPitchMode, pRandomPitchMode })
-        straight (i);
-    for (int k = kFirstValueSetThroughItsRow; k < kNumSetValues; ++k)
-        indexed (kSetOrder[k]);
+    for (int i : kValueSet)
+        if (! IsWrittenStraight (i) && ! IsLayout (i))
+            indexed (i);
 
     float gain = 1.0f;
     FloatToGain24 (live[pGain].load (relaxed), &gain);

@@ -6,6 +6,8 @@
 // lists it is in and where it lives in the program and preset records.
 
 #include "framework/ParameterRow.h"
+#include "framework/PresetCore.h"
+#include "framework/RowsInList.h"
 #include "nuvolet/engine/Nuvolet.h"
 #include "nuvolet/engine/NuvoletConverters.h"
 
@@ -21,6 +23,7 @@ enum NuvoletList : unsigned
     kGlides = kFirstProductList << 0, // a preset glide moves it; the others switch half-way
     kStoresCentre = kFirstProductList << 1, // a state stores its agitation centre, not the agitated value
     kSyncAbleInNewProgram = kFirstProductList << 2, // a new program's sync record starts able
+    kInValueSet = kFirstProductList << 3, // programs, presets, glides and the blend apply it with the others
 };
 
 // The units only Nuvolet's rows have. Left/Right, Back/Front and Motion have no
@@ -62,7 +65,7 @@ constexpr ParameterRow SoundRow (const char* name, float defaultValue, Parameter
                                  int agitatedBy, size_t programField, NuvoletPresetValue presetSlot, unsigned lists = 0)
 {
     return ContinuousRow (name, defaultValue, unit, flags, agitatedBy)
-        .inLists (kGlides | kStoresCentre | lists)
+        .inLists (kGlides | kStoresCentre | kInValueSet | lists)
         .storedAt (FloatAt (programField), PresetValueAt (presetSlot));
 }
 
@@ -70,19 +73,23 @@ constexpr ParameterRow SoundRow (const char* name, float defaultValue, Parameter
 constexpr ParameterRow StoredSwitchRow (const char* name, int steps, unsigned flags, size_t programField,
                                         NuvoletPresetValue presetSlot)
 {
-    return SteppedRow (name, steps, flags).storedAt (FloatAt (programField), PresetValueAt (presetSlot));
+    return SteppedRow (name, steps, flags)
+        .inLists (kInValueSet)
+        .storedAt (FloatAt (programField), PresetValueAt (presetSlot));
 }
 
 constexpr ParameterRow AmplitudeRow (const char* name, int g)
 {
-    return AgitationAmplitudeRow (name, g).inLists (kGlides).storedAt (
-        FloatAt (offsetof (NuvoletProgram, agitationAmpl), g), FloatAt (offsetof (NuvoletPreset, agitationAmpl), g));
+    return AgitationAmplitudeRow (name, g)
+        .inLists (kGlides | kInValueSet)
+        .storedAt (FloatAt (offsetof (NuvoletProgram, agitationAmpl), g),
+                   FloatAt (offsetof (NuvoletPreset, agitationAmpl), g));
 }
 
 constexpr ParameterRow SpeedRow (const char* name, int g)
 {
     return AgitationSpeedRow (name, g)
-        .inLists (kTempoSynced | kSyncText | kProgramSync | kBlendSync | kGlides | kSyncAbleInNewProgram)
+        .inLists (kTempoSynced | kSyncText | kProgramSync | kBlendSync | kGlides | kSyncAbleInNewProgram | kInValueSet)
         .withCurrentText (SyncedText)
         .storedAt (FloatAt (offsetof (NuvoletProgram, agitationSpeed), g),
                    FloatAt (offsetof (NuvoletPreset, agitationSpeed), g));
@@ -90,8 +97,10 @@ constexpr ParameterRow SpeedRow (const char* name, int g)
 
 constexpr ParameterRow AssignmentRow (const char* name, NuvoletAgitationId slot)
 {
-    return AgitationAssignmentRow (name).storedAt (FloatAt (offsetof (NuvoletProgram, agitationIds), slot),
-                                                   FloatAt (offsetof (NuvoletPreset, agitationIds), slot));
+    return AgitationAssignmentRow (name)
+        .inLists (kInValueSet)
+        .storedAt (FloatAt (offsetof (NuvoletProgram, agitationIds), slot),
+                   FloatAt (offsetof (NuvoletPreset, agitationIds), slot));
 }
 
 using P = Nuvolet;
@@ -99,12 +108,11 @@ using Program = NuvoletProgram;
 
 // A row's default is what a reset gives (a slider's Option-click, the reset of
 // the whole state); the layouts' is the best layout for the channels
-// (Nuvolet::getIndexedDefaultValue). A new program (NuvoletProgram()) starts
-// elsewhere in six values: interpolation speed 1/15, grains 0.1, duration 0.5,
-// random duration 0.3, delay 0.5 and random delay 0.3. Both are kept as they
-// are: stored programs repair a value that is not a number to the new program's,
-// so a change of either would change what a stored project loads or what a
-// reset sounds like.
+// (Nuvolet::getIndexedDefaultValue). A new program (NuvoletProgram()) and the
+// factory presets start from these defaults too, but for the values they name
+// themselves. Both are kept as they are: stored programs repair a value that is
+// not a number to the new program's, so a change of either would change what a
+// stored project loads or what a reset sounds like.
 // Plain namespace-scope constants, one copy per unit: under GCC's UBSan the
 // address of an inline variable is no constant, and the compile-time checks of
 // the table below would not build.
@@ -168,7 +176,7 @@ constexpr ParameterRow kRows[] = {
     AgitationSwitchRow ("Agitation")
         .withTexts (Texts (kOffOn, SwitchPick::nonZero))
         .withCurrentText (AgitationText)
-        .inLists (kGlides)
+        .inLists (kGlides | kInValueSet)
         .storedAt (FloatAt (offsetof (Program, agitation)), FloatAt (offsetof (NuvoletPreset, agitation))),
     AssignmentRow ("Mix Agit", kIdMix),
     AssignmentRow ("Gain Agit", kIdGain),
@@ -187,10 +195,10 @@ constexpr ParameterRow kRows[] = {
     AssignmentRow ("Pitch Agit", kIdPitch),
     AssignmentRow ("Random Pitch Agit", kIdRandomPitch),
     ContinuousRow ("Motion", 0.0f, kUnsteppedPerCentUnit, 0, P::pMotionAgit)
-        .inLists (kGlides | kRandomised)
+        .inLists (kGlides | kRandomised | kInValueSet)
         .storedAt (FloatAt (offsetof (Program, motion)), FloatAt (offsetof (NuvoletPreset, motion))),
     ContinuousRow ("Forward/Backward", 0.0f, kPerCentUnit, 0, P::pForwardAgit)
-        .inLists (kGlides | kRandomised)
+        .inLists (kGlides | kRandomised | kInValueSet)
         .storedAt (FloatAt (offsetof (Program, forwardBackward)), FloatAt (offsetof (NuvoletPreset, forwardBackward))),
     AssignmentRow ("Motion Agit", kIdMotion),
     AssignmentRow ("Forward Agit", kIdForward),
@@ -201,7 +209,24 @@ static_assert (kTable.size() == Nuvolet::kNumParameters, "one row per parameter"
 static_assert (kTable.agitationTarget (P::pMixAgit) == P::pMix, "assignment rows");
 static_assert (kTable.agitationTarget (P::pForwardAgit) == P::pForwardBackward, "assignment rows");
 static_assert (kTable.speedGenerator (P::pAgitation4Speed) == 3, "generator rows");
-static_assert (kTable.countIn (kRandomised) == 16 && kTable.countIn (kTempoSynced) == 7, "lists");
+
+// A whole value set (a program, a preset, a glide or blend step): the sound
+// values and switches first, then the agitation controls, each in index order.
+// setAllParameter applies them so: the generators and assignments meet the
+// values they agitate already in place.
+constexpr RowsInList<kTable, kInValueSet> ValueSetOrder()
+{
+    RowsInList<kTable, kInValueSet> set;
+    int n = 0;
+    for (bool agitationControls : { false, true })
+        for (int i = 0; i < kTable.size(); ++i)
+            if (kTable.inList (i, kInValueSet) &&
+                (kTable.agitationControl (i) != AgitationControl::none) == agitationControls)
+                set.at[n++] = i;
+    return set;
+}
+constexpr auto kValueSet = ValueSetOrder();
+static_assert (kValueSet.count <= PresetCoreBase::maxValues, "the glides work on arrays of maxValues");
 
 } // namespace NuvoletRows
 } // namespace olv

@@ -55,18 +55,18 @@ void RepairSyncRecords (SyncControl* records, int n)
         records[i] = RepairSyncControl (records[i]);
 }
 
-// The bytes a writer leaves undefined: padding, reserved areas and what
+// The bytes a writer leaves undefined: padding, spare areas and what
 // follows a name's terminator. A written block depends on the values only.
 void ClearUnusedBytes (NuvoletProgram& p)
 {
     std::memset (p.pad, 0, sizeof (p.pad));
-    std::memset (p.reserved1, 0, sizeof (p.reserved1));
-    std::memset (p.reserved2, 0, sizeof (p.reserved2));
+    std::memset (p.spareValues, 0, sizeof (p.spareValues));
+    std::memset (p.spareAgitationIds, 0, sizeof (p.spareAgitationIds));
     ClearSyncPadding (p.sync, kNuvoletNumSyncRecords);
     for (auto& preset : p.presets)
     {
-        std::memset (preset.reserved1, 0, sizeof (preset.reserved1));
-        std::memset (preset.reserved2, 0, sizeof (preset.reserved2));
+        std::memset (preset.spareValues, 0, sizeof (preset.spareValues));
+        std::memset (preset.spareAgitationIds, 0, sizeof (preset.spareAgitationIds));
         ClearSyncPadding (preset.sync, kNuvoletNumSyncRecords);
     }
     const size_t length = strnlen (p.name, sizeof (p.name) - 1);
@@ -284,7 +284,7 @@ void Nuvolet::ConvertProgramFrom102To103 (NuvoletProgram* dst, const NuvoletProg
     std::fill (dst->agitationIds + kNuvoletOldNumAgitationIds, dst->agitationIds + kNuvoletNumAgitationIds, 0.0f);
     std::copy (src->slots, src->slots + 8, dst->slots);
     std::copy (src->sync, src->sync + kNuvoletOldNumSyncRecords, dst->sync);
-    SetDefaultSyncRecords (dst->sync, kNuvoletOldNumSyncRecords, kNuvoletNumParameters);
+    SetDefaultSyncRecords (dst->sync, kNuvoletOldNumSyncRecords, kNumParameters);
 
     for (int k = 0; k < kNuvoletNumPresets; ++k)
     {
@@ -301,7 +301,7 @@ void Nuvolet::ConvertProgramFrom102To103 (NuvoletProgram* dst, const NuvoletProg
         std::copy (s.agitationIds, s.agitationIds + kNuvoletOldNumAgitationIds, d.agitationIds);
         std::fill (d.agitationIds + kNuvoletOldNumAgitationIds, d.agitationIds + kNuvoletNumAgitationIds, 0.0f);
         std::copy (s.sync, s.sync + kNuvoletOldNumSyncRecords, d.sync);
-        SetDefaultSyncRecords (d.sync, kNuvoletOldNumSyncRecords, kNuvoletNumParameters);
+        SetDefaultSyncRecords (d.sync, kNuvoletOldNumSyncRecords, kNumParameters);
     }
 
     dst->editorWidth = src->editorWidth;
@@ -506,26 +506,21 @@ bool Nuvolet::compareStateInformation (void* data, int size)
     if (! lock.runs())
         return false;
 
-    // The sound values compared exactly, as this comparison always has. Hold is
-    // not among them: it freezes the grains being played, a switch of the
-    // moment. Nor is Delay, though it is part of the sound; it was left out from
-    // the start, and a host that asks keeps getting the answer it always got
-    // (nothing in the plug-in asks).
+    // The values of the set compared exactly, as this comparison always has, but
+    // for the assignments. Hold is not among them: it freezes the grains being
+    // played, a switch of the moment. Nor is Delay, though it is part of the
+    // sound; it was left out from the start, and a host that asks keeps getting
+    // the answer it always got (nothing in the plug-in asks).
     const int current = juce::jlimit (0, kNumPrograms - 1, currentProgram);
     const NuvoletProgram& p = programs[(size_t) current];
     NuvoletProgram& other = comparisonPrograms[(size_t) current];
     other = p;
     TakeRecord (other, chunk, version);
 
-    return other.gain == p.gain && other.mix == p.mix && other.randomGain == p.randomGain &&
-        other.leftRight == p.leftRight && other.backFront == p.backFront && other.speakersLayout == p.speakersLayout &&
-        other.sourcesLayout == p.sourcesLayout && other.spread == p.spread && other.numGrains == p.numGrains &&
-        other.envelope == p.envelope && other.randomPosition == p.randomPosition &&
-        other.randomPitch == p.randomPitch && other.duration == p.duration &&
-        other.randomDuration == p.randomDuration && other.randomDelay == p.randomDelay && other.density == p.density &&
-        other.pitch == p.pitch && other.pitchMode == p.pitchMode && other.randomPitchMode == p.randomPitchMode &&
-        other.forwardBackward == p.forwardBackward && other.motion == p.motion &&
-        std::equal (p.agitationAmpl, p.agitationAmpl + 4, other.agitationAmpl) &&
-        std::equal (p.agitationSpeed, p.agitationSpeed + 4, other.agitationSpeed) && other.agitation == p.agitation;
+    bool same = true;
+    for (int i : NuvoletRows::kValueSet)
+        if (! kTable.isAssignment (i) && i != pHold && i != pDelay)
+            same = same && *kTable.programFloat (other, i) == *kTable.programFloat (p, i);
+    return same;
 }
 } // namespace olv

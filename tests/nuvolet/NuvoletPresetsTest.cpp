@@ -1,6 +1,7 @@
 // Preset recall and its glide, random targets, store/reset and the super slider,
 // on a driven tick clock.
 #include "NuvoletTestRig.h"
+#include "tests/nuvolet/NuvoletRecordOffsets.h"
 
 #include <gtest/gtest.h>
 
@@ -84,9 +85,8 @@ TEST_F (NuvoletPresets, SpeedZeroReachesThePresetAtTheFirstStepAfterThreeTicks)
     step (1.0);
     EXPECT_EQ (fx.interpolationProgress.load(), 1.0f);
     const NuvoletPreset& target = fx.getLivePreset (7);
-    for (int k = 0; k < Nuvolet::kNumSetValues; ++k)
+    for (int i : NuvoletRows::kValueSet)
     {
-        const int i = Nuvolet::kSetOrder[k];
         EXPECT_FLOAT_EQ (fx.getIndexedParameter (i), PresetValue (target, i)) << "parameter " << i;
     }
 }
@@ -321,9 +321,8 @@ TEST_F (NuvoletPresets, SuperSliderBlendsThePresetsAroundItsPosition)
         const NuvoletPreset& low = fx.getLivePreset (c.lowerPreset);
         const NuvoletPreset& high = fx.getLivePreset (c.upperPreset);
         const NuvoletPreset& dominant = c.lowerWeight >= 0.5 ? low : high;
-        for (int k = 0; k < Nuvolet::kNumSetValues; ++k)
+        for (int i : NuvoletRows::kValueSet)
         {
-            const int i = Nuvolet::kSetOrder[k];
             const float v = fx.getIndexedParameter (i);
             ASSERT_TRUE (std::isfinite (v)) << i;
             if (IsMoving (i))

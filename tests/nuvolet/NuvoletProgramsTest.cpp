@@ -43,8 +43,8 @@ TEST (NuvoletPrograms, ConstructionBuildsFiveProgramsOfFactoryPresets)
     {
         const auto& program = fx.getProgram (p);
         EXPECT_TRUE (AllZero (program.pad, sizeof (program.pad)));
-        EXPECT_TRUE (AllZero (program.reserved1, sizeof (program.reserved1)));
-        EXPECT_TRUE (AllZero (program.reserved2, sizeof (program.reserved2)));
+        EXPECT_TRUE (AllZero (program.spareValues, sizeof (program.spareValues)));
+        EXPECT_TRUE (AllZero (program.spareAgitationIds, sizeof (program.spareAgitationIds)));
         EXPECT_EQ (std::memcmp (&program, &other.effect->getProgram (p), sizeof (NuvoletProgram)), 0) << p;
         // Programs 1 to 4 keep the constructor's layouts.
         EXPECT_FLOAT_EQ (program.speakersLayout, IndexPopupToFloat (4, 32));
@@ -125,8 +125,8 @@ TEST (NuvoletPrograms, FactoryPresetsReproduceTheirTables)
         EXPECT_EQ (p.sync[Nuvolet::pGain].able, 0);
         EXPECT_EQ (p.sync[Nuvolet::pPreset].count, 1u);
         EXPECT_EQ (p.sync[Nuvolet::pPreset].note, 4u);
-        EXPECT_TRUE (AllZero (p.reserved1, sizeof (p.reserved1)));
-        EXPECT_TRUE (AllZero (p.reserved2, sizeof (p.reserved2)));
+        EXPECT_TRUE (AllZero (p.spareValues, sizeof (p.spareValues)));
+        EXPECT_TRUE (AllZero (p.spareAgitationIds, sizeof (p.spareAgitationIds)));
         // Live presets equal the current program's.
         EXPECT_EQ (std::memcmp (&p, &fx.getProgram (0).presets[c.k], sizeof (p)), 0);
     }

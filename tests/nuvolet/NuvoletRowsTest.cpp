@@ -1,5 +1,5 @@
 // Nuvolet's rows as a whole: every parameter's float in the records is its own.
-#include "nuvolet/engine/NuvoletRows.h"
+#include "tests/nuvolet/NuvoletRecordOffsets.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +62,28 @@ TEST (NuvoletRows, EveryPresetValueSlotAndAgitationSlotBelongsToOneParameter)
     EXPECT_EQ ((int) values.size(), kNuvoletNumPresetValues);
     EXPECT_EQ ((int) ids.size(), kNuvoletNumAgitationIds);
     EXPECT_EQ (NuvoletAgitationIdSlot (Nuvolet::pMix), -1);
+}
+
+// The whole value set that programs, presets, glides and the blend walk: every
+// float a preset holds but the glide speed (a preset's own), each once, the
+// sound values and switches before the agitation controls.
+TEST (NuvoletRows, TheValueSetHoldsEveryPresetFloatButTheSpeedOnceWithTheAgitationControlsLast)
+{
+    std::set<int> set;
+    bool agitationSeen = false;
+    for (int i : NuvoletRows::kValueSet)
+    {
+        EXPECT_TRUE (set.insert (i).second) << "parameter " << i << " twice";
+        EXPECT_GE (NuvoletProgramOffset (i), 0) << "parameter " << i;
+        const bool agitation = kTable.agitationControl (i) != AgitationControl::none;
+        EXPECT_FALSE (agitationSeen && ! agitation) << "parameter " << i << " after an agitation control";
+        agitationSeen = agitationSeen || agitation;
+    }
+    for (int i = 0; i < kTable.size(); ++i)
+    {
+        const bool inPresets = NuvoletPresetOffset (i) >= 0 && i != Nuvolet::pInterpolationSpeed;
+        EXPECT_EQ (set.count (i), inPresets ? 1u : 0u) << "parameter " << i;
+    }
 }
 } // namespace
 } // namespace olv

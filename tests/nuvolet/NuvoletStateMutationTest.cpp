@@ -3,6 +3,7 @@
 // effect must survive it with every value finite and in range, and go on
 // rendering finite audio.
 #include "NuvoletTestRig.h"
+#include "tests/nuvolet/NuvoletRecordOffsets.h"
 #include "StateBlocks.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The state chunks: their byte layout, round trips through a second instance,
 // the older program format, the comparison and what a reader repairs.
 #include "NuvoletTestRig.h"
+#include "tests/nuvolet/NuvoletRecordOffsets.h"
 #include "StateBlocks.h"
 
 #include "framework/AgitationID.h"
@@ -234,13 +235,13 @@ TEST (NuvoletState, PaddingNeverCarriesMemoryIntoTheBlock)
     {
         auto& program = const_cast<NuvoletProgram&> (fx.getProgram (p));
         std::memset (program.pad, 0xA5, sizeof (program.pad));
-        std::memset (program.reserved1, 0x5A, sizeof (program.reserved1));
+        std::memset (program.spareValues, 0x5A, sizeof (program.spareValues));
         program.name[sizeof (program.name) - 2] = 'z';
         for (auto& record : program.sync)
             record.pad = 0xBEEF;
         for (auto& preset : program.presets)
         {
-            std::memset (preset.reserved2, 0x77, sizeof (preset.reserved2));
+            std::memset (preset.spareAgitationIds, 0x77, sizeof (preset.spareAgitationIds));
             for (auto& record : preset.sync)
                 record.pad = 0xCAFE;
         }
@@ -673,6 +674,29 @@ TEST (NuvoletState, CompareLooksAtTheSoundOfTheFirstProgramOnly)
     EXPECT_TRUE (fx.compareStateInformation (one.getData(), (int) one.getSize()));
     // The comparison changes nothing.
     EXPECT_TRUE (FullState (fx) == saved);
+}
+
+// Which values a comparison with the current program sees: every sound value,
+// switch and agitation control but Hold and Delay; not the assignments, the
+// super slider or the glide speed.
+TEST (NuvoletState, TheComparisonSeesEachValueOfTheSetButHoldDelayAndTheAssignments)
+{
+    NuvoletRig rig;
+    Nuvolet& fx = *rig.effect;
+    const juce::MemoryBlock saved = FullState (fx);
+    const size_t program = ProgramAt (saved, 0);
+    for (int i = 0; i < Nuvolet::kNumParameters; ++i)
+    {
+        const int offset = NuvoletProgramOffset (i);
+        if (offset < 0)
+            continue;
+        juce::MemoryBlock block (saved);
+        const float v = ReadAt<float> (block, program + (size_t) offset);
+        WriteAt (block, program + (size_t) offset, v < 0.5f ? v + 0.25f : v - 0.25f);
+        const bool unseen = i == Nuvolet::pSuperSlider || i == Nuvolet::pInterpolationSpeed || i == Nuvolet::pHold ||
+            i == Nuvolet::pDelay || NuvoletRows::kTable.isAssignment (i);
+        EXPECT_EQ (fx.compareStateInformation (block.getData(), (int) block.getSize()), unseen) << "parameter " << i;
+    }
 }
 
 //==============================================================================

@@ -1,4 +1,4 @@
-#include "nuvolet/editor/CursorQuillaneRessource.h"
+#include "nuvolet/editor/SourceCursorPicture.h"
 #include "tests/nuvolet/editor/NuvoletEditorFixture.h"
 
 namespace olv
@@ -194,8 +194,7 @@ TEST (NuvoletPanelPictures, DecodeWithinTheirBoxes)
         { "olvtoolsNew", NuvoletComponent::olvtoolsNew_png, NuvoletComponent::olvtoolsNew_pngSize, 128, 27 },
         { "grain", NuvoletComponent::grain_png, NuvoletComponent::grain_pngSize, 165, 23 },
         { "logoPemraOlv", NuvoletComponent::logoPemraOlv_jpg, NuvoletComponent::logoPemraOlv_jpgSize, 47, 46 },
-        { "cursorquillane", CursorQuillaneRessource::cursorquillane_png,
-          CursorQuillaneRessource::cursorquillane_pngSize, 18, 18 },
+        { "cursorquillane", SourceCursorPicture::png, SourceCursorPicture::pngSize, 18, 18 },
     };
     for (const auto& p : pictures)
     {
@@ -205,8 +204,8 @@ TEST (NuvoletPanelPictures, DecodeWithinTheirBoxes)
         EXPECT_EQ (image.getHeight(), p.height) << p.name;
     }
     // The cursor's ring is centred at 0.444 of its width.
-    const auto cursor = juce::ImageFileFormat::loadFrom (CursorQuillaneRessource::cursorquillane_png,
-                                                         (size_t) CursorQuillaneRessource::cursorquillane_pngSize);
+    const auto cursor =
+        juce::ImageFileFormat::loadFrom (SourceCursorPicture::png, (size_t) SourceCursorPicture::pngSize);
     EXPECT_GT (cursor.getPixelAt (8, 2).getAlpha(), 0);
     EXPECT_EQ (cursor.getPixelAt (17, 17).getAlpha(), 0);
 }
