@@ -365,14 +365,23 @@ int MyEffect::getAgitationForParameter (int param) const
     return agitationLists.getGenerator (param);
 }
 
+namespace
+{
+// Row i's agitation control and its generator (0 to 3); none outside the table.
+AgitationControl agitationControlOf (const ParameterTable& table, int i, int& generator)
+{
+    const ParameterRow* row = table.row (i);
+    if (row == nullptr)
+        return AgitationControl::none;
+    generator = juce::jlimit (0, 3, row->generator);
+    return row->agitation;
+}
+} // namespace
+
 bool MyEffect::getAgitationControlValue (int i, float& v) const
 {
-    const ParameterRow* row = parameterTable.row (i);
-    if (row == nullptr)
-        return false;
-
-    const int g = juce::jlimit (0, 3, row->generator);
-    switch (row->agitation)
+    int g = 0;
+    switch (agitationControlOf (parameterTable, i, g))
     {
         case AgitationControl::amplitude:
             v = agitationAmplitudes[g].load (relaxed);
@@ -392,12 +401,8 @@ bool MyEffect::getAgitationControlValue (int i, float& v) const
 
 bool MyEffect::applyAgitationControl (int i, float v, float& kept)
 {
-    const ParameterRow* row = parameterTable.row (i);
-    if (row == nullptr)
-        return false;
-
-    const int g = juce::jlimit (0, 3, row->generator);
-    switch (row->agitation)
+    int g = 0;
+    switch (agitationControlOf (parameterTable, i, g))
     {
         case AgitationControl::amplitude:
             kept = v;
