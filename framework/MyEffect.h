@@ -552,6 +552,11 @@ public:
     // snaps it, the assignment as it took), for the product's records. False,
     // nothing done, for any other row.
     bool applyAgitationControl (int i, float v, float& kept);
+    // The agitation switch; turning it on restarts the generators where restart.
+    void applyAgitationSwitch (float v, bool restart);
+    // The preset interpolation speed: the framework's glide step takes it; the
+    // value as the tempo snaps it is returned, for the product's records.
+    float applyInterpolationSpeed (int i, float v);
     // The value without agitation; not for the audio thread (it may wait for the lists).
     float getOriginalValue (int param);
     // Applies the changes posted while the lists were busy; the step calls it.

@@ -428,6 +428,25 @@ bool MyEffect::applyAgitationControl (int i, float v, float& kept)
     return false;
 }
 
+void MyEffect::applyAgitationSwitch (float v, bool restart)
+{
+    agitationMasterValue.store (v, relaxed);
+    agitationOn.store (v > 0.5f, relaxed);
+    // SetAgitation leaves a write of the agitation step itself alone.
+    if (v > 0.5f && restart)
+        SetAgitation();
+}
+
+float MyEffect::applyInterpolationSpeed (int i, float v)
+{
+    const float snapped = SearchSyncValue (i, v);
+    float perTick = 1.0f;
+    if (snapped != 0.0f)
+        FloatToInterSpeed (snapped, &perTick);
+    interpolationSpeed.store (perTick, relaxed);
+    return snapped;
+}
+
 float MyEffect::getOriginalValue (int param)
 {
     const int generator = agitationLists.getGenerator (param);

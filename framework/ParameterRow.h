@@ -85,6 +85,8 @@ enum ParameterList : unsigned
     kBlendSync = 1u << 3, // its sync record follows the super slider's dominant preset
     kRandomised = 1u << 4, // a random target changes it
     kSyncValueText = 1u << 5, // with sync on, the text of any value is the note value too
+    kGlides = 1u << 6, // a preset recall moves it gradually; the others switch half-way
+    kCompared = 1u << 7, // a state comparison looks at it
     kFirstProductList = 1u << 16, // this bit and those above it are a product's own lists
 };
 

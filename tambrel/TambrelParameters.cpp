@@ -291,13 +291,9 @@ void Tambrel::applyParameter (int i, float v)
             break;
         case pInterSpeed:
         {
-            const float snapped = SearchSyncValue (pInterSpeed, v);
+            const float snapped = applyInterpolationSpeed (i, v);
             live[pInterSpeed].store (snapped, relaxed);
             *field = snapped;
-            float perTick = 1.0f;
-            if (snapped != 0.0f)
-                FloatToInterSpeed (snapped, &perTick);
-            interpolationSpeed.store (perTick, relaxed);
             break;
         }
         case pFirst:
@@ -354,10 +350,7 @@ void Tambrel::applyParameter (int i, float v)
             break;
         case pAgitation:
             *field = v;
-            agitationMasterValue.store (v, relaxed);
-            agitationOn.store (v > 0.5f, relaxed);
-            if (v > 0.5f && ! isAgitationWrite())
-                SetAgitation();
+            applyAgitationSwitch (v, true);
             break;
         default:
             // A generator's depth or speed, or an assignment: the framework's

@@ -76,8 +76,6 @@ enum TambrelList : unsigned
     // value from the factory table (or its default without a column) and a
     // plain one goes to the engine through applySoundValue.
     kSoundValue = kFirstProductList << 0,
-    // A program comparison (compareStateInformation) compares it.
-    kCompared = kFirstProductList << 1,
 };
 
 // The texts only Tambrel's rows have (TambrelParameters.cpp).

@@ -78,7 +78,7 @@ bool SameSound (const TambrelProgram& a, const TambrelProgram& b)
 {
     const ParameterTable& table = TambrelRows::kTable;
     bool same = true;
-    table.forEachIn (TambrelRows::kCompared,
+    table.forEachIn (kCompared,
                      [&] (int i) { same = same && *table.programFloat (a, i) == *table.programFloat (b, i); });
     return same;
 }

@@ -128,7 +128,7 @@ constexpr bool AssignmentsAreStored()
 constexpr bool ListsAreOfSoundValues()
 {
     for (const auto& r : kRows)
-        if ((r.in (TambrelRows::kCompared) || r.in (kRandomised)) && ! r.in (TambrelRows::kSoundValue))
+        if ((r.in (kCompared) || r.in (kRandomised)) && ! r.in (TambrelRows::kSoundValue))
             return false;
     return true;
 }

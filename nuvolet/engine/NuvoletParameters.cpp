@@ -206,15 +206,8 @@ void Nuvolet::applyParameter (int i, float v)
             presets.superSliderMoved();
             break;
         case pInterpolationSpeed:
-        {
-            const float snapped = SearchSyncValue (pInterpolationSpeed, v);
-            writeStraight (pInterpolationSpeed, snapped);
-            float perTick = 1.0f;
-            if (snapped != 0.0f)
-                FloatToInterSpeed (snapped, &perTick);
-            interpolationSpeed.store (perTick, relaxed);
+            writeStraight (pInterpolationSpeed, applyInterpolationSpeed (i, v));
             break;
-        }
         case pLoadSpeed:
             live[pLoadSpeed].store (v < 0.5f ? 0.0f : 1.0f, relaxed);
             program.loadSpeed = v < 0.5f ? 0 : 1;
@@ -254,10 +247,7 @@ void Nuvolet::applyParameter (int i, float v)
             break;
         case pAgitation:
             program.agitation = v;
-            agitationMasterValue.store (v, relaxed);
-            agitationOn.store (v > 0.5f, relaxed);
-            if (v > 0.5f && ! agitating.load (relaxed))
-                SetAgitation();
+            applyAgitationSwitch (v, ! agitating.load (relaxed));
             break;
         default:
             // A generator's depth or speed, or an assignment: the framework's

@@ -60,7 +60,7 @@ NuvoletPreset* Nuvolet::programPreset (int p, int k)
 
 bool Nuvolet::isGlidingValue (int n) const
 {
-    return kTable.inList (NuvoletRows::kValueSet.at[n], NuvoletRows::kGlides);
+    return kTable.inList (NuvoletRows::kValueSet.at[n], kGlides);
 }
 
 void Nuvolet::SetPreset (long k, long action)

@@ -20,10 +20,9 @@ namespace NuvoletRows
 // Nuvolet's own lists, beside the framework's.
 enum NuvoletList : unsigned
 {
-    kGlides = kFirstProductList << 0, // a preset glide moves it; the others switch half-way
-    kStoresCentre = kFirstProductList << 1, // a state stores its agitation centre, not the agitated value
-    kSyncAbleInNewProgram = kFirstProductList << 2, // a new program's sync record starts able
-    kInValueSet = kFirstProductList << 3, // programs, presets, glides and the blend apply it with the others
+    kStoresCentre = kFirstProductList << 0, // a state stores its agitation centre, not the agitated value
+    kSyncAbleInNewProgram = kFirstProductList << 1, // a new program's sync record starts able
+    kInValueSet = kFirstProductList << 2, // programs, presets, glides and the blend apply it with the others
 };
 
 // The units only Nuvolet's rows have. Left/Right, Back/Front and Motion have no

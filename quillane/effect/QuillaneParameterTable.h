@@ -124,13 +124,6 @@ constexpr const char* kFreeze[] = { "freeze off", "freeze on" };
 constexpr const char* kSilence[] = { "silence" };
 } // namespace QuillaneSwitchTexts
 
-// Quillane's own lists.
-enum QuillaneList : unsigned
-{
-    kGlides = kFirstProductList, // a preset recall glides it; it has a field in the program and in a preset
-    kCompared = kFirstProductList << 1, // the sound a state comparison looks at
-};
-
 namespace QuillaneRows
 {
 using Q = QuillaneParameterIndexes;

@@ -188,13 +188,9 @@ void QuillaneStereo::applyParameter (int i, float v)
             break;
         case pInterSpeed:
         {
-            const float s = SearchSyncValue (i, v);
+            const float s = applyInterpolationSpeed (i, v);
             storeField (p.interSpeed, s);
             values[i].store (s, relaxed);
-            float perTick = 1.0f;
-            if (s != 0.0f)
-                FloatToInterSpeed (s, &perTick);
-            interpolationSpeed.store (perTick, relaxed);
             break;
         }
         case pLoadSpeed:
@@ -310,11 +306,8 @@ void QuillaneStereo::applyParameter (int i, float v)
             break;
         case pAgitation:
             storeField (p.agitation, v);
-            agitationMasterValue.store (v, relaxed);
             values[i].store (v, relaxed);
-            agitationOn.store (v > 0.5f, relaxed);
-            if (v > 0.5f && ! isAgitationWrite())
-                SetAgitation();
+            applyAgitationSwitch (v, true);
             break;
         case pFreeze:
             values[i].store (v, relaxed);

@@ -18,7 +18,6 @@ using namespace TambrelTest;
 namespace
 {
 using P = Tambrel::Param;
-using TambrelRows::kCompared;
 using TambrelRows::kSoundValue;
 using TambrelRows::kTable;
 
