@@ -78,14 +78,16 @@ install: build-run
 run: install
 	@scripts/start.sh $(BUILD_DIR)
 
+# The tests' X server never resets: one that resets each time its last client
+# leaves refuses or drops a test process that connects meanwhile.
 test: deps-test build test-locale
-	cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j $(JOBS)
 
 test-sanitize: deps-test test-locale
 	$(call configure,$(SANITIZE_DIR),$(SANITIZE_BUILD) -DOLV_SANITIZE=$(ASAN_UBSAN))
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
+	    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j $(JOBS)
 
 # ThreadSanitizer over the tests that start threads (this tree registers every
 # case): those labelled "threads" where they are registered (STARTS_THREADS in
@@ -95,7 +97,7 @@ test-tsan: deps-test test-locale
 	$(call configure,$(TSAN_DIR),$(SANITIZE_BUILD) -DOLV_SANITIZE=thread -DOLV_TEST_UNIT=case)
 	cmake --build $(TSAN_DIR) -j $(JOBS)
 	cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-	    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS) -L '$(TSAN_LABEL)'
+	    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j $(JOBS) -L '$(TSAN_LABEL)'
 
 bench: build
 	$(BUILD_DIR)/bench/olv_bench
@@ -111,7 +113,7 @@ FUZZ_TESTS     = framework_tests tambrel_tests nuvolet_tests quillane_app_tests
 define run_fuzz
 	cd $(1) && for t in $(FUZZ_TESTS); do \
 	    OLV_FUZZ_COUNT=$(FUZZ_COUNT) ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	        xvfb-run -a -s "-screen 0 1280x1024x24" tests/$$t --gtest_filter='$(FUZZ_SUITES)' || exit 1; done
+	        xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" tests/$$t --gtest_filter='$(FUZZ_SUITES)' || exit 1; done
 endef
 fuzz: deps-test build
 	$(call run_fuzz,$(BUILD_DIR))

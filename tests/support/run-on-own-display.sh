@@ -4,7 +4,7 @@
 set -u
 dir=$(mktemp -d)
 mkfifo "$dir/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$dir/display" 2> "$dir/server.log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$dir/display" 2> "$dir/server.log" &
 server=$!
 read -r number < "$dir/display"
 if [ -z "$number" ]; then
