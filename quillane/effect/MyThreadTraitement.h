@@ -37,6 +37,9 @@ public:
     juce::WaitableEvent passDone;
     // Tests only: while set, the worker wakes but takes no hop, as a late one would.
     std::atomic<bool> heldForTesting { false };
+    // Tests only: while set, a pass the worker has begun stops before its next hop,
+    // as one the system stops scheduling would, and stays busy.
+    std::atomic<bool> stalledInPassForTesting { false };
 
     AudioThreadScheduling audioThread;
 

@@ -9,6 +9,8 @@
 #include "quillane/effect/QuillaneConverters.h"
 #include "quillane/effect/RealFFT.h"
 
+#include <chrono>
+#include <thread>
 #include <cmath>
 
 namespace olv
@@ -256,7 +258,7 @@ void QuillaneStereo::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 
     const bool offline = nonRealtime.load (relaxed);
     if (offline)
-        DoTraitement();
+        passOffline();
 
     float a = loadMeter.load (relaxed);
     if (readOutput (outPtrs, outChannels, n))
@@ -331,13 +333,31 @@ bool QuillaneStereo::readOutput (float* const* out, unsigned channels, int n)
 
 void QuillaneStereo::DoTraitement()
 {
+    tryPass();
+}
+
+// Offline, a block is processed whole before it is read. A pass the worker began
+// before the switch to offline may still run (late, on a loaded machine): this
+// block waits for it to end, then takes what is left itself. Offline, waiting
+// is allowed; no lock is taken.
+void QuillaneStereo::passOffline()
+{
+    while (! tryPass() && ! processStopped.load())
+        std::this_thread::yield();
+}
+
+bool QuillaneStereo::tryPass()
+{
     // Busy before the stop test, and one pass at a time whichever thread asks.
     if (workerBusy.exchange (true))
-        return;
+        return false;
 
     long done = 0;
     while (! processStopped.load() && ! worker.threadShouldExit())
     {
+        while (worker.stalledInPassForTesting.load() && juce::Thread::getCurrentThreadId() == worker.getThreadId())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
         const unsigned hop = (unsigned) engine->getHopSize();
         // A full output ring keeps the input queued rather than overrun the ring.
         if (inputRing->AvailForGet() < hop || outputRing->AvailForPut() < hop)
@@ -357,6 +377,7 @@ void QuillaneStereo::DoTraitement()
 
     if (done > 0)
         finishLoadMeasurement (done);
+    return true;
 }
 
 bool QuillaneStereo::waitForWorker (int timeoutMs)

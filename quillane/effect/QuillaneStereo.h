@@ -121,6 +121,8 @@ public:
     bool waitForWorker (int timeoutMs);
     // Tests only: a held worker wakes but takes no hop until it is let go.
     void holdWorkerForTesting (bool held);
+    // Tests only: a pass the worker begins stops before its next hop while set.
+    void stallWorkerInPassForTesting (bool stalled) { worker.stalledInPassForTesting.store (stalled); }
     int getHostBlockSize() const { return hostBlockSize.load (std::memory_order_relaxed); }
     const QuillaneProgram& getProgram() const { return *program; }
     QuillaneProgram& getProgramForTesting() { return *program; }
@@ -147,6 +149,9 @@ private:
     const uint8_t* findProgramChunk (const void* data, int size, myMemoryBlock& block, uint32_t& version) const;
     void writeState (juce::MemoryBlock& dest);
     void finishLoadMeasurement (long framesDone);
+    // One pass over the queued hops; false, nothing done, while another thread's runs.
+    bool tryPass();
+    void passOffline();
     bool readOutput (float* const* out, unsigned channels, int n);
     void reportLatency();
     bool waitForAudioBlock (int timeoutMs);

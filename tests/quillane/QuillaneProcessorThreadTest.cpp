@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace olv
@@ -177,6 +178,48 @@ TEST (QuillaneProcessorThreadLatencyBlocks, BlocksOfVaryingSizeKeepTheLatency)
             EXPECT_EQ (rig.findDelay (c, 2 * latency, window, kDryGain, &error), latency);
             EXPECT_LT (error, 1e-3) << (offline ? "offline" : "real time") << ", channel " << c;
         }
+    }
+}
+
+// A pass the worker began before the switch to offline can still be running when
+// the offline blocks come, stalled on a loaded machine: every offline block is
+// still processed whole instead of played silent for want of the worker.
+TEST (QuillaneProcessorThreadRendering, OfflineBlocksWaitForAPassTheWorkerHadBegun)
+{
+    constexpr int block = 256;
+    constexpr int offlineBlocks = 40;
+    Rig rig (2, block, false);
+    rig.run (64); // real time, each block waiting for the worker: the output flows
+
+    // One more real-time block wakes the worker, whose pass stalls and stays busy.
+    rig.fx->stallWorkerInPassForTesting (true);
+    rig.offline = true; // run no longer waits for the worker
+    rig.run (1);
+    for (int k = 0; k < 10000 && ! rig.fx->isWorkerBusy(); ++k)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    ASSERT_TRUE (rig.fx->isWorkerBusy());
+
+    rig.fx->setNonRealtime (true);
+    // The stall ends once the offline stretch is done, or after two seconds for a
+    // block that waits for it.
+    std::atomic<bool> stretchDone { false };
+    std::thread release (
+        [&]
+        {
+            for (int k = 0; k < 2000 && ! stretchDone.load(); ++k)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            rig.fx->stallWorkerInPassForTesting (false);
+        });
+    rig.run (offlineBlocks);
+    stretchDone = true;
+    release.join();
+
+    for (int c = 0; c < 2; ++c)
+    {
+        double error = 0.0;
+        const long delay = rig.findDelay (c, 8 * 1024, offlineBlocks * block, kDryGain, &error);
+        EXPECT_EQ (delay, rig.fx->getLatencySamples()) << "channel " << c;
+        EXPECT_LT (error, 1e-3) << "channel " << c;
     }
 }
 
